@@ -1,0 +1,3 @@
+#include <cstdio>
+
+int main() { std::puts("mirlobo"); return 0; }

@@ -1,0 +1,271 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace mirlobo {
+
+Engine::Engine() {
+    if (instance_) {
+        Log::Error("a second Engine was created while one exists");
+        std::abort();
+    }
+    instance_ = this;
+    Time::time = Time::deltaTime = Time::unscaledTime = Time::unscaledDeltaTime = 0;
+    Time::realtimeSinceStartup = Time::fixedTime = 0;
+    Time::timeScale = 1;
+    Time::frameCount = 0;
+    Time::inFixedTimeStep = false;
+}
+
+Engine::~Engine() {
+    // Everything goes, persistent objects included, with the usual OnDisable/OnDestroy calls.
+    while (!roots_.empty()) DestroyNow(roots_.back().get());
+    routines_.Clear();
+    instance_ = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!instance_) {
+        Log::Error("no Engine exists");
+        std::abort();
+    }
+    return *instance_;
+}
+
+Engine::SystemId Engine::AddSystem(SystemPhase phase, std::function<void()> fn) {
+    systems_.push_back({++nextSystem_, phase, std::move(fn)});
+    return nextSystem_;
+}
+void Engine::RemoveSystem(SystemId id) {
+    for (auto& s : systems_)
+        if (s.id == id) s.fn = nullptr;
+}
+
+void Engine::Register(Component* c) {
+    c->registryIndex_ = static_cast<int>(components_.size());
+    components_.push_back(c);
+}
+void Engine::Unregister(Component* c) {
+    if (c->registryIndex_ >= 0 && c->registryIndex_ < static_cast<int>(components_.size()) &&
+        components_[c->registryIndex_] == c)
+        components_[c->registryIndex_] = nullptr;
+    c->registryIndex_ = -1;
+    componentsDirty_ = true;
+}
+int Engine::componentCount() const {
+    return static_cast<int>(std::count_if(components_.begin(), components_.end(), [](auto* c) { return c; }));
+}
+
+template <class F>
+void Engine::ForEachComponent(F&& f) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) f(c);
+    }
+}
+
+void Engine::RunPendingStarts() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && !c->started_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::Tick(float realDelta) {
+    ++frame_;
+    Time::frameCount = frame_;
+    if (realDelta < 0) realDelta = 0;
+    unscaled_ += realDelta;
+    const float scaled = std::min(realDelta, Time::maximumDeltaTime) * Time::timeScale;
+    time_ += scaled;
+    Time::unscaledDeltaTime = realDelta;
+    Time::unscaledTime = static_cast<float>(unscaled_);
+    Time::realtimeSinceStartup = static_cast<float>(unscaled_);
+
+    RunPendingStarts();
+
+    // Fixed steps catch game time up in steps of 0.02 s.
+    int steps = 0;
+    while (fixedTime_ + Time::fixedDeltaTime <= time_ + 1e-9 && steps < 8) {
+        fixedTime_ += Time::fixedDeltaTime;
+        ++steps;
+        Time::time = static_cast<float>(fixedTime_);
+        Time::fixedTime = Time::time;
+        Time::deltaTime = Time::fixedDeltaTime;
+        Time::inFixedTimeStep = true;
+        ForEachComponent([](Component* c) { c->FixedUpdate(); });
+        routines_.RunFixed();
+        Time::inFixedTimeStep = false;
+    }
+    if (steps == 8 && fixedTime_ + Time::fixedDeltaTime <= time_) fixedTime_ = time_;  // drop what cannot be caught up
+
+    Time::time = static_cast<float>(time_);
+    Time::deltaTime = scaled;
+
+    for (auto& s : systems_)
+        if (s.fn && s.phase == SystemPhase::Input) s.fn();
+    RunPendingStarts();
+    ForEachComponent([](Component* c) { c->Update(); });
+    routines_.RunFrame(frame_, time_, unscaled_);
+    ForEachComponent([](Component* c) { c->LateUpdate(); });
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i].fn && systems_[i].phase == SystemPhase::Late) systems_[i].fn();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i].fn && systems_[i].phase == SystemPhase::Render) systems_[i].fn();
+    routines_.RunEndOfFrame();
+    ProcessDestroys(false);
+    std::erase_if(systems_, [](const System& s) { return !s.fn; });
+    if (componentsDirty_) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
+        componentsDirty_ = false;
+    }
+    if (pendingScene_ >= 0) {
+        const int idx = pendingScene_;
+        pendingScene_ = -1;
+        DoSceneLoad(idx);
+    }
+}
+
+void Engine::ScheduleDestroy(GameObject* go, float delay) {
+    if (!go || go->destroyed_) return;
+    if (delay <= 0) go->destroyed_ = true;  // Find and FindChild no longer see it
+    destroys_.push_back({go, nullptr, time_ + std::max(0.f, delay)});
+}
+void Engine::ScheduleDestroy(Component* c, float delay) {
+    if (!c || c->dying_) return;
+    destroys_.push_back({nullptr, c, time_ + std::max(0.f, delay)});
+}
+
+void Engine::ProcessDestroys(bool all) {
+    // Destruction may schedule more destruction; those run in the same pass when due.
+    for (size_t i = 0; i < destroys_.size(); ++i) {
+        if (!all && destroys_[i].at > time_ + 1e-9) continue;
+        PendingDestroy d = destroys_[i];
+        destroys_[i].at = -1;  // mark done
+        if (d.go) DestroyNow(d.go.get());
+        if (d.comp) DestroyNow(d.comp.get());
+    }
+    std::erase_if(destroys_, [](const PendingDestroy& d) { return d.at < 0 || (!d.go && !d.comp); });
+}
+
+void Engine::TearDownObject(GameObject* go, bool wasActive) {
+    go->destroyed_ = true;
+    const bool active = wasActive && go->activeSelf_;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->dying_) continue;
+        if (active && c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (size_t i = 0; i < go->children_.size(); ++i) TearDownObject(go->children_[i].get(), active);
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->dying_) continue;
+        c->dying_ = true;
+        routines_.StopAll(c);
+        if (c->awoken_) c->OnDestroy();
+        Unregister(c);
+        c->EndLife();
+    }
+    go->EndLife();
+}
+
+void Engine::DestroyNow(GameObject* go) {
+    if (!go || !go->IsAlive()) return;
+    TearDownObject(go, go->activeInHierarchy());
+    auto& list = go->parent_ ? go->parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == go) {
+            std::unique_ptr<GameObject> doomed = std::move(*it);
+            list.erase(it);
+            break;  // doomed deletes the object and its children here
+        }
+}
+
+void Engine::DestroyNow(Component* c) {
+    if (!c || c->dying_) return;
+    GameObject* go = c->go_;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    c->dying_ = true;
+    routines_.StopAll(c);
+    if (c->awoken_) c->OnDestroy();
+    Unregister(c);
+    c->EndLife();
+    auto& list = go->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+            std::unique_ptr<Component> doomed = std::move(*it);
+            list.erase(it);
+            break;
+        }
+}
+
+void Engine::RegisterScene(int index, std::string name, std::function<void()> build) {
+    std::erase_if(scenes_, [&](const SceneEntry& s) { return s.index == index; });
+    scenes_.push_back({index, std::move(name), std::move(build)});
+}
+
+void Engine::LoadScene(int index) { pendingScene_ = index; }
+void Engine::LoadSceneNow(int index) { DoSceneLoad(index); }
+
+void Engine::DoSceneLoad(int index) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.index == index; });
+    if (it == scenes_.end()) {
+        Log::Error("scene {} is not registered", index);
+        return;
+    }
+    // Snapshot: destruction callbacks may create objects.
+    std::vector<GameObject*> doomed;
+    for (auto& r : roots_)
+        if (!r->persistent_) doomed.push_back(r.get());
+    for (GameObject* g : doomed) DestroyNow(g);
+    ProcessDestroys(true);
+    sceneIndex_ = index;
+    sceneName_ = it->name;
+    auto build = it->build;  // the builder may register scenes
+    if (build) build();
+}
+
+namespace {
+template <class F>
+void ForActive(const std::vector<std::unique_ptr<GameObject>>& list, F&& f) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        GameObject* g = list[i].get();
+        if (g->destroyed() || !g->activeSelf()) continue;
+        for (size_t k = 0; k < g->components().size(); ++k) {
+            Component* c = g->components()[k].get();
+            if (c->isActiveAndEnabled()) f(c);
+        }
+        ForActive(g->children(), f);
+    }
+}
+}  // namespace
+
+void Engine::ApplicationPause(bool paused) {
+    ForActive(roots_, [&](Component* c) { c->OnApplicationPause(paused); });
+}
+void Engine::ApplicationFocus(bool focused) {
+    ForActive(roots_, [&](Component* c) { c->OnApplicationFocus(focused); });
+}
+void Engine::ApplicationQuit() {
+    if (quitSent_) return;
+    quitSent_ = true;
+    ForActive(roots_, [&](Component* c) { c->OnApplicationQuit(); });
+}
+
+}  // namespace mirlobo

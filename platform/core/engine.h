@@ -1,0 +1,111 @@
+#pragma once
+// The frame loop. One Engine exists at a time (tests make a fresh one per test).
+//
+// Order of one Tick:
+//   fixed steps (0.02 s of game time each, at most 8) with FixedUpdate and the routines
+//   waiting for a physics step; the Input systems; pending Start calls; Update; routines
+//   waiting for a frame, seconds or a condition; LateUpdate; the Late systems (tweens,
+//   animators); the Render systems; routines waiting for the end of the frame; deferred
+//   destruction; a pending scene load.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace mirlobo {
+
+enum class SystemPhase { Input, Late, Render };
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* Instance() { return instance_; }
+
+    // One frame; realDelta is the real time since the previous frame.
+    void Tick(float realDelta);
+    int frame() const { return frame_; }
+
+    using SystemId = int;
+    SystemId AddSystem(SystemPhase phase, std::function<void()> fn);
+    void RemoveSystem(SystemId id);
+
+    RoutineScheduler& routines() { return routines_; }
+
+    // Scenes: builders registered by index; a load happens at the end of the frame and
+    // destroys every root object that was not marked to survive scene loads.
+    void RegisterScene(int index, std::string name, std::function<void()> build);
+    void LoadScene(int index);
+    void LoadSceneNow(int index);
+    int activeSceneIndex() const { return sceneIndex_; }
+    const std::string& activeSceneName() const { return sceneName_; }
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // Application lifecycle, sent to every component of active objects.
+    void ApplicationPause(bool paused);
+    void ApplicationFocus(bool focused);
+    void ApplicationQuit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Objects and components (used by GameObject and Component).
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void ScheduleDestroy(GameObject* go, float delay);
+    void ScheduleDestroy(Component* c, float delay);
+    void DestroyNow(GameObject* go);
+    void DestroyNow(Component* c);
+    std::vector<std::unique_ptr<GameObject>>& rootList() { return roots_; }
+    int componentCount() const;
+
+private:
+    template <class F>
+    void ForEachComponent(F&& f);
+    void RunPendingStarts();
+    void ProcessDestroys(bool all);
+    void DoSceneLoad(int index);
+    void TearDownObject(GameObject* go, bool wasActive);
+
+    static inline Engine* instance_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> components_;
+    bool componentsDirty_ = false;
+    RoutineScheduler routines_;
+    struct System {
+        SystemId id;
+        SystemPhase phase;
+        std::function<void()> fn;
+    };
+    std::vector<System> systems_;
+    SystemId nextSystem_ = 0;
+    struct PendingDestroy {
+        Ref<GameObject> go;
+        Ref<Component> comp;
+        double at;
+    };
+    std::vector<PendingDestroy> destroys_;
+    struct SceneEntry {
+        int index;
+        std::string name;
+        std::function<void()> build;
+    };
+    std::vector<SceneEntry> scenes_;
+    int pendingScene_ = -1;
+    int sceneIndex_ = -1;
+    std::string sceneName_;
+    int frame_ = 0;
+    double time_ = 0, unscaled_ = 0, fixedTime_ = 0;
+    bool quitRequested_ = false;
+    bool quitSent_ = false;
+};
+
+}  // namespace mirlobo

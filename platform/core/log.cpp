@@ -1,0 +1,40 @@
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace mirlobo {
+namespace {
+LogLevel g_min = LogLevel::Info;
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> c;
+    return c;
+}
+const char* Name(LogLevel l) {
+    switch (l) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+        default: return "";
+    }
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string message) {
+    if (level >= g_min && level != LogLevel::Off) std::fprintf(stderr, "[%s] %s\n", Name(level), message.c_str());
+    for (LogCapture* c : Captures()) c->lines_.push_back({level, message});
+}
+void Log::SetMinLevel(LogLevel level) { g_min = level; }
+LogLevel Log::MinLevel() { return g_min; }
+
+LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::~LogCapture() { std::erase(Captures(), this); }
+bool LogCapture::Contains(std::string_view fragment, LogLevel atLeast) const { return Count(fragment, atLeast) > 0; }
+int LogCapture::Count(std::string_view fragment, LogLevel atLeast) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.level >= atLeast && l.text.find(fragment) != std::string::npos;
+    }));
+}
+
+}  // namespace mirlobo

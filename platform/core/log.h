@@ -1,0 +1,51 @@
+#pragma once
+// Levelled log. Lines go to standard error (from the minimum level up) and to any
+// LogCapture alive at the time, which is how tests read what was logged.
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+namespace mirlobo {
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
+
+class Log {
+public:
+    static void Write(LogLevel level, std::string message);
+    static void SetMinLevel(LogLevel level);  // what reaches standard error
+    static LogLevel MinLevel();
+
+    template <class... A>
+    static void Debug(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A>
+    static void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A>
+    static void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+    template <class... A>
+    static void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+};
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// Records every line logged while it exists (all levels), for tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool Contains(std::string_view fragment, LogLevel atLeast = LogLevel::Debug) const;
+    int Count(std::string_view fragment, LogLevel atLeast = LogLevel::Debug) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace mirlobo

@@ -1,0 +1,206 @@
+#pragma once
+// Scene objects: GameObject with its Transform and Components.
+// Objects are owned by their parent (or by the engine for root objects); destruction is
+// deferred to the end of the frame. Components get the lifecycle calls Awake, OnEnable,
+// Start, Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy and the application calls.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/routine.h"
+
+namespace mirlobo {
+
+class GameObject;
+class Component;
+class Engine;
+
+class Transform {
+public:
+    explicit Transform(GameObject* go) : go_(go) {}
+
+    GameObject* gameObject() const { return go_; }
+    Transform* parent() const;
+    Transform* root();
+    int childCount() const;
+    Transform* GetChild(int i) const;
+    Transform* Find(std::string_view path) const;  // "A/B/C" below this object
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    // Reparents; with worldPositionStays the world position, rotation and scale are kept.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    bool IsChildOf(const Transform* other) const;
+
+    Vec3 localPosition{};
+    float localRotation = 0;  // degrees about the view axis, counter-clockwise
+    Vec3 localScale{1, 1, 1};
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    float rotation() const;  // world rotation in degrees
+    void SetRotation(float worldDegrees);
+    Vec3 lossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    void Translate(Vec3 delta) { SetPosition(position() + delta); }
+
+private:
+    GameObject* go_;
+};
+
+class GameObject final : public Object {
+public:
+    // Creates an object under parent (or a root object of the current scene when null).
+    static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+    // Finds an active object by name among every scene object (slow; for set-up code).
+    static GameObject* Find(std::string_view name);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag;
+    int layer = 0;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    void SetActive(bool active);
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    bool destroyed() const { return destroyed_; }
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* g = this; g; g = g->parent_)
+            if (auto* t = g->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject* parent() const { return parent_; }
+    // Child object by path below this one ("Banner/Targets/TargetCheck1"), or null.
+    GameObject* FindChild(std::string_view path) const;
+
+    // Survives scene loads (only root objects can; a child's root is marked instead).
+    void DontDestroyOnLoad();
+    bool persistent() const { return persistent_; }
+
+private:
+    friend class Transform;
+    friend class Engine;
+    friend class Component;
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> c);
+    static bool IsDying(const Component* c);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+    }
+    void PropagateActivation(bool becameActive);
+
+    Transform transform_{this};
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;  // destruction requested and done at the end of the frame
+    bool persistent_ = false;
+};
+
+// Destroys an object (with its children) or a component at the end of this frame,
+// or after `delay` seconds of game time.
+void Destroy(GameObject* go, float delay = 0);
+void Destroy(Component* c, float delay = 0);
+inline void Destroy(Ref<GameObject> go, float delay = 0) {
+    if (go) Destroy(go.get(), delay);
+}
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return go_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const { return go_->GetComponent<T>(); }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const { return go_->GetComponentInChildren<T>(includeInactive); }
+
+    // Starts a routine owned by this component; it runs at once until its first wait and
+    // is stopped when the component or its object is destroyed or the object deactivated.
+    RoutineId StartCoroutine(Routine r);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+    bool IsRunning(RoutineId id) const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* go_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable has run and OnDisable not yet
+    bool dying_ = false;
+    int registryIndex_ = -1;
+};
+
+}  // namespace mirlobo

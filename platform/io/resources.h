@@ -1,0 +1,43 @@
+#pragma once
+// Templates by resource path and text assets read from the assets folder.
+//   Resources::Register("Prefabs/Item", [](GameObject* parent) { ... return go; });
+//   GameObject* go = Resources::Instantiate("Prefabs/Item");
+//   std::optional<std::string> t = Resources::LoadText("Levels/12");  // assets/Levels/12.txt
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirlobo {
+
+class GameObject;
+
+class Resources {
+public:
+    using Factory = std::function<GameObject*(GameObject* parent)>;
+
+    static void Register(std::string path, Factory factory);
+    static bool HasTemplate(std::string_view path);
+    // Builds an object from its template, or returns null with a log line naming the path.
+    static GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
+    static void ClearTemplates();
+
+    // Text asset by path without extension; ".txt" then the bare name are tried.
+    static std::optional<std::string> LoadText(std::string_view path);
+    // Lets tests put text assets in place without files; an override wins over the folder.
+    static void OverrideText(std::string path, std::optional<std::string> text);
+    static void ClearOverrides();
+
+    // The assets folder: --assets, then $MIRLOBO_ASSETS, then the one next to the program,
+    // then the source tree's.
+    static void SetAssetRoot(std::filesystem::path root);
+    static const std::filesystem::path& AssetRoot();
+    static std::filesystem::path AssetPath(std::string_view relative);
+    static std::filesystem::path StreamingAssetsPath();
+
+    // Reads a whole file; nullopt when it cannot be read.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& p);
+};
+
+}  // namespace mirlobo
