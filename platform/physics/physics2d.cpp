@@ -1,0 +1,98 @@
+#include "platform/physics/physics2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/core/time.h"
+
+namespace mirlobo {
+
+namespace {
+std::map<int, std::string>& Layers() {
+    static std::map<int, std::string> l{{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
+                                        {5, "UI"}, {8, "Item"}};
+    return l;
+}
+std::vector<Collider2D*>& Active() {
+    static std::vector<Collider2D*> a;
+    return a;
+}
+bool InMask(int layer, int mask) { return mask == LayerMask::Everything || (layer >= 0 && layer < 32 && (mask & (1 << layer))); }
+}  // namespace
+
+int LayerMask::NameToLayer(std::string_view name) {
+    for (auto& [k, v] : Layers())
+        if (v == name) return k;
+    return -1;
+}
+std::string_view LayerMask::LayerToName(int layer) {
+    auto it = Layers().find(layer);
+    return it == Layers().end() ? std::string_view{} : std::string_view(it->second);
+}
+int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    int m = 0;
+    for (auto n : names)
+        if (int l = NameToLayer(n); l >= 0) m |= 1 << l;
+    return m;
+}
+void LayerMask::Define(int layer, std::string name) { Layers()[layer] = std::move(name); }
+
+void Collider2D::OnEnable() { Active().push_back(this); }
+void Collider2D::OnDisable() { std::erase(Active(), this); }
+
+bool CircleCollider2D::OverlapPoint(Vec2 world) const {
+    const Vec3 s = transform().lossyScale();
+    const float r = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    const Vec2 c = transform().TransformPoint(Vec3(offset)).xy();
+    return (world - c).sqrMagnitude() <= r * r;
+}
+
+bool BoxCollider2D::OverlapPoint(Vec2 world) const {
+    const Vec3 local = transform().InverseTransformPoint(Vec3(world.x, world.y, transform().position().z));
+    return std::fabs(local.x - offset.x) <= size.x * 0.5f && std::fabs(local.y - offset.y) <= size.y * 0.5f;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
+    std::vector<Collider2D*> out;
+    for (Collider2D* c : Active())
+        if (c->isActiveAndEnabled() && InMask(c->gameObject()->layer, layerMask) && c->OverlapPoint(point)) out.push_back(c);
+    return out;
+}
+
+Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
+    Collider2D* best = nullptr;
+    float bestD = 0;
+    for (Collider2D* c : OverlapPointAll(point, layerMask)) {
+        const float d = (c->transform().TransformPoint(Vec3(c->offset)).xy() - point).sqrMagnitude();
+        if (!best || d <= bestD) {
+            best = c;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, int layerMask) {
+    std::vector<Collider2D*> out;
+    for (Collider2D* c : Active()) {
+        if (!c->isActiveAndEnabled() || !InMask(c->gameObject()->layer, layerMask)) continue;
+        const Vec2 centre = c->transform().TransformPoint(Vec3(c->offset)).xy();
+        const Vec2 d = centre - point;
+        const float m = d.magnitude();
+        // Test the collider's point nearest to the circle's centre along the line between them.
+        const Vec2 probe = m > radius ? point + d * (radius / m) : centre;
+        if (c->OverlapPoint(probe) || m <= radius) out.push_back(c);
+    }
+    return out;
+}
+
+int Physics2D::ActiveColliderCount() { return static_cast<int>(Active().size()); }
+
+void Rigidbody2D::FixedUpdate() {
+    if (isKinematic) return;
+    velocity += Physics2D::gravity * (gravityScale * Time::fixedDeltaTime);
+    transform().Translate(Vec3(velocity * Time::fixedDeltaTime));
+}
+
+}  // namespace mirlobo
