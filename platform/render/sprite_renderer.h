@@ -1,0 +1,36 @@
+#pragma once
+// A picture on a world object. Its world size is the picture's natural size in pixels
+// divided by 100 (or `size` when set), times the object's scale, centred on the object.
+#include <optional>
+#include <string>
+
+#include "platform/core/tintable.h"
+#include "platform/render/renderer.h"
+
+namespace mirlobo {
+
+inline constexpr float kPixelsPerUnit = 100;
+
+class SpriteRenderer : public Renderer, public Tintable {
+  public:
+    SpriteRenderer() = default;
+    explicit SpriteRenderer(std::string spriteName) : sprite(std::move(spriteName)) {}
+
+    std::string sprite;  // picture name; empty draws nothing
+    Color color = Color::white();
+    bool flipX = false, flipY = false;
+    std::optional<Vec2> size;  // world size override
+
+    Color GetColor() const override { return color; }
+    void SetColor(Color c) override { color = c; }
+
+    // Local (unscaled) size in world units; asks the render device for the natural size,
+    // 1 x 1 when there is no device or no such picture.
+    Vec2 LocalSize() const;
+    // The four world corners (top-left, top-right, bottom-right, bottom-left).
+    std::array<Vec3, 4> WorldCorners() const;
+
+    void Draw(RenderContext& ctx) override;
+};
+
+}  // namespace mirlobo

@@ -1,0 +1,70 @@
+#pragma once
+// RenderDevice on an SDL_Renderer (hardware or software): rotated, tinted quads through
+// SDL_RenderGeometry with alpha blending and linear filtering, SVG pictures and text.
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/render/render_device.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/svg_cache.h"
+#include "platform/sdl/texture_table.h"
+
+namespace mirlobo {
+
+class SdlRenderDevice : public RenderDevice {
+  public:
+    // Draws on a renderer it does not own.
+    explicit SdlRenderDevice(SDL_Renderer* renderer);
+    ~SdlRenderDevice() override;
+
+    void BeginFrame(Color clear) override;
+    void EndFrame() override;
+    int outputWidth() const override;
+    int outputHeight() const override;
+    std::optional<Vec2> PictureSize(std::string_view name) override;
+    PictureTexture Picture(std::string_view name, int widthPx, int heightPx) override;
+    TextTexture Text(std::string_view utf8, const TextStyle& style) override;
+    void DrawTexturedQuad(TextureId texture, const Quad& corners, UvRect uv, Color tint) override;
+    void DrawSolidQuad(const Quad& corners, Color color) override;
+    void SetClipRect(std::optional<Rect> rect) override;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SvgCache& pictures() { return *svg_; }
+    TextCache& texts() { return *texts_; }
+    Fonts& fonts() { return *fonts_; }
+    // Quads sent to SDL in the last frame.
+    int quadCount() const { return quads_; }
+
+  private:
+    SDL_Renderer* renderer_;
+    TextureTable textures_;
+    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<SvgCache> svg_;
+    std::unique_ptr<TextCache> texts_;
+    int quads_ = 0;
+};
+
+// A device drawing into a W x H surface with SDL's software renderer: no window and no
+// video subsystem needed (picture tests, headless screenshots, benchmarks).
+class OffscreenTarget {
+  public:
+    OffscreenTarget(int width, int height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool ok() const { return device_ != nullptr; }
+    SdlRenderDevice& device() { return *device_; }
+    SDL_Surface* surface() const { return surface_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Colour of one output pixel (0..255 per channel).
+    SDL_Color PixelAt(int x, int y) const;
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlRenderDevice> device_;
+};
+
+}  // namespace mirlobo

@@ -1,0 +1,70 @@
+#pragma once
+// Pictures of assets/sprites/ rasterized from SVG at the size they are drawn, rounded up
+// to a small step, cached by (name, size) and evicted least recently used by bytes.
+// Entries used in the current frame are never evicted.
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/render/render_device.h"
+#include "platform/sdl/texture_table.h"
+
+namespace mirlobo {
+
+class SvgCache {
+  public:
+    SvgCache(SDL_Renderer* renderer, TextureTable& textures, size_t budgetBytes = 96u << 20);
+    ~SvgCache();
+    SvgCache(const SvgCache&) = delete;
+    SvgCache& operator=(const SvgCache&) = delete;
+
+    // Size a raster is made at for a drawn size: rounded up to a step (8 px, 16 px above 256).
+    static int RoundUp(int px);
+
+    // Natural size in pixels from the SVG's width/height (or viewBox); read once per name.
+    std::optional<Vec2> NaturalSize(std::string_view name);
+    // Texture of the picture for about w x h pixels; the placeholder when it is missing.
+    PictureTexture Get(std::string_view name, int w, int h);
+
+    // Marks the start of a frame (what was used before it may be evicted).
+    void NewFrame() { ++frame_; }
+    void Clear();
+
+    int rasterizations() const { return rasterizations_; }
+    size_t bytes() const { return bytes_; }
+    size_t entryCount() const { return map_.size(); }
+
+    // Parses width and height (px or plain numbers) of an SVG's root element, falling back
+    // to its viewBox. Nullopt when neither gives a positive size.
+    static std::optional<Vec2> ParseSvgSize(std::string_view svgText);
+
+  private:
+    struct Entry {
+        std::string key;
+        PictureTexture tex;
+        size_t bytes = 0;
+        uint64_t lastFrame = 0;
+    };
+    PictureTexture Placeholder();
+    void Evict();
+    SDL_Renderer* renderer_;
+    TextureTable& textures_;
+    size_t budget_;
+    size_t bytes_ = 0;
+    uint64_t frame_ = 1;
+    int rasterizations_ = 0;
+    std::list<Entry> lru_;  // front = most recently used
+    std::unordered_map<std::string, std::list<Entry>::iterator> map_;
+    std::unordered_map<std::string, std::optional<Vec2>> sizes_;
+    std::unordered_map<std::string, std::string> svgText_;  // file contents of known pictures
+    std::unordered_set<std::string> reportedMissing_;
+    PictureTexture placeholder_;
+};
+
+}  // namespace mirlobo
