@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/tintable.h"
+#include "platform/render/render_device.h"
 #include "platform/render/renderer.h"
 
 namespace mirlobo {

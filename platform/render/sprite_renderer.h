@@ -1,10 +1,12 @@
 #pragma once
 // A picture on a world object. Its world size is the picture's natural size in pixels
 // divided by 100 (or `size` when set), times the object's scale, centred on the object.
+#include <array>
 #include <optional>
 #include <string>
 
 #include "platform/core/tintable.h"
+#include "platform/render/render_device.h"
 #include "platform/render/renderer.h"
 
 namespace mirlobo {

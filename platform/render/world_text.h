@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/tintable.h"
+#include "platform/render/render_device.h"
 #include "platform/render/renderer.h"
 
 namespace mirlobo {

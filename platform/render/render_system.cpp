@@ -1,0 +1,85 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/render/camera.h"
+#include "platform/render/render_context.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sorting_layers.h"
+
+namespace mirlobo {
+
+namespace {
+struct Overlay {
+    RenderSystem::OverlayId id;
+    int order;
+    std::function<void(RenderDevice&)> draw;
+};
+std::vector<Overlay>& Overlays() {
+    static std::vector<Overlay> o;
+    return o;
+}
+RenderSystem::OverlayId g_nextOverlay = 1;
+}  // namespace
+
+void RenderSystem::SetDevice(RenderDevice* device) {
+    device_ = device;
+}
+
+Engine::SystemId RenderSystem::Install(Engine& engine) {
+    return engine.AddSystem(SystemPhase::Render, [] { RenderFrame(); });
+}
+
+RenderSystem::OverlayId RenderSystem::AddOverlay(int order, std::function<void(RenderDevice&)> draw) {
+    auto& o = Overlays();
+    const OverlayId id = g_nextOverlay++;
+    // Stable by insertion among equal orders.
+    auto at =
+        std::upper_bound(o.begin(), o.end(), order, [](int v, const Overlay& e) { return v < e.order; });
+    o.insert(at, Overlay{id, order, std::move(draw)});
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(OverlayId id) {
+    std::erase_if(Overlays(), [id](const Overlay& e) { return e.id == id; });
+}
+
+void RenderSystem::RenderFrame() {
+    stats_ = {};
+    if (!device_) return;
+    RenderDevice& dev = *device_;
+    Camera* cam = Camera::main();
+    dev.BeginFrame(cam ? cam->backgroundColor : Color::black());
+    if (cam) {
+        struct Item {
+            DrawKey key;
+            Renderer* r;
+        };
+        std::vector<Item> items;
+        items.reserve(Renderer::All().size());
+        for (Renderer* r : Renderer::All()) {
+            if (!r->IsDrawn()) continue;
+            items.push_back({{SortingLayers::IndexOf(r->sortingLayerName), r->sortingOrder,
+                              r->transform().position().z, r->serial()},
+                             r});
+        }
+        std::sort(items.begin(), items.end(),
+                  [](const Item& a, const Item& b) { return DrawsBefore(a.key, b.key); });
+        RenderContext ctx{dev, *cam, dev.outputWidth(), dev.outputHeight(),
+                          cam->PixelsPerUnit(dev.outputHeight())};
+        for (const Item& it : items) it.r->Draw(ctx);
+        stats_.drawn = static_cast<int>(items.size());
+        stats_.culled = ctx.culled;
+    }
+    // Overlays may add or remove overlays while drawing: walk a copy.
+    const auto overlays = Overlays();
+    for (const Overlay& o : overlays) {
+        dev.SetClipRect(std::nullopt);
+        o.draw(dev);
+    }
+    dev.SetClipRect(std::nullopt);
+    dev.EndFrame();
+}
+
+}  // namespace mirlobo

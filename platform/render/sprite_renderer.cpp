@@ -1,0 +1,39 @@
+#include "platform/render/sprite_renderer.h"
+
+#include <cmath>
+
+#include "platform/render/render_context.h"
+#include "platform/render/render_system.h"
+
+namespace mirlobo {
+
+Vec2 SpriteRenderer::LocalSize() const {
+    if (size) return *size;
+    if (RenderDevice* d = RenderSystem::device())
+        if (auto px = d->PictureSize(sprite)) return *px / kPixelsPerUnit;
+    return {1, 1};
+}
+
+std::array<Vec3, 4> SpriteRenderer::WorldCorners() const {
+    const Vec2 s = LocalSize() * 0.5f;
+    const Transform& t = transform();
+    return {t.TransformPoint({-s.x, s.y, 0}), t.TransformPoint({s.x, s.y, 0}),
+            t.TransformPoint({s.x, -s.y, 0}), t.TransformPoint({-s.x, -s.y, 0})};
+}
+
+void SpriteRenderer::Draw(RenderContext& ctx) {
+    if (sprite.empty() || color.a <= 0) return;
+    const auto w = WorldCorners();
+    Quad q{ctx.ToOutput(w[0]), ctx.ToOutput(w[1]), ctx.ToOutput(w[2]), ctx.ToOutput(w[3])};
+    if (!ctx.Visible(q)) return;
+    const int pw = static_cast<int>(std::ceil(Vec2::Distance(q[0], q[1])));
+    const int ph = static_cast<int>(std::ceil(Vec2::Distance(q[0], q[3])));
+    if (pw <= 0 || ph <= 0) return;
+    const PictureTexture tex = ctx.device.Picture(sprite, pw, ph);
+    UvRect uv;
+    if (flipX) std::swap(uv.u0, uv.u1);
+    if (flipY) std::swap(uv.v0, uv.v1);
+    ctx.device.DrawTexturedQuad(tex.id, q, uv, color);
+}
+
+}  // namespace mirlobo
