@@ -1,0 +1,126 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace mirlobo {
+
+namespace {
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    auto a = std::from_chars(s.data(), s.data() + x, w);
+    auto b = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+    return a.ec == std::errc{} && a.ptr == s.data() + x && b.ec == std::errc{} && b.ptr == s.data() + s.size() &&
+           w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
+}
+}  // namespace
+
+std::string UsageText() {
+    return R"(usage: mirlobo [options]
+  --level N|PATH         start a level at once: level N of the game, or the level text in PATH
+  --window WxH           window size in pixels (default 540x960)
+  --fullscreen           start in full screen (F11 switches at any time)
+  --software             use the software renderer
+  --headless             no window, no sound: frames of 1/60 s on a virtual clock
+  --seed S               seed of the random generator (runs are reproducible from seed and input)
+  --script FILE          run a scenario script ("-" reads commands from standard input)
+  --gallery              show every picture of the game (keys play every sound)
+  --screenshot FILE      write a PNG of the window ...
+  --after SECONDS        ... after this many seconds (default 1)
+  --print-level N|PATH   load a level and print its board, then exit
+  --data-dir DIR         where save data lives (default $XDG_DATA_HOME/mirlobo or ~/.local/share/mirlobo)
+  --assets DIR           the game's assets folder
+  --log-level LEVEL      debug, info, warning or error (default info)
+  --help                 this text
+)";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--window") {
+            auto v = value("a size like 540x960");
+            if (!v) return std::nullopt;
+            if (!ParseSize(*v, o.windowW, o.windowH)) {
+                error = "--window: \"" + *v + "\" is not a size like 540x960";
+                return std::nullopt;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--software") {
+            o.software = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--gallery") {
+            o.gallery = true;
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            unsigned long long s = 0;
+            auto r = std::from_chars(v->data(), v->data() + v->size(), s);
+            if (r.ec != std::errc{} || r.ptr != v->data() + v->size()) {
+                error = "--seed: \"" + *v + "\" is not a number";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--script") {
+            auto v = value("a file (or - for standard input)");
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (a == "--level") {
+            auto v = value("a level number or path");
+            if (!v) return std::nullopt;
+            o.level = *v;
+        } else if (a == "--print-level") {
+            auto v = value("a level number or path");
+            if (!v) return std::nullopt;
+            o.printLevel = *v;
+        } else if (a == "--screenshot") {
+            auto v = value("a PNG file name");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--after") {
+            auto v = value("seconds");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            o.screenshotAfter = std::strtof(v->c_str(), &end);
+            if (!end || *end || o.screenshotAfter < 0) {
+                error = "--after: \"" + *v + "\" is not a number of seconds";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--assets") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.assets = *v;
+        } else if (a == "--log-level") {
+            auto v = value("debug, info, warning or error");
+            if (!v) return std::nullopt;
+            if (*v != "debug" && *v != "info" && *v != "warning" && *v != "error") {
+                error = "--log-level: \"" + *v + "\" is not one of debug, info, warning, error";
+                return std::nullopt;
+            }
+            o.logLevel = *v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace mirlobo

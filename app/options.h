@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the mirlobo program.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirlobo {
+
+struct AppOptions {
+    int windowW = 540, windowH = 960;
+    bool fullscreen = false;
+    bool software = false;
+    bool headless = false;
+    bool gallery = false;
+    std::optional<unsigned long long> seed;
+    std::optional<std::string> script;      // file, or "-" for standard input
+    std::optional<std::string> level;       // number or path of a level text
+    std::optional<std::string> printLevel;  // number or path
+    std::optional<std::string> screenshot;  // PNG path
+    float screenshotAfter = 1.0f;           // seconds of real time
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assets;
+    std::string logLevel = "info";
+    bool help = false;
+};
+
+// Parses argv; on a bad command line returns nullopt and sets error to a message.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace mirlobo

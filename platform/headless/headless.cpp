@@ -1,0 +1,84 @@
+#include "platform/headless/headless.h"
+
+#include "platform/core/time.h"
+
+namespace mirlobo {
+
+HeadlessRunner::HeadlessRunner(Engine& engine, int screenW, int screenH) : engine_(engine) {
+    Screen::width = screenW;
+    Screen::height = screenH;
+    Input::Reset();
+    Audio::SetDevice(&audio_);
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    Audio::SetDevice(nullptr);
+    Input::Reset();
+}
+
+void HeadlessRunner::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        Input::BeginFrame();
+        // One pointer event per frame, so a press and a release never fall in the same
+        // frame; a key's release waits for the next frame too.
+        bool pointerDone = false, keyDone = false;
+        std::vector<Pending> later;
+        for (auto& p : queue_) {
+            const bool isKey = p.kind == Pending::KeyDown || p.kind == Pending::KeyUp;
+            bool& done = isKey ? keyDone : pointerDone;
+            if (done) {
+                later.push_back(p);
+                continue;
+            }
+            switch (p.kind) {
+                case Pending::Down: Input::PointerDown(p.pos, p.finger); break;
+                case Pending::MoveTo: Input::PointerMove(p.pos, p.finger); break;
+                case Pending::Up: Input::PointerUp(p.pos, p.finger); break;
+                case Pending::KeyDown: Input::KeyDown(p.key); break;
+                case Pending::KeyUp: Input::KeyUp(p.key); break;
+            }
+            done = true;
+        }
+        queue_ = std::move(later);
+        engine_.Tick(kFrame);
+        elapsed_ += kFrame;
+    }
+}
+
+void HeadlessRunner::RunFor(float seconds) {
+    const float start = Time::time;
+    const double realStart = elapsed_;
+    do {
+        Step();
+        if (Time::timeScale == 0 ? elapsed_ - realStart >= seconds - 1e-6 : Time::time - start >= seconds - 1e-6) break;
+    } while (elapsed_ - realStart < seconds * 1000.0 + 1);
+}
+
+bool HeadlessRunner::RunUntil(const std::function<bool()>& pred, float maxRealSeconds) {
+    const double start = elapsed_;
+    while (!pred()) {
+        if (elapsed_ - start >= maxRealSeconds) return false;
+        Step();
+    }
+    return true;
+}
+
+void HeadlessRunner::Press(Vec2 s, int finger) {
+    pointer_ = s;
+    queue_.push_back({Pending::Down, s, finger, KeyCode::None});
+}
+void HeadlessRunner::Move(Vec2 s, int finger) {
+    pointer_ = s;
+    queue_.push_back({Pending::MoveTo, s, finger, KeyCode::None});
+}
+void HeadlessRunner::Release(Vec2 s, int finger) {
+    pointer_ = s;
+    queue_.push_back({Pending::Up, s, finger, KeyCode::None});
+}
+void HeadlessRunner::Release(int finger) { Release(pointer_, finger); }
+void HeadlessRunner::KeyPress(KeyCode k) {
+    queue_.push_back({Pending::KeyDown, {}, 0, k});
+    queue_.push_back({Pending::KeyUp, {}, 0, k});
+}
+
+}  // namespace mirlobo

@@ -1,0 +1,178 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+
+namespace mirlobo {
+
+namespace {
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back key
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        default: return KeyCode::None;
+    }
+}
+}  // namespace
+
+SdlWindow::~SdlWindow() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || renderer_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open(const WindowOptions& o) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error("cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) {
+        Log::Error("cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    if (!o.software) {
+        Uint32 rf = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, rf);
+        if (!renderer_) Log::Info("no hardware renderer ({}); using the software renderer", SDL_GetError());
+    }
+    if (!renderer_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        software_ = true;
+    }
+    if (!renderer_) {
+        Log::Error("cannot create a renderer: {}", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Log::Info("window {}x{}, renderer {}{}", o.width, o.height, info.name, vsync_ ? " with vsync" : "");
+    UpdateScreenSize();
+    return true;
+}
+
+void SdlWindow::UpdateScreenSize() {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
+        scaleX_ = static_cast<float>(dw) / ww;
+        scaleY_ = static_cast<float>(dh) / wh;
+        Screen::width = dw;
+        Screen::height = dh;
+    }
+}
+
+void SdlWindow::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    UpdateScreenSize();
+}
+
+bool SdlWindow::PumpEvents(Engine& engine) {
+    Input::BeginFrame();
+    // Window units to screen pixels with the origin at the bottom-left.
+    auto toScreen = [&](float x, float y) { return Vec2{x * scaleX_, Screen::height - y * scaleY_}; };
+    auto fingerToScreen = [&](float nx, float ny) { return Vec2{nx * Screen::width, Screen::height - ny * Screen::height}; };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.ApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.ApplicationFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: engine.ApplicationPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: engine.ApplicationPause(false); break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::PointerDown(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::PointerUp(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+                Input::PointerDown(fingerToScreen(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId));
+                break;
+            case SDL_FINGERMOTION:
+                Input::PointerMove(fingerToScreen(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId));
+                break;
+            case SDL_FINGERUP:
+                Input::PointerUp(fingerToScreen(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId));
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyDown(k);
+                break;
+            case SDL_KEYUP:
+                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: engine.ApplicationPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: engine.ApplicationPause(false); break;
+            case SDL_APP_TERMINATING: closed_ = true; break;
+            default: break;
+        }
+    }
+    return !closed_;
+}
+
+void SdlWindow::Run(Engine& engine, const std::function<void()>& beforeTick, const std::function<void()>& afterTick) {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double cap = 1.0 / 60.0;
+    while (PumpEvents(engine) && !engine.quitRequested()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+        last = now;
+        if (beforeTick) beforeTick();
+        engine.Tick(dt);
+        if (afterTick) afterTick();
+        SDL_RenderPresent(renderer_);
+        if (!vsync_) {
+            // Without vsync, hold the frame to 1/60 s.
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+            if (spent < cap) SDL_Delay(static_cast<Uint32>((cap - spent) * 1000.0));
+        }
+    }
+    // Closing the window quits cleanly: the quit lifecycle runs so save points run.
+    engine.ApplicationQuit();
+}
+
+}  // namespace mirlobo

@@ -1,0 +1,56 @@
+#pragma once
+// The game's window: SDL2 window and renderer, events turned into touches and keys, and
+// the frame loop (vsync, or a 60 frames-per-second cap when vsync is not available).
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+namespace mirlobo {
+
+class Engine;
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool software = false;  // force the software renderer
+    bool vsync = true;
+    std::string title = "Mirlobo";
+};
+
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // False (with a log line) when no window can be made.
+    bool Open(const WindowOptions& options);
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    bool softwareRenderer() const { return software_; }
+    bool vsync() const { return vsync_; }
+    void ToggleFullscreen();
+
+    // Feeds the window's events of this frame to Input (call once per frame before the
+    // engine's tick). Returns false once the window was closed.
+    bool PumpEvents(Engine& engine);
+
+    // Runs frames until the window closes or the engine asks to quit: events, the engine's
+    // tick with the real time since the previous frame, then present. beforeTick and
+    // afterTick run around each tick (the screenshot option hooks in there).
+    void Run(Engine& engine, const std::function<void()>& beforeTick = {}, const std::function<void()>& afterTick = {});
+
+private:
+    void UpdateScreenSize();
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    bool vsync_ = false;
+    bool closed_ = false;
+    float scaleX_ = 1, scaleY_ = 1;  // drawable pixels per window unit (HiDPI)
+};
+
+}  // namespace mirlobo
