@@ -1,0 +1,138 @@
+#include "platform/sdl/sdl_device.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/log.h"
+
+namespace mirlobo {
+
+namespace {
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      fonts_(std::make_unique<Fonts>()),
+      svg_(std::make_unique<SvgCache>(renderer, textures_)),
+      texts_(std::make_unique<TextCache>(renderer, textures_, *fonts_)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    // Caches hand their textures back to the table before it goes.
+    texts_.reset();
+    svg_.reset();
+}
+
+void SdlRenderDevice::BeginFrame(Color clear) {
+    svg_->NewFrame();
+    texts_->NewFrame();
+    quads_ = 0;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderDevice::EndFrame() {
+    SDL_RenderFlush(renderer_);
+}
+
+int SdlRenderDevice::outputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+int SdlRenderDevice::outputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+std::optional<Vec2> SdlRenderDevice::PictureSize(std::string_view name) {
+    return svg_->NaturalSize(name);
+}
+
+PictureTexture SdlRenderDevice::Picture(std::string_view name, int widthPx, int heightPx) {
+    return svg_->Get(name, widthPx, heightPx);
+}
+
+TextTexture SdlRenderDevice::Text(std::string_view utf8, const TextStyle& style) {
+    return texts_->Get(utf8, style);
+}
+
+void SdlRenderDevice::DrawTexturedQuad(TextureId texture, const Quad& q, UvRect uv, Color tint) {
+    const TextureTable::Entry* e = textures_.Find(texture);
+    if (!e) return;
+    const SDL_Color c = ToSdl(tint);
+    if (c.a == 0) return;
+    const SDL_Vertex v[4] = {{{q[0].x, q[0].y}, c, {uv.u0, uv.v0}},
+                             {{q[1].x, q[1].y}, c, {uv.u1, uv.v0}},
+                             {{q[2].x, q[2].y}, c, {uv.u1, uv.v1}},
+                             {{q[3].x, q[3].y}, c, {uv.u0, uv.v1}}};
+    SDL_RenderGeometry(renderer_, e->texture, v, 4, kQuadIndices, 6);
+    ++quads_;
+}
+
+void SdlRenderDevice::DrawSolidQuad(const Quad& q, Color color) {
+    const SDL_Color c = ToSdl(color);
+    if (c.a == 0) return;
+    const SDL_Vertex v[4] = {{{q[0].x, q[0].y}, c, {0, 0}},
+                             {{q[1].x, q[1].y}, c, {0, 0}},
+                             {{q[2].x, q[2].y}, c, {0, 0}},
+                             {{q[3].x, q[3].y}, c, {0, 0}}};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, kQuadIndices, 6);
+    ++quads_;
+}
+
+void SdlRenderDevice::SetClipRect(std::optional<Rect> rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(rect->x)), y0 = static_cast<int>(std::floor(rect->y));
+    const int x1 = static_cast<int>(std::ceil(rect->x + rect->width));
+    const int y1 = static_cast<int>(std::ceil(rect->y + rect->height));
+    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+// ---- OffscreenTarget ----
+
+OffscreenTarget::OffscreenTarget(int width, int height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+        Log::Error("offscreen surface {}x{} could not be made: {}", width, height, SDL_GetError());
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        Log::Error("software renderer could not be made: {}", SDL_GetError());
+        return;
+    }
+    device_ = std::make_unique<SdlRenderDevice>(renderer_);
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    device_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Color OffscreenTarget::PixelAt(int x, int y) const {
+    SDL_Color c{0, 0, 0, 0};
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return c;
+    if (renderer_) SDL_RenderFlush(renderer_);
+    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    Uint32 v;
+    std::memcpy(&v, p, 4);
+    SDL_GetRGBA(v, surface_->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+}  // namespace mirlobo

@@ -1,0 +1,200 @@
+#include "platform/sdl/svg_cache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/io/resources.h"
+
+namespace mirlobo {
+
+namespace {
+constexpr int kMaxSide = 4096;
+
+// Value of attribute `name` inside the tag text, or empty.
+std::string_view Attr(std::string_view tag, std::string_view name) {
+    size_t pos = 0;
+    while ((pos = tag.find(name, pos)) != std::string_view::npos) {
+        const bool startOk = pos > 0 && (tag[pos - 1] == ' ' || tag[pos - 1] == '\n' ||
+                                         tag[pos - 1] == '\t' || tag[pos - 1] == '\r');
+        size_t p = pos + name.size();
+        while (p < tag.size() && tag[p] == ' ') ++p;
+        if (startOk && p < tag.size() && tag[p] == '=') {
+            ++p;
+            while (p < tag.size() && tag[p] == ' ') ++p;
+            if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
+                const char q = tag[p];
+                const size_t end = tag.find(q, p + 1);
+                if (end != std::string_view::npos) return tag.substr(p + 1, end - p - 1);
+            }
+        }
+        pos += name.size();
+    }
+    return {};
+}
+
+// A length in pixels ("120", "120px", "120.5"); other units or percentages do not count.
+std::optional<float> Length(std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    if (v.ends_with("px")) v.remove_suffix(2);
+    float f = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+    if (ec != std::errc() || p != v.data() + v.size() || !(f > 0)) return std::nullopt;
+    return f;
+}
+}  // namespace
+
+SvgCache::SvgCache(SDL_Renderer* renderer, TextureTable& textures, size_t budgetBytes)
+    : renderer_(renderer), textures_(textures), budget_(budgetBytes) {}
+
+SvgCache::~SvgCache() {
+    Clear();
+}
+
+void SvgCache::Clear() {
+    for (auto& e : lru_) textures_.Remove(e.tex.id);
+    lru_.clear();
+    map_.clear();
+    bytes_ = 0;
+    if (placeholder_.id) textures_.Remove(placeholder_.id);
+    placeholder_ = {};
+}
+
+int SvgCache::RoundUp(int px) {
+    px = std::clamp(px, 1, kMaxSide);
+    const int step = px > 256 ? 16 : 8;
+    return std::min(kMaxSide, (px + step - 1) / step * step);
+}
+
+std::optional<Vec2> SvgCache::ParseSvgSize(std::string_view svg) {
+    const size_t start = svg.find("<svg");
+    if (start == std::string_view::npos) return std::nullopt;
+    const size_t end = svg.find('>', start);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view tag = svg.substr(start, end - start);
+    const auto w = Length(Attr(tag, "width")), h = Length(Attr(tag, "height"));
+    if (w && h) return Vec2{*w, *h};
+    // viewBox="minx miny width height"
+    std::string_view vb = Attr(tag, "viewBox");
+    float v[4];
+    for (float& x : v) {
+        while (!vb.empty() && (vb.front() == ' ' || vb.front() == ',')) vb.remove_prefix(1);
+        auto [p, ec] = std::from_chars(vb.data(), vb.data() + vb.size(), x);
+        if (ec != std::errc()) return std::nullopt;
+        vb.remove_prefix(p - vb.data());
+    }
+    if (v[2] > 0 && v[3] > 0) return Vec2{v[2], v[3]};
+    return std::nullopt;
+}
+
+std::optional<Vec2> SvgCache::NaturalSize(std::string_view name) {
+    std::string key(name);
+    if (auto it = sizes_.find(key); it != sizes_.end()) return it->second;
+    const auto path = Resources::AssetPath("sprites/" + key + ".svg");
+    std::optional<Vec2> size;
+    if (auto text = Resources::ReadFile(path)) {
+        size = ParseSvgSize(*text);
+        if (!size) {
+            // No usable width/height: let the loader decide the natural size.
+            SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+            if (SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr) {
+                size = Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
+                SDL_FreeSurface(s);
+            }
+            if (rw) SDL_RWclose(rw);
+        }
+        if (size)
+            svgText_[key] = std::move(*text);
+        else
+            Log::Error("picture {} has no size and cannot be read as SVG", path.string());
+    }
+    sizes_[key] = size;
+    return size;
+}
+
+PictureTexture SvgCache::Placeholder() {
+    if (placeholder_.id) return placeholder_;
+    // 8 x 8 magenta and black checker, drawn without smoothing so it stays sharp.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return {};
+    for (int y = 0; y < 8; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < 8; ++x) {
+            const bool m = ((x / 2) + (y / 2)) % 2 == 0;
+            uint8_t* p = row + x * 4;
+            p[0] = m ? 255 : 0;
+            p[1] = 0;
+            p[2] = m ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!t) return {};
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    placeholder_ = {textures_.Add(t, 8, 8), 8, 8};
+    return placeholder_;
+}
+
+PictureTexture SvgCache::Get(std::string_view name, int w, int h) {
+    const int rw = RoundUp(w), rh = RoundUp(h);
+    std::string key = std::string(name);
+    key += '@';
+    key += std::to_string(rw);
+    key += 'x';
+    key += std::to_string(rh);
+    if (auto it = map_.find(key); it != map_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        it->second->lastFrame = frame_;
+        return it->second->tex;
+    }
+    const std::string n(name);
+    if (!NaturalSize(n)) {
+        if (reportedMissing_.insert(n).second)
+            Log::Error("missing picture {}", Resources::AssetPath("sprites/" + n + ".svg").string());
+        return Placeholder();
+    }
+    const std::string& text = svgText_[n];
+    SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
+    if (ops) SDL_RWclose(ops);
+    ++rasterizations_;
+    SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+    if (!t) {
+        if (reportedMissing_.insert(n).second)
+            Log::Error("picture {} could not be rasterized: {}",
+                       Resources::AssetPath("sprites/" + n + ".svg").string(), SDL_GetError());
+        if (s) SDL_FreeSurface(s);
+        return Placeholder();
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    Entry e;
+    e.key = key;
+    e.tex = {textures_.Add(t, s->w, s->h), s->w, s->h};
+    e.bytes = static_cast<size_t>(s->w) * s->h * 4;
+    e.lastFrame = frame_;
+    SDL_FreeSurface(s);
+    bytes_ += e.bytes;
+    lru_.push_front(std::move(e));
+    map_[key] = lru_.begin();
+    Evict();
+    return lru_.front().tex;
+}
+
+void SvgCache::Evict() {
+    // Oldest first; what this frame uses stays even over budget.
+    while (bytes_ > budget_ && !lru_.empty() && lru_.back().lastFrame < frame_) {
+        Entry& e = lru_.back();
+        textures_.Remove(e.tex.id);
+        bytes_ -= e.bytes;
+        map_.erase(e.key);
+        lru_.pop_back();
+    }
+}
+
+}  // namespace mirlobo
