@@ -1,0 +1,94 @@
+#pragma once
+// What a level text describes: the cell descriptions, the goal entries and the level
+// fields of LevelManager, plus the parser shared by the game's loader and the level checker.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/types.h"
+
+namespace mirlobo {
+
+// One cell as written in a level text: its floor and the obstacle placed on it.
+struct SquareBlocks {
+    SquareTypes block = SquareTypes::EMPTY;
+    SquareTypes obstacle = SquareTypes::NONE;
+    bool operator==(const SquareBlocks&) const = default;
+};
+
+// One goal entry, or one ingredient kind of the catalogue.
+struct CollectedIngredients {
+    std::string name;
+    std::string sprite;  // picture name
+    bool check = false;  // the entry names a chosen ingredient kind
+    int count = 0;       // how many are still to be collected
+    bool operator==(const CollectedIngredients&) const = default;
+};
+
+// A problem found in a level text. line is 1-based in the original text; 0 when the
+// problem is not about one line (a level that was not found).
+struct LevelError {
+    std::string resource;
+    int line = 0;
+    std::string message;
+    std::string ToString() const;
+    bool operator==(const LevelError&) const = default;
+};
+
+// The level fields of LevelManager, with the values they have before any level is read.
+struct LevelData {
+    static constexpr int kDefaultCells = 81;
+
+    Target target = Target::SCORE;
+    int maxCols = 7;
+    int maxRows = 8;
+    std::vector<SquareBlocks> levelSquaresFile = std::vector<SquareBlocks>(kDefaultCells);
+    LIMIT limitType = LIMIT::MOVES;
+    int Limit = 30;
+    // Scene values used until the first level text gives its own.
+    int colorLimit = 5;
+    int star1 = 1000;
+    int star2 = 2000;
+    int star3 = 3000;
+    std::vector<CollectedIngredients> ingrTarget;
+    std::array<CollectItems, 6> collectItems{};
+    int cageHP = 1;
+    int bombsCollect = 0;
+    int bombTimer = 10;
+    CollectStars starsTargetCount = CollectStars::STAR_1;
+    int targetBlocks = 0;
+    int TargetCages = 0;
+
+    bool operator==(const LevelData&) const = default;
+};
+
+// 1-based lines of the keyword lines that a parse met (the last one of each), 0 when absent.
+struct LevelLines {
+    int mode = 0, size = 0, limit = 0, colorLimit = 0, stars = 0, collectCount = 0, collectItems = 0,
+        cage = 0, bombs = 0, getStars = 0;
+    int firstGridRow = 0;
+    int gridRows = 0;  // grid rows read
+};
+
+struct LevelParse {
+    LevelData data;         // the fields after the text (meaningful when ok())
+    bool sizeRead = false;  // a SIZE line was read: the cell array is new
+    LevelLines lines;
+    std::vector<LevelError> errors;  // limits the text breaks, in line order
+    bool ok() const { return errors.empty(); }
+};
+
+// Sizes a SIZE line may give; beyond them the board cannot be built or shown.
+inline constexpr int kMinBoardSide = 1;
+inline constexpr int kMaxBoardSide = 99;
+// Goal entries a level may have (the goal logic looks them up in the 6 `collectItems`).
+inline constexpr int kMaxGoalEntries = 6;
+
+// Reads a level text on top of `start` (the fields a text does not give keep their value).
+// `catalogue` is the list of ingredient kinds; `resource` names the text in the errors.
+LevelParse ParseLevelText(std::string_view text, const LevelData& start,
+                          const std::vector<CollectedIngredients>& catalogue, std::string_view resource);
+
+}  // namespace mirlobo

@@ -1,0 +1,59 @@
+#pragma once
+// A playing piece: the data other parts of the game read and write. Its behaviour
+// (appearing, falling, destruction, kind changes) lives with the match logic.
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+
+namespace mirlobo {
+
+class Square;
+class SpriteRenderer;
+class Animator;
+class Text;
+
+// The horizontal and vertical striped pictures of one colour.
+struct StripedItem {
+    std::string horizontal;
+    std::string vertical;
+};
+
+class Item : public Component {
+  public:
+    std::vector<std::string> items;           // still picture per colour
+    std::vector<std::string> itemsAnimation;  // picture per colour while in the chain
+    std::vector<StripedItem> stripedItems;
+    std::vector<std::string> packageItems;
+    std::vector<std::string> ChocoBombItems;
+    std::vector<std::string> bombItems;
+    std::vector<std::string> ingredientItems;
+    Ref<SpriteRenderer> sprRenderer;
+    Ref<Square> square;  // the cell whose `item` this piece is
+    bool falling = false;
+    ItemsTypes NextType = ItemsTypes::NONE;  // NONE: no change pending
+    ItemsTypes CurrentType = ItemsTypes::NONE;
+    ItemsTypes debugType = ItemsTypes::NONE;
+    int COLOR = 0;  // colour index; an ingredient has 1000 + its goal entry
+    Ref<Animator> anim;
+    bool destroying = false;
+    bool appeared = false;
+    bool animationFinished = false;
+    bool justCreatedItem = false;
+    float xScale = 1;
+    float yScale = 1;
+    Ref<Text> timerText;
+    int bombTimer = 0;
+    Ref<GameObject> bombSelection;  // template of the chain / bomb marker
+    Ref<GameObject> light;          // that marker, once made
+    bool awaken = false;
+    Ref<GameObject> appearingEffect;
+    bool extraChecked = false;
+
+    // A striped piece (vertical or horizontal).
+    bool IsExtraItem() const;
+};
+
+}  // namespace mirlobo
