@@ -68,46 +68,58 @@ void ParticleSystem::EmitOne() {
     particles_.push_back(p);
 }
 
+void ParticleSystem::Advance(Particle& p, float dt) const {
+    p.age += dt;
+    p.velocity.y -= kGravity * gravityModifier * dt;
+    p.position += p.velocity * dt;
+    p.rotation += p.angularVelocity * dt;
+}
+
+void ParticleSystem::EmitAt(int count, float leftover) {
+    const size_t first = particles_.size();
+    Emit(count);
+    for (size_t i = first; i < particles_.size(); ++i) Advance(particles_[i], leftover);
+}
+
 void ParticleSystem::Simulate(float dt) {
     // Age and move what is alive.
-    const float g = kGravity * gravityModifier * dt;
-    for (Particle& p : particles_) {
-        p.age += dt;
-        p.velocity.y -= g;
-        p.position += p.velocity * dt;
-        p.rotation += p.angularVelocity * dt;
-    }
+    for (Particle& p : particles_) Advance(p, dt);
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (burstDone_.size() != bursts.size()) burstDone_.resize(bursts.size(), false);
     if (emitting_) {
+        const float cycle = std::max(duration, 0.01f);
+        // `to` is the end of this step in the current cycle's time; a particle emitted at
+        // cycle time t has lived to - t of this step already.
         float to = cycleTime_ + dt;
         for (;;) {
-            const float end = std::min(to, duration);
+            const float end = std::min(to, cycle);
             for (size_t i = 0; i < bursts.size(); ++i)
                 if (!burstDone_[i] && bursts[i].time <= end) {
                     burstDone_[i] = true;
-                    Emit(bursts[i].count);
+                    EmitAt(bursts[i].count, to - std::max(bursts[i].time, cycleTime_));
                 }
-            rateAccum_ += rateOverTime * std::max(0.f, end - cycleTime_);
-            const int n = static_cast<int>(rateAccum_);
-            if (n > 0) {
-                rateAccum_ -= n;
-                Emit(n);
+            if (rateOverTime > 0) {
+                const float a0 = rateAccum_;
+                rateAccum_ += rateOverTime * std::max(0.f, end - cycleTime_);
+                for (int k = static_cast<int>(a0) + 1; k <= static_cast<int>(rateAccum_); ++k)
+                    EmitAt(1, to - (cycleTime_ + (k - a0) / rateOverTime));
+                rateAccum_ -= static_cast<int>(rateAccum_);
             }
             cycleTime_ = end;
-            if (to < duration || duration <= 0) break;
+            if (to < cycle) break;
             if (!looping) {
                 emitting_ = false;
                 break;
             }
             // A new cycle: bursts fire again.
-            to -= duration;
+            to -= cycle;
             cycleTime_ = 0;
             burstDone_.assign(bursts.size(), false);
             if (to <= 0) break;
         }
     }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!emitting_ && particles_.empty()) playing_ = false;
 }
 

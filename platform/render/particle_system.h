@@ -96,6 +96,8 @@ class ParticleSystem : public Renderer, public Tintable {
 
   private:
     void EmitOne();
+    void EmitAt(int count, float leftover);
+    void Advance(Particle& p, float dt) const;
     std::vector<Particle> particles_;
     std::vector<bool> burstDone_;
     float cycleTime_ = 0;
