@@ -69,7 +69,9 @@ struct LevelLines {
     int mode = 0, size = 0, limit = 0, colorLimit = 0, stars = 0, collectCount = 0, collectItems = 0,
         cage = 0, bombs = 0, getStars = 0;
     int firstGridRow = 0;
-    int gridRows = 0;  // grid rows read
+    int gridRows = 0;               // grid rows read
+    std::vector<int> gridRowLines;  // line of each grid row, in order
+    int collectCountNumbers = 0;    // numbers given by COLLECT COUNT lines
 };
 
 struct LevelParse {

@@ -33,6 +33,22 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b + 1);
 }
 
+// A token as it can be shown in a message: control characters written as escapes.
+std::string Shown(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
+
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
@@ -148,7 +164,7 @@ class Parser {
     std::optional<int> One(std::string_view line, std::string_view keyword, std::string_view what) {
         const std::string value(Trim(RemoveAll(line, keyword)));
         auto v = ParseInt(value);
-        if (!v) Error(std::string(what) + ": \"" + value + "\" is not a whole number");
+        if (!v) Error(std::string(what) + ": \"" + Shown(value) + "\" is not a whole number");
         return v;
     }
 
@@ -164,7 +180,7 @@ class Parser {
             if (!piece.empty()) {
                 auto v = ParseInt(piece);
                 if (!v) {
-                    Error(std::string(what) + ": \"" + std::string(piece) + "\" is not a whole number");
+                    Error(std::string(what) + ": \"" + Shown(piece) + "\" is not a whole number");
                     return std::nullopt;
                 }
                 out.push_back(*v);
@@ -232,6 +248,7 @@ class Parser {
             d_.ingrTarget.push_back(std::move(entry));
         }
         p_.lines.collectCount = line_;
+        p_.lines.collectCountNumbers += static_cast<int>(v->size());
     }
 
     void CollectItemsLine(std::string_view line) {
@@ -281,7 +298,7 @@ class Parser {
         bool bad = false;
         for (std::string_view t : tokens)
             if (t.size() < 2 || t[0] < '0' || t[0] > '9' || t[1] < '0' || t[1] > '9') {
-                std::string msg = "cell token \"" + std::string(t) + "\" needs two digits";
+                std::string msg = "cell token \"" + Shown(t) + "\" needs two digits";
                 if (StartsWith(line, "SIZE")) msg += " (a SIZE line needs a space after SIZE)";
                 Error(std::move(msg));
                 bad = true;
@@ -290,6 +307,7 @@ class Parser {
         const int row = rowCounter_++;
         if (!p_.lines.firstGridRow) p_.lines.firstGridRow = line_;
         p_.lines.gridRows = rowCounter_;
+        p_.lines.gridRowLines.push_back(line_);
         if (!p_.sizeRead) {
             if (!rowBeforeSizeReported_) Error("grid row comes before the SIZE line");
             rowBeforeSizeReported_ = true;

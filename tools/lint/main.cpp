@@ -1,1 +1,36 @@
-int main() { return 0; }
+// mirlobo-lint FILE...: checks level texts. One line per problem, "FILE:LINE: error|warning:
+// message"; exit status 1 when a file has an error or cannot be read, 0 otherwise.
+#include <cstdio>
+#include <string>
+
+#include "board/level_lint.h"
+#include "platform/io/resources.h"
+
+using namespace mirlobo;
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: mirlobo-lint FILE...\nChecks level texts and reports errors and warnings.\n");
+        return 2;
+    }
+    bool failed = false;
+    for (int a = 1; a < argc; ++a) {
+        const std::string file = argv[a];
+        const auto text = Resources::ReadFile(file);
+        if (!text) {
+            std::printf("%s: error: cannot read the file\n", file.c_str());
+            failed = true;
+            continue;
+        }
+        for (const LintProblem& p : LintLevelText(file, *text)) {
+            const char* kind = p.isError ? "error" : "warning";
+            if (p.line > 0)
+                std::printf("%s:%d: %s: %s\n", file.c_str(), p.line, kind, p.message.c_str());
+            else
+                std::printf("%s: %s: %s\n", file.c_str(), kind, p.message.c_str());
+            failed = failed || p.isError;
+        }
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,77 @@
+#include "board/level_print.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace mirlobo {
+namespace {
+
+// A kind's name, or its number when the text wrote a digit without a name.
+template <class E>
+std::string KindName(E v) {
+    const std::string_view n = Name(v);
+    if (n == "UNKNOWN") return std::to_string(static_cast<int>(v));
+    return std::string(n);
+}
+
+std::string CellText(const SquareBlocks& b) {
+    std::string s = KindName(b.block);
+    if (b.obstacle != SquareTypes::NONE) s += "+" + KindName(b.obstacle);
+    return s;
+}
+
+}  // namespace
+
+std::string FormatLevel(const LevelData& d, std::string_view title) {
+    std::string out;
+    auto line = std::back_inserter(out);
+    fmt::format_to(line, "{}\n", title);
+    fmt::format_to(line, "goal: {}\n", KindName(d.target));
+    fmt::format_to(line, "size: {} columns x {} rows\n", d.maxCols, d.maxRows);
+    if (d.limitType == LIMIT::MOVES || d.limitType == LIMIT::TIME)
+        fmt::format_to(line, "limit: {} {}\n", d.Limit, d.limitType == LIMIT::TIME ? "seconds" : "moves");
+    else
+        fmt::format_to(line, "limit: {} (limit kind {})\n", d.Limit, static_cast<int>(d.limitType));
+    fmt::format_to(line, "colours: {}\n", d.colorLimit);
+    fmt::format_to(line, "stars: {} / {} / {} (score goal: {})\n", d.star1, d.star2, d.star3,
+                   KindName(d.starsTargetCount));
+    fmt::format_to(line, "goal entries: {}\n", d.ingrTarget.size());
+    for (size_t k = 0; k < d.ingrTarget.size(); ++k) {
+        const CollectedIngredients& e = d.ingrTarget[k];
+        fmt::format_to(line, "  {}: count {}", k, e.count);
+        if (!e.name.empty() || !e.sprite.empty()) fmt::format_to(line, ", {} ({})", e.name, e.sprite);
+        if (e.check) fmt::format_to(line, ", chosen");
+        out += '\n';
+    }
+    fmt::format_to(line, "collect items:");
+    for (CollectItems c : d.collectItems) fmt::format_to(line, " {}", static_cast<int>(c));
+    out += '\n';
+    fmt::format_to(line, "cage HP: {}\n", d.cageHP);
+    fmt::format_to(line, "bombs: {} to collect, {} moves each\n", d.bombsCollect, d.bombTimer);
+    fmt::format_to(line, "TargetBlocks: {}\n", d.targetBlocks);
+    fmt::format_to(line, "TargetCages: {}\n", d.TargetCages);
+
+    // The grid, columns padded to the widest cell text.
+    const size_t cols = static_cast<size_t>(std::max(d.maxCols, 0));
+    const size_t rows = static_cast<size_t>(std::max(d.maxRows, 0));
+    std::vector<std::string> cells;
+    size_t width = 0;
+    for (size_t i = 0; i < cols * rows && i < d.levelSquaresFile.size(); ++i) {
+        cells.push_back(CellText(d.levelSquaresFile[i]));
+        width = std::max(width, cells.back().size());
+    }
+    fmt::format_to(line, "grid:\n");
+    for (size_t r = 0; r * cols < cells.size(); ++r) {
+        fmt::format_to(line, "  {:>2}:", r);
+        for (size_t c = 0; c < cols && r * cols + c < cells.size(); ++c)
+            fmt::format_to(line, " {:<{}}", cells[r * cols + c], width);
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace mirlobo
