@@ -1,0 +1,300 @@
+#include "platform/sdl/sdl_device.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/io/resources.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/world_text.h"
+#include "platform/sdl/screenshot.h"
+
+using namespace mirlobo;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Near(SDL_Color c, int r, int g, int b, int tol = 40) {
+    return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
+}
+
+// A 200 x 200 offscreen output seen by a camera of half-height 1: 100 pixels per unit,
+// so a 100 x 100 px picture covers 100 x 100 output pixels around the centre.
+class SdlDeviceTest : public ::testing::Test {
+  protected:
+    SdlDeviceTest() : oldRoot(Resources::AssetRoot()) {
+        root = fs::temp_directory_path() / ("mirlobo_sdl_test_" + std::to_string(::getpid()));
+        fs::create_directories(root / "sprites");
+        Write(
+            "red",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ff0000"/></svg>)");
+        // Left half green, right half blue.
+        Write(
+            "halves",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="100px" height="100px" viewBox="0 0 10 10"><rect width="5" height="10" fill="#00ff00"/><rect x="5" width="5" height="10" fill="#0000ff"/></svg>)");
+        Write(
+            "boxonly",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 240 60"><rect width="240" height="60" fill="#fff"/></svg>)");
+        Resources::SetAssetRoot(root);
+        auto* camGo = GameObject::Create("cam");
+        camGo->tag = "MainCamera";
+        camera = camGo->AddComponent<Camera>();
+        camera->orthographicSize = 1;
+        camera->backgroundColor = {0, 0, 0, 1};
+        RenderSystem::SetDevice(&target.device());
+    }
+    ~SdlDeviceTest() override {
+        RenderSystem::SetDevice(nullptr);
+        Resources::SetAssetRoot(oldRoot);
+        fs::remove_all(root);
+    }
+    void Write(const std::string& name, const std::string& svg) {
+        std::ofstream(root / "sprites" / (name + ".svg")) << svg;
+    }
+    SpriteRenderer* Sprite(const std::string& name) {
+        return GameObject::Create(name)->AddComponent<SpriteRenderer>(name);
+    }
+
+    fs::path oldRoot, root;
+    Engine engine;
+    OffscreenTarget target{200, 200};
+    Camera* camera = nullptr;
+};
+
+TEST_F(SdlDeviceTest, SpriteIsDrawnWhereTheCameraPutsIt) {
+    ASSERT_TRUE(target.ok());
+    Sprite("red")->transform().localPosition = {0.5f, 0, 0};  // output x 100..200, y 50..150
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(Near(target.PixelAt(150, 100), 255, 0, 0)) << "inside";
+    EXPECT_TRUE(Near(target.PixelAt(110, 60), 255, 0, 0)) << "near the corner";
+    EXPECT_TRUE(Near(target.PixelAt(50, 100), 0, 0, 0)) << "left of it: background";
+    EXPECT_TRUE(Near(target.PixelAt(150, 20), 0, 0, 0)) << "above it: background";
+}
+
+TEST_F(SdlDeviceTest, RotationTintAndAlphaBlend) {
+    auto* s = Sprite("halves");
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(Near(target.PixelAt(70, 100), 0, 255, 0)) << "left half green";
+    EXPECT_TRUE(Near(target.PixelAt(130, 100), 0, 0, 255)) << "right half blue";
+    s->transform().localRotation = 90;  // counter-clockwise: the left half goes to the bottom
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(Near(target.PixelAt(100, 130), 0, 255, 0)) << "bottom green";
+    EXPECT_TRUE(Near(target.PixelAt(100, 70), 0, 0, 255)) << "top blue";
+    s->transform().localRotation = 0;
+    s->color = {1, 1, 1, 0.5f};
+    camera->backgroundColor = {1, 1, 1, 1};
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(Near(target.PixelAt(70, 100), 128, 255, 128, 20)) << "half green over white";
+}
+
+TEST_F(SdlDeviceTest, RasterCacheHitsOnSteadyFramesAndFollowsSizeChanges) {
+    auto& cache = target.device().pictures();
+    auto* s = Sprite("red");
+    RenderSystem::RenderFrame();
+    const int first = cache.rasterizations();
+    EXPECT_EQ(first, 1);
+    RenderSystem::RenderFrame();
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(cache.rasterizations(), first) << "a steady frame rasterizes nothing";
+    s->transform().localScale = {1.5f, 1.5f, 1};  // a "resize": drawn at 150 px
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(cache.rasterizations(), first + 1);
+    s->transform().localScale = {1.52f, 1.52f, 1};  // jitter within the rounding step
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(cache.rasterizations(), first + 1);
+    EXPECT_TRUE(Near(target.PixelAt(100 + 70, 100), 255, 0, 0)) << "drawn at the new size";
+    EXPECT_EQ(SvgCache::RoundUp(150), 152);
+    EXPECT_EQ(SvgCache::RoundUp(300), 304);
+}
+
+TEST_F(SdlDeviceTest, CacheEvictsLeastRecentlyUsedOverBudgetButNotThisFrame) {
+    TextureTable table;
+    SvgCache cache(target.renderer(), table, 100 * 100 * 4 + 1);  // room for one 100 x 100
+    cache.NewFrame();
+    const auto a = cache.Get("red", 100, 100);
+    const auto b = cache.Get("halves", 100, 100);
+    EXPECT_EQ(cache.entryCount(), 2u) << "both used this frame: kept over budget";
+    cache.NewFrame();
+    cache.Get("halves", 100, 100);
+    cache.Get("red", 200, 200);
+    EXPECT_EQ(table.Find(a.id), nullptr) << "the red raster unused this frame was evicted";
+    EXPECT_NE(table.Find(b.id), nullptr);
+    EXPECT_LE(cache.entryCount(), 2u);
+}
+
+TEST_F(SdlDeviceTest, NaturalSizeComesFromTheSvg) {
+    auto& dev = target.device();
+    EXPECT_EQ(dev.PictureSize("red"), (Vec2{100, 100}));
+    EXPECT_EQ(dev.PictureSize("halves"), (Vec2{100, 100}));
+    EXPECT_EQ(dev.PictureSize("boxonly"), (Vec2{240, 60})) << "viewBox when width/height are absent";
+    EXPECT_EQ(dev.PictureSize("nothing"), std::nullopt);
+    EXPECT_EQ(SvgCache::ParseSvgSize("<svg width='12.5px' height=\"7\">"), (Vec2{12.5f, 7}));
+    EXPECT_EQ(SvgCache::ParseSvgSize("<svg width='50%' height='50%'>"), std::nullopt);
+    EXPECT_EQ(SvgCache::ParseSvgSize("not svg"), std::nullopt);
+    Sprite("boxonly");
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(Near(target.PixelAt(100 + 110, 100), 0, 0, 0)) << "2.4 units wide: ends at x 220 (off)";
+    EXPECT_TRUE(Near(target.PixelAt(5, 100), 255, 255, 255)) << "covers the width";
+    EXPECT_TRUE(Near(target.PixelAt(100, 60), 0, 0, 0)) << "0.6 units high";
+}
+
+TEST_F(SdlDeviceTest, MissingPictureLogsOnceAndDrawsThePlaceholder) {
+    LogCapture log;
+    Sprite("no_such_picture")->size = Vec2{1, 1};
+    RenderSystem::RenderFrame();
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(log.Count("no_such_picture.svg", LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains((root / "sprites").string(), LogLevel::Error)) << "the path is named";
+    int magenta = 0, black = 0;
+    for (int y = 55; y < 145; y += 3)
+        for (int x = 55; x < 145; x += 3) {
+            const SDL_Color c = target.PixelAt(x, y);
+            magenta += Near(c, 255, 0, 255, 30);
+            black += Near(c, 0, 0, 0, 30);
+        }
+    EXPECT_GT(magenta, 100);
+    EXPECT_GT(black, 100);
+}
+
+TEST_F(SdlDeviceTest, TextWithAccentsRendersAndIsCached) {
+    auto& dev = target.device();
+    ASSERT_TRUE(dev.fonts().ok());
+    TextStyle st;
+    st.sizePx = 24;
+    const TextTexture t = dev.Text("¡Ñandú! Français Größe", st);
+    EXPECT_NE(t.id, 0u);
+    EXPECT_GT(t.width, 150);
+    EXPECT_GE(t.height, 24);
+    const int renders = dev.texts().renders();
+    dev.BeginFrame(Color::black());
+    EXPECT_EQ(dev.Text("¡Ñandú! Français Größe", st).id, t.id) << "same text, same texture";
+    EXPECT_EQ(dev.texts().renders(), renders);
+    dev.DrawTexturedQuad(t.id, RectQuad({0, 0, static_cast<float>(t.width), static_cast<float>(t.height)}),
+                         {}, Color::white());
+    dev.EndFrame();
+    int lit = 0;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < std::min(t.width, 200); ++x) lit += target.PixelAt(x, y).r > 128;
+    EXPECT_GT(lit, 200) << "letters were drawn";
+    // Unused for long enough, the texture goes.
+    for (int i = 0; i < 130; ++i) dev.texts().NewFrame();
+    EXPECT_EQ(dev.texts().entryCount(), 0u);
+}
+
+TEST_F(SdlDeviceTest, FontFallbackForMissingLetters) {
+    Fonts& f = target.device().fonts();
+    EXPECT_TRUE(f.MainFontCovers("¡Ñandú! Français Größe àâçéèêëîïôûùüÿœ"));
+    // A letter the game font has no glyph for makes the whole string use the fallback.
+    EXPECT_FALSE(f.MainFontCovers("\u2654 check"));
+    TextStyle st;
+    st.sizePx = 24;
+    const auto [w, h] = f.Measure("\u2654", st);
+    EXPECT_GT(w, 10);
+    EXPECT_GT(h, 10);
+}
+
+TEST_F(SdlDeviceTest, RichTextTagsStyleTheText) {
+    Fonts& f = target.device().fonts();
+    TextStyle st;
+    st.sizePx = 30;
+    // Tags are not drawn.
+    const auto tagged = f.Measure("<b>ab</b>", st);
+    st.richText = false;
+    const auto raw = f.Measure("<b>ab</b>", st);
+    st.richText = true;
+    EXPECT_LT(tagged.first * 2, raw.first);
+    // <size> makes a taller line.
+    EXPECT_GT(f.Measure("<size=60>A</size>", st).second, f.Measure("A", st).second * 3 / 2);
+    // <color> paints letters in that colour.
+    TextImage img = f.Render("<color=#ff0000>MM</color><color=#0000ff>MM</color>", st);
+    ASSERT_NE(img.surface, nullptr);
+    int red = 0, blue = 0;
+    for (int y = 0; y < img.surface->h; ++y)
+        for (int x = 0; x < img.surface->w; ++x) {
+            const auto* p = static_cast<const uint8_t*>(img.surface->pixels) + y * img.surface->pitch + x * 4;
+            if (p[3] < 200) continue;
+            if (x < img.surface->w / 2)
+                red += p[0] > 200 && p[2] < 50;
+            else
+                blue += p[2] > 200 && p[0] < 50;
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_GT(blue, 30);
+}
+
+TEST_F(SdlDeviceTest, LineBreaksWrappingAlignmentAndOutline) {
+    Fonts& f = target.device().fonts();
+    TextStyle st;
+    st.sizePx = 20;
+    const auto one = f.Measure("one two three four", st);
+    const auto two = f.Measure("one two\nthree four", st);
+    EXPECT_GT(two.second, one.second * 3 / 2);
+    EXPECT_LT(two.first, one.first);
+    st.wrapWidthPx = static_cast<float>(one.first) / 2;
+    const auto wrapped = f.Measure("one two three four", st);
+    EXPECT_LE(wrapped.first, one.first / 2 + 1);
+    EXPECT_GT(wrapped.second, one.second * 3 / 2);
+    st.wrapWidthPx = 0;
+    // Right alignment puts the short line's ink at the right edge.
+    auto firstInkColumn = [](const TextImage& img, int y0, int y1) {
+        for (int x = 0; x < img.surface->w; ++x)
+            for (int y = y0; y < y1; ++y)
+                if (static_cast<const uint8_t*>(img.surface->pixels)[y * img.surface->pitch + x * 4 + 3] >
+                    128)
+                    return x;
+        return -1;
+    };
+    for (TextAlign a : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
+        st.align = a;
+        TextImage img = f.Render("WWWWWWWW\nI", st);
+        ASSERT_NE(img.surface, nullptr);
+        const int x = firstInkColumn(img, img.surface->h / 2 + 2, img.surface->h);
+        const int w = img.surface->w;
+        const float expect[] = {0.05f, 0.5f, 0.95f};  // where the "I" sits, as a share of the width
+        EXPECT_NEAR(static_cast<float>(x) / w, expect[static_cast<int>(a)], 0.1f) << static_cast<int>(a);
+    }
+    st.align = TextAlign::Left;
+    st.outlineWidthPx = 3;
+    st.outlineColor = Color::RGBA8(0, 0, 255);
+    const auto plain = f.Measure("Hi", TextStyle{.sizePx = 20});
+    const auto outlined = f.Measure("Hi", st);
+    EXPECT_EQ(outlined.first, plain.first + 6);
+    TextImage img = f.Render("Hi", st);
+    int outline = 0;
+    for (int y = 0; y < img.surface->h; ++y)
+        for (int x = 0; x < img.surface->w; ++x) {
+            const auto* p = static_cast<const uint8_t*>(img.surface->pixels) + y * img.surface->pitch + x * 4;
+            outline += p[3] > 200 && p[2] > 200 && p[0] < 50;
+        }
+    EXPECT_GT(outline, 20);
+}
+
+TEST_F(SdlDeviceTest, WorldTextAndScreenshot) {
+    auto* t = GameObject::Create("t")->AddComponent<WorldText>("42");
+    t->fontSize = 0.6f;
+    t->color = {1, 1, 0, 1};
+    RenderSystem::RenderFrame();
+    int yellow = 0;
+    for (int y = 60; y < 140; ++y)
+        for (int x = 60; x < 140; ++x) yellow += Near(target.PixelAt(x, y), 255, 255, 0, 60);
+    EXPECT_GT(yellow, 50);
+    EXPECT_TRUE(Near(target.PixelAt(10, 10), 0, 0, 0));
+    const fs::path png = root / "shot.png";
+    ASSERT_TRUE(SavePng(target.renderer(), png));
+    SDL_Surface* back = IMG_Load(png.string().c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 200);
+    EXPECT_EQ(back->h, 200);
+    SDL_FreeSurface(back);
+    LogCapture log;
+    EXPECT_FALSE(SavePng(target.surface(), root / "no_dir" / "x.png"));
+    EXPECT_TRUE(log.Contains("x.png", LogLevel::Error));
+}
+
+}  // namespace
