@@ -1,0 +1,41 @@
+#pragma once
+// The game's bank of effect clips, synthesized at start-up. Each field of the sound
+// component has one entry under its own name; array fields hold several variants.
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+namespace mirlobo {
+
+struct SoundField {
+    std::string_view name;
+    int variants;  // 1 for a single clip
+    bool isArray;
+};
+
+// Every field of the bank in declaration order.
+std::span<const SoundField> SoundBankFields();
+
+class SoundBank {
+  public:
+    // Synthesizes every clip, spread over `threads` threads (0: up to 4, as the machine
+    // has cores). The result does not depend on the thread count; safe on any thread.
+    static SoundBank Build(int threads = 0);
+
+    // The variants of a field (one for a single clip); an unknown field logs an error
+    // and gives an empty list.
+    const std::vector<AudioClip>& Clips(std::string_view field) const;
+    bool Has(std::string_view field) const { return clips_.find(field) != clips_.end(); }
+    const std::map<std::string, std::vector<AudioClip>, std::less<>>& all() const { return clips_; }
+
+  private:
+    std::map<std::string, std::vector<AudioClip>, std::less<>> clips_;
+};
+
+std::map<std::string, std::vector<AudioClip>, std::less<>> BuildSoundBank(int threads = 0);
+
+}  // namespace mirlobo
