@@ -88,6 +88,7 @@ Fonts::Fonts() {
     mainFile_ = check("Comfortaa:bold");
     if (mainFile_.empty()) mainFile_ = fallbackFile_;
     if (fallbackFile_.empty()) fallbackFile_ = mainFile_;
+    FcFini();  // the files are known; fontconfig's caches are not needed any more
     if (mainFile_.empty())
         Log::Error("text: no font found through fontconfig (Comfortaa or DejaVu Sans); texts are not drawn");
     else

@@ -13,6 +13,16 @@ SDL_Color ToSdl(Color c) {
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// SDL's software triangle filler leaves hairline gaps between quads that share an edge at a
+// fractional pixel; axis-aligned quads (board tiles) are snapped to whole pixels there.
+Quad Snap(const Quad& q) {
+    const bool axisAligned = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+    if (!axisAligned) return q;
+    Quad r;
+    for (int i = 0; i < 4; ++i) r[i] = {std::round(q[i].x), std::round(q[i].y)};
+    return r;
+}
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
@@ -21,6 +31,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
       svg_(std::make_unique<SvgCache>(renderer, textures_)),
       texts_(std::make_unique<TextCache>(renderer, textures_, *fonts_)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -66,7 +78,8 @@ TextTexture SdlRenderDevice::Text(std::string_view utf8, const TextStyle& style)
     return texts_->Get(utf8, style);
 }
 
-void SdlRenderDevice::DrawTexturedQuad(TextureId texture, const Quad& q, UvRect uv, Color tint) {
+void SdlRenderDevice::DrawTexturedQuad(TextureId texture, const Quad& corners, UvRect uv, Color tint) {
+    const Quad q = software_ ? Snap(corners) : corners;
     const TextureTable::Entry* e = textures_.Find(texture);
     if (!e) return;
     const SDL_Color c = ToSdl(tint);
@@ -79,7 +92,8 @@ void SdlRenderDevice::DrawTexturedQuad(TextureId texture, const Quad& q, UvRect 
     ++quads_;
 }
 
-void SdlRenderDevice::DrawSolidQuad(const Quad& q, Color color) {
+void SdlRenderDevice::DrawSolidQuad(const Quad& corners, Color color) {
+    const Quad q = software_ ? Snap(corners) : corners;
     const SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
     const SDL_Vertex v[4] = {{{q[0].x, q[0].y}, c, {0, 0}},

@@ -43,6 +43,7 @@ class SdlRenderDevice : public RenderDevice {
     std::unique_ptr<SvgCache> svg_;
     std::unique_ptr<TextCache> texts_;
     int quads_ = 0;
+    bool software_ = false;
 };
 
 // A device drawing into a W x H surface with SDL's software renderer: no window and no

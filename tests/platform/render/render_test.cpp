@@ -205,9 +205,9 @@ TEST_F(RenderTest, OverlaysDrawAfterTheWorldInTheirOrder) {
     auto marker = [this](int n) {
         return [this, n](RenderDevice&) { device.order.push_back("overlay:" + std::to_string(n)); };
     };
-    RenderSystem::AddOverlay(10, marker(10));
+    const auto first = RenderSystem::AddOverlay(10, marker(10));
     const auto second = RenderSystem::AddOverlay(-5, marker(-5));
-    RenderSystem::AddOverlay(10, marker(11));
+    const auto third = RenderSystem::AddOverlay(10, marker(11));
     device.order.clear();
     RenderSystem::RenderFrame();
     EXPECT_EQ(device.order,
@@ -221,6 +221,8 @@ TEST_F(RenderTest, OverlaysDrawAfterTheWorldInTheirOrder) {
     device.order.clear();
     RenderSystem::RenderFrame();
     EXPECT_TRUE(device.order.empty()) << "no device: nothing is drawn";
+    RenderSystem::RemoveOverlay(first);
+    RenderSystem::RemoveOverlay(third);
 }
 
 TEST_F(RenderTest, EngineRenderPhaseDrawsEachFrame) {

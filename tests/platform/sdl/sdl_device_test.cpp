@@ -93,6 +93,15 @@ TEST_F(SdlDeviceTest, RotationTintAndAlphaBlend) {
     EXPECT_TRUE(Near(target.PixelAt(70, 100), 128, 255, 128, 20)) << "half green over white";
 }
 
+TEST_F(SdlDeviceTest, TilesSharingAFractionalEdgeLeaveNoGap) {
+    auto& dev = target.device();
+    dev.BeginFrame(Color::black());
+    for (int i = 0; i < 4; ++i)
+        dev.DrawSolidQuad(RectQuad({10 + i * 47.3f, 10.4f, 47.3f, 47.3f}), Color::white());
+    dev.EndFrame();
+    for (int x = 12; x < 190; ++x) EXPECT_TRUE(Near(target.PixelAt(x, 30), 255, 255, 255, 1)) << "x " << x;
+}
+
 TEST_F(SdlDeviceTest, RasterCacheHitsOnSteadyFramesAndFollowsSizeChanges) {
     auto& cache = target.device().pictures();
     auto* s = Sprite("red");
