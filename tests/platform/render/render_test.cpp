@@ -4,6 +4,7 @@
 #include "platform/core/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_system.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/sorting_layers.h"
@@ -373,6 +374,35 @@ TEST(RichTextTest, Utf8Decoding) {
               (std::u32string{U'a', 0xF1, 0x20AC, 0x1F600}));
     EXPECT_EQ(DecodeUtf8("\xC3"), std::u32string{0xFFFD});
     EXPECT_EQ(DecodeUtf8("\xC3x"), (std::u32string{0xFFFD, U'x'}));
+}
+
+TEST_F(RenderTest, ParticlesDrawSheetFramesAtTheirSizeAndFade) {
+    device.sizes["sheet"] = {200, 200};
+    auto* go = GameObject::Create("fx");
+    go->transform().localPosition = {1, 0, 0};
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->sprite = "sheet";
+    ps->tilesX = ps->tilesY = 2;
+    ps->startFrame = 3;
+    ps->startSpeed = 0;
+    ps->startSize = 0.5f;  // 5 px
+    ps->startLifetime = 1;
+    ps->endAlphaMultiplier = 0;
+    ps->startColor = {1, 0, 0, 1};
+    ps->bursts = {{0, 2}};
+    ps->Simulate(0.5f);
+    RenderSystem::RenderFrame();
+    ASSERT_EQ(device.calls.size(), 2u);
+    const auto& c = device.calls[0];
+    EXPECT_EQ(c.uv, (UvRect{0.5f, 0.5f, 1, 1})) << "bottom-right frame of the sheet";
+    ExpectNear(c.quad[0], {57.5f, 47.5f}, "top-left");
+    ExpectNear(c.quad[2], {62.5f, 52.5f}, "bottom-right");
+    EXPECT_NEAR(c.color.a, 0.5f, 1e-3f) << "half way through its life";
+    EXPECT_EQ(c.color.r, 1);
+    EXPECT_EQ(device.asked.back().w, 10) << "the sheet is asked for two frames wide";
+    ps->gameObject()->SetActive(false);
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(device.calls.empty());
 }
 
 }  // namespace
