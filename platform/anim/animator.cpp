@@ -1,0 +1,299 @@
+#include "platform/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace mirlobo {
+
+// ---- AnimatorController ----
+
+AnimatorController& AnimatorController::AddTrigger(std::string name) {
+    parameters_.push_back({std::move(name), AnimatorParameterType::Trigger, 0});
+    return *this;
+}
+AnimatorController& AnimatorController::AddBool(std::string name, bool defaultValue) {
+    parameters_.push_back({std::move(name), AnimatorParameterType::Bool, defaultValue ? 1 : 0});
+    return *this;
+}
+AnimatorController& AnimatorController::AddInt(std::string name, int defaultValue) {
+    parameters_.push_back({std::move(name), AnimatorParameterType::Int, defaultValue});
+    return *this;
+}
+
+AnimatorState& AnimatorController::AddState(std::string name, ClipPtr clip, float speed) {
+    states_.push_back({std::move(name), std::move(clip), speed, {}});
+    return states_.back();
+}
+
+AnimatorTransition& AnimatorController::AddTransition(std::string_view from, std::string to) {
+    for (auto& s : states_)
+        if (s.name == from) {
+            s.transitions.push_back({});
+            s.transitions.back().destination = std::move(to);
+            return s.transitions.back();
+        }
+    Log::Error("animator transition from unknown state \"{}\" dropped", from);
+    dropped_ = {};
+    return dropped_;
+}
+
+AnimatorTransition& AnimatorController::AddAnyStateTransition(std::string to) {
+    anyState_.push_back({});
+    anyState_.back().destination = std::move(to);
+    return anyState_.back();
+}
+
+int AnimatorController::StateIndex(std::string_view name) const {
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const AnimatorState* AnimatorController::FindState(std::string_view name) const {
+    const int i = StateIndex(name);
+    return i < 0 ? nullptr : &states_[i];
+}
+
+const std::string& AnimatorController::defaultState() const {
+    static const std::string none;
+    if (!defaultState_.empty()) return defaultState_;
+    return states_.empty() ? none : states_.front().name;
+}
+
+// ---- Animator ----
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    Reset();
+}
+
+void Animator::OnEnable() {
+    Reset();
+}
+
+void Animator::Reset() {
+    values_.clear();
+    current_ = -1;
+    player_.Stop();
+    if (!controller_) return;
+    for (auto& p : controller_->parameters()) values_.push_back({p.name, p.type, p.defaultValue});
+    const int def = controller_->StateIndex(controller_->defaultState());
+    if (def >= 0) Enter(def, 0);
+}
+
+Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType type, bool report) const {
+    for (auto& v : values_)
+        if (v.name == name) {
+            if (v.type == type || !report) return &v;
+            break;
+        }
+    if (report && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+        warned_.emplace_back(name);
+        const bool exists =
+            std::any_of(values_.begin(), values_.end(), [&](const Value& v) { return v.name == name; });
+        Log::Warning("animator parameter \"{}\" {} on \"{}\"", name,
+                     exists ? "has another type" : "does not exist", gameObject() ? gameObject()->name : "");
+    }
+    return nullptr;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (auto* v = Find(name, AnimatorParameterType::Trigger, true)) v->value = 1;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (auto* v = Find(name, AnimatorParameterType::Trigger, true)) v->value = 0;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    if (auto* v = Find(name, AnimatorParameterType::Bool, true)) v->value = value ? 1 : 0;
+}
+bool Animator::GetBool(std::string_view name) const {
+    auto* v = Find(name, AnimatorParameterType::Bool, true);
+    return v && v->value != 0;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    if (auto* v = Find(name, AnimatorParameterType::Int, true)) v->value = value;
+}
+int Animator::GetInteger(std::string_view name) const {
+    auto* v = Find(name, AnimatorParameterType::Int, true);
+    return v ? v->value : 0;
+}
+bool Animator::HasParameter(std::string_view name) const {
+    return std::any_of(values_.begin(), values_.end(), [&](const Value& v) { return v.name == name; });
+}
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+    const int i = controller_ ? controller_->StateIndex(state) : -1;
+    if (i < 0) {
+        Log::Warning("animator state \"{}\" not found on \"{}\"", state, gameObject()->name);
+        return;
+    }
+    Enter(i, normalizedTime);
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string none;
+    return current_ >= 0 ? controller_->states()[current_].name : none;
+}
+
+void Animator::Enter(int state, float normalizedTime) {
+    ++serial_;
+    current_ = state;
+    enterFrame_ = Time::frameCount;
+    const AnimatorState& s = controller_->states()[state];
+    if (s.clip)
+        player_.Start(s.clip, gameObject(), std::max(0.f, normalizedTime) * s.clip->length);
+    else
+        player_.Stop();
+}
+
+bool Animator::Holds(const AnimatorTransition& t) const {
+    using Mode = AnimatorCondition::Mode;
+    for (const auto& c : t.conditions) {
+        const Value* v = nullptr;
+        for (auto& x : values_)
+            if (x.name == c.parameter) v = &x;
+        if (!v) {
+            Find(c.parameter, AnimatorParameterType::Trigger, true);  // reports it once
+            return false;
+        }
+        bool ok = false;
+        switch (c.mode) {
+            case Mode::If:
+                ok = v->value != 0;
+                break;
+            case Mode::IfNot:
+                ok = v->value == 0;
+                break;
+            case Mode::Equals:
+                ok = v->value == c.threshold;
+                break;
+            case Mode::NotEqual:
+                ok = v->value != c.threshold;
+                break;
+            case Mode::Greater:
+                ok = v->value > c.threshold;
+                break;
+            case Mode::Less:
+                ok = v->value < c.threshold;
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::Consume(const AnimatorTransition& t) {
+    for (const auto& c : t.conditions)
+        for (auto& v : values_)
+            if (v.name == c.parameter && v.type == AnimatorParameterType::Trigger) v.value = 0;
+}
+
+namespace {
+bool PlaysOnce(const ClipPlayer& p) {
+    return !p.active() || p.clip()->wrap == WrapMode::Once || p.clip()->length <= 0;
+}
+}  // namespace
+
+const AnimatorTransition* Animator::Pick(float n0, float n1, bool* viaExitTime) const {
+    // Only transitions that may fire right now: conditions met and, with an exit time, a
+    // clip played once that has got that far. Looping clips leave through Step's crossing test.
+    (void)n0;
+    const bool once = PlaysOnce(player_);
+    auto ready = [&](const AnimatorTransition& t) {
+        if (!Holds(t)) return false;
+        if (!t.hasExitTime) return true;
+        return once && n1 >= std::min(t.exitTime, 1.f);
+    };
+    const std::string& cur = currentStateName();
+    for (const auto& t : controller_->anyState())
+        if ((t.destination != cur || t.canTransitionToSelf) && ready(t)) {
+            if (viaExitTime) *viaExitTime = t.hasExitTime;
+            return &t;
+        }
+    for (const auto& t : controller_->states()[current_].transitions)
+        if (ready(t)) {
+            if (viaExitTime) *viaExitTime = t.hasExitTime;
+            return &t;
+        }
+    return nullptr;
+}
+
+void Animator::Step(float dt) {
+    constexpr int kMaxTransitionsPerFrame = 8;
+    for (int guard = 0; guard < kMaxTransitionsPerFrame && current_ >= 0; ++guard) {
+        const AnimatorState& st = controller_->states()[current_];
+        const float n = player_.active() ? player_.normalizedTime() : 1.f;
+        if (const AnimatorTransition* t = Pick(n, n, nullptr)) {
+            const int dest = controller_->StateIndex(t->destination);
+            if (dest < 0) {
+                Log::Warning("animator transition to unknown state \"{}\"", t->destination);
+                return;
+            }
+            Consume(*t);
+            Enter(dest, 0);
+            continue;
+        }
+        if (!player_.active()) return;
+        const float clipDt = dt * st.speed;
+        const float t0 = player_.time();
+        if (!(clipDt > 0)) {  // paused: only the events at the very start
+            player_.AdvanceTo(t0);
+            return;
+        }
+        const float t1 = t0 + clipDt;
+        const float len = player_.length();
+        const bool once = PlaysOnce(player_);
+        // The earliest exit time reached during this step, among transitions whose conditions hold.
+        float best = std::numeric_limits<float>::infinity();
+        const AnimatorTransition* bestT = nullptr;
+        auto consider = [&](const AnimatorTransition& t) {
+            if (!t.hasExitTime || !Holds(t)) return;
+            float te;
+            if (once) {
+                te = std::min(t.exitTime, 1.f) * len;
+            } else {
+                const float k = std::max(0.f, std::floor(t0 / len - t.exitTime) + 1);
+                te = (t.exitTime + k) * len;
+                if (te <= t0) te += len;
+            }
+            if (te > t0 && te <= t1 && te < best) {
+                best = te;
+                bestT = &t;
+            }
+        };
+        const std::string& cur = st.name;
+        for (const auto& t : controller_->anyState())
+            if (t.destination != cur || t.canTransitionToSelf) consider(t);
+        for (const auto& t : st.transitions) consider(t);
+        if (!bestT) {
+            player_.AdvanceTo(t1);
+            return;
+        }
+        const int serial = serial_;
+        if (!player_.AdvanceTo(best) || serial_ != serial) return;  // an event handler changed the state
+        const int dest = controller_->StateIndex(bestT->destination);
+        if (dest < 0) {
+            Log::Warning("animator transition to unknown state \"{}\"", bestT->destination);
+            return;
+        }
+        if (!Holds(*bestT)) return;  // a handler changed the parameters
+        Consume(*bestT);
+        dt = (t1 - best) / st.speed;
+        Enter(dest, 0);
+    }
+}
+
+void Animator::LateUpdate() {
+    if (!controller_ || current_ < 0) return;
+    // A state entered in this frame starts counting from the next one.
+    float dt = 0;
+    if (enterFrame_ != Time::frameCount)
+        dt = updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+    Step(dt * speed);
+}
+
+}  // namespace mirlobo
