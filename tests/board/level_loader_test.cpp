@@ -256,7 +256,9 @@ struct Broken {
     const char* message;
 };
 
-void PrintTo(const Broken& b, std::ostream* os) { *os << ::testing::PrintToString(std::string(b.text)); }
+void PrintTo(const Broken& b, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(b.text));
+}
 
 class BrokenTextTest : public BoardTest, public ::testing::WithParamInterface<Broken> {};
 

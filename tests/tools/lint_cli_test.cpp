@@ -1,0 +1,60 @@
+// mirlobo-lint run as a program on level files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct LintRun {
+    int status = -1;
+    std::string out;
+};
+
+LintRun Lint(const std::string& args) {
+    const std::string cmd = std::string(MIRLOBO_BIN_DIR "/mirlobo-lint") + " " + args + " 2>&1";
+    LintRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 512> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+const std::string kLevels = MIRLOBO_FIXTURES "/levels/";
+
+TEST(LintProgram, BrokenLevelFailsWithFileAndLine) {
+    const LintRun r = Lint(kLevels + "broken_token.txt");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(kLevels + "broken_token.txt:8: error: cell token \"2\" needs two digits\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(LintProgram, WorkedExamplePassesWithItsWarning) {
+    const LintRun r = Lint(kLevels + "worked_example.txt");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("worked_example.txt: warning: the board has cages but no CAGE line"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(LintProgram, OneBadFileFailsTheRun) {
+    const LintRun r = Lint(kLevels + "worked_example.txt " + kLevels + "no_such_level.txt");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("no_such_level.txt: error: cannot read the file"), std::string::npos) << r.out;
+}
+
+TEST(LintProgram, NoArgumentsPrintsUsage) {
+    const LintRun r = Lint("");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("usage: mirlobo-lint FILE..."), std::string::npos) << r.out;
+}
+
+}  // namespace
