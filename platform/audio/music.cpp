@@ -360,7 +360,10 @@ MusicScore ComposeTrack(int index) {
     if (index == 0) return Track0();
     if (index == 1) return Track1();
     Log::Error("music: there is no track {}", index);
-    return {};
+    MusicScore none;
+    none.name = "none";
+    none.bars = 0;  // renders as an empty clip
+    return none;
 }
 
 AudioClip RenderScore(const MusicScore& score, int rate) {

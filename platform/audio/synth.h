@@ -28,7 +28,7 @@ inline double Wrap(double x) {
     return x < 0.0 ? x + 1.0 : x;
 }
 
-// sin(2 pi x) for x in [0, 1), by a polynomial (error below 1e-6).
+// sin(2 pi x) for x in [0, 1), by a polynomial (error below 1e-5).
 inline float SinUnit(float x) {
     // Fold to u in [-1/4, 1/4] of a cycle, where sin(2 pi u) is a short odd series.
     float u = x - 0.5f;  // sin(2 pi x) = -sin(2 pi u)

@@ -1,0 +1,156 @@
+#include "platform/audio/sound_bank.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/core/log.h"
+
+namespace mirlobo {
+namespace {
+
+class SoundBankTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { bank_ = new SoundBank(SoundBank::Build()); }
+    static void TearDownTestSuite() {
+        delete bank_;
+        bank_ = nullptr;
+    }
+    static const SoundBank& bank() { return *bank_; }
+
+  private:
+    static inline SoundBank* bank_ = nullptr;
+};
+
+double Rms(const AudioClip& c) {
+    double sum = 0.0;
+    for (int16_t s : c.samples) sum += static_cast<double>(s) * s;
+    return std::sqrt(sum / std::max<size_t>(c.samples.size(), 1)) / 32767.0;
+}
+
+int Peak(const AudioClip& c) {
+    int p = 0;
+    for (int16_t s : c.samples) p = std::max(p, std::abs(static_cast<int>(s)));
+    return p;
+}
+
+// Zero crossings per second: rises with the pitch of a tonal clip.
+double CrossingRate(const AudioClip& c) {
+    int n = 0;
+    for (size_t i = 1; i < c.samples.size(); ++i)
+        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
+    return n / c.lengthSeconds();
+}
+
+// Every field of the sound component, with the variant count of each array.
+const std::vector<std::pair<std::string, int>> kExpected = {
+    {"click", 1},
+    {"selecting", 4},
+    {"pops", 4},
+    {"appearStipedColorBomb", 1},
+    {"complete", 3},
+    {"shovel", 1},
+    {"swish", 2},
+    {"drop", 4},
+    {"alert", 1},
+    {"timeOut", 1},
+    {"star", 3},
+    {"gameOver", 2},
+    {"cash", 1},
+    {"destroy", 4},
+    {"boostBomb", 1},
+    {"boostColorReplace", 1},
+    {"explosion", 1},
+    {"getStarIngr", 1},
+    {"strippedExplosion", 1},
+    {"block_destroy", 1},
+    {"wrongMatch", 1},
+    {"noMatch", 1},
+    {"appearPackage", 1},
+    {"destroyPackage", 1},
+    {"colorBombExpl", 1},
+    {"iceCrack", 1},
+    {"bubbleButton", 1},
+    {"buttonLight", 1},
+    {"button", 1},
+    {"close", 1},
+    {"starRate", 1},
+    {"newLife", 1},
+    {"gratzWord", 1},
+    {"gratzWord1", 1},
+    {"gratzWord2", 1},
+    {"bombExplosion", 1},
+};
+
+// Jingles, praise words and big explosions may ring longer than the short effects.
+const std::set<std::string> kLong = {"complete",   "star",       "gameOver",      "newLife",      "gratzWord",
+                                     "gratzWord1", "gratzWord2", "colorBombExpl", "bombExplosion"};
+
+TEST_F(SoundBankTest, HasEveryFieldWithItsVariants) {
+    EXPECT_EQ(bank().all().size(), kExpected.size());
+    ASSERT_EQ(SoundBankFields().size(), kExpected.size());
+    for (size_t i = 0; i < kExpected.size(); ++i) {
+        const auto& [name, count] = kExpected[i];
+        EXPECT_EQ(SoundBankFields()[i].name, name);
+        EXPECT_EQ(SoundBankFields()[i].variants, count);
+        ASSERT_TRUE(bank().Has(name)) << name;
+        EXPECT_EQ(bank().Clips(name).size(), static_cast<size_t>(count)) << name;
+    }
+}
+
+TEST_F(SoundBankTest, EveryClipIsAudibleCleanAndOfItsLength) {
+    for (const auto& [field, clips] : bank().all()) {
+        for (const AudioClip& c : clips) {
+            SCOPED_TRACE(c.name);
+            ASSERT_FALSE(c.samples.empty());
+            EXPECT_EQ(c.channels, 1);
+            EXPECT_EQ(c.sampleRate, 44100);
+            EXPECT_GT(Rms(c), 0.04);
+            EXPECT_LT(Peak(c), 0.9 * 32767);  // headroom left after the soft clipping
+            // Starts and ends at silence, so playing it never clicks.
+            EXPECT_LE(std::abs(c.samples.front()), 30);
+            EXPECT_LE(std::abs(c.samples.back()), 30);
+            EXPECT_GE(c.lengthSeconds(), 0.045f);
+            EXPECT_LE(c.lengthSeconds(), kLong.count(field) ? 1.25f : 0.65f);
+        }
+    }
+}
+
+TEST_F(SoundBankTest, VariantsAndFieldsSoundDifferent) {
+    std::set<std::vector<int16_t>> seen;
+    for (const auto& [field, clips] : bank().all())
+        for (const AudioClip& c : clips)
+            EXPECT_TRUE(seen.insert(c.samples).second) << c.name << " repeats a clip";
+    // Pitched arrays rise from variant to variant.
+    for (const char* field : {"pops", "selecting", "star"}) {
+        const std::vector<AudioClip>& clips = bank().Clips(field);
+        for (size_t v = 1; v < clips.size(); ++v)
+            EXPECT_GT(CrossingRate(clips[v]), CrossingRate(clips[v - 1])) << clips[v].name;
+    }
+    // The praise words grow with the combo.
+    EXPECT_LT(bank().Clips("gratzWord")[0].lengthSeconds(), bank().Clips("gratzWord2")[0].lengthSeconds());
+}
+
+TEST_F(SoundBankTest, BuildsAreIdenticalWhateverTheThreads) {
+    const auto single = BuildSoundBank(1);
+    ASSERT_EQ(single.size(), bank().all().size());
+    for (const auto& [field, clips] : single) {
+        const std::vector<AudioClip>& other = bank().Clips(field);
+        ASSERT_EQ(clips.size(), other.size()) << field;
+        for (size_t v = 0; v < clips.size(); ++v) {
+            EXPECT_EQ(clips[v].name, other[v].name);
+            EXPECT_TRUE(clips[v].samples == other[v].samples) << clips[v].name;
+        }
+    }
+}
+
+TEST_F(SoundBankTest, UnknownFieldIsReportedAndEmpty) {
+    LogCapture log;
+    EXPECT_TRUE(bank().Clips("trumpet").empty());
+    EXPECT_FALSE(bank().Has("trumpet"));
+    EXPECT_TRUE(log.Contains("trumpet", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace mirlobo
