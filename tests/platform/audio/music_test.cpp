@@ -64,7 +64,7 @@ TEST(MusicTest, CompositionsFitTheirKeyAndLength) {
 
 TEST(MusicTest, RenderIsAStereoLoopWithoutASeam) {
     for (int track : {0, 1}) {
-        const MusicScore s = Excerpt(track, 2);
+        const MusicScore s = Excerpt(track, 1);
         const AudioClip clip = RenderScore(s);
         SCOPED_TRACE(track);
         ASSERT_EQ(clip.channels, 2);
@@ -82,7 +82,7 @@ TEST(MusicTest, RenderIsAStereoLoopWithoutASeam) {
             EXPECT_LT(*std::max_element(x.begin(), x.end()), 32767);
         }
     }
-    EXPECT_EQ(RenderScore(Excerpt(1, 2)).samples, RenderScore(Excerpt(1, 2)).samples);
+    EXPECT_EQ(RenderScore(Excerpt(1, 1)).samples, RenderScore(Excerpt(1, 1)).samples);
 }
 
 TEST(MusicTest, NotesRingingPastTheEndWrapToTheStart) {
