@@ -3,8 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
+#include <optional>
 #include <vector>
+
+#include "board/level_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "progress/init_script.h"
 
 namespace mirlobo {
 namespace {
@@ -21,6 +30,20 @@ std::string CellText(const SquareBlocks& b) {
     std::string s = KindName(b.block);
     if (b.obstacle != SquareTypes::NONE) s += "+" + KindName(b.obstacle);
     return s;
+}
+
+bool IsPath(std::string_view s) {
+    return s.find('/') != std::string_view::npos || s.ends_with(".txt");
+}
+
+std::optional<int> LevelNumber(std::string_view s) {
+    if (s.empty() || s.size() > 9) return std::nullopt;
+    int n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
 }
 
 }  // namespace
@@ -72,6 +95,35 @@ std::string FormatLevel(const LevelData& d, std::string_view title) {
         out += '\n';
     }
     return out;
+}
+
+int PrintLevel(const std::string& which) {
+    Engine engine;
+    GameObject* go = GameObject::Create("LevelManager");
+    go->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
+    LevelManager* lm = go->AddComponent<LevelManager>();
+    std::string title;
+    if (IsPath(which)) {
+        const auto text = Resources::ReadFile(which);
+        if (!text) {
+            std::fprintf(stderr, "%s: cannot read the file\n", which.c_str());
+            return 1;
+        }
+        if (!lm->ProcessGameDataFromString(*text, which)) return 1;  // the loader logged why
+        title = which;
+    } else {
+        const auto n = LevelNumber(which);
+        if (!n) {
+            std::fprintf(stderr, "--print-level needs a level number or a file path, not '%s'\n",
+                         which.c_str());
+            return 2;
+        }
+        Settings::SetInt("OpenLevel", *n);
+        if (!lm->LoadLevel()) return 1;
+        title = LevelManager::LevelResource(lm->currentLevel);
+    }
+    std::fputs(FormatLevel(*lm, title).c_str(), stdout);
+    return 0;
 }
 
 }  // namespace mirlobo

@@ -339,3 +339,16 @@ TEST_F(LoaderTest, PrintShowsTheFieldsAndTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrintLevelCommand, ExitStatusTellsWhetherTheLevelCouldBeRead) {
+    EXPECT_EQ(PrintLevel(MIRLOBO_FIXTURES "/levels/worked_example.txt"), 0);
+    EXPECT_EQ(PrintLevel(MIRLOBO_FIXTURES "/levels/broken_token.txt"), 1);
+    EXPECT_EQ(PrintLevel(MIRLOBO_FIXTURES "/levels/no_such_level.txt"), 1);
+    EXPECT_EQ(PrintLevel("1"), 0);
+    EXPECT_EQ(PrintLevel("99999"), 1);
+    EXPECT_EQ(PrintLevel("first"), 2);
+}
+
+}  // namespace
