@@ -1,0 +1,143 @@
+#include "app/app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "board/level_print.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/headless/headless.h"
+#include "platform/io/paths.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/render/render_system.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_window.h"
+#include "shell/scenes.h"
+
+namespace mirlobo {
+
+namespace {
+
+LogLevel ParseLevel(const std::string& s) {
+    if (s == "debug") return LogLevel::Debug;
+    if (s == "warning") return LogLevel::Warning;
+    if (s == "error") return LogLevel::Error;
+    return LogLevel::Info;
+}
+
+// The settings store: the data folder's database, or memory when it cannot be used.
+void OpenSettings(bool headless, const AppOptions& o) {
+    // Headless runs (tests, scripts, the bot) leave the player's data alone unless a data
+    // folder is named.
+    if (headless && !o.dataDir) {
+        Settings::Use(std::make_unique<MemoryBackend>());
+        return;
+    }
+    if (!EnsureDataDir()) {
+        Log::Warning("progress will not be saved this run");
+        Settings::Use(std::make_unique<MemoryBackend>());
+        return;
+    }
+    Settings::Use(OpenSqliteBackend(SettingsFilePath().string()));
+}
+
+SceneRequest MakeRequest(const AppOptions& o) {
+    SceneRequest r;
+    r.gallery = o.gallery;
+    r.level = o.level;
+    r.script = o.script;
+    r.headless = o.headless;
+    return r;
+}
+
+int RunHeadless(const AppOptions& o) {
+    Engine engine;
+    HeadlessRunner runner(engine, o.windowW, o.windowH);
+    std::unique_ptr<OffscreenTarget> target;
+    if (o.screenshot) {
+        target = std::make_unique<OffscreenTarget>(o.windowW, o.windowH);
+        if (!target->ok()) {
+            Log::Error("cannot render offscreen for the screenshot");
+            return 1;
+        }
+        RenderSystem::SetDevice(&target->device());
+    }
+    RenderSystem::Install(engine);
+    int status = StartScenes(engine, MakeRequest(o));
+    if (status >= 0) {
+        RenderSystem::SetDevice(nullptr);
+        return status;
+    }
+    status = RunSceneScript(engine, runner, MakeRequest(o));
+    if (status < 0) {
+        // Without a script: run the asked-for time (or one second) and stop.
+        runner.RunFor(o.screenshot ? o.screenshotAfter : 1.0f);
+        status = 0;
+    }
+    if (target && !SavePng(target->surface(), *o.screenshot)) status = 1;
+    engine.ApplicationQuit();
+    RenderSystem::SetDevice(nullptr);
+    return status;
+}
+
+int RunWindow(const AppOptions& o) {
+    SdlWindow window;
+    WindowOptions wo;
+    wo.width = o.windowW;
+    wo.height = o.windowH;
+    wo.fullscreen = o.fullscreen;
+    wo.software = o.software;
+    if (!window.Open(wo)) return 1;
+    auto audio = OpenSdlAudio();
+    Audio::SetDevice(audio.get());
+    Engine engine;
+    SdlRenderDevice device(window.renderer());
+    RenderSystem::SetDevice(&device);
+    RenderSystem::Install(engine);
+    int status = StartScenes(engine, MakeRequest(o));
+    if (status >= 0) {
+        RenderSystem::SetDevice(nullptr);
+        Audio::SetDevice(nullptr);
+        return status;
+    }
+    SceneDriver driver(engine, MakeRequest(o));
+    bool shotTaken = false;
+    window.Run(
+        engine, [&] { driver.BeforeFrame(); },
+        [&] {
+            if (o.screenshot && !shotTaken && Time::realtimeSinceStartup >= o.screenshotAfter) {
+                shotTaken = true;
+                if (!SavePng(window.renderer(), *o.screenshot)) status = 1;
+                else Log::Info("screenshot written to {}", *o.screenshot);
+            }
+            if (driver.finished()) engine.RequestQuit();
+        });
+    if (status < 0) status = driver.exitStatus();
+    RenderSystem::SetDevice(nullptr);
+    Audio::SetDevice(nullptr);
+    return status < 0 ? 0 : status;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& o) {
+    Log::SetMinLevel(ParseLevel(o.logLevel));
+    if (o.assets) Resources::SetAssetRoot(*o.assets);
+    if (o.dataDir) SetDataDirOverride(*o.dataDir);
+    Random::InitState(o.seed ? *o.seed
+                             : static_cast<unsigned long long>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (o.printLevel) return PrintLevel(*o.printLevel);
+    OpenSettings(o.headless, o);
+    return o.headless ? RunHeadless(o) : RunWindow(o);
+}
+
+}  // namespace mirlobo

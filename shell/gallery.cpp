@@ -1,0 +1,147 @@
+#include "shell/gallery.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/music.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/io/resources.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/world_text.h"
+
+namespace mirlobo {
+
+std::vector<std::string> Gallery::PictureNames() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(Resources::AssetPath("sprites"), ec))
+        if (e.path().extension() == ".svg") names.push_back(e.path().stem().string());
+    if (ec) Log::Error("cannot list {}: {}", Resources::AssetPath("sprites").string(), ec.message());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Gallery* Gallery::Build() {
+    auto* root = GameObject::Create("Gallery");
+    auto* g = root->AddComponent<Gallery>();
+    auto* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().localPosition = {0, 0, -10};
+    g->camera_ = cam->AddComponent<Camera>();
+    g->camera_->backgroundColor = Color::RGBA8(0x4a, 0x3f, 0x6b);
+    auto* caption = GameObject::Create("Caption", cam);
+    g->caption_ = caption->AddComponent<WorldText>("Space: next sound   Backspace: previous   M: music");
+    g->caption_->fontSize = 0.3f;
+    g->caption_->outlineWidth = 0.03f;
+    g->caption_->sortingOrder = 100;
+    g->pictures_ = PictureNames();
+    g->bank_ = BuildSoundBank();
+    for (auto& [name, clips] : g->bank_)
+        for (auto& c : clips) g->sounds_.push_back({clips.size() > 1 ? c.name : name, &c});
+    g->Layout();
+    g->FitCamera();
+    Log::Info("gallery: {} pictures, {} sounds", g->pictures_.size(), g->sounds_.size());
+    return g;
+}
+
+float Gallery::contentHeight() const {
+    const int rows = (static_cast<int>(pictures_.size()) + kColumns - 1) / kColumns;
+    return rows * kCell;
+}
+
+void Gallery::Layout() {
+    RenderDevice* device = RenderSystem::device();
+    const float left = -kColumns * kCell / 2 + kCell / 2;
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+        const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+        auto* tile = GameObject::Create(pictures_[i], gameObject());
+        tile->transform().localPosition = {left + col * kCell, -row * kCell, 0};
+        auto* back = GameObject::Create("back", tile);
+        auto* bs = back->AddComponent<SpriteRenderer>("floor_" + std::string((col + row) % 2 ? "a" : "b"));
+        bs->size = Vec2{kCell * 0.96f, kCell * 0.96f};
+        bs->sortingOrder = -1;
+        auto* pic = GameObject::Create("picture", tile);
+        pic->transform().localPosition = {0, 0.12f, 0};
+        auto* sr = pic->AddComponent<SpriteRenderer>(pictures_[i]);
+        // Fit the picture in the tile, keeping its shape.
+        Vec2 natural{100, 100};
+        if (device)
+            if (auto s = device->PictureSize(pictures_[i])) natural = *s;
+        const float box = kCell * 0.72f;
+        const float k = box / std::max(natural.x, natural.y);
+        sr->size = Vec2{natural.x * k, natural.y * k};
+        auto* label = GameObject::Create("label", tile);
+        label->transform().localPosition = {0, -kCell * 0.4f, 0};
+        auto* t = label->AddComponent<WorldText>(pictures_[i]);
+        t->fontSize = 0.15f;
+        t->color = Color::RGBA8(0x3a, 0x2c, 0x5a);
+        t->sortingOrder = 2;
+    }
+}
+
+void Gallery::FitCamera() {
+    const float aspect = Screen::height > 0 ? static_cast<float>(Screen::width) / Screen::height : 0.5625f;
+    camera_->orthographicSize = (kColumns * kCell / 2 + 0.1f) / aspect;
+    caption_->transform().localPosition = {0, -camera_->orthographicSize + 0.3f, 10};
+    // The view scrolls between the first row at the top and the last row above the caption.
+    const float top = kCell / 2 - camera_->orthographicSize;
+    const float lowest = std::min(top, -contentHeight() + kCell / 2 + camera_->orthographicSize - 0.6f);
+    Vec3& p = camera_->transform().localPosition;
+    if (!placed_) {
+        p.y = top;
+        placed_ = true;
+    }
+    p.y = std::clamp(p.y, lowest, top);
+}
+
+void Gallery::PlaySound(int delta) {
+    if (sounds_.empty()) return;
+    const int n = static_cast<int>(sounds_.size());
+    soundIndex_ = ((soundIndex_ + delta) % n + n) % n;
+    lastSound_ = sounds_[soundIndex_].first;
+    Audio::Device().PlayEffect(*sounds_[soundIndex_].second, 1);
+    caption_->text = "sound " + std::to_string(soundIndex_ + 1) + "/" + std::to_string(n) + ": " + lastSound_;
+}
+
+void Gallery::Update() {
+    FitCamera();
+    if (Input::GetKeyDown(KeyCode::Space)) PlaySound(1);
+    if (Input::GetKeyDown(KeyCode::Backspace)) PlaySound(-1);
+    if (Input::GetKeyDown(KeyCode::M)) {
+        musicIndex_ = (musicIndex_ + 1) % 2;
+        if (music_.empty()) {
+            music_.push_back(BuildMusicTrack(0));
+            music_.push_back(BuildMusicTrack(1));
+        }
+        Audio::Device().PlayMusic(music_[musicIndex_], true, 1);
+        caption_->text = "music track " + std::to_string(musicIndex_);
+    }
+    Vec3& p = camera_->transform().localPosition;
+    const float step = Time::unscaledDeltaTime * 12;
+    if (Input::GetKey(KeyCode::Down)) p.y -= step;
+    if (Input::GetKey(KeyCode::Up)) p.y += step;
+    if (Input::GetKeyDown(KeyCode::PageDown)) p.y -= camera_->orthographicSize;
+    if (Input::GetKeyDown(KeyCode::PageUp)) p.y += camera_->orthographicSize;
+    // Dragging moves the view with the finger.
+    if (Input::touchCount() > 0) {
+        const Touch t = Input::GetTouch(0);
+        const float y = camera_->ScreenToWorldPoint(Vec3(t.position)).y - p.y;
+        if (t.phase == TouchPhase::Began) {
+            dragging_ = true;
+            dragStartY_ = y;
+            cameraStartY_ = p.y;
+        } else if (dragging_) {
+            p.y = cameraStartY_ - (y - dragStartY_);
+        }
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) dragging_ = false;
+    }
+    FitCamera();
+}
+
+}  // namespace mirlobo

@@ -1,0 +1,42 @@
+#pragma once
+// The program's scenes and what the command line asks of them.
+#include <optional>
+#include <string>
+
+namespace mirlobo {
+
+class Engine;
+class HeadlessRunner;
+
+struct SceneRequest {
+    bool gallery = false;
+    std::optional<std::string> level;   // number or path of a level text to play at once
+    std::optional<std::string> script;  // scenario script, "-" for standard input
+    bool headless = false;
+};
+
+// Registers the scenes and loads the first one. Returns -1 when the program should run
+// its frame loop, otherwise the exit status (the request could not be met).
+int StartScenes(Engine& engine, const SceneRequest& request);
+
+// Runs the request's scenario script headless. -1 when there is no script, otherwise the
+// script's exit status.
+int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& request);
+
+// Drives a scenario script inside the window's frame loop, one step per frame.
+class SceneDriver {
+public:
+    SceneDriver(Engine& engine, const SceneRequest& request);
+    ~SceneDriver();
+    void BeforeFrame();
+    bool finished() const { return finished_; }
+    int exitStatus() const { return status_; }
+
+private:
+    Engine& engine_;
+    SceneRequest request_;
+    bool finished_ = false;
+    int status_ = -1;
+};
+
+}  // namespace mirlobo
