@@ -14,7 +14,7 @@
 namespace mirlobo {
 
 namespace {
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kMaxPassesPerStep = 64;  // a huge step plays at most this many passes in full
 int g_silent = 0;                      // > 0 while a sequence rewinds: no callbacks
 
@@ -61,7 +61,7 @@ class TweenCore {
     bool hasTarget = false;
     const GameObject* targetObject = nullptr;  // object of the target (itself or its component's)
 
-    float position = 0;  // delay included
+    double position = 0;  // delay included; double so that frame steps add up exactly enough
     bool started = false, completed = false, killed = false;
     int createdFrame = 0;
     TweenCore* parent = nullptr;  // set when driven by a sequence
@@ -70,7 +70,7 @@ class TweenCore {
 
     bool Alive() const { return !killed && !completed; }
     bool TargetLost() const { return hasTarget && !target; }
-    float FullDuration() const { return loops < 0 ? kInf : delay + static_cast<float>(loops) * duration; }
+    double FullDuration() const { return loops < 0 ? kInf : double(delay) + double(loops) * duration; }
     void Bind(Object* o) {
         target = o;
         hasTarget = o != nullptr;
@@ -85,7 +85,7 @@ class TweenCore {
 
     // Moves the play head to t (seconds from the start, delay included), applying every
     // pass crossed on the way.
-    void SeekTo(float t);
+    void SeekTo(double t);
     void Complete();
 
     virtual void Startup() {}
@@ -102,21 +102,22 @@ class TweenCore {
     float Progress(float local) const { return duration > 0 ? Evaluate(ease, local / duration) : 1.f; }
 };
 
-void TweenCore::SeekTo(float t) {
+void TweenCore::SeekTo(double t) {
     if (killed) return;
     if (TargetLost()) {
         killed = true;
         return;
     }
-    const float full = FullDuration();
-    t = std::clamp(t, 0.f, full);
+    const double full = FullDuration();
+    t = std::clamp(t, 0.0, full);
     if (started && t == position) return;
-    const float old = position;
+    const double old = position;
     const bool forward = t >= old;
+    const double dur = duration;
     ++depth;
     if (t < delay) {
         if (!forward && started && duration > 0)
-            Apply(old - delay > 0 ? std::min(old - delay, duration) : 0, 0);
+            Apply(static_cast<float>(std::clamp(old - delay, 0.0, dur)), 0);
         position = t;
         if (!forward) completed = false;
         --depth;
@@ -126,16 +127,13 @@ void TweenCore::SeekTo(float t) {
         started = true;
         Startup();
     }
-    const float p0 = std::max(0.f, old - delay), p1 = t - delay;
+    const double p0 = std::max(0.0, old - delay), p1 = t - delay;
     const int lastLoop = loops < 0 ? std::numeric_limits<int>::max() : std::max(0, loops - 1);
-    auto loopOf = [&](float p) {
+    auto loopOf = [&](double p) {
         if (duration <= 0) return 0;
-        const double l = std::floor(static_cast<double>(p) / duration);
-        return static_cast<int>(std::min<double>(l, lastLoop));
+        return static_cast<int>(std::min<double>(std::floor(p / dur), lastLoop));
     };
-    auto local = [&](float p, int l) {
-        return std::clamp(p - static_cast<float>(l) * duration, 0.f, duration);
-    };
+    auto local = [&](double p, int l) { return static_cast<float>(std::clamp(p - l * dur, 0.0, dur)); };
     auto map = [&](int l, float x) { return loopType == LoopType::Yoyo && (l % 2) == 1 ? duration - x : x; };
 
     if (duration <= 0) {
@@ -182,10 +180,10 @@ void TweenCore::Complete() {
         pendingComplete = true;
         return;
     }
-    float end = FullDuration();
+    double end = FullDuration();
     if (loops < 0) {
-        const float p = std::max(0.f, position - delay);
-        const float pass = duration > 0 ? std::floor(p / duration) + 1 : 1;
+        const double p = std::max(0.0, position - delay);
+        const double pass = duration > 0 ? std::floor(p / duration) + 1 : 1;
         end = delay + pass * duration;
         loops = static_cast<int>(pass);
     }
@@ -282,8 +280,8 @@ class SequenceCore final : public TweenCore {
     bool IsSequence() const override { return true; }
 
     static float Span(const TweenCore& t) {
-        const float f = t.FullDuration();
-        return std::isfinite(f) ? f : t.delay + t.duration;
+        const double f = t.FullDuration();
+        return std::isfinite(f) ? static_cast<float>(f) : t.delay + t.duration;
     }
     void Add(Item it) {
         if (started) {
@@ -468,7 +466,7 @@ void TweenRef::Play() {
 }
 float TweenRef::Elapsed() const {
     auto c = core_.lock();
-    return c ? c->position : 0.f;
+    return c ? static_cast<float>(c->position) : 0.f;
 }
 float TweenRef::Duration() const {
     auto c = core_.lock();
