@@ -1,0 +1,370 @@
+// The settings store's SQLite file: one table settings(key, kind, value), WAL journal,
+// synchronous=FULL, one transaction per commit. Every statement is prepared once with
+// bound parameters, so keys and values are only ever data.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/io/settings_store.h"
+
+namespace mirlobo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Value kinds as stored in the kind column.
+enum Kind { kInt = 0, kFloat = 1, kString = 2 };
+
+constexpr int kBusyTimeoutMs = 5000;
+
+const char* kCreateTable =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)";
+
+// Why a file could not be used as the store.
+enum class OpenResult { Ok, NotOurs, Failed };
+
+// A new name next to path for a file that is moved aside: path.corrupt-<UTC time>[-n],
+// free together with its journal companions.
+fs::path AsideName(const fs::path& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string base = path.string() + ".corrupt-" + stamp;
+    auto taken = [](const std::string& p) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(p, ec)) || fs::exists(fs::symlink_status(p + "-wal", ec)) ||
+               fs::exists(fs::symlink_status(p + "-shm", ec)) ||
+               fs::exists(fs::symlink_status(p + "-journal", ec));
+    };
+    std::string name = base;
+    for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+class SqliteBackend : public SettingsBackend {
+  public:
+    explicit SqliteBackend(fs::path path) : path_(std::move(path)) { OpenOrRecover(); }
+    ~SqliteBackend() override { Close(); }
+
+    // What the open read; handed over once, as the store asks for it once.
+    std::map<std::string, SettingValue> LoadAll() override {
+        auto all = std::move(loaded_);
+        loaded_.clear();
+        return all;
+    }
+
+    bool Commit(const std::vector<SettingChange>& changes, bool clearFirst) override {
+        if (!db_ && !OpenOrRecover()) {
+            Log::Error("settings file {}: cannot be opened; nothing saved", path_.string());
+            return false;
+        }
+        if (FileMoved()) {
+            Log::Error("settings file {}: was removed or replaced while in use; nothing saved",
+                       path_.string());
+            return false;
+        }
+        if (!Exec("BEGIN IMMEDIATE")) return Fail("begin");
+        if (clearFirst && !Exec("DELETE FROM settings")) return Rollback("clear");
+        for (auto& c : changes) {
+            if (!(c.value ? Put(c.key, *c.value) : Delete(c.key))) return Rollback("write");
+        }
+        if (!Exec("COMMIT")) return Rollback("commit");
+        return true;
+    }
+
+    std::string Describe() const override { return path_.string(); }
+
+  private:
+    // Opens the file; one that is not a settings database is moved aside and a fresh one
+    // made in its place. False when no usable database could be had.
+    bool OpenOrRecover() {
+        std::error_code ec;
+        fs::path dir = path_.parent_path();
+        if (!dir.empty() && !fs::is_directory(dir, ec)) {
+            fs::create_directories(dir, ec);
+            if (ec) {
+                Log::Error("settings file {}: cannot create folder {}: {}", path_.string(), dir.string(),
+                           ec.message());
+                return false;
+            }
+        }
+        std::string why;
+        OpenResult r = Open(why);
+        if (r == OpenResult::Ok) return true;
+        if (r == OpenResult::Failed) {
+            Log::Error("settings file {}: cannot open it: {}", path_.string(), why);
+            return false;
+        }
+        fs::path aside = AsideName(path_);
+        fs::rename(path_, aside, ec);
+        if (ec) {
+            Log::Error("settings file {} is not a settings database ({}) and cannot be moved to {}: {}",
+                       path_.string(), why, aside.string(), ec.message());
+            return false;
+        }
+        // The journal companions belong to the old file; keep them with it so they are
+        // never replayed into the new one.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            std::error_code e2;
+            fs::path from = path_.string() + suffix;
+            if (fs::exists(fs::symlink_status(from, e2))) fs::rename(from, aside.string() + suffix, e2);
+        }
+        Log::Error(
+            "settings file {} is not a settings database ({}); moved it to {} and started empty settings",
+            path_.string(), why, aside.string());
+        r = Open(why);
+        if (r != OpenResult::Ok) {
+            Log::Error("settings file {}: cannot create a new one: {}", path_.string(), why);
+            Close();
+            return false;
+        }
+        return true;
+    }
+
+    OpenResult Open(std::string& why) {
+        Close();
+        loaded_.clear();
+        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            bool notOurs = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+            Close();
+            return notOurs ? OpenResult::NotOurs : OpenResult::Failed;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        OpenResult r = Prepare(why);
+        if (r != OpenResult::Ok) Close();
+        return r;
+    }
+
+    // Checks the file and reads every row before anything is written to it, so a file
+    // that is not ours is left exactly as it was; then sets the journal up. Anything that
+    // does not read back cleanly means the file is not ours or is damaged.
+    OpenResult Prepare(std::string& why) {
+        auto classify = [&](const char* what) {
+            int code = sqlite3_errcode(db_) & 0xff;
+            why = std::string(what) + ": " + sqlite3_errmsg(db_);
+            return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT
+                       ? OpenResult::NotOurs
+                       : OpenResult::Failed;
+        };
+        std::string check;
+        if (!QueryText("PRAGMA quick_check", check)) return classify("check");
+        if (check != "ok") {
+            why = "check: " + check.substr(0, check.find('\n'));
+            return OpenResult::NotOurs;
+        }
+        int tables = 0;
+        bool hasSettings = false;
+        {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type='table'", -1, &s,
+                                   nullptr) != SQLITE_OK)
+                return classify("schema");
+            int rc = SQLITE_DONE;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                ++tables;
+                auto* n = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                if (n && std::strcmp(n, "settings") == 0) hasSettings = true;
+            }
+            sqlite3_finalize(s);
+            if (rc != SQLITE_DONE) return classify("schema");
+        }
+        if (!hasSettings && tables > 0) {
+            why = "it holds other tables and no settings table";
+            return OpenResult::NotOurs;
+        }
+        if (hasSettings && (!ShapeIsRight(why) || !ReadAll(why))) return OpenResult::NotOurs;
+        std::string mode;
+        if (!QueryText("PRAGMA journal_mode=WAL", mode)) return classify("journal");
+        if (mode != "wal") {
+            why = "journal mode " + mode + " instead of wal";
+            return OpenResult::Failed;
+        }
+        if (!Exec("PRAGMA synchronous=FULL")) return classify("synchronous");
+        if (!hasSettings && !Exec(kCreateTable)) return classify("create table");
+        if (!PrepareStatements()) return classify("prepare");
+        return OpenResult::Ok;
+    }
+
+    // The settings table has exactly the columns key (text, primary key), kind, value.
+    bool ShapeIsRight(std::string& why) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT name, type, pk FROM pragma_table_info('settings') ORDER BY cid",
+                               -1, &s, nullptr) != SQLITE_OK) {
+            why = std::string("table shape: ") + sqlite3_errmsg(db_);
+            return false;
+        }
+        std::vector<std::string> cols;
+        bool keyIsPk = false;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            auto* n = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            cols.push_back(std::string(n ? n : "") + " " + (t ? t : ""));
+            if (cols.size() == 1 && sqlite3_column_int(s, 2) == 1) keyIsPk = true;
+        }
+        sqlite3_finalize(s);
+        std::vector<std::string> want = {"key TEXT", "kind INTEGER", "value "};
+        if (cols != want || !keyIsPk) {
+            why = "the settings table has the wrong columns";
+            return false;
+        }
+        return true;
+    }
+
+    bool PrepareStatements() {
+        return sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)",
+                                  -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr) == SQLITE_OK &&
+               sqlite3_prepare_v3(db_, "DELETE FROM settings WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                                  &del_, nullptr) == SQLITE_OK;
+    }
+
+    // Every row into loaded_; false at the first row that is not a valid setting.
+    bool ReadAll(std::string& why) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &s, nullptr) != SQLITE_OK) {
+            why = std::string("read: ") + sqlite3_errmsg(db_);
+            return false;
+        }
+        int rc = SQLITE_DONE;
+        bool good = true;
+        while (good && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+                why = "a key is not text";
+                good = false;
+                break;
+            }
+            auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            std::string key(k, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+            int type = sqlite3_column_type(s, 2);
+            sqlite3_int64 kind =
+                sqlite3_column_type(s, 1) == SQLITE_INTEGER ? sqlite3_column_int64(s, 1) : -1;
+            if (kind == kInt && type == SQLITE_INTEGER) {
+                sqlite3_int64 v = sqlite3_column_int64(s, 2);
+                if (v < INT_MIN || v > INT_MAX) {
+                    why = "integer out of range under key \"" + key + "\"";
+                    good = false;
+                } else {
+                    loaded_[key] = static_cast<int>(v);
+                }
+            } else if (kind == kFloat && type == SQLITE_FLOAT) {
+                loaded_[key] = static_cast<float>(sqlite3_column_double(s, 2));
+            } else if (kind == kFloat && type == SQLITE_NULL) {
+                // SQLite stores a NaN as NULL.
+                loaded_[key] = std::nanf("");
+            } else if (kind == kString && type == SQLITE_TEXT) {
+                auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+                loaded_[key] = std::string(v, static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            } else {
+                why = "unreadable value under key \"" + key + "\"";
+                good = false;
+            }
+        }
+        if (good && rc != SQLITE_DONE) {
+            why = std::string("read: ") + sqlite3_errmsg(db_);
+            good = false;
+        }
+        sqlite3_finalize(s);
+        if (!good) loaded_.clear();
+        return good;
+    }
+
+    bool Put(const std::string& key, const SettingValue& value) {
+        sqlite3_reset(put_);
+        sqlite3_clear_bindings(put_);
+        sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (auto* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(put_, 2, kInt);
+            sqlite3_bind_int(put_, 3, *i);
+        } else if (auto* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int(put_, 2, kFloat);
+            sqlite3_bind_double(put_, 3, *f);
+        } else {
+            auto& str = std::get<std::string>(value);
+            sqlite3_bind_int(put_, 2, kString);
+            sqlite3_bind_text(put_, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+        }
+        int rc = sqlite3_step(put_);
+        sqlite3_reset(put_);
+        sqlite3_clear_bindings(put_);
+        return rc == SQLITE_DONE;
+    }
+
+    bool Delete(const std::string& key) {
+        sqlite3_reset(del_);
+        sqlite3_bind_text(del_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(del_);
+        sqlite3_reset(del_);
+        sqlite3_clear_bindings(del_);
+        return rc == SQLITE_DONE;
+    }
+
+    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    // The first column of the first row of a statement.
+    bool QueryText(const char* sql, std::string& out) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) return false;
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            out = t ? t : "";
+        }
+        sqlite3_finalize(s);
+        return rc == SQLITE_ROW;
+    }
+
+    bool Fail(const char* step) {
+        Log::Error("settings file {}: {} failed: {}", path_.string(), step, sqlite3_errmsg(db_));
+        return false;
+    }
+    bool Rollback(const char* step) {
+        Fail(step);
+        // A failed COMMIT may already have ended the transaction.
+        if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+        return false;
+    }
+
+    // True when the path no longer names the file that is open (deleted or replaced):
+    // writes would go to a file nobody reads.
+    bool FileMoved() {
+        int moved = 0;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+            return true;
+        struct stat st {};
+        return ::stat(path_.c_str(), &st) != 0;
+    }
+
+    void Close() {
+        sqlite3_finalize(put_);
+        sqlite3_finalize(del_);
+        put_ = del_ = nullptr;
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    fs::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* del_ = nullptr;
+    std::map<std::string, SettingValue> loaded_;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsBackend> OpenSqliteBackend(const std::string& path) {
+    return std::make_unique<SqliteBackend>(path);
+}
+
+}  // namespace mirlobo
