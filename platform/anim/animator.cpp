@@ -198,27 +198,20 @@ bool PlaysOnce(const ClipPlayer& p) {
 }
 }  // namespace
 
-const AnimatorTransition* Animator::Pick(float n0, float n1, bool* viaExitTime) const {
-    // Only transitions that may fire right now: conditions met and, with an exit time, a
-    // clip played once that has got that far. Looping clips leave through Step's crossing test.
-    (void)n0;
+const AnimatorTransition* Animator::Pick(float n) const {
+    // Conditions met and, with an exit time, a clip played once that has got that far.
+    // Looping clips leave through exit times only when Step sees them pass.
     const bool once = PlaysOnce(player_);
     auto ready = [&](const AnimatorTransition& t) {
         if (!Holds(t)) return false;
         if (!t.hasExitTime) return true;
-        return once && n1 >= std::min(t.exitTime, 1.f);
+        return once && n >= std::min(t.exitTime, 1.f);
     };
     const std::string& cur = currentStateName();
     for (const auto& t : controller_->anyState())
-        if ((t.destination != cur || t.canTransitionToSelf) && ready(t)) {
-            if (viaExitTime) *viaExitTime = t.hasExitTime;
-            return &t;
-        }
+        if ((t.destination != cur || t.canTransitionToSelf) && ready(t)) return &t;
     for (const auto& t : controller_->states()[current_].transitions)
-        if (ready(t)) {
-            if (viaExitTime) *viaExitTime = t.hasExitTime;
-            return &t;
-        }
+        if (ready(t)) return &t;
     return nullptr;
 }
 
@@ -227,7 +220,7 @@ void Animator::Step(float dt) {
     for (int guard = 0; guard < kMaxTransitionsPerFrame && current_ >= 0; ++guard) {
         const AnimatorState& st = controller_->states()[current_];
         const float n = player_.active() ? player_.normalizedTime() : 1.f;
-        if (const AnimatorTransition* t = Pick(n, n, nullptr)) {
+        if (const AnimatorTransition* t = Pick(n)) {
             const int dest = controller_->StateIndex(t->destination);
             if (dest < 0) {
                 Log::Warning("animator transition to unknown state \"{}\"", t->destination);
@@ -239,24 +232,24 @@ void Animator::Step(float dt) {
         }
         if (!player_.active()) return;
         const float clipDt = dt * st.speed;
-        const float t0 = player_.time();
+        const double t0 = player_.time();
         if (!(clipDt > 0)) {  // paused: only the events at the very start
             player_.AdvanceTo(t0);
             return;
         }
-        const float t1 = t0 + clipDt;
+        const double t1 = t0 + clipDt;
         const float len = player_.length();
         const bool once = PlaysOnce(player_);
         // The earliest exit time reached during this step, among transitions whose conditions hold.
-        float best = std::numeric_limits<float>::infinity();
+        double best = std::numeric_limits<double>::infinity();
         const AnimatorTransition* bestT = nullptr;
         auto consider = [&](const AnimatorTransition& t) {
             if (!t.hasExitTime || !Holds(t)) return;
-            float te;
+            double te;
             if (once) {
-                te = std::min(t.exitTime, 1.f) * len;
+                te = double(std::min(t.exitTime, 1.f)) * len;
             } else {
-                const float k = std::max(0.f, std::floor(t0 / len - t.exitTime) + 1);
+                const double k = std::max(0.0, std::floor(t0 / len - t.exitTime) + 1);
                 te = (t.exitTime + k) * len;
                 if (te <= t0) te += len;
             }
@@ -282,7 +275,7 @@ void Animator::Step(float dt) {
         }
         if (!Holds(*bestT)) return;  // a handler changed the parameters
         Consume(*bestT);
-        dt = (t1 - best) / st.speed;
+        dt = static_cast<float>((t1 - best) / st.speed);
         Enter(dest, 0);
     }
 }

@@ -149,8 +149,8 @@ class Animator : public Component {
     void Enter(int state, float normalizedTime);
     bool Holds(const AnimatorTransition& t) const;
     void Consume(const AnimatorTransition& t);
-    // A transition that may fire with the clip between normalized times n0 and n1.
-    const AnimatorTransition* Pick(float n0, float n1, bool* viaExitTime) const;
+    // A transition that may fire now, with the clip at normalized time n.
+    const AnimatorTransition* Pick(float n) const;
     void Step(float dt);
 
     std::shared_ptr<const AnimatorController> controller_;

@@ -74,8 +74,9 @@ void ClipPlayer::Start(ClipPtr clip, GameObject* go, float at) {
     }
     base_ = go->transform().localPosition;
     const float len = clip_->length;
-    if (clip_->wrap == WrapMode::Once || len <= 0) time_ = std::min(time_, std::max(0.f, len));
-    Sample(clip_->wrap == WrapMode::Loop && len > 0 ? std::fmod(time_, len) : time_);
+    if (clip_->wrap == WrapMode::Once || len <= 0) time_ = std::min(time_, double(std::max(0.f, len)));
+    Sample(
+        static_cast<float>(clip_->wrap == WrapMode::Loop && len > 0 ? std::fmod(time_, double(len)) : time_));
 }
 
 void ClipPlayer::Stop() {
@@ -85,7 +86,7 @@ void ClipPlayer::Stop() {
 
 float ClipPlayer::normalizedTime() const {
     if (!clip_) return 0;
-    return clip_->length > 0 ? time_ / clip_->length : 1.f;
+    return clip_->length > 0 ? static_cast<float>(time_ / clip_->length) : 1.f;
 }
 
 bool ClipPlayer::finished() const {
@@ -93,7 +94,7 @@ bool ClipPlayer::finished() const {
     return (clip_->wrap == WrapMode::Once || clip_->length <= 0) && time_ >= clip_->length;
 }
 
-bool ClipPlayer::AdvanceTo(float t1) {
+bool ClipPlayer::AdvanceTo(double t1) {
     if (!clip_) return true;
     if (!go_) {  // the object is gone
         clip_ = nullptr;
@@ -102,19 +103,19 @@ bool ClipPlayer::AdvanceTo(float t1) {
     const ClipPtr clip = clip_;  // handlers may replace it
     const float len = clip->length;
     const bool once = clip->wrap == WrapMode::Once || len <= 0;
-    if (once) t1 = std::min(t1, std::max(0.f, len));
-    const float t0 = time_;
+    if (once) t1 = std::min(t1, double(std::max(0.f, len)));
+    const double t0 = time_;
     if (t1 < t0) t1 = t0;
     if (t1 == t0 && !startPending_) return true;
 
     std::vector<const AnimationEvent*> due;
-    auto collect = [&](float lo, float hi, bool includeLo) {
+    auto collect = [&](double lo, double hi, bool includeLo) {
         for (const auto& e : clip->events) {
-            const float te = std::min(e.time, std::max(0.f, len));
+            const double te = std::min(e.time, std::max(0.f, len));
             if ((te > lo || (includeLo && te >= lo)) && te <= hi) due.push_back(&e);
         }
     };
-    float local = t1;
+    double local = t1;
     if (once) {
         collect(t0, t1, startPending_);
     } else {
@@ -122,15 +123,15 @@ bool ClipPlayer::AdvanceTo(float t1) {
         const long pass1 = static_cast<long>(std::floor(t1 / len));
         constexpr long kMaxPasses = 64;  // a huge step raises the events of the last passes only
         for (long p = std::max(pass0, pass1 - kMaxPasses); p <= pass1; ++p) {
-            const float lo = p == pass0 ? t0 - static_cast<float>(p) * len : 0.f;
-            const float hi = p == pass1 ? t1 - static_cast<float>(p) * len : len;
+            const double lo = p == pass0 ? t0 - static_cast<double>(p) * len : 0.0;
+            const double hi = p == pass1 ? t1 - static_cast<double>(p) * len : len;
             collect(lo, hi, p == pass0 ? startPending_ : true);
         }
-        local = t1 - static_cast<float>(pass1) * len;
+        local = t1 - static_cast<double>(pass1) * len;
     }
     time_ = t1;
     startPending_ = false;
-    Sample(local);
+    Sample(static_cast<float>(local));
     const int serial = serial_;
     for (const AnimationEvent* e : due) {
         Raise(*e);

@@ -84,12 +84,12 @@ class ClipPlayer {
     // Moves to clip time t (counted across loops; a clip played once stops at its end),
     // applies the pose and raises every event passed, each once per pass, in time order.
     // Returns false when an event handler started or stopped this player meanwhile.
-    bool AdvanceTo(float t);
-    bool Advance(float dt) { return AdvanceTo(time_ + dt); }
+    bool AdvanceTo(double t);
+    bool Advance(double dt) { return AdvanceTo(time_ + dt); }
 
     bool active() const { return clip_ != nullptr; }
     const ClipPtr& clip() const { return clip_; }
-    float time() const { return time_; }
+    double time() const { return time_; }
     float length() const { return clip_ ? clip_->length : 0.f; }
     float normalizedTime() const;  // 1 at the end of the first pass, more for later passes
     bool finished() const;         // a clip played once has reached its end
@@ -101,7 +101,7 @@ class ClipPlayer {
     ClipPtr clip_;
     Ref<GameObject> go_;
     Vec3 base_;
-    float time_ = 0;
+    double time_ = 0;  // double so that frame steps add up exactly enough
     bool startPending_ = false;
     int serial_ = 0;
     std::vector<std::string> warned_;  // event names already reported as unhandled
