@@ -80,6 +80,16 @@ void Engine::RunPendingStarts() {
     }
 }
 
+// A system may add systems while it runs (an input handler that starts the first tween):
+// index the list and call a copy, so neither the vector nor the running function moves away.
+void Engine::RunSystems(SystemPhase phase) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        if (!systems_[i].fn || systems_[i].phase != phase) continue;
+        auto fn = systems_[i].fn;
+        fn();
+    }
+}
+
 void Engine::Tick(float realDelta) {
     ++frame_;
     Time::frameCount = frame_;
@@ -111,16 +121,13 @@ void Engine::Tick(float realDelta) {
     Time::time = static_cast<float>(time_);
     Time::deltaTime = scaled;
 
-    for (auto& s : systems_)
-        if (s.fn && s.phase == SystemPhase::Input) s.fn();
+    RunSystems(SystemPhase::Input);
     RunPendingStarts();
     ForEachComponent([](Component* c) { c->Update(); });
     routines_.RunFrame(frame_, time_, unscaled_);
     ForEachComponent([](Component* c) { c->LateUpdate(); });
-    for (size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].fn && systems_[i].phase == SystemPhase::Late) systems_[i].fn();
-    for (size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].fn && systems_[i].phase == SystemPhase::Render) systems_[i].fn();
+    RunSystems(SystemPhase::Late);
+    RunSystems(SystemPhase::Render);
     routines_.RunEndOfFrame();
     ProcessDestroys(false);
     std::erase_if(systems_, [](const System& s) { return !s.fn; });

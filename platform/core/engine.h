@@ -71,6 +71,7 @@ private:
     template <class F>
     void ForEachComponent(F&& f);
     void RunPendingStarts();
+    void RunSystems(SystemPhase phase);
     void ProcessDestroys(bool all);
     void DoSceneLoad(int index);
     void TearDownObject(GameObject* go, bool wasActive);
