@@ -16,6 +16,9 @@
 // no event is sent, a press in progress is released without a click, and a touch that
 // began while input was off stays ignored until it ends, even when input comes back.
 //
+// Only `current` (the newest live one) dispatches, so keep one EventSystem alive at a time
+// (a persistent one made with the first scene) and switch that one.
+//
 // Touches and the world below: game input code must not act on a touch that started on
 // the interface. Check, for the touch's finger,
 //   EventSystem::PointerStartedOnUI(fingerId)  true for the whole life of a touch (its

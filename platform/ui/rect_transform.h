@@ -9,6 +9,9 @@
 // position move the rectangle, and setting one sets the other. The Transform's localScale
 // (x, y) and localRotation apply around the pivot and to every child.
 //
+// Transform::position() of an interface object is not a world point: use ScreenPosition()
+// (screen pixels, which the camera turns into world points) or CanvasPosition().
+//
 // An object under a canvas without a RectTransform behaves as one that stretches over
 // its parent (anchors 0..1, no size delta, centred pivot).
 #include "platform/core/math.h"
