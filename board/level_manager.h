@@ -2,6 +2,7 @@
 // The board controller: one per game scene, reachable through LevelManager::i. It owns the
 // grid and the level fields and answers every query about the board. Its member functions
 // live in several files, one per concern (grid queries, level loading, ...).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@
 #include "board/types.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace mirlobo {
 
@@ -39,11 +42,107 @@ class LevelManager : public Component, public LevelData {
     // Game state; the backing value of the state property.
     GameState GameStatus = GameState::Map;
 
+    // Game state (game_state.cpp). Writing the state runs its entry actions, also when the
+    // value is the current one, then lets the advert rules look at it.
+    GameState gameStatus() const { return GameStatus; }
+    void SetGameStatus(GameState value);
+    static inline Event<> OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
+        OnLose;
+    // Raised when a level text could not be read while a level was being prepared.
+    static inline Event<const LevelError&> OnLevelFailed;
+    static void MenuPlayEvent() { OnMenuPlay.Invoke(); }
+    static inline int Score = 0;
+    int moveID = 0;
+    int stars = 0;
+    int selectedColor = -1;
+    int TargetBombs = 0;
+    int ExtraFailedMoves = 5;
+    int ExtraFailedSecs = 30;
+    int scoreForItem = 10;
+    float extraItemEvery = 6.0f;
+    bool enableInApps = false;
+    bool dragBlocked = false;
+    std::vector<int> bombTimers;
+    GameObject* Level = nullptr;      // the in-level interface; hidden on the map
+    GameObject* LevelsMap = nullptr;  // the level map; shown on the map
+    std::vector<GameObject*> InGameBoosts;  // 0: extra moves, 1: extra time
+    GameObject* panelTop = nullptr;
+    std::vector<GameObject*> itemExplPool;
+    std::vector<GameObject*> flowersPool;
+    std::string itemExplPrefab = "Prefabs/Effects/ItemExpl";
+    std::string flower = "Prefabs/Flower";
+    void PrepareGame();
+    void EnableMap(bool enable);
+    void RestartTimer();
+    Routine TimeTick();
+    bool timerRunning() const;
+
+  private:
+    RoutineId timerRoutine_ = 0;
+
+  public:
+    // Chain bookkeeping: the chain while the player drags, the next destruction pass after.
+    std::vector<Ref<Item>> destroyAnyway;
+    std::vector<ItemsTypes> gatheredTypes;
+    void ClearSelection();
+    // Goals (goals.cpp).
+    bool ingredientFly = false;
+    bool IsGoalMet() const;
+    int GetRestIngredients() const;
+    int GetScoresOfTargetStars() const;
+    void CheckWinLose();
+    Routine PreWinAnimationsCor();
+    void Start() override;
+
     void Awake() override;
     void OnDestroy() override;
 
     int TargetBlocks() const { return targetBlocks; }
     void SetTargetBlocks(int v) { targetBlocks = v; }
+
+    // Board generation (board_generation.cpp): templates by resource path and picture names.
+    std::string squarePrefab = "Prefabs/Square";
+    std::string squareSprite = "floor_a";
+    std::string squareSprite1 = "floor_b";
+    std::string blockPrefab = "Prefabs/Block";
+    std::string doubleBlock = "block_double";
+    std::string wireBlockPrefab = "Prefabs/WireBlock";
+    std::string solidBlockPrefab = "Prefabs/SolidBlock";
+    std::string doubleSolidBlock = "solid_double";
+    std::string undesroyableBlockPrefab = "Prefabs/UndestroyableBlock";
+    std::string thrivingBlockPrefab = "Prefabs/ThrivingBlock";
+    std::string outline1 = "outline_edge";
+    std::string outline2 = "outline_inner";
+    std::string outline3 = "outline_outer";
+    void InitLevel();
+    void GenerateLevel();
+    Square* CreateSquare(int col, int row, bool chessColor);
+    void CreateObstacles(int col, int row, Square* square, SquareTypes type);
+    void GenerateOutline();
+    void SetOutline(int col, int row, float zRot);
+    GameObject* CreateOutline(Square* square);
+    void AnimateField(Vec3 pos);
+    void EndAnimGamField();  // the slide-in's end event
+    void InitTargets();
+    void SetupGameCamera();
+    void Scale(float defaultScale);
+
+    // Obstacles (obstacles.cpp).
+    int scoreForBlock = 100;
+    int scoreForWireBlock = 100;
+    int scoreForSolidBlock = 100;
+    int scoreForThrivingBlock = 100;
+    // One spreading step of the THRIVING obstacles; true when one has spread.
+    bool SpreadThriving();
+    void PopupScore(int value, Vec3 pos, int color);
+    void CheckCollectedTarget(GameObject* obj);
+    // A board sound of the sound bank; an array field plays a random variant.
+    static void PlayBoardSound(std::string_view field);
+
+    // Spawning (spawning.cpp).
+    std::string itemPrefab = "Prefabs/Item";
+    std::vector<std::string> ingrediendSprites{"ingredient_0", "ingredient_1", "ingredient_2", "ingredient_3"};
+    void GenerateNewItems(bool falling);
 
     // Grid queries. Lists are new and owned by the caller.
     Square* GetSquare(int col, int row, bool safe = false) const;

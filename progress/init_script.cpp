@@ -1,5 +1,9 @@
 #include "progress/init_script.h"
 
+#include <ctime>
+
+#include "platform/io/settings_store.h"
+
 namespace mirlobo {
 
 InitScript* InitScript::Instance = nullptr;
@@ -10,6 +14,26 @@ void InitScript::Awake() {
 
 void InitScript::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+}
+
+void InitScript::SpendLife(int count) {
+    if (lifes < 1) return;
+    lifes -= count;
+    Settings::SetInt("Lifes", lifes);
+    Settings::Save();
+}
+
+void InitScript::CheckAdsEvents(GameState) {
+    // No advert rule is configured: interstitials between levels come with the advert service.
+}
+
+std::string InitScript::NowText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
 }
 
 std::vector<CollectedIngredients> DefaultIngredientCatalogue() {

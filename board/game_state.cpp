@@ -1,0 +1,209 @@
+// LevelManager: the game state and its entry actions, the preparation of a level, the
+// switch between map and board, and the countdown of a time limit.
+#include <cmath>
+
+#include "board/level_manager.h"
+#include "match/item.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "progress/init_script.h"
+#include "shell/game_manager.h"
+#include "shell/sound_base.h"
+
+namespace mirlobo {
+
+namespace {
+// The screen's shape: height over width, rounded to two decimals.
+float ScreenShape() {
+    if (Screen::width <= 0) return 0;
+    return std::round(static_cast<float>(Screen::height) / static_cast<float>(Screen::width) * 100.f) / 100.f;
+}
+bool Is(float r, float v) { return std::fabs(r - v) < 0.001f; }
+void ShowObject(GameObject* go, bool show) {
+    if (go) go->SetActive(show);
+}
+}  // namespace
+
+void LevelManager::Start() {
+    if (Level && Level->activeSelf()) Level->SetActive(false);
+    // Purchases come with the store integration; the failed menu reads this flag.
+    enableInApps = true;
+    i = this;
+    SetGameStatus(GameState::Map);
+    for (int k = 0; k < 20; ++k) {
+        if (GameObject* e = Resources::Instantiate(itemExplPrefab)) {
+            e->transform().SetPosition(transform().position());
+            if (auto* sr = e->GetComponent<SpriteRenderer>()) sr->SetEnabled(false);
+            itemExplPool.push_back(e);
+        }
+        if (GameObject* f = Resources::Instantiate(flower)) {
+            f->transform().SetPosition(transform().position());
+            if (auto* sr = f->GetComponent<SpriteRenderer>()) sr->SetEnabled(false);
+            flowersPool.push_back(f);
+        }
+    }
+}
+
+void LevelManager::SetGameStatus(GameState value) {
+    GameStatus = value;
+    GameManager* gm = GameManager::i;
+    switch (value) {
+        case GameState::Map:
+            if (Settings::GetInt("OpenLevelTest") > 0) {
+                SetGameStatus(GameState::PrepareGame);
+                Settings::SetInt("OpenLevelTest", 0);
+                Settings::Save();
+                break;
+            }
+            if (MusicBase::i) MusicBase::i->PlayMusic(0);
+            EnableMap(true);
+            OnMapState.Invoke();
+            break;
+        case GameState::PrepareGame:
+            if (MusicBase::i) MusicBase::i->PlayMusic(1);
+            PrepareGame();
+            break;
+        case GameState::PrepareBoosts:
+            // Pre-level boosts are applied here; without any the level starts at once.
+            SetGameStatus(GameState::Playing);
+            break;
+        case GameState::Playing:
+            Time::timeScale = 1;
+            ClearSelection();
+            break;
+        case GameState::GameOver:
+            if (MusicBase::i) MusicBase::i->Stop();
+            if (SoundBase::i) SoundBase::i->PlayClip("gameOver", 0);
+            if (gm) gm->ShowMenu(gm->menuFailed);
+            OnLose.Invoke();
+            break;
+        case GameState::Pause:
+            Time::timeScale = 0;
+            break;
+        case GameState::PreWinAnimations:
+            if (MusicBase::i) MusicBase::i->Stop();
+            StartCoroutine(PreWinAnimationsCor());
+            break;
+        case GameState::Win:
+            OnMenuComplete.Invoke();
+            if (gm) gm->ShowMenu(gm->menuComplete);
+            OnWin.Invoke();
+            break;
+        case GameState::WaitForPopup:
+            InitLevel();
+            OnLevelLoaded.Invoke();
+            if (Camera* cam = Camera::main()) Scale(cam->orthographicSize);
+            break;
+        case GameState::PreFailed:
+            if (gm && gm->canvasGlobal)
+                if (GameObject* pf = gm->canvasGlobal->FindChild("PreFailed")) pf->SetActive(true);
+            break;
+        default:
+            break;
+    }
+    if (InitScript::Instance) InitScript::Instance->CheckAdsEvents(value);
+}
+
+void LevelManager::PrepareGame() {
+    if (InitScript::Instance) InitScript::Instance->SpendLife(1);
+    Score = 0;
+    moveID = 0;
+    stars = 0;
+    selectedColor = -1;
+    collectItems.fill(CollectItems::None);
+    TargetBombs = 0;
+    EnableMap(false);
+    if (GameField) {
+        GameField->transform().SetPosition({0, 0, 0});
+        firstSquarePosition = GameField->transform().position().xy();
+    }
+    squaresArray.assign(static_cast<size_t>(maxRows) * static_cast<size_t>(maxCols), nullptr);
+    if (!LoadLevel()) {
+        // A level that cannot be read is not played: the screen shows why.
+        if (lastLevelError) OnLevelFailed.Invoke(*lastLevelError);
+        return;
+    }
+    if (GameManager::i) GameManager::i->ShowMenu(GameManager::i->panelPrePlay);
+    if (InGameBoosts.size() > 0 && InGameBoosts[0]) InGameBoosts[0]->SetActive(limitType == LIMIT::MOVES);
+    if (InGameBoosts.size() > 1 && InGameBoosts[1]) InGameBoosts[1]->SetActive(limitType == LIMIT::TIME);
+    OnEnterGame.Invoke();
+}
+
+void LevelManager::EnableMap(bool enable) {
+    const float r = ScreenShape();
+    Camera* cam = Camera::main();
+    if (!enable) {
+        InitScript::DateOfExit = InitScript::NowText();
+        SetupGameCamera();
+        if (cam && Is(r, 2.06f)) cam->orthographicSize = 11.5f;
+        if (cam && Is(r, 2.17f)) cam->orthographicSize = 12.26f;
+    } else if (cam) {
+        cam->orthographicSize = 10.25f;
+        const struct {
+            float shape, size;
+        } sizes[] = {{1.6f, 12.2f}, {1.78f, 13.6f}, {1.5f, 11.2f}, {1.33f, 10.25f},
+                     {1.67f, 12.5f}, {2.06f, 15.75f}, {2.17f, 16.5f}};
+        for (auto& s : sizes)
+            if (Is(r, s.shape)) cam->orthographicSize = s.size;
+        Vec3 p = cam->transform().position();
+        cam->transform().SetPosition({0, p.y, p.z});
+    }
+    if (LevelsMap) {
+        LevelsMap->SetActive(false);
+        if (enable) LevelsMap->SetActive(true);
+        for (auto& child : LevelsMap->children())
+            if (child->name != "AvatarManager" && child->name != "Character") child->SetActive(enable);
+        if (GameObject* character = LevelsMap->FindChild("Character")) {
+            if (auto* sr = character->GetComponent<SpriteRenderer>()) sr->SetEnabled(enable);
+            if (character->children().size() > 1) character->children()[1]->SetActive(enable);
+        }
+    }
+    ShowObject(Level, !enable);
+    if (enable) {
+        ShowObject(GameField, false);
+    } else if (cam) {
+        cam->transform().SetPosition({0, 0, -10});
+    }
+    // The previous board is discarded.
+    if (GameField)
+        for (auto& child : GameField->children()) Destroy(child.get());
+}
+
+void LevelManager::RestartTimer() {
+    if (limitType != LIMIT::TIME) return;
+    if (timerRoutine_) StopCoroutine(timerRoutine_);
+    timerRoutine_ = StartCoroutine(TimeTick());
+}
+
+bool LevelManager::timerRunning() const { return timerRoutine_ && IsRunning(timerRoutine_); }
+
+Routine LevelManager::TimeTick() {
+    for (;;) {
+        if (GameStatus == GameState::Playing && limitType == LIMIT::TIME) {
+            Limit -= 1;
+            CheckWinLose();
+        }
+        if (GameStatus == GameState::Map) co_return;
+        if (Limit > 0 && GameStatus != GameState::GameOver) {
+            co_await WaitForSeconds(1);
+            continue;
+        }
+        co_return;
+    }
+}
+
+void LevelManager::ClearSelection() {
+    for (auto& item : destroyAnyway) {
+        if (!item) continue;
+        if (Square* sq = item->square.get()) sq->SetActiveCage(false, false);
+    }
+    destroyAnyway.clear();
+    gatheredTypes.clear();
+}
+
+}  // namespace mirlobo

@@ -1,0 +1,15 @@
+#include "shell/game_manager.h"
+
+namespace mirlobo {
+
+void GameManager::Awake() {
+    i = this;
+    if (canvasGlobal)
+        for (auto& child : canvasGlobal->children()) child->SetActive(false);
+}
+
+void GameManager::ShowMenu(GameObject* menu) {
+    if (menu) menu->SetActive(true);
+}
+
+}  // namespace mirlobo

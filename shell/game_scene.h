@@ -1,0 +1,15 @@
+#pragma once
+// The game scene: the level map and the board in one scene, with the board controller,
+// the player state, the menus and the in-level interface.
+namespace mirlobo {
+
+inline constexpr int kSplashScene = 0;
+inline constexpr int kMainScene = 1;
+inline constexpr int kGameScene = 2;
+
+// Templates of the game scene that are not board pieces (the bonus flower).
+void RegisterGamePrefabs();
+// Builds the game scene's objects. The board controller starts with the next frame.
+void BuildGameScene();
+
+}  // namespace mirlobo

@@ -1,0 +1,27 @@
+#pragma once
+// Tells the player that a level cannot be played, with the level text's file, line and
+// problem, instead of starting it.
+#include "board/level_data.h"
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+
+namespace mirlobo {
+
+class Text;
+
+class LevelErrorPanel : public Component {
+public:
+    Text* message = nullptr;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Show(const LevelError& error);
+
+    // Builds the panel (hidden until a level fails) under the interface root.
+    static LevelErrorPanel* Build(GameObject* canvasRoot);
+
+private:
+    GameObject* panel_ = nullptr;
+    Subscription failed_;
+};
+
+}  // namespace mirlobo

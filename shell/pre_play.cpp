@@ -1,0 +1,69 @@
+#include "shell/pre_play.h"
+
+#include "board/level_manager.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/clip.h"
+#include "platform/ui/ui_builder.h"
+#include "shell/sound_base.h"
+
+namespace mirlobo {
+
+std::string GoalDescription() {
+    LevelManager* lm = LevelManager::i;
+    if (!lm) return "";
+    switch (lm->target) {
+        case Target::SCORE: return "Reach " + std::to_string(lm->GetScoresOfTargetStars()) + " points";
+        case Target::COLLECT: return "Bring the ingredients down";
+        case Target::ITEMS: return "Collect the pieces shown";
+        case Target::BLOCKS: return "Clear every block";
+        case Target::CAGES: return "Break every cage";
+        case Target::BOMBS: return "Collect " + std::to_string(lm->bombsCollect) + " bombs in time";
+    }
+    return "";
+}
+
+PrePlay* PrePlay::Build(GameObject* canvasRoot) {
+    Image* banner = MakeImage(canvasRoot, "PanelPrePlay", AnchorPreset::Center, {0, 200}, {900, 220}, "ui_banner");
+    banner->raycastTarget = false;
+    GameObject* go = banner->gameObject();
+    go->SetActive(false);
+    auto* pp = go->AddComponent<PrePlay>();
+    pp->textLevel = MakeText(go, "TextLevel", AnchorPreset::Center, {0, 30}, {800, 100}, "", 78);
+    pp->textLevel->bold = true;
+    go->AddComponent<Outline>()->effectColor = Color::RGBA8(0x5a, 0x2a, 0x0a);
+    pp->textTargetDescription =
+        MakeText(go, "TextTargetDescription", AnchorPreset::Center, {0, -50}, {820, 70}, "", 46);
+    // Slides in from the right, rests, slides out to the left.
+    AnimationClip clip("PrePlay", kLength);
+    clip.SetCurve(ClipChannel::PositionOffsetX,
+                  AnimationCurve({{0, 1400}, {0.45f, 0}, {1.75f, 0}, {kLength, -1400}}));
+    clip.AddEvent(0.05f, "SwishSound");
+    clip.AddEvent(kLength, "OnFinished");
+    auto* anim = go->AddComponent<Animation>();
+    anim->AddClip(std::move(clip));
+    anim->On("SwishSound", [pp] { pp->SwishSound(); });
+    anim->On("OnFinished", [pp] { pp->OnFinished(); });
+    return pp;
+}
+
+void PrePlay::OnEnable() {
+    if (LevelManager* lm = LevelManager::i) {
+        if (textLevel) textLevel->text = "Level " + std::to_string(lm->currentLevel);
+        if (textTargetDescription) textTargetDescription->text = GoalDescription();
+    }
+    if (auto* anim = GetComponent<Animation>()) anim->Play("PrePlay");
+}
+
+void PrePlay::SwishSound() {
+    if (SoundBase::i) SoundBase::i->PlayClip("swish", 1);
+}
+
+void PrePlay::OnFinished() {
+    if (LevelManager* lm = LevelManager::i) {
+        lm->SetGameStatus(GameState::WaitForPopup);
+        if (lm->gameStatus() == GameState::Pause) lm->SetGameStatus(GameState::WaitAfterClose);
+    }
+    gameObject()->SetActive(false);
+}
+
+}  // namespace mirlobo

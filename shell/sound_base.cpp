@@ -1,0 +1,172 @@
+#include "shell/sound_base.h"
+
+#include <algorithm>
+
+#include "platform/audio/music.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/io/settings_store.h"
+
+namespace mirlobo {
+
+// ---- SoundBase ----
+
+void SoundBase::Awake() {
+    if (i && i != this) {
+        Destroy(gameObject());
+        return;
+    }
+    i = this;
+    audioSource = gameObject()->AddComponent<AudioSource>();
+    bank_ = BuildSoundBank();
+    SetSound(Settings::GetInt("Sound", 1) == 1 ? 1 : 0);
+}
+
+void SoundBase::OnDestroy() {
+    if (i == this) i = nullptr;
+}
+
+void SoundBase::SetSound(int state) {
+    sound = state != 0;
+    // Off mutes the player; nothing is stopped and nothing is replayed later.
+    if (audioSource) audioSource->SetVolume(sound ? 1.f : 0.f);
+    Settings::SetInt("Sound", sound ? 1 : 0);
+    Settings::Save();
+}
+
+void SoundBase::Play(const AudioClip& clip) {
+    if (audioSource) audioSource->PlayOneShot(clip);
+}
+
+const std::vector<AudioClip>& SoundBase::Clips(std::string_view field) const {
+    static const std::vector<AudioClip> none;
+    auto it = bank_.find(field);
+    if (it == bank_.end()) {
+        Log::Error("no sound '{}' in the sound bank", field);
+        return none;
+    }
+    return it->second;
+}
+
+void SoundBase::PlayClip(std::string_view field, int variant) {
+    const auto& clips = Clips(field);
+    if (variant < 0 || variant >= static_cast<int>(clips.size())) {
+        if (!clips.empty()) Log::Error("sound '{}' has no variant {}", field, variant);
+        return;
+    }
+    Play(clips[variant]);
+}
+
+void SoundBase::PlaySoundsRandom(std::string_view field) {
+    const auto& clips = Clips(field);
+    if (clips.empty()) return;
+    Play(clips[Random::Range(0, static_cast<int>(clips.size()))]);
+}
+
+void SoundBase::PlayLimitSound(const AudioClip& clip) {
+    if (std::find(clipsPlaying.begin(), clipsPlaying.end(), &clip) != clipsPlaying.end()) return;
+    clipsPlaying.push_back(&clip);
+    Play(clip);
+    StartCoroutine(ForgetLater(&clip));
+}
+
+void SoundBase::PlayLimitSound(std::string_view field, int variant) {
+    const auto& clips = Clips(field);
+    if (variant >= 0 && variant < static_cast<int>(clips.size())) PlayLimitSound(clips[variant]);
+}
+
+Routine SoundBase::ForgetLater(const AudioClip* clip) {
+    co_await WaitForSeconds(0.2f);
+    std::erase(clipsPlaying, clip);
+}
+
+// ---- MusicBase ----
+
+void MusicBase::Awake() {
+    if (i && i != this) {
+        Destroy(gameObject());
+        return;
+    }
+    i = this;
+    audioSource = gameObject()->AddComponent<AudioSource>();
+    audioSource->loop = true;
+    // About half a second of synthesis per track: off the main thread.
+    building_ = std::async(std::launch::async, [] {
+        std::vector<AudioClip> t;
+        for (int k = 0; k < kMusicTrackCount; ++k) t.push_back(BuildMusicTrack(k));
+        return t;
+    });
+    SetMusic(Settings::GetInt("Music", 1) == 1 ? 1 : 0);
+}
+
+void MusicBase::OnDestroy() {
+    if (building_.valid()) building_.wait();
+    if (i == this) i = nullptr;
+}
+
+void MusicBase::TakeTracks() {
+    if (tracks_.empty() && building_.valid()) tracks_ = building_.get();
+}
+
+void MusicBase::WaitForTracks() {
+    TakeTracks();
+    Update();
+}
+
+void MusicBase::Update() {
+    if (tracks_.empty() && building_.valid() &&
+        building_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        TakeTracks();
+    if (pending_ != -2 && !tracks_.empty()) {
+        const int p = pending_;
+        pending_ = -2;
+        PlayMusic(p);
+    }
+}
+
+void MusicBase::SetMusic(int state) {
+    music = state != 0;
+    // Off keeps the track running silently.
+    if (audioSource) audioSource->SetVolume(music ? 1.f : 0.f);
+    Settings::SetInt("Music", music ? 1 : 0);
+    Settings::Save();
+}
+
+void MusicBase::PlayMusic(int track) {
+    if (tracks_.empty()) {
+        pending_ = track;
+        return;
+    }
+    if (track >= 0) {
+        if (track >= static_cast<int>(tracks_.size())) {
+            Log::Error("there is no music track {}", track);
+            return;
+        }
+        audioSource->Stop();
+        audioSource->loop = true;
+        audioSource->clip = &tracks_[track];
+        current_ = track;
+    }
+    audioSource->Play();
+}
+
+void MusicBase::Stop() {
+    pending_ = -2;
+    if (audioSource) audioSource->Stop();
+}
+
+void MusicBase::SetVolume(float v) {
+    if (audioSource) audioSource->SetVolume(v);
+}
+
+GameObject* CreateAudioServices() {
+    if (SoundBase::i && MusicBase::i) return SoundBase::i->gameObject();
+    auto* go = GameObject::Create("AudioServices");
+    go->DontDestroyOnLoad();
+    go->AddComponent<SoundBase>();
+    go->AddComponent<MusicBase>();
+    return go;
+}
+
+}  // namespace mirlobo

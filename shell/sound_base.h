@@ -1,0 +1,77 @@
+#pragma once
+// The two audio services that live for the whole run: SoundBase plays the effect clips of
+// the sound bank, MusicBase plays one looping background track. Each has an on/off switch
+// stored under "Sound" and "Music" (1 on, anything else off; absent means on).
+#include <future>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+
+namespace mirlobo {
+
+class SoundBase : public Component {
+public:
+    static inline SoundBase* i = nullptr;
+
+    bool sound = true;
+    AudioSource* audioSource = nullptr;
+    std::vector<const AudioClip*> clipsPlaying;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void SetSound(int state);
+    void Play(const AudioClip& clip);
+    // Variant k of a bank field (k beyond the variants plays nothing and logs).
+    void PlayClip(std::string_view field, int variant = 0);
+    void PlaySoundsRandom(std::string_view field);
+    // The clip starts at most once per 0.2 s of game time, however often it is asked for.
+    void PlayLimitSound(const AudioClip& clip);
+    void PlayLimitSound(std::string_view field, int variant = 0);
+    const std::vector<AudioClip>& Clips(std::string_view field) const;
+
+private:
+    Routine ForgetLater(const AudioClip* clip);
+    std::map<std::string, std::vector<AudioClip>, std::less<>> bank_;
+};
+
+class MusicBase : public Component {
+public:
+    static inline MusicBase* i = nullptr;
+
+    bool music = true;
+    AudioSource* audioSource = nullptr;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void SetMusic(int state);
+    // Starts track index (0 menu and map, 1 levels) from the beginning, looping; -1
+    // restarts the current track. Tracks are made in the background at start-up; a request
+    // made before they are ready starts as soon as they are.
+    void PlayMusic(int track = -1);
+    void Stop();
+    void SetVolume(float v);
+    int currentTrack() const { return current_; }
+    bool tracksReady() const { return !tracks_.empty(); }
+    // Waits for the background build (tests and tools).
+    void WaitForTracks();
+
+private:
+    void TakeTracks();
+    std::future<std::vector<AudioClip>> building_;
+    std::vector<AudioClip> tracks_;
+    int current_ = -1;
+    int pending_ = -2;  // -2: nothing pending
+};
+
+// Makes the persistent object that carries both services (once per run).
+GameObject* CreateAudioServices();
+
+}  // namespace mirlobo
