@@ -2,6 +2,7 @@
 // One cell of the board. Every cell of the grid has a Square, holes included. The layer
 // objects stacked on the cell (blocks under the piece, cages over it, solid obstacles
 // instead of it) each carry a Square of their own whose `type` is the layer's kind.
+#include <string>
 #include <vector>
 
 #include "board/types.h"
@@ -25,10 +26,21 @@ class Square : public Component {
     int cageHPPreview = 0;  // what the cage's number shows; copied once per frame
     bool cageActive = false;
     int OldcageHP = 0;
-    Ref<GameObject> boomPrefab;  // explosion effect of a thriving block
-    Ref<GameObject> icePrefab;   // ice splinters of a cage
+    std::string boomPrefab;  // template path: explosion effect of a thriving block
+    std::string icePrefab;   // template path: ice splinters of a cage
     bool hightlighted = false;
     bool justHighlighted = false;
+
+    // Obstacles (obstacles.cpp).
+    void DestroyBlock();
+    bool IsCageGoingToBroke(int extraDamage);
+    bool CheckDamage(int damage);
+    void SetCage(int hp);
+    void SetActiveCage(bool active, bool justHighlighted);
+    void BurstIceParticles();
+
+    // Spawning (spawning.cpp): makes the piece of this cell; none for a hole.
+    Item* GenItem(bool falling);
 
     void Awake() override;
     void LateUpdate() override;

@@ -52,6 +52,14 @@ class Item : public Component {
     Ref<GameObject> appearingEffect;
     bool extraChecked = false;
 
+    // Spawning (spawning.cpp): the start chooses the colour and drops the piece to its cell.
+    void Start() override;
+    void StartFalling();
+    // The fall to the cell the piece belongs to now; `animate` adds the landing trigger and sound.
+    Routine FallingCor(bool animate);
+    // Places an ingredient instead of a plain piece on COLLECT levels; true when placed.
+    bool TryPlaceIngredient();
+
     // A striped piece (vertical or horizontal).
     bool IsExtraItem() const;
 };

@@ -1,0 +1,228 @@
+#include "shell/board_prefabs.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "board/cage.h"
+#include "board/square.h"
+#include "match/item.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/tween.h"
+#include "platform/io/resources.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/world_text.h"
+
+namespace mirlobo {
+
+namespace {
+
+// A short burst: the picture of the object grows and fades, and its child pieces fly out
+// along fixed directions while fading. Fixed directions keep the game's random sequence
+// free of purely visual draws.
+class BurstEffect : public Component {
+  public:
+    float duration = 0.6f;
+    float startScale = 0.4f;
+    float endScale = 1.2f;
+    float spread = 0.8f;           // how far the pieces fly, world units
+    std::vector<Vec2> directions;  // one per child, in child order
+
+    void Start() override {
+        if (auto* sr = GetComponent<SpriteRenderer>()) {
+            transform().localScale = {startScale, startScale, 1};
+            Tweens::Scale(transform(), endScale, duration).SetEase(Ease::OutQuad);
+            Tweens::Fade(*sr, 0.f, duration).SetEase(Ease::InQuad);
+        }
+        const auto& kids = gameObject()->children();
+        for (size_t k = 0; k < kids.size() && k < directions.size(); ++k) {
+            GameObject* piece = kids[k].get();
+            Transform& t = piece->transform();
+            const Vec2 d = directions[k] * spread;
+            Tweens::LocalMove(t, t.localPosition + Vec3{d.x, d.y, 0}, duration).SetEase(Ease::OutCubic);
+            Tweens::Rotate(t, t.localRotation + 180.f, duration);
+            if (auto* sr = piece->GetComponent<SpriteRenderer>())
+                Tweens::Fade(*sr, 0.f, duration).SetEase(Ease::InQuad);
+        }
+    }
+};
+
+GameObject* NewObject(std::string name, GameObject* parent) {
+    return GameObject::Create(std::move(name), parent);
+}
+
+SpriteRenderer* AddSprite(GameObject* go, std::string sprite, int order) {
+    auto* sr = go->AddComponent<SpriteRenderer>(std::move(sprite));
+    sr->sortingOrder = order;
+    return sr;
+}
+
+// The tumble of a layer that flies off when it is removed.
+AnimationClip BrickRotateClip() {
+    AnimationClip clip("BrickRotate", 0.8f, WrapMode::Loop);
+    clip.SetCurve(ClipChannel::Rotation, AnimationCurve::Linear(0, 0, 0.8f, 360));
+    return clip;
+}
+
+// A block layer or obstacle: picture, its own Square (the builder sets its kind) and the
+// fly-off animation.
+GameObject* NewLayer(std::string name, GameObject* parent, std::string sprite, int order) {
+    GameObject* go = NewObject(std::move(name), parent);
+    AddSprite(go, std::move(sprite), order);
+    go->AddComponent<Square>();
+    go->AddComponent<Animation>()->AddClip(BrickRotateClip());
+    return go;
+}
+
+// Pieces that fly out of a burst, evenly spread around the centre.
+std::vector<Vec2> EvenDirections(int count, float startDegrees) {
+    std::vector<Vec2> out;
+    for (int k = 0; k < count; ++k) {
+        const float a =
+            (startDegrees + 360.f * static_cast<float>(k) / static_cast<float>(count)) * 3.14159265f / 180.f;
+        out.push_back({std::cos(a), std::sin(a)});
+    }
+    return out;
+}
+
+std::vector<std::string> Numbered(std::string_view stem, std::string_view suffix, int count) {
+    std::vector<std::string> out;
+    for (int c = 0; c < count; ++c)
+        out.push_back(std::string(stem) + std::to_string(c) + std::string(suffix));
+    return out;
+}
+
+GameObject* MakeSquare(GameObject* parent) {
+    GameObject* go = NewObject("Square", parent);
+    AddSprite(go, "floor_a", board_order::kFloor);
+    auto* sq = go->AddComponent<Square>();
+    sq->boomPrefab = std::string(prefabs::kBoom);
+    sq->icePrefab = std::string(prefabs::kIce);
+    return go;
+}
+
+GameObject* MakeWireBlock(GameObject* parent) {
+    GameObject* go = NewLayer("WireBlock", parent, "cage", board_order::kObstacle);
+    // The number sits in the lower right corner of the cage, over its frame.
+    GameObject* number = NewObject("HP", go);
+    number->transform().localPosition = {0.36f, -0.36f, -0.01f};
+    auto* text = number->AddComponent<WorldText>("");
+    text->fontSize = 0.42f;
+    text->bold = true;
+    text->color = Color::white();
+    text->outlineColor = Color::RGBA8(40, 48, 64);
+    text->outlineWidth = 0.05f;
+    text->sortingOrder = board_order::kUpperObstacle;
+    auto* cage = go->AddComponent<Cage>();
+    cage->HP = text;
+    return go;
+}
+
+GameObject* MakeItem(GameObject* parent) {
+    GameObject* go = NewObject("Item", parent);
+    go->layer = LayerMask::NameToLayer("Item");
+    auto* sr = AddSprite(go, "item_0", board_order::kPiece);
+    auto* anim = go->AddComponent<Animator>(PieceAnimatorController());
+    // 0.45 world units at the piece's scale of 0.9.
+    go->AddComponent<CircleCollider2D>()->radius = 0.5f;
+    auto* item = go->AddComponent<Item>();
+    item->items = Numbered("item_", "", 6);
+    item->itemsAnimation = Numbered("item_", "_chain", 6);
+    for (int c = 0; c < 6; ++c)
+        item->stripedItems.push_back(
+            {"item_" + std::to_string(c) + "_stripe_h", "item_" + std::to_string(c) + "_stripe_v"});
+    item->bombItems = Numbered("item_", "_bomb", 6);
+    item->ingredientItems = Numbered("ingredient_", "", 4);
+    item->sprRenderer = sr;
+    item->anim = anim;
+    return go;
+}
+
+GameObject* MakeItemExpl(GameObject* parent) {
+    GameObject* go = NewObject("ItemExpl", parent);
+    AddSprite(go, "fx_explosion", board_order::kEffect)->SetEnabled(false);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->sprite = "fx_spark";
+    ps->sortingOrder = board_order::kEffect + 1;
+    ps->duration = 0.5f;
+    ps->startLifetime = {0.3f, 0.5f};
+    ps->startSpeed = {1.5f, 3.f};
+    ps->startSize = {0.1f, 0.2f};
+    ps->endAlphaMultiplier = 0;
+    ps->endSizeMultiplier = 0.3f;
+    ps->bursts = {{0, 10}};
+    return go;
+}
+
+GameObject* MakeBoom(GameObject* parent) {
+    GameObject* go = NewObject("Boom", parent);
+    AddSprite(go, "fx_explosion", board_order::kEffect)->color = Color::RGBA8(255, 210, 170);
+    auto* burst = go->AddComponent<BurstEffect>();
+    burst->directions = EvenDirections(8, 22.5f);
+    for (size_t k = 0; k < burst->directions.size(); ++k) {
+        GameObject* crumb = NewObject("crumb", go);
+        crumb->transform().localScale = {1.6f, 1.6f, 1};
+        AddSprite(crumb, "fx_spark", board_order::kEffect + 1)->color = Color::RGBA8(110, 60, 30);
+    }
+    return go;
+}
+
+GameObject* MakeIce(GameObject* parent) {
+    GameObject* go = NewObject("Ice", parent);
+    auto* burst = go->AddComponent<BurstEffect>();
+    burst->duration = 0.5f;
+    burst->spread = 0.7f;
+    burst->directions = EvenDirections(6, 30.f);
+    for (size_t k = 0; k < burst->directions.size(); ++k) {
+        GameObject* shard = NewObject("shard", go);
+        shard->transform().localRotation = 60.f * static_cast<float>(k);
+        AddSprite(shard, "fx_ice", board_order::kEffect);
+    }
+    return go;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimatorController> PieceAnimatorController() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        auto ctl = std::make_shared<AnimatorController>();
+        ctl->AddTrigger("stop");
+        ctl->AddState("idle");
+        // A short squash on landing, around the piece's scale of 0.9.
+        AnimationClip land("stop", 0.2f);
+        land.SetCurve(ClipChannel::LocalScaleX, AnimationCurve{{0, 0.9f}, {0.07f, 0.99f}, {0.2f, 0.9f}});
+        land.SetCurve(ClipChannel::LocalScaleY, AnimationCurve{{0, 0.9f}, {0.07f, 0.78f}, {0.2f, 0.9f}});
+        ctl->AddState("stop", std::move(land));
+        ctl->AddAnyStateTransition("stop").When("stop").canTransitionToSelf = true;
+        ctl->AddTransition("stop", "idle").ExitTime(1);
+        return std::shared_ptr<const AnimatorController>(std::move(ctl));
+    }();
+    return controller;
+}
+
+void RegisterBoardPrefabs() {
+    Resources::Register(std::string(prefabs::kSquare), MakeSquare);
+    Resources::Register(std::string(prefabs::kBlock), [](GameObject* parent) {
+        return NewLayer("Block", parent, "block", board_order::kBlock);
+    });
+    Resources::Register(std::string(prefabs::kWireBlock), MakeWireBlock);
+    Resources::Register(std::string(prefabs::kSolidBlock), [](GameObject* parent) {
+        return NewLayer("SolidBlock", parent, "solid", board_order::kObstacle);
+    });
+    Resources::Register(std::string(prefabs::kUndestroyableBlock), [](GameObject* parent) {
+        return NewLayer("UndestroyableBlock", parent, "undestroyable", board_order::kObstacle);
+    });
+    Resources::Register(std::string(prefabs::kThrivingBlock), [](GameObject* parent) {
+        return NewLayer("ThrivingBlock", parent, "thriving", board_order::kObstacle);
+    });
+    Resources::Register(std::string(prefabs::kItem), MakeItem);
+    Resources::Register(std::string(prefabs::kItemExpl), MakeItemExpl);
+    Resources::Register(std::string(prefabs::kBoom), MakeBoom);
+    Resources::Register(std::string(prefabs::kIce), MakeIce);
+}
+
+}  // namespace mirlobo
