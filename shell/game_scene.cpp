@@ -7,6 +7,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
+#include "shell/background.h"
 #include "shell/board_prefabs.h"
 #include "shell/game_manager.h"
 #include "shell/level_error_panel.h"
@@ -33,6 +34,12 @@ void BuildGameScene() {
     auto* cam = camGo->AddComponent<Camera>();
     cam->orthographicSize = 10.05f;
     cam->backgroundColor = Color::RGBA8(0x8e, 0x7c, 0xc3);
+    auto* bgGo = GameObject::Create("Background", camGo);
+    bgGo->transform().localPosition = {0, 0, 50};  // far behind the board
+    bgGo->SetActive(false);
+    bgGo->AddComponent<SpriteRenderer>()->sortingOrder = -100;
+    bgGo->AddComponent<Background>()->pictures = {"map_bg_0", "map_bg_1", "map_bg_2", "map_bg_3", "map_bg_4"};
+    bgGo->SetActive(true);
 
     MakeEventSystem();
 
