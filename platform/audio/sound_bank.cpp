@@ -175,7 +175,8 @@ Buffer Close() {
 }
 
 Buffer Selecting(int v) {
-    static constexpr float kNotes[] = {76, 79, 81, 84};  // E5 G5 A5 C6
+    // A rising pentatonic run, one note per piece of a chain.
+    static constexpr float kNotes[] = {72, 74, 76, 79, 81, 84, 86, 88, 91, 93};  // C5 .. A6
     const float hz = NoteHz(kNotes[v]);
     return Voice(Wave::Triangle, 0.1f, Sweep(hz * 0.97f, hz, 0.015f), Decay(0.035f, 0.003f));
 }
@@ -475,7 +476,7 @@ AudioClip Clip(const SoundField& f, int v, float peak, Buffer b) {
 
 constexpr SoundField kFields[] = {
     {"click", 1, false},
-    {"selecting", 4, true},
+    {"selecting", 10, true},
     {"pops", 4, true},
     {"appearStipedColorBomb", 1, false},
     {"complete", 3, true},

@@ -46,7 +46,7 @@ double CrossingRate(const AudioClip& c) {
 // Every field of the sound component, with the variant count of each array.
 const std::vector<std::pair<std::string, int>> kExpected = {
     {"click", 1},
-    {"selecting", 4},
+    {"selecting", 10},
     {"pops", 4},
     {"appearStipedColorBomb", 1},
     {"complete", 3},
