@@ -76,6 +76,8 @@ void HeadlessRunner::Release(Vec2 s, int finger) {
     queue_.push_back({Pending::Up, s, finger, KeyCode::None});
 }
 void HeadlessRunner::Release(int finger) { Release(pointer_, finger); }
+void HeadlessRunner::KeyDown(KeyCode k) { queue_.push_back({Pending::KeyDown, {}, 0, k}); }
+void HeadlessRunner::KeyUp(KeyCode k) { queue_.push_back({Pending::KeyUp, {}, 0, k}); }
 void HeadlessRunner::KeyPress(KeyCode k) {
     queue_.push_back({Pending::KeyDown, {}, 0, k});
     queue_.push_back({Pending::KeyUp, {}, 0, k});

@@ -35,6 +35,8 @@ public:
     void Release(Vec2 screen, int finger = 0);
     void Release(int finger = 0);
     void KeyPress(KeyCode k);  // down in one frame, up in the next
+    void KeyDown(KeyCode k);
+    void KeyUp(KeyCode k);
 
     RecordingAudioDevice& audio() { return audio_; }
     Engine& engine() { return engine_; }

@@ -1,0 +1,118 @@
+#include "shell/state_dump.h"
+
+#include <fmt/format.h>
+
+#include "board/level_manager.h"
+#include "match/item.h"
+
+namespace mirlobo {
+
+namespace {
+std::string Quote(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) out += fmt::format("\\u{:04x}", c);
+                else out += c;
+        }
+    }
+    return out + "\"";
+}
+}  // namespace
+
+std::string DumpState(const LevelManager& lm) {
+    std::string j = "{";
+    auto field = [&](std::string_view key, const std::string& value) {
+        if (j.size() > 1) j += ",";
+        j += Quote(key) + ":" + value;
+    };
+    field("state", Quote(Name(lm.gameStatus())));
+    field("level", std::to_string(lm.currentLevel));
+    field("Score", std::to_string(LevelManager::Score));
+    field("Limit", std::to_string(lm.Limit));
+    field("limitType", Quote(Name(lm.limitType)));
+    field("stars", std::to_string(lm.stars));
+    field("target", Quote(Name(lm.target)));
+    field("TargetBlocks", std::to_string(lm.TargetBlocks()));
+    field("TargetCages", std::to_string(lm.TargetCages));
+    field("TargetBombs", std::to_string(lm.TargetBombs));
+    field("bombsCollect", std::to_string(lm.bombsCollect));
+    std::string ingr = "[";
+    for (size_t k = 0; k < lm.ingrTarget.size(); ++k) ingr += (k ? "," : "") + std::to_string(lm.ingrTarget[k].count);
+    field("ingrTarget", ingr + "]");
+    field("dragBlocked", lm.dragBlocked ? "true" : "false");
+    field("moveID", std::to_string(lm.moveID));
+    field("maxCols", std::to_string(lm.maxCols));
+    field("maxRows", std::to_string(lm.maxRows));
+    std::string cells = "[";
+    bool first = true;
+    for (int row = 0; row < lm.maxRows; ++row)
+        for (int col = 0; col < lm.maxCols; ++col) {
+            const Square* sq = lm.GetSquare(col, row);
+            if (!sq) continue;
+            std::string layers = "[";
+            bool firstLayer = true;
+            for (const auto& layer : sq->block) {
+                if (!layer) continue;
+                layers += (firstLayer ? "" : ",") + Quote(Name(layer->type));
+                firstLayer = false;
+            }
+            layers += "]";
+            std::string item = "null";
+            if (const Item* it = sq->item.get())
+                item = fmt::format("{{\"COLOR\":{},\"CurrentType\":{},\"NextType\":{},\"bombTimer\":{}}}", it->COLOR,
+                                   Quote(Name(it->CurrentType)), Quote(Name(it->NextType)), it->bombTimer);
+            cells += fmt::format("{}{{\"col\":{},\"row\":{},\"type\":{},\"layers\":{},\"cageHP\":{},\"item\":{}}}",
+                                 first ? "" : ",", col, row, Quote(Name(sq->type)), layers, sq->cageHP, item);
+            first = false;
+        }
+    field("cells", cells + "]");
+    return j + "}";
+}
+
+std::string DumpValue(const std::string& json, const std::string& key) {
+    // Top-level keys only: walk the object, skipping nested values by bracket depth.
+    const std::string needle = Quote(key) + ":";
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (depth == 1 && c == '"' && json.compare(i, needle.size(), needle) == 0) {
+            size_t start = i + needle.size(), end = start;
+            int d = 0;
+            bool s = false;
+            for (; end < json.size(); ++end) {
+                const char e = json[end];
+                if (s) {
+                    if (e == '\\') ++end;
+                    else if (e == '"') s = false;
+                    continue;
+                }
+                if (e == '"') s = true;
+                else if (e == '[' || e == '{') ++d;
+                else if (e == ']' || e == '}') {
+                    if (d == 0) break;
+                    --d;
+                } else if (e == ',' && d == 0) break;
+            }
+            return json.substr(start, end - start);
+        }
+        if (c == '"') inString = true;
+        else if (c == '{' || c == '[') ++depth;
+        else if (c == '}' || c == ']') --depth;
+    }
+    return "";
+}
+
+}  // namespace mirlobo

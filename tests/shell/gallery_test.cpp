@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/headless/headless.h"
+#include "platform/render/render_system.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_device.h"
+#include "shell/gallery.h"
+
+using namespace mirlobo;
+
+namespace {
+
+// The art review scene drawn offscreen: every picture loads (no placeholder is logged),
+// the frame is written as a PNG, and it shows many colours.
+TEST(GalleryTest, RendersEveryPictureHeadlessToAPng) {
+    Engine engine;
+    HeadlessRunner runner(engine, 540, 960);
+    OffscreenTarget target(540, 960);
+    ASSERT_TRUE(target.ok());
+    RenderSystem::SetDevice(&target.device());
+    RenderSystem::Install(engine);
+    LogCapture log;
+    Gallery* g = Gallery::Build();
+    ASSERT_GT(g->pictureCount(), 100);
+    runner.Step(3);
+    EXPECT_FALSE(log.Contains("sprites/", LogLevel::Error)) << "a picture failed to load";
+    const auto png = std::filesystem::temp_directory_path() / "mirlobo_gallery_test.png";
+    ASSERT_TRUE(SavePng(target.surface(), png));
+    EXPECT_GT(std::filesystem::file_size(png), 50'000u);
+    std::filesystem::remove(png);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 960; y += 7)
+        for (int x = 0; x < 540; x += 7) {
+            const SDL_Color c = target.PixelAt(x, y);
+            colours.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+        }
+    EXPECT_GT(colours.size(), 150u) << "the frame should be a busy sheet of pictures";
+    // Space plays the next sound of the bank.
+    runner.KeyPress(KeyCode::Space);
+    runner.Step(2);
+    EXPECT_FALSE(g->lastSound().empty());
+    EXPECT_EQ(runner.audio().effects.size(), 1u);
+    RenderSystem::SetDevice(nullptr);
+}
+
+}  // namespace
