@@ -88,7 +88,14 @@ int RunHeadless(const AppOptions& o) {
     return status;
 }
 
+// Milliseconds since the program started, for the start-up log.
+double SinceStart() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 int RunWindow(const AppOptions& o) {
+    SinceStart();
     SdlWindow window;
     WindowOptions wo;
     wo.width = o.windowW;
@@ -96,13 +103,16 @@ int RunWindow(const AppOptions& o) {
     wo.fullscreen = o.fullscreen;
     wo.software = o.software;
     if (!window.Open(wo)) return 1;
+    Log::Debug("start-up: window open after {:.0f} ms", SinceStart());
     auto audio = OpenSdlAudio();
+    Log::Debug("start-up: audio open after {:.0f} ms", SinceStart());
     Audio::SetDevice(audio.get());
     Engine engine;
     SdlRenderDevice device(window.renderer());
     RenderSystem::SetDevice(&device);
     RenderSystem::Install(engine);
     int status = StartScenes(engine, MakeRequest(o));
+    Log::Debug("start-up: first scene built after {:.0f} ms", SinceStart());
     if (status >= 0) {
         RenderSystem::SetDevice(nullptr);
         Audio::SetDevice(nullptr);
@@ -113,6 +123,7 @@ int RunWindow(const AppOptions& o) {
     window.Run(
         engine, [&] { driver.BeforeFrame(); },
         [&] {
+            if (engine.frame() == 1) Log::Debug("start-up: first frame drawn after {:.0f} ms", SinceStart());
             if (o.screenshot && !shotTaken && Time::realtimeSinceStartup >= o.screenshotAfter) {
                 shotTaken = true;
                 if (!SavePng(window.renderer(), *o.screenshot)) status = 1;

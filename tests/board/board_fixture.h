@@ -25,6 +25,9 @@ class BoardTest : public ::testing::Test {
         init->collectedIngredients = DefaultIngredientCatalogue();
         lm = root->AddComponent<LevelManager>();
         lm->GameField = GameObject::Create("GameField", root);
+        // The board controller starts on the map, which clears the board root: let that
+        // happen before the tests build their cells.
+        engine.Tick(0);
     }
     void TearDown() override { Resources::ClearOverrides(); }
 
