@@ -1,6 +1,7 @@
 // Reading level texts into LevelManager.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "board/level_print.h"
@@ -85,10 +86,15 @@ TEST_F(LoaderTest, LoadLevelReadsTheOpenLevelResource) {
     EXPECT_EQ(lm->Limit, 60);
 }
 
-TEST_F(LoaderTest, TheFirstLevelOfTheGameIsTheWorkedExample) {
+TEST_F(LoaderTest, LoadLevelReadsTheLevelFileOfTheAssetFolder) {
+    // An asset folder of its own whose Levels/1.txt is the worked example.
+    const std::filesystem::path saved = Resources::AssetRoot();
+    Resources::SetAssetRoot(MIRLOBO_FIXTURES "/levels/assets");
     Resources::ClearOverrides();
     Settings::SetInt("OpenLevel", 1);
-    ASSERT_TRUE(lm->LoadLevel());
+    const bool loaded = lm->LoadLevel();
+    Resources::SetAssetRoot(saved);
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(lm->target, Target::BLOCKS);
     EXPECT_EQ(lm->TargetBlocks(), 4);
     EXPECT_EQ(lm->TargetCages, 2);
