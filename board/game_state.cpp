@@ -197,13 +197,4 @@ Routine LevelManager::TimeTick() {
     }
 }
 
-void LevelManager::ClearSelection() {
-    for (auto& item : destroyAnyway) {
-        if (!item) continue;
-        if (Square* sq = item->square.get()) sq->SetActiveCage(false, false);
-    }
-    destroyAnyway.clear();
-    gatheredTypes.clear();
-}
-
 }  // namespace mirlobo

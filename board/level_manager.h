@@ -20,6 +20,7 @@
 namespace mirlobo {
 
 class Item;
+class Line;
 
 class LevelManager : public Component, public LevelData {
   public:
@@ -85,6 +86,33 @@ class LevelManager : public Component, public LevelData {
     std::vector<Ref<Item>> destroyAnyway;
     std::vector<ItemsTypes> gatheredTypes;
     void ClearSelection();
+    // Chain input (chain_input.cpp): the touch and the chain line, once per frame.
+    float offset = 0;           // grid distance from the chain's last cell to the touched cell
+    int extraCageAddItem = 0;   // shift of the bonus period after caged bonus positions
+    Ref<Line> line;             // the chain line of the scene
+    bool DragBlocked() const { return dragBlocked; }
+    void SetDragBlocked(bool value) { dragBlocked = value; }
+    void Update() override;
+    void ChainPass();
+    void DrawChainLine();
+    // Chain resolution (chain_resolution.cpp): the destruction pass, flowers, praise words.
+    GameObject* textGratzWord = nullptr;   // combo 6 to 8
+    GameObject* textGratzWord1 = nullptr;  // combo 9 to 11
+    GameObject* textGratzWord2 = nullptr;  // combo 12 and more
+    Routine FallingDown();
+    Routine DestroyPass(int& combo);
+    void DestroyGatheredExtraItems(Item* item);
+    std::vector<Item*> GetRandomItems(int count);
+    GameObject* GetFlowerFromPool();
+    bool CheckFlowerStillFly() const;
+    void SetGratzWord(int combo);
+    // Cascade (cascade.cpp): falling, refill, slides and the end of a move.
+    void FindMatches();
+    Routine FindMatchDelay();
+    bool IsAllItemsFallDown() const;
+    void CheckIngredient();
+    // Starts the search for possible chains of the hint system.
+    void StartPossibleMoveSearch();
     // Goals (goals.cpp).
     bool ingredientFly = false;
     bool IsGoalMet() const;

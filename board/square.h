@@ -41,6 +41,8 @@ class Square : public Component {
 
     // Spawning (spawning.cpp): makes the piece of this cell; none for a hole.
     Item* GenItem(bool falling);
+    // Cascade (cascade.cpp): one logical falling step of this cell's piece.
+    void FallOut();
 
     void Awake() override;
     void LateUpdate() override;

@@ -46,7 +46,7 @@ class Item : public Component {
     float yScale = 1;
     Ref<Text> timerText;
     int bombTimer = 0;
-    Ref<GameObject> bombSelection;  // template of the chain / bomb marker
+    std::string bombSelection = "Prefabs/BombSelection";  // template of the chain / bomb marker
     Ref<GameObject> light;          // that marker, once made
     bool awaken = false;
     Ref<GameObject> appearingEffect;
@@ -62,6 +62,15 @@ class Item : public Component {
 
     // A striped piece (vertical or horizontal).
     bool IsExtraItem() const;
+
+    // Chain input (chain_input.cpp): looks of a piece in and out of the chain.
+    void AwakeItem();
+    void SleepItem();
+    void SetLight();
+    // Cascade (cascade.cpp): one diagonal slide; true when the piece moved.
+    bool GetNearEmptySquares();
+    // One tick of the bomb counter, sent to every piece at the end of a move.
+    void BombTick();
 };
 
 }  // namespace mirlobo

@@ -126,8 +126,10 @@ GameObject* MakeItem(GameObject* parent) {
     go->layer = LayerMask::NameToLayer("Item");
     auto* sr = AddSprite(go, "item_0", board_order::kPiece);
     auto* anim = go->AddComponent<Animator>(PieceAnimatorController());
-    // 0.45 world units at the piece's scale of 0.9.
-    go->AddComponent<CircleCollider2D>()->radius = 0.5f;
+    // 0.432 world units at the piece's scale of 0.9 (cells are 1.2 apart): a straight
+    // diagonal drag passes 0.85 from the centres of the two orthogonal neighbours, so a
+    // finger may stray about 0.4 off that line before it touches one of them.
+    go->AddComponent<CircleCollider2D>()->radius = 0.48f;
     auto* item = go->AddComponent<Item>();
     item->items = Numbered("item_", "", 6);
     item->itemsAnimation = Numbered("item_", "_chain", 6);
@@ -138,6 +140,17 @@ GameObject* MakeItem(GameObject* parent) {
     item->ingredientItems = Numbered("ingredient_", "", 4);
     item->sprRenderer = sr;
     item->anim = anim;
+    return go;
+}
+
+// The glow under a piece at a bonus position of the chain (and under a bomb in the chain).
+// The picture is scaled so that the piece's marker scale of 2 makes it about a cell wide.
+GameObject* MakeChainMarker(GameObject* parent) {
+    GameObject* go = NewObject("BombSelection", parent);
+    GameObject* glow = NewObject("Glow", go);
+    glow->transform().localScale = {0.5f, 0.5f, 1};
+    glow->transform().localPosition = {0, 0, 0.05f};  // just behind the piece
+    AddSprite(glow, "selection", board_order::kPiece);
     return go;
 }
 
@@ -221,6 +234,7 @@ void RegisterBoardPrefabs() {
     });
     Resources::Register(std::string(prefabs::kItem), MakeItem);
     Resources::Register(std::string(prefabs::kItemExpl), MakeItemExpl);
+    Resources::Register(std::string(prefabs::kChainMarker), MakeChainMarker);
     Resources::Register(std::string(prefabs::kBoom), MakeBoom);
     Resources::Register(std::string(prefabs::kIce), MakeIce);
 }

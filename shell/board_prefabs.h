@@ -9,6 +9,7 @@
 //   "Prefabs/UndestroyableBlock"  permanent obstacle
 //   "Prefabs/ThrivingBlock"       spreading obstacle
 //   "Prefabs/Item"                the piece
+//   "Prefabs/BombSelection"       glow under a lit chain piece or a chained bomb
 //   "Prefabs/Effects/ItemExpl"    explosion of a destroyed piece (hidden until used)
 //   "Prefabs/Effects/Boom"        burst of a spreading obstacle that breaks
 //   "Prefabs/Effects/Ice"         ice splinters of a cage that takes damage
@@ -28,6 +29,7 @@ inline constexpr std::string_view kUndestroyableBlock = "Prefabs/UndestroyableBl
 inline constexpr std::string_view kThrivingBlock = "Prefabs/ThrivingBlock";
 inline constexpr std::string_view kItem = "Prefabs/Item";
 inline constexpr std::string_view kItemExpl = "Prefabs/Effects/ItemExpl";
+inline constexpr std::string_view kChainMarker = "Prefabs/BombSelection";
 inline constexpr std::string_view kBoom = "Prefabs/Effects/Boom";
 inline constexpr std::string_view kIce = "Prefabs/Effects/Ice";
 }  // namespace prefabs

@@ -1,9 +1,13 @@
 #include "shell/game_scene.h"
 
 #include "board/level_manager.h"
+#include "match/flower.h"
+#include "match/line.h"
 #include "platform/core/object.h"
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
@@ -12,6 +16,7 @@
 #include "shell/game_manager.h"
 #include "shell/level_error_panel.h"
 #include "shell/pre_play.h"
+#include "shell/praise_word.h"
 
 namespace mirlobo {
 
@@ -20,9 +25,52 @@ void RegisterGamePrefabs() {
         auto* go = GameObject::Create("Flower", parent);
         auto* sr = go->AddComponent<SpriteRenderer>("flower");
         sr->sortingOrder = board_order::kEffect + 2;
+        // A trail of sparks left behind in the world while it flies.
+        auto* trail = go->AddComponent<ParticleSystem>();
+        trail->playOnAwake = false;
+        trail->looping = true;
+        trail->simulationSpace = SimulationSpace::World;
+        trail->sprite = "fx_star_particle";
+        trail->sortingOrder = board_order::kEffect + 1;
+        trail->rateOverTime = 40;
+        trail->startLifetime = {0.4f, 0.7f};
+        trail->startSpeed = {0.2f, 0.8f};
+        trail->startSize = {0.15f, 0.3f};
+        trail->shapeRadius = 0.2f;
+        trail->startColor = Color::RGBA8(255, 236, 150);
+        trail->endSizeMultiplier = 0.2f;
+        trail->endAlphaMultiplier = 0;
+        go->AddComponent<Flower>();
         return go;
     });
 }
+
+namespace {
+
+// The chain line: one template segment; the others are copied from it while chaining.
+Line* MakeChainLine() {
+    auto* go = GameObject::Create("Line");
+    auto* segment = GameObject::Create("Segment", go);
+    auto* lr = segment->AddComponent<LineRenderer>();
+    lr->SetWidth(0.18f);
+    lr->SetColors(Color(1, 1, 1, 0.85f));
+    return go->AddComponent<Line>();
+}
+
+// The praise words of a long chain, hidden until a move earns one.
+GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string text, Color color) {
+    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, {0, 260}, {900, 220}, std::move(text), 120,
+                       color);
+    t->bold = true;
+    auto* outline = t->gameObject()->AddComponent<Outline>();
+    outline->effectColor = Color::RGBA8(70, 30, 90);
+    outline->effectDistance = 6;
+    t->gameObject()->AddComponent<PraiseWord>();
+    t->gameObject()->SetActive(false);
+    return t->gameObject();
+}
+
+}  // namespace
 
 void BuildGameScene() {
     RegisterBoardPrefabs();
@@ -68,6 +116,12 @@ void BuildGameScene() {
     auto* lm = lmGo->AddComponent<LevelManager>();
     lm->GameField = GameObject::Create("GameField");
     lm->Level = level;
+    lm->line = MakeChainLine();
+    Canvas* praise = MakeCanvas("CanvasGratz", 5);
+    lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", "Good!", Color::RGBA8(255, 236, 120));
+    lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", "Great!", Color::RGBA8(140, 240, 255));
+    lm->textGratzWord2 =
+        MakePraiseWord(praise->gameObject(), "GratzWord2", "Amazing!", Color::RGBA8(255, 150, 220));
     lmGo->SetActive(true);
 }
 

@@ -1,0 +1,259 @@
+// Chain input: neighbours, back-tracking, bonus lighting, release, sounds, the chain line
+// and the hit test of a diagonal drag.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "match/chain_fixture.h"
+#include "platform/render/sprite_renderer.h"
+#include "shell/sound_base.h"
+
+namespace mirlobo::testing {
+namespace {
+
+using ChainInputTest = ChainTest;
+
+struct DragCase {
+    const char* name;
+    std::vector<Cell> coloured;  // cells of the chain colour
+    std::vector<Cell> path;      // cells the finger visits in order
+    std::vector<Cell> chain;     // the chain afterwards
+};
+
+TEST_F(ChainInputTest, NeighboursJoinAndTheFingerStepsBackOnePieceAtATime) {
+    const std::vector<DragCase> cases = {
+        {"orthogonal", {{2, 2}, {3, 2}}, {{2, 2}, {3, 2}}, {{2, 2}, {3, 2}}},
+        {"diagonal", {{2, 2}, {3, 3}}, {{2, 2}, {3, 3}}, {{2, 2}, {3, 3}}},
+        {"two steps", {{2, 2}, {4, 2}}, {{2, 2}, {4, 2}}, {{2, 2}}},
+        {"two steps diagonally", {{2, 2}, {4, 4}}, {{2, 2}, {4, 4}}, {{2, 2}}},
+        {"knight's move", {{2, 2}, {3, 4}}, {{2, 2}, {3, 4}}, {{2, 2}}},
+        {"other colour", {{2, 2}}, {{2, 2}, {3, 3}}, {{2, 2}}},
+        {"first piece again", {{2, 2}}, {{2, 2}, {2, 2}, {2, 2}}, {{2, 2}}},
+        {"back onto the second-last",
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {3, 3}},
+         {{1, 1}, {2, 2}, {3, 3}}},
+        {"back twice",
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {3, 3}, {2, 2}},
+         {{1, 1}, {2, 2}}},
+        {"onto an earlier piece",
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {2, 2}},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {"far, then on",
+         {{1, 1}, {2, 2}, {3, 3}, {5, 5}},
+         {{1, 1}, {2, 2}, {5, 5}, {3, 3}},
+         {{1, 1}, {2, 2}, {3, 3}}},
+    };
+    Open(ChainLevel(7, 8, Grid(7, 8)));
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paint();
+        for (Cell cell : c.coloured) Colour({cell});
+        Drag(c.path);
+        EXPECT_EQ(ChainCells(), c.chain);
+        for (const Ref<Item>& r : lm->destroyAnyway) EXPECT_TRUE(r->awaken);
+        // Two pieces or fewer are no move: the chain goes, nothing is charged.
+        const int limit = lm->Limit;
+        Release();
+        if (c.chain.size() < 3) {
+            EXPECT_TRUE(lm->destroyAnyway.empty());
+            EXPECT_EQ(lm->Limit, limit);
+            EXPECT_EQ(lm->moveID, 0);
+            for (Cell cell : c.coloured) EXPECT_FALSE(At(cell.first, cell.second)->awaken);
+        } else {
+            ASSERT_TRUE(runner.RunUntil([&] { return !lm->DragBlocked(); }, 20));
+            runner.Step(2);
+            lm->moveID = 0;
+        }
+        EXPECT_EQ(lm->selectedColor, -1);
+        EXPECT_EQ(lm->offset, 0.f);
+    }
+}
+
+TEST_F(ChainInputTest, ChainedPiecesShowTheirChainPictureUntilTheyAreLetGo) {
+    Open(ChainLevel(5, 5, Grid(5, 5)));
+    Colour({{1, 1}, {2, 1}});
+    Drag({{1, 1}, {2, 1}});
+    auto* sr = At(2, 1)->gameObject()->GetComponent<SpriteRenderer>();
+    EXPECT_EQ(sr->sprite, "item_5_chain");
+    EXPECT_EQ(lm->selectedColor, kChainColour);
+    Release();
+    EXPECT_EQ(sr->sprite, "item_5");
+    EXPECT_FALSE(At(2, 1)->awaken);
+}
+
+TEST_F(ChainInputTest, EverySixthPieceIsLitAndACageMovesTheNextBonusOn) {
+    // A snake through the first two rows: 14 pieces.
+    std::vector<Cell> snake;
+    for (int c = 0; c < 7; ++c) snake.push_back({c, 0});
+    for (int c = 6; c >= 0; --c) snake.push_back({c, 1});
+    const auto litPositions = [&] {
+        std::vector<int> lit;
+        for (size_t k = 0; k < lm->destroyAnyway.size(); ++k)
+            if (Item* it = lm->destroyAnyway[k].get(); it->light && it->light->activeSelf())
+                lit.push_back(static_cast<int>(k) + 1);
+        return lit;
+    };
+    struct Case {
+        const char* name;
+        const char* sixthToken;  // token of the 6th cell, (5, 0)
+        std::vector<int> lit;
+        int shift;
+    };
+    for (const Case& c : {Case{"no cage", "10", {6, 12}, 0}, Case{"caged sixth", "13", {7, 14}, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::string grid = "10 10 10 10 10 " + std::string(c.sixthToken) + " 10\n" + Grid(7, 3);
+        Open(ChainLevel(7, 4, grid, "CAGE 20\n"));
+        Colour(snake);
+        Drag(snake);
+        ASSERT_EQ(lm->destroyAnyway.size(), snake.size());
+        EXPECT_EQ(litPositions(), c.lit);
+        EXPECT_EQ(lm->extraCageAddItem, c.shift);
+        // Stepping back off the 14th piece leaves the marks as they are.
+        runner.Move(ScreenOf(snake[12]));
+        runner.Step();
+        EXPECT_EQ(lm->destroyAnyway.size(), 13u);
+        lm->ClearSelection();
+        Release();
+        ClearBoard();
+    }
+}
+
+TEST_F(ChainInputTest, ReleaseChargesTheMoveBeforeAnythingIsDestroyed) {
+    Open(ChainLevel(5, 5, Grid(5, 5)));
+    lm->Limit = 1;
+    Colour({{0, 0}, {1, 1}, {2, 2}});
+    Drag({{0, 0}, {1, 1}, {2, 2}});
+    std::vector<Ref<Item>> chain = lm->destroyAnyway;
+    runner.Release();
+    runner.Step();
+    EXPECT_EQ(lm->Limit, 0);
+    EXPECT_EQ(lm->moveID, 1);
+    EXPECT_TRUE(lm->DragBlocked());
+    for (const Ref<Item>& r : chain) {
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->destroying);
+    }
+    // The last move is used up: the cascade's end finds the level lost.
+    ASSERT_TRUE(runner.RunUntil([&] { return !lm->DragBlocked(); }, 20));
+    for (const Ref<Item>& r : chain) EXPECT_FALSE(r);
+    EXPECT_EQ(lm->gameStatus(), GameState::GameOver);
+}
+
+TEST_F(ChainInputTest, TouchesOutsidePlayingAndOnBlockedBoardsDoNotChain) {
+    Open(ChainLevel(5, 5, Grid(5, 5)));
+    Colour({{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+    // While the board is blocked the first touched piece still locks the colour.
+    lm->SetDragBlocked(true);
+    Drag({{3, 3}, {2, 2}});
+    EXPECT_TRUE(lm->destroyAnyway.empty());
+    EXPECT_EQ(lm->selectedColor, kChainColour);
+    Release();
+    EXPECT_EQ(lm->selectedColor, -1);
+    lm->SetDragBlocked(false);
+
+    // A release outside Playing keeps the chain and the colour lock.
+    Drag({{0, 0}, {1, 1}, {2, 2}});
+    lm->SetGameStatus(GameState::Pause);
+    runner.Release();
+    runner.Step();
+    EXPECT_EQ(ChainCells(), (std::vector<Cell>{{0, 0}, {1, 1}, {2, 2}}));
+    EXPECT_EQ(lm->selectedColor, kChainColour);
+    EXPECT_EQ(lm->Limit, 20);
+    EXPECT_EQ(lm->moveID, 0);
+    EXPECT_FALSE(lm->DragBlocked());
+    // Nor does a touch outside Playing add pieces.
+    Drag({{3, 3}});
+    EXPECT_EQ(lm->destroyAnyway.size(), 3u);
+}
+
+TEST_F(ChainInputTest, IngredientsCannotBeChained) {
+    Open(ChainLevel(5, 5, Grid(5, 5)));
+    Colour({{1, 1}, {2, 2}});
+    Kind({1, 1}, ItemsTypes::INGREDIENT);
+    Drag({{1, 1}, {2, 2}});
+    EXPECT_EQ(ChainCells(), (std::vector<Cell>{{2, 2}}));
+}
+
+TEST_F(ChainInputTest, TheTenthAndLaterPiecesPlayTheTopSelectingSound) {
+    GameObject::Create("Audio")->AddComponent<SoundBase>();
+    Open(ChainLevel(7, 8, Grid(7, 8)));
+    std::vector<Cell> snake;
+    for (int c = 0; c < 7; ++c) snake.push_back({c, 0});
+    for (int c = 6; c >= 2; --c) snake.push_back({c, 1});
+    Colour(snake);
+    runner.audio().effects.clear();
+    Drag(snake);
+    std::vector<std::string> heard;
+    for (const auto& e : runner.audio().effects)
+        if (e.name.starts_with("selecting")) heard.push_back(e.name);
+    std::vector<std::string> expected;
+    for (int k = 0; k < 12; ++k) expected.push_back("selecting_" + std::to_string(std::min(k, 9)));
+    EXPECT_EQ(heard, expected);
+}
+
+TEST_F(ChainInputTest, TheLineRunsThroughTheChainedPieces) {
+    Open(ChainLevel(5, 5, Grid(5, 5)));
+    Colour({{0, 0}, {1, 1}, {2, 1}, {3, 2}});
+    Drag({{0, 0}, {1, 1}, {2, 1}, {3, 2}});
+    runner.Step(3);
+    Line* line = lm->line.get();
+    ASSERT_EQ(line->lines.size(), 4u);
+    for (int k = 1; k < 4; ++k) {
+        const LineRenderer* seg = line->lines[static_cast<size_t>(k)].get();
+        EXPECT_TRUE(seg->gameObject()->activeSelf());
+        EXPECT_EQ(seg->sortingOrder, 1);
+        ASSERT_EQ(seg->positions.size(), 2u);
+        const Vec3 from = lm->destroyAnyway[static_cast<size_t>(k) - 1]->transform().position();
+        const Vec3 to = lm->destroyAnyway[static_cast<size_t>(k)]->transform().position();
+        EXPECT_EQ(seg->positions[0], from);
+        EXPECT_EQ(seg->positions[1], to);
+    }
+    EXPECT_TRUE(line->lines[0]->positions.empty());
+    // Stepping back hides the last segment.
+    runner.Move(ScreenOf({2, 1}));
+    runner.Step(2);
+    EXPECT_FALSE(line->lines[3]->gameObject()->activeSelf());
+    EXPECT_TRUE(line->lines[2]->gameObject()->activeSelf());
+}
+
+// A drag along the straight screen line between two diagonal neighbours passes close to
+// their two orthogonal neighbours; with pieces of the same colour there, those must not
+// join the chain.
+TEST_F(ChainInputTest, ADiagonalDragIsNotTakenOverByTheOrthogonalNeighbours) {
+    Open(ChainLevel(5, 5, Grid(5, 5)));
+    struct Case {
+        Cell from, to;
+        float sideways;  // offset of the path from the exact diagonal, world units
+    };
+    const std::vector<Case> cases = {{{1, 1}, {2, 2}, 0},    {{2, 2}, {1, 1}, 0},    {{3, 1}, {2, 2}, 0},
+                                     {{1, 3}, {2, 2}, 0},    {{1, 1}, {2, 2}, 0.3f}, {{3, 1}, {2, 2}, -0.3f},
+                                     {{2, 2}, {3, 3}, 0.35f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from.first << "," << c.from.second << " to " << c.to.first
+                                          << "," << c.to.second << " off " << c.sideways);
+        Paint();
+        const Cell side1{c.to.first, c.from.second}, side2{c.from.first, c.to.second};
+        Colour({c.from, c.to, side1, side2});
+        const Vec3 a = Sq(c.from.first, c.from.second)->transform().position();
+        const Vec3 b = Sq(c.to.first, c.to.second)->transform().position();
+        const Vec3 d = b - a;
+        const float len = d.magnitude();
+        const Vec3 normal{-d.y / len * c.sideways, d.x / len * c.sideways, 0};
+        runner.Press(Screen(a));
+        constexpr int kSteps = 40;
+        for (int k = 1; k <= kSteps; ++k)
+            runner.Move(
+                Screen(Vec3::Lerp(a, b, static_cast<float>(k) / kSteps) + normal * (k < kSteps ? 1.f : 0.f)));
+        runner.Step(kSteps + 1);
+        EXPECT_EQ(ChainCells(), (std::vector<Cell>{c.from, c.to}));
+        Release();
+    }
+}
+
+}  // namespace
+}  // namespace mirlobo::testing
