@@ -82,7 +82,12 @@ int RunHeadless(const AppOptions& o) {
         runner.RunFor(o.screenshot ? o.screenshotAfter : 1.0f);
         status = 0;
     }
-    if (target && !SavePng(target->surface(), *o.screenshot)) status = 1;
+    if (target) {
+        // Pictures still being made in the background are waited for, then drawn.
+        target->device().pictures().Finish();
+        RenderSystem::RenderFrame();
+        if (!SavePng(target->surface(), *o.screenshot)) status = 1;
+    }
     engine.ApplicationQuit();
     RenderSystem::SetDevice(nullptr);
     return status;

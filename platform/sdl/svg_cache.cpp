@@ -56,6 +56,7 @@ SvgCache::~SvgCache() {
 }
 
 void SvgCache::Clear() {
+    CollectFinished(true);
     for (auto& e : lru_) textures_.Remove(e.tex.id);
     lru_.clear();
     map_.clear();
@@ -159,9 +160,33 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h) {
         return Placeholder();
     }
     const std::string& text = svgText_[n];
+    if (rw * rh >= kBackgroundArea) {
+        CollectFinished(false);
+        if (auto it = map_.find(key); it != map_.end()) return it->second->tex;
+        if (!pending_.count(key)) {
+            // The worker gets its own copy of the text; nanosvg keeps no shared state.
+            pending_[key] = {n, std::async(std::launch::async, [svg = text, rw, rh]() -> SDL_Surface* {
+                                 SDL_RWops* o = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+                                 SDL_Surface* r = o ? IMG_LoadSizedSVG_RW(o, rw, rh) : nullptr;
+                                 if (o) SDL_RWclose(o);
+                                 return r;
+                             })};
+        }
+        if (auto l = latest_.find(n); l != latest_.end())
+            if (auto it = map_.find(l->second); it != map_.end()) {
+                it->second->lastFrame = frame_;
+                return it->second->tex;
+            }
+        return {};
+    }
     SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
     if (ops) SDL_RWclose(ops);
+    return Insert(key, s);
+}
+
+PictureTexture SvgCache::Insert(const std::string& key, SDL_Surface* s) {
+    const std::string n = key.substr(0, key.rfind('@'));
     ++rasterizations_;
     SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
     if (!t) {
@@ -182,9 +207,29 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h) {
     bytes_ += e.bytes;
     lru_.push_front(std::move(e));
     map_[key] = lru_.begin();
+    latest_[n] = key;
     Evict();
     return lru_.front().tex;
 }
+
+void SvgCache::CollectFinished(bool wait) {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (!wait && it->second.surface.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        SDL_Surface* s = it->second.surface.get();
+        const std::string key = it->first;
+        it = pending_.erase(it);
+        if (wait && !renderer_) {
+            if (s) SDL_FreeSurface(s);
+            continue;
+        }
+        Insert(key, s);
+    }
+}
+
+void SvgCache::Finish() { CollectFinished(true); }
 
 void SvgCache::Evict() {
     // Oldest first; what this frame uses stays even over budget.

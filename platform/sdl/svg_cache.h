@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <list>
 #include <optional>
 #include <string>
@@ -30,7 +31,13 @@ class SvgCache {
     // Natural size in pixels from the SVG's width/height (or viewBox); read once per name.
     std::optional<Vec2> NaturalSize(std::string_view name);
     // Texture of the picture for about w x h pixels; the placeholder when it is missing.
+    // Large rasters (backgrounds, panels) are made on a worker thread so that no frame
+    // waits for them: until one is ready the picture at its last size is given, or
+    // nothing (id 0) the first time.
     PictureTexture Get(std::string_view name, int w, int h);
+    // Waits for every raster being made in the background (tests, screenshots).
+    void Finish();
+    static constexpr int kBackgroundArea = 400 * 400;
 
     // Marks the start of a frame (what was used before it may be evicted).
     void NewFrame() { ++frame_; }
@@ -53,6 +60,14 @@ class SvgCache {
     };
     PictureTexture Placeholder();
     void Evict();
+    PictureTexture Insert(const std::string& key, SDL_Surface* s);
+    void CollectFinished(bool wait);
+    struct Pending {
+        std::string name;
+        std::future<SDL_Surface*> surface;
+    };
+    std::unordered_map<std::string, Pending> pending_;   // by cache key
+    std::unordered_map<std::string, std::string> latest_;  // name -> key of its newest raster
     SDL_Renderer* renderer_;
     TextureTable& textures_;
     size_t budget_;
