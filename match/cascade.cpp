@@ -23,15 +23,6 @@ bool StopsFall(SquareTypes t) {
            t == SquareTypes::UNDESTROYABLE || t == SquareTypes::THRIVING;
 }
 
-// Every object of the "Item" group under root.
-void CollectItemGroup(const GameObject* root, int layer, std::vector<GameObject*>& out) {
-    for (const auto& child : root->children()) {
-        if (child->destroyed()) continue;
-        if (child->layer == layer) out.push_back(child.get());
-        CollectItemGroup(child.get(), layer, out);
-    }
-}
-
 }  // namespace
 
 void LevelManager::FindMatches() {
@@ -46,10 +37,11 @@ Routine LevelManager::FindMatchDelay() {
 bool LevelManager::IsAllItemsFallDown() const {
     if (GameStatus == GameState::PreWinAnimations) return true;
     if (!GameField) return true;
-    std::vector<GameObject*> group;
-    CollectItemGroup(GameField, LayerMask::NameToLayer("Item"), group);
-    for (GameObject* go : group) {
-        const Item* piece = go->GetComponent<Item>();
+    // The "Item" group: the board objects on the "Item" layer (pieces live under the board root).
+    const int itemLayer = LayerMask::NameToLayer("Item");
+    for (const auto& child : GameField->children()) {
+        if (child->destroyed() || child->layer != itemLayer) continue;
+        const Item* piece = child->GetComponent<Item>();
         if (!piece || piece->falling) return false;
     }
     return true;
