@@ -20,6 +20,7 @@
 namespace mirlobo {
 
 class Item;
+class Slider;
 class Line;
 
 class LevelManager : public Component, public LevelData {
@@ -171,6 +172,35 @@ class LevelManager : public Component, public LevelData {
     std::string itemPrefab = "Prefabs/Item";
     std::vector<std::string> ingrediendSprites{"ingredient_0", "ingredient_1", "ingredient_2", "ingredient_3"};
     void GenerateNewItems(bool falling);
+
+    // Destruction and kind changes (score.cpp). The popup colours are per piece colour:
+    // red, yellow-orange, green, blue, purple, cyan.
+    bool showPopupScores = true;
+    std::string popupScore = "Prefabs/Effects/ScorePopup";
+    std::vector<Color> scoresColors{Color::RGBA8(255, 92, 100), Color::RGBA8(255, 196, 60),
+                                    Color::RGBA8(120, 220, 90), Color::RGBA8(80, 160, 255),
+                                    Color::RGBA8(190, 120, 255), Color::RGBA8(80, 230, 235)};
+    std::vector<Color> scoresColorsOutline{Color::RGBA8(130, 20, 30), Color::RGBA8(140, 80, 0),
+                                           Color::RGBA8(30, 100, 30), Color::RGBA8(20, 60, 140),
+                                           Color::RGBA8(80, 30, 130), Color::RGBA8(10, 100, 110)};
+    // Star marks and score bar of the in-level interface; null until the interface sets them.
+    GameObject* star1Anim = nullptr;
+    GameObject* star2Anim = nullptr;
+    GameObject* star3Anim = nullptr;
+    Ref<Slider> scoreBar;
+    Ref<GameObject> canvasScore;  // holder of the score popups ("CanvasScore")
+    GameObject* GetExplFromPool();
+    bool IsAllDestoyFinished() const;
+    void UpdateBar();
+    void CheckStars();
+
+    // Special effects (stripes.cpp, color_mix.cpp).
+    std::string stripesEffect = "Prefabs/Effects/StripesEffect";
+    // The 3 x 3 cells around a cell, clamped into the board (9 entries, edges repeat).
+    std::vector<Square*> GetSquaresAround(Square* square) const;
+    void StrippedShow(Item* item, bool horrizontal);  // the beam of a fired line
+    std::vector<Item*> GetAllExtraItems() const;
+    void SetColorToRandomItems();  // the colour mix: recolours a third of the pieces
 
     // Grid queries. Lists are new and owned by the caller.
     Square* GetSquare(int col, int row, bool safe = false) const;

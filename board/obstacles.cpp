@@ -70,10 +70,6 @@ void LevelManager::PlayBoardSound(std::string_view field) {
     Log::Error("no sound '{}' in the sound bank", field);
 }
 
-void LevelManager::PopupScore(int value, Vec3 /*pos*/, int /*color*/) {
-    Score += value;
-}
-
 void LevelManager::CheckCollectedTarget(GameObject* /*obj*/) {}
 
 void Square::DestroyBlock() {

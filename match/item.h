@@ -13,7 +13,7 @@ namespace mirlobo {
 class Square;
 class SpriteRenderer;
 class Animator;
-class Text;
+class WorldText;
 
 // The horizontal and vertical striped pictures of one colour.
 struct StripedItem {
@@ -44,12 +44,12 @@ class Item : public Component {
     bool justCreatedItem = false;
     float xScale = 1;
     float yScale = 1;
-    Ref<Text> timerText;
+    Ref<WorldText> timerText;  // the bomb's counter
     int bombTimer = 0;
     std::string bombSelection = "Prefabs/BombSelection";  // template of the chain / bomb marker
     Ref<GameObject> light;          // that marker, once made
     bool awaken = false;
-    Ref<GameObject> appearingEffect;
+    std::string appearingEffect = "Prefabs/Effects/Appearing";  // template path
     bool extraChecked = false;
 
     // Spawning (spawning.cpp): the start chooses the colour and drops the piece to its cell.
@@ -62,6 +62,33 @@ class Item : public Component {
 
     // A striped piece (vertical or horizontal).
     bool IsExtraItem() const;
+
+    // Destruction and kind changes (destruction.cpp).
+    void Awake() override;   // hooks the animation events of the piece
+    void Update() override;  // the kind check and the bomb counter
+    // Starts the destruction; a piece already being destroyed ignores it.
+    void DestroyItem(bool showScore = false, bool directly = false);
+    void ChangeType();  // becomes the kind held in NextType
+    void SetColor(int col);
+    void SetAppeared();
+    void SetAnimationDestroyingFinished();
+    void PlayDestroyAnimation(const std::string& trigger);
+    Routine SmoothDestroyCor();  // quiet removal: no score, no goals, no effect
+    void SetupBomb();            // counter and picture of a piece that became a bomb
+
+    // Special effects (stripes.cpp).
+    void StripeEffect(ItemsTypes type);
+    Routine DestroyStrippedCor(bool boost, bool horrizontal);
+    void DestroyHorizontal(bool boost);
+    void DestroyVertical(bool boost);
+
+  private:
+    Routine DestroyingCor(bool showScore, bool directly);
+    Routine ChangeTypeCor();
+    Routine IdleAnimationCor();
+    RoutineId idleRoutine_ = 0;
+
+  public:
 
     // Chain input (chain_input.cpp): looks of a piece in and out of the chain.
     void AwakeItem();

@@ -96,6 +96,10 @@ void Item::Start() {
             const StripedItem& s = stripedItems[static_cast<size_t>(COLOR)];
             sprRenderer->sprite = NextType == ItemsTypes::VERTICAL_STRIPPED ? s.vertical : s.horizontal;
         }
+    } else if (NextType == ItemsTypes::BOMB) {
+        // A replacement for a reserved bomb keeps its colour and stays on its cell.
+        if (sprRenderer && COLOR >= 0 && COLOR < static_cast<int>(bombItems.size()))
+            sprRenderer->sprite = bombItems[static_cast<size_t>(COLOR)];
     } else if (!(lm && lm->target == Target::COLLECT && TryPlaceIngredient())) {
         StartCoroutine(FallingCor(true));
         const std::string shown = sprRenderer ? sprRenderer->sprite : std::string();

@@ -1,4 +1,5 @@
 #include "shell/board_prefabs.h"
+#include "shell/effect_prefabs.h"
 
 #include <cmath>
 #include <string>
@@ -124,6 +125,8 @@ GameObject* MakeWireBlock(GameObject* parent) {
 GameObject* MakeItem(GameObject* parent) {
     GameObject* go = NewObject("Item", parent);
     go->layer = LayerMask::NameToLayer("Item");
+    // The template has the piece's scale, so the appear clip starts from it.
+    go->transform().localScale = {0.9f, 0.9f, 1};
     auto* sr = AddSprite(go, "item_0", board_order::kPiece);
     auto* anim = go->AddComponent<Animator>(PieceAnimatorController());
     // 0.432 world units at the piece's scale of 0.9 (cells are 1.2 apart): a straight
@@ -202,16 +205,57 @@ GameObject* MakeIce(GameObject* parent) {
 
 std::shared_ptr<const AnimatorController> PieceAnimatorController() {
     static const std::shared_ptr<const AnimatorController> controller = [] {
+        using Key = AnimationCurve;
         auto ctl = std::make_shared<AnimatorController>();
-        ctl->AddTrigger("stop");
+        for (const char* t : {"stop", "Idle", "IdleStop", "destroy", "appear", "disAppear"}) ctl->AddTrigger(t);
+        // Scale keys are factors of the piece's own scale, so bombs and pieces look alike.
         ctl->AddState("idle");
-        // A short squash on landing, around the piece's scale of 0.9.
+        // A new piece pops in; the end reports that it has appeared.
+        AnimationClip appear("appear", 0.25f);
+        appear.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.1f, 1.16f}, {0.18f, 0.95f}, {0.25f, 1}});
+        appear.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.1f, 1.16f}, {0.18f, 0.95f}, {0.25f, 1}});
+        appear.AddEvent(0.25f, "SetAppeared");
+        ctl->AddState("appear", std::move(appear));
+        ctl->SetDefaultState("appear");
+        // A short squash on landing.
         AnimationClip land("stop", 0.2f);
-        land.SetCurve(ClipChannel::LocalScaleX, AnimationCurve{{0, 0.9f}, {0.07f, 0.99f}, {0.2f, 0.9f}});
-        land.SetCurve(ClipChannel::LocalScaleY, AnimationCurve{{0, 0.9f}, {0.07f, 0.78f}, {0.2f, 0.9f}});
+        land.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.07f, 1.1f}, {0.2f, 1}});
+        land.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.07f, 0.87f}, {0.2f, 1}});
         ctl->AddState("stop", std::move(land));
-        ctl->AddAnyStateTransition("stop").When("stop").canTransitionToSelf = true;
+        // Lit in a chain: a gentle rocking until the chain lets it go.
+        AnimationClip lit("Idle", 0.6f, WrapMode::Loop);
+        lit.SetCurve(ClipChannel::Rotation, Key{{0, 0}, {0.15f, -7}, {0.45f, 7}, {0.6f, 0}});
+        ctl->AddState("Idle", std::move(lit));
+        // Destroyed: a quick swell, then it shrinks away and fades; the end reports it.
+        AnimationClip destroy("destroy", 0.3f);
+        destroy.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.06f, 1.15f}, {0.3f, 0}});
+        destroy.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.06f, 1.15f}, {0.3f, 0}});
+        destroy.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {0.1f, 1}, {0.3f, 0}});
+        destroy.AddEvent(0.3f, "SetAnimationDestroyingFinished");
+        ctl->AddState("destroy", std::move(destroy));
+        // The quiet removal of a reshuffle: fades and shrinks a little.
+        AnimationClip gone("disAppear", 0.4f);
+        gone.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.4f, 0.6f}});
+        gone.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.4f, 0.6f}});
+        gone.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {0.4f, 0}});
+        ctl->AddState("disAppear", std::move(gone));
+
+        // The destruction wins over everything and is never left. The appear clip is not
+        // cut short by a landing or the chain: their triggers wait until it has ended.
+        ctl->AddAnyStateTransition("destroy").When("destroy");
+        for (const char* from : {"appear", "idle", "stop", "Idle"}) {
+            ctl->AddTransition(from, "disAppear").When("disAppear");
+            ctl->AddTransition(from, "appear").When("appear");
+        }
+        ctl->AddTransition("appear", "idle").ExitTime(1);
+        ctl->AddTransition("idle", "Idle").When("Idle");
+        ctl->AddTransition("idle", "stop").When("stop");
+        ctl->AddTransition("idle", "idle").When("IdleStop");
+        ctl->AddTransition("stop", "stop").When("stop");
+        ctl->AddTransition("stop", "Idle").When("Idle");
         ctl->AddTransition("stop", "idle").ExitTime(1);
+        ctl->AddTransition("Idle", "idle").When("IdleStop");
+        ctl->AddTransition("Idle", "stop").When("stop");
         return std::shared_ptr<const AnimatorController>(std::move(ctl));
     }();
     return controller;
@@ -237,6 +281,7 @@ void RegisterBoardPrefabs() {
     Resources::Register(std::string(prefabs::kChainMarker), MakeChainMarker);
     Resources::Register(std::string(prefabs::kBoom), MakeBoom);
     Resources::Register(std::string(prefabs::kIce), MakeIce);
+    RegisterEffectPrefabs();
 }
 
 }  // namespace mirlobo

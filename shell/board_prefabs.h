@@ -49,8 +49,10 @@ inline constexpr int kEffect = 5;
 // Registers every template above (again replaces them).
 void RegisterBoardPrefabs();
 
-// The piece's animation states: "idle", and "stop" (the landing squash) entered by the
-// trigger "stop". Shared by every piece.
+// The piece's animation states, shared by every piece: "appear" (the default; its end calls
+// SetAppeared), "idle", "stop" (landing squash), "Idle" (lit in a chain, left by "IdleStop"),
+// "destroy" (its end calls SetAnimationDestroyingFinished) and "disAppear", each entered by
+// the trigger of its name.
 std::shared_ptr<const AnimatorController> PieceAnimatorController();
 
 }  // namespace mirlobo

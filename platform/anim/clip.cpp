@@ -73,6 +73,7 @@ void ClipPlayer::Start(ClipPtr clip, GameObject* go, float at) {
         return;
     }
     base_ = go->transform().localPosition;
+    baseScale_ = go->transform().localScale;
     const float len = clip_->length;
     if (clip_->wrap == WrapMode::Once || len <= 0) time_ = std::min(time_, double(std::max(0.f, len)));
     Sample(
@@ -168,6 +169,12 @@ void ClipPlayer::Sample(float local) {
                 break;
             case ClipChannel::Rotation:
                 tr.localRotation = v;
+                break;
+            case ClipChannel::ScaleFactorX:
+                tr.localScale.x = baseScale_.x * v;
+                break;
+            case ClipChannel::ScaleFactorY:
+                tr.localScale.y = baseScale_.y * v;
                 break;
             case ClipChannel::Alpha: {
                 auto targets = clip_->alphaIncludesChildren ? go->GetComponentsInChildren<Tintable>(true)

@@ -22,6 +22,8 @@ enum class ClipChannel {
     LocalScaleY,
     Rotation,  // local rotation in degrees
     Alpha,     // colour alpha of the object's Tintable components (and its children's)
+    ScaleFactorX,  // multiplies the local scale the object had when the clip started
+    ScaleFactorY,
 };
 
 enum class WrapMode { Once, Loop };
@@ -101,6 +103,7 @@ class ClipPlayer {
     ClipPtr clip_;
     Ref<GameObject> go_;
     Vec3 base_;
+    Vec3 baseScale_;
     double time_ = 0;  // double so that frame steps add up exactly enough
     bool startPending_ = false;
     int serial_ = 0;

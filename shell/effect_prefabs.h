@@ -1,0 +1,40 @@
+#pragma once
+// The templates of the piece effects, registered under their resource paths:
+//
+//   "Prefabs/Effects/ItemExpl"       explosion of a destroyed piece (pool; hidden until used)
+//   "Prefabs/Effects/ItemParticles"  coloured particle burst of that explosion
+//   "Prefabs/StripeEffect"           overlay of a striped piece (arrows and glow)
+//   "Prefabs/Effects/StripeGlow"     the overlay's centre glow
+//   "Prefabs/Effects/StripesEffect"  beam along a fired line (lies along a row)
+//   "Prefabs/Effects/Appearing"      ring shown when a piece turns striped
+//   "Prefabs/Effects/colorful_mix"   the colour mix of the colour boost
+//   "Prefabs/Effects/bomb_selection" growing flash of the colour mix
+//   "Prefabs/Effects/boom"           burst at the end of the colour mix
+//   "Prefabs/Effects/ScorePopup"     rising score number
+#include <memory>
+#include <string_view>
+
+namespace mirlobo {
+
+class AnimatorController;
+
+namespace prefabs {
+inline constexpr std::string_view kItemParticles = "Prefabs/Effects/ItemParticles";
+inline constexpr std::string_view kStripeEffect = "Prefabs/StripeEffect";
+inline constexpr std::string_view kStripeGlow = "Prefabs/Effects/StripeGlow";
+inline constexpr std::string_view kStripesBeam = "Prefabs/Effects/StripesEffect";
+inline constexpr std::string_view kAppearing = "Prefabs/Effects/Appearing";
+inline constexpr std::string_view kColorfulMix = "Prefabs/Effects/colorful_mix";
+inline constexpr std::string_view kColorMixFlash = "Prefabs/Effects/bomb_selection";
+inline constexpr std::string_view kColorMixBoom = "Prefabs/Effects/boom";
+inline constexpr std::string_view kScorePopup = "Prefabs/Effects/ScorePopup";
+}  // namespace prefabs
+
+// Registers the templates above and the explosion effect (replacing earlier ones).
+void RegisterEffectPrefabs();
+
+// The explosion effect's states: "rest" (default), "explode" entered when the integer
+// "color" is below 10 (its end calls SetAnimationDestroyingFinished), "spent" until "stop".
+std::shared_ptr<const AnimatorController> ExplosionAnimatorController();
+
+}  // namespace mirlobo
