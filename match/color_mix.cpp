@@ -59,9 +59,12 @@ void LevelManager::SetColorToRandomItems() {
 
 void ColorMix::Awake() {
     AnimationEvents& events = EventsOf(gameObject());
-    events.On("StartAction", [this] { StartAction(); }, this);
-    events.On("Explosion", [this] { Explosion(); }, this);
-    events.On("OnFinish", [this] { OnFinish(); }, this);
+    events.On(
+        "StartAction", [this] { StartAction(); }, this);
+    events.On(
+        "Explosion", [this] { Explosion(); }, this);
+    events.On(
+        "OnFinish", [this] { OnFinish(); }, this);
 }
 
 void ColorMix::OnEnable() {

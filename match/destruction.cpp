@@ -45,8 +45,10 @@ void SetPicture(Item& piece, const std::vector<std::string>& table, int index) {
 
 void Item::Awake() {
     AnimationEvents& events = EventsOf(gameObject());
-    events.On("SetAppeared", [this] { SetAppeared(); }, this);
-    events.On("SetAnimationDestroyingFinished", [this] { SetAnimationDestroyingFinished(); }, this);
+    events.On(
+        "SetAppeared", [this] { SetAppeared(); }, this);
+    events.On(
+        "SetAnimationDestroyingFinished", [this] { SetAnimationDestroyingFinished(); }, this);
 }
 
 void Item::Update() {
@@ -178,23 +180,6 @@ Routine Item::ChangeTypeCor() {
     }
     CurrentType = debugType = now;
     NextType = ItemsTypes::NONE;
-}
-
-void Item::SetupBomb() {
-    if (anim && anim->HasParameter("package_idle")) anim->SetBool("package_idle", true);
-    if (!timerText) {
-        // The counter sits on the dial in the middle of the bomb's picture.
-        GameObject* counter = GameObject::Create("TimerText", gameObject());
-        counter->transform().localPosition = {0, -0.04f, -0.01f};
-        auto* text = counter->AddComponent<WorldText>("");
-        text->fontSize = 0.5f;
-        text->bold = true;
-        text->color = Color::RGBA8(70, 40, 30);
-        text->sortingOrder = (sprRenderer ? sprRenderer->sortingOrder : 0) + 1;
-        timerText = text;
-    }
-    if (bombTimer < 1 && LevelManager::i) bombTimer = LevelManager::i->bombTimer;
-    timerText->text = std::to_string(bombTimer);
 }
 
 void Item::SetColor(int col) {

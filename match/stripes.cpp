@@ -17,7 +17,7 @@ namespace mirlobo {
 
 namespace {
 
-constexpr float kArrowLeg = 1.f;        // seconds per way of an arrow
+constexpr float kArrowLeg = 1.f;  // seconds per way of an arrow
 constexpr float kMarkerScale = 2.f;
 constexpr int kStripedSpriteOrder = 3;  // a striped piece is drawn over plain ones
 constexpr float kAppearingLife = 2.f;
@@ -125,7 +125,8 @@ std::vector<Square*> LevelManager::GetSquaresAround(Square* square) const {
     std::vector<Square*> out;
     if (!square) return out;
     for (int row = square->row - 1; row <= square->row + 1; ++row)
-        for (int col = square->col - 1; col <= square->col + 1; ++col) out.push_back(GetSquare(col, row, true));
+        for (int col = square->col - 1; col <= square->col + 1; ++col)
+            out.push_back(GetSquare(col, row, true));
     return out;
 }
 
@@ -135,7 +136,8 @@ std::vector<Item*> LevelManager::GetAllExtraItems() const {
     const int itemLayer = LayerMask::NameToLayer("Item");
     for (const auto& child : GameField->children()) {
         if (child->destroyed() || child->layer != itemLayer) continue;
-        if (Item* it = child->GetComponent<Item>(); it && it->CurrentType != ItemsTypes::NONE) out.push_back(it);
+        if (Item* it = child->GetComponent<Item>(); it && it->CurrentType != ItemsTypes::NONE)
+            out.push_back(it);
     }
     return out;
 }

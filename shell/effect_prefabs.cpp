@@ -126,8 +126,10 @@ GameObject* MakeColorfulMix(GameObject* parent) {
     AddSprite(go, "boost_colorful_bomb", board_order::kEffect + 3)->size = Vec2{2.f, 2.f};
     // Swells in, spins while the pieces change colour, bursts and is gone.
     AnimationClip mix("mix", 1.8f);
-    mix.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 0}, {0.3f, 1.2f}, {0.5f, 1}, {1.4f, 1}, {1.5f, 1.5f}, {1.8f, 0.2f}});
-    mix.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 0}, {0.3f, 1.2f}, {0.5f, 1}, {1.4f, 1}, {1.5f, 1.5f}, {1.8f, 0.2f}});
+    mix.SetCurve(ClipChannel::ScaleFactorX,
+                 Key{{0, 0}, {0.3f, 1.2f}, {0.5f, 1}, {1.4f, 1}, {1.5f, 1.5f}, {1.8f, 0.2f}});
+    mix.SetCurve(ClipChannel::ScaleFactorY,
+                 Key{{0, 0}, {0.3f, 1.2f}, {0.5f, 1}, {1.4f, 1}, {1.5f, 1.5f}, {1.8f, 0.2f}});
     mix.SetCurve(ClipChannel::Rotation, Key{{0, 0}, {1.5f, 540}});
     mix.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {1.5f, 1}, {1.8f, 0}});
     mix.AddEvent(0.5f, "StartAction");

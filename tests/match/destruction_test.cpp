@@ -128,7 +128,8 @@ TEST_F(DestructionTest, PopupScoreAddsAndShowsInThePieceColour) {
         bool show;
         bool tableColour;
     };
-    for (const Case c : {Case{7, true, false}, Case{-1, true, false}, Case{2, true, true}, Case{0, false, false}}) {
+    for (const Case c :
+         {Case{7, true, false}, Case{-1, true, false}, Case{2, true, true}, Case{0, false, false}}) {
         SCOPED_TRACE(c.color);
         LevelManager::Score = 5;
         lm->showPopupScores = c.show;
@@ -173,7 +174,8 @@ TEST_F(DestructionTest, StarsOnlyRiseAndTheirMarksShowOnce) {
     lm->star1Anim = marks[0];
     lm->star2Anim = marks[1];
     lm->star3Anim = marks[2];
-    Slider* bar = MakeSlider(MakeCanvas()->gameObject(), "Bar", AnchorPreset::Center, {0, 0}, {600, 40}, "", "");
+    Slider* bar =
+        MakeSlider(MakeCanvas()->gameObject(), "Bar", AnchorPreset::Center, {0, 0}, {600, 40}, "", "");
     lm->scoreBar = bar;
     LevelManager::Score = 0;
     lm->PopupScore(150, {}, 0);
@@ -199,8 +201,9 @@ TEST_F(DestructionTest, KindChangeOfASettledPiece) {
         bool overlay;
         bool counter;
     };
-    for (const Case& c : {Case{VERTICAL_STRIPPED, "item_2", true, false},
-                          Case{HORIZONTAL_STRIPPED, "item_2", true, false}, Case{BOMB, "item_2_bomb", false, true}}) {
+    for (const Case& c :
+         {Case{VERTICAL_STRIPPED, "item_2", true, false}, Case{HORIZONTAL_STRIPPED, "item_2", true, false},
+          Case{BOMB, "item_2_bomb", false, true}}) {
         SCOPED_TRACE(Name(c.kind));
         BuildSettled(LevelText(1, 1, Grid(1, 1)));
         Item* p = Make(0, 0, NONE, 2);
@@ -238,8 +241,8 @@ TEST_F(DestructionTest, DestroyedReservedPiecesComeBackAsTheirKind) {
         std::string sprite;  // for colour 3
         int counter;         // -1: none
     };
-    for (const Case& c : {Case{HORIZONTAL_STRIPPED, 0, "item_3_stripe_h", -1}, Case{BOMB, 0, "item_3_bomb", 7},
-                          Case{BOMB, 3, "item_3_bomb", 3}}) {
+    for (const Case& c : {Case{HORIZONTAL_STRIPPED, 0, "item_3_stripe_h", -1},
+                          Case{BOMB, 0, "item_3_bomb", 7}, Case{BOMB, 3, "item_3_bomb", 3}}) {
         SCOPED_TRACE(std::string(Name(c.kind)) + " " + std::to_string(c.recordedTimer));
         BuildSettled(LevelText(1, 2, Grid(1, 2)));
         lm->bombTimer = 7;

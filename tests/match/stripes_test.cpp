@@ -16,7 +16,8 @@ using enum ItemsTypes;
 using Cells = std::vector<std::string>;
 
 Cells Without(Cells all, const Cells& gone) {
-    std::erase_if(all, [&](const std::string& c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); });
+    std::erase_if(all,
+                  [&](const std::string& c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); });
     return all;
 }
 
@@ -35,7 +36,10 @@ TEST_F(StripesTest, LinesClearWhatTheirKindSays) {
         {"vertical by a chain fires nothing", VERTICAL_STRIPPED, NONE, false, {"1,1"}},
         {"vertical directly: its column only", VERTICAL_STRIPPED, NONE, true, {"1,0", "1,1", "1,2"}},
         {"horizontal directly: its row only", HORIZONTAL_STRIPPED, NONE, true, {"0,1", "1,1", "2,1"}},
-        {"horizontal reached by a column line: a cross", HORIZONTAL_STRIPPED, VERTICAL_STRIPPED, true,
+        {"horizontal reached by a column line: a cross",
+         HORIZONTAL_STRIPPED,
+         VERTICAL_STRIPPED,
+         true,
          {"1,0", "1,1", "1,2", "0,1", "2,1"}},
     };
     for (const Case& c : cases) {
@@ -115,7 +119,8 @@ TEST_F(StripesTest, ABoostLinePassesIngredientsHitsEmptyBlocksAndKeepsItsPiece) 
 TEST_F(StripesTest, SquaresAroundAreClampedIntoTheBoard) {
     BuildSettled(LevelText(3, 3, Grid(3, 3)));
     std::map<std::string, int> corner;
-    for (Square* s : lm->GetSquaresAround(Cell(0, 0))) ++corner[std::to_string(s->col) + "," + std::to_string(s->row)];
+    for (Square* s : lm->GetSquaresAround(Cell(0, 0)))
+        ++corner[std::to_string(s->col) + "," + std::to_string(s->row)];
     EXPECT_EQ(corner, (std::map<std::string, int>{{"0,0", 4}, {"1,0", 2}, {"0,1", 2}, {"1,1", 1}}));
     const std::vector<Square*> middle = lm->GetSquaresAround(Cell(1, 1));
     ASSERT_EQ(middle.size(), 9u);
