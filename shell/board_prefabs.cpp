@@ -208,6 +208,7 @@ std::shared_ptr<const AnimatorController> PieceAnimatorController() {
         using Key = AnimationCurve;
         auto ctl = std::make_shared<AnimatorController>();
         for (const char* t : {"stop", "Idle", "IdleStop", "destroy", "appear", "disAppear"}) ctl->AddTrigger(t);
+        ctl->AddBool("package_idle");  // set on a piece that became a bomb
         // Scale keys are factors of the piece's own scale, so bombs and pieces look alike.
         ctl->AddState("idle");
         // A new piece pops in; the end reports that it has appeared.
