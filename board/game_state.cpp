@@ -75,6 +75,7 @@ void LevelManager::SetGameStatus(GameState value) {
         case GameState::Playing:
             Time::timeScale = 1;
             ClearSelection();
+            StartPossibleMoveSearch();
             break;
         case GameState::GameOver:
             if (MusicBase::i) MusicBase::i->Stop();

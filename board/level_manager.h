@@ -114,6 +114,16 @@ class LevelManager : public Component, public LevelData {
     void CheckIngredient();
     // Starts the search for possible chains of the hint system.
     void StartPossibleMoveSearch();
+    // Possible moves and reshuffle (tips_manager.cpp, reshuffle.cpp).
+    GameObject* textNoMoreMatches = nullptr;  // the "no more moves" message; hides itself
+    void NoMatches();                         // declares the board stuck and reshuffles it
+    Routine NoMatchesCor();
+    void ReGenLevel();                     // replaces every piece but the ingredients
+    void DestroyItems(bool withoutEffects);
+    // Bombs and ingredients (bombs.cpp, ingredients.cpp).
+    Routine InitBombs();  // tops the timed bombs up to bombsCollect
+    // Ingredient pieces on the board: every kind for i < 0, else those of kind i.
+    std::vector<Item*> GetIngredients(int i) const;
     // Goals (goals.cpp).
     bool ingredientFly = false;
     bool IsGoalMet() const;

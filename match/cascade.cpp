@@ -47,20 +47,6 @@ bool LevelManager::IsAllItemsFallDown() const {
     return true;
 }
 
-void LevelManager::CheckIngredient() {
-    for (int col = 0; col < maxCols; ++col)
-        for (int row = maxRows - 1; row >= 0; --row) {
-            Square* s = GetSquare(col, row);
-            if (!s || s->type == SquareTypes::NONE) continue;
-            if (s->item && s->item->CurrentType == ItemsTypes::INGREDIENT) destroyAnyway.push_back(s->item);
-            break;
-        }
-}
-
-void LevelManager::StartPossibleMoveSearch() {
-    // The hint system's search for possible chains plugs in here.
-}
-
 Routine LevelManager::FallingDown() {
     extraCageAddItem = 0;
     int combo = 0;
@@ -158,11 +144,6 @@ bool Item::GetNearEmptySquares() {
         slideTo(square->col + 1, square->row + 1);
     if (square->row < lm->maxRows - 1 && square->col >= 1) slideTo(square->col - 1, square->row + 1);
     return moved;
-}
-
-void Item::BombTick() {
-    // Every piece counts down; only bombs act on their counter.
-    bombTimer -= 1;
 }
 
 }  // namespace mirlobo

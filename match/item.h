@@ -98,6 +98,11 @@ class Item : public Component {
     bool GetNearEmptySquares();
     // One tick of the bomb counter, sent to every piece at the end of a move.
     void BombTick();
+    // Bombs and ingredients (bombs.cpp, ingredients.cpp).
+    std::string counterPrefab = "Prefabs/BombCounter";  // template of a bomb's counter
+    std::string wickPrefab = "Prefabs/BombWick";        // template of a bomb's burning wick
+    void BombFailedAnimCallBack();                      // end of the failure show: the level is lost
+    void SetIngr(int i);                                // a new piece becomes ingredient i
 };
 
 }  // namespace mirlobo

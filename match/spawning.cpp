@@ -123,10 +123,6 @@ void Item::Start() {
     }
 }
 
-bool Item::TryPlaceIngredient() {
-    return false;  // ingredients are placed by the ingredient rules of COLLECT levels
-}
-
 void Item::StartFalling() {
     if (falling) return;
     StartCoroutine(FallingCor(true));

@@ -1,5 +1,6 @@
 #include "shell/board_prefabs.h"
 #include "shell/effect_prefabs.h"
+#include "shell/match_prefabs.h"
 
 #include <cmath>
 #include <string>
@@ -257,6 +258,17 @@ std::shared_ptr<const AnimatorController> PieceAnimatorController() {
         ctl->AddTransition("stop", "idle").ExitTime(1);
         ctl->AddTransition("Idle", "idle").When("IdleStop");
         ctl->AddTransition("Idle", "stop").When("stop");
+        // A hint: a short wobble from rest, then back to rest.
+        ctl->AddTrigger("tip");
+        AnimationClip tip("tip", 0.5f);
+        tip.SetCurve(ClipChannel::Rotation, Key{{0, 0}, {0.1f, -12}, {0.22f, 10}, {0.34f, -6}, {0.44f, 3}, {0.5f, 0}});
+        ctl->AddState("tip", std::move(tip));
+        ctl->AddTransition("idle", "tip").When("tip");
+        ctl->AddTransition("tip", "idle").ExitTime(1);
+        ctl->AddTransition("tip", "Idle").When("Idle");
+        ctl->AddTransition("tip", "stop").When("stop");
+        ctl->AddTransition("tip", "disAppear").When("disAppear");
+        ctl->AddTransition("tip", "appear").When("appear");
         return std::shared_ptr<const AnimatorController>(std::move(ctl));
     }();
     return controller;
@@ -283,6 +295,7 @@ void RegisterBoardPrefabs() {
     Resources::Register(std::string(prefabs::kBoom), MakeBoom);
     Resources::Register(std::string(prefabs::kIce), MakeIce);
     RegisterEffectPrefabs();
+    RegisterMatchPrefabs();
 }
 
 }  // namespace mirlobo

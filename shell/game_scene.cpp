@@ -1,8 +1,10 @@
 #include "shell/game_scene.h"
 
 #include "board/level_manager.h"
+#include "boosts/animator_helper.h"
 #include "match/flower.h"
 #include "match/line.h"
+#include "match/tips_manager.h"
 #include "platform/core/object.h"
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
@@ -15,6 +17,7 @@
 #include "shell/board_prefabs.h"
 #include "shell/game_manager.h"
 #include "shell/level_error_panel.h"
+#include "shell/match_prefabs.h"
 #include "shell/pre_play.h"
 #include "shell/praise_word.h"
 
@@ -122,7 +125,11 @@ void BuildGameScene() {
     lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", "Great!", Color::RGBA8(140, 240, 255));
     lm->textGratzWord2 =
         MakePraiseWord(praise->gameObject(), "GratzWord2", "Amazing!", Color::RGBA8(255, 150, 220));
+    lm->textNoMoreMatches = BuildNoMoreMatches(level);
     lmGo->SetActive(true);
+    // The search for possible chains and the show of a bomb that ran out.
+    GameObject::Create("TipsManager")->AddComponent<TipsManager>();
+    GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();
 }
 
 }  // namespace mirlobo

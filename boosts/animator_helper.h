@@ -1,0 +1,31 @@
+#pragma once
+// The show of a timed bomb that ran out: it flies to a point while growing, trembles for a
+// second, bursts, and the expired bombs vanish before the callback ends the level.
+#include <functional>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace mirlobo {
+
+class AnimatorHelper : public Component {
+  public:
+    using Callback = std::function<void()>;
+
+    static inline AnimatorHelper* Instance = nullptr;
+    Callback callbackFct;  // the callback of the show being played
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // Starts the show on obj; speed is in world units per second (10 during the end-of-level
+    // bonus). myCallback runs at its end.
+    void BombFailed(GameObject* obj, Vec3 startPos, Vec3 endPos, float speed, Callback myCallback);
+
+  private:
+    Routine BombFailedCor(Ref<GameObject> obj, Vec3 startPos, Vec3 endPos, float speed, Callback myCallback);
+};
+
+}  // namespace mirlobo
