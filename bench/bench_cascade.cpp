@@ -1,0 +1,136 @@
+// Headless play: chains found on the board are dragged with scripted touches, released and
+// resolved until the board is free again. Reports moves per second and the game seconds
+// simulated per wall second.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/level_manager.h"
+#include "board/square.h"
+#include "match/item.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/headless/headless.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/render/camera.h"
+#include "progress/init_script.h"
+#include "shell/board_prefabs.h"
+#include "shell/game_scene.h"
+
+using namespace mirlobo;
+
+namespace {
+
+const char* kLevel =
+    "MODE 0\nSIZE 7/8\nLIMIT 0/1000000\nCOLOR LIMIT 4\nSTARS 100000000/200000000/300000000\n"
+    "10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n"
+    "10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n";
+
+struct Board {
+    Engine engine;
+    HeadlessRunner runner{engine};
+    LevelManager* lm = nullptr;
+
+    Board() {
+        Settings::Use(std::make_unique<MemoryBackend>());
+        Input::Reset();
+        RegisterBoardPrefabs();
+        RegisterGamePrefabs();
+        Random::InitState(2024);
+        auto* camGo = GameObject::Create("Main Camera");
+        camGo->tag = "MainCamera";
+        camGo->transform().localPosition = {0, 0, -10};
+        camGo->AddComponent<Camera>()->orthographicSize = 10.05f;
+        auto* root = GameObject::Create("LevelManager");
+        root->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
+        lm = root->AddComponent<LevelManager>();
+        lm->GameField = GameObject::Create("GameField", root);
+        runner.Step();
+        if (!lm->ProcessGameDataFromString(kLevel, "bench"))
+            Log::Error("bench level refused: {}", lm->lastLevelError ? lm->lastLevelError->ToString() : "");
+        lm->InitLevel();
+        runner.RunUntil([&] { return lm->gameStatus() == GameState::Playing; }, 5);
+        runner.RunFor(0.5f);
+    }
+    ~Board() {
+        Resources::ClearTemplates();
+        Input::Reset();
+    }
+
+    Vec2 ScreenOf(const Square* s) const {
+        const Vec3 p = Camera::main()->WorldToScreenPoint(s->transform().position());
+        return {p.x, p.y};
+    }
+
+    // The longest same-coloured path found by a depth-first walk from each cell (at most
+    // 12 pieces, plain pieces only, so the walk stays cheap).
+    std::vector<Square*> FindChain() const {
+        std::vector<Square*> best;
+        std::vector<Square*> path;
+        std::vector<bool> used(static_cast<size_t>(lm->maxCols * lm->maxRows));
+        std::function<void(Square*)> walk = [&](Square* s) {
+            path.push_back(s);
+            used[static_cast<size_t>(s->row * lm->maxCols + s->col)] = true;
+            if (path.size() > best.size()) best = path;
+            if (path.size() < 12)
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        Square* n = lm->GetSquare(s->col + dc, s->row + dr);
+                        if (!n || !n->item || used[static_cast<size_t>(n->row * lm->maxCols + n->col)])
+                            continue;
+                        if (n->item->COLOR != s->item->COLOR ||
+                            n->item->CurrentType == ItemsTypes::INGREDIENT)
+                            continue;
+                        walk(n);
+                        if (best.size() >= 12) break;
+                    }
+            used[static_cast<size_t>(s->row * lm->maxCols + s->col)] = false;
+            path.pop_back();
+        };
+        for (Square* s : lm->GetSquares())
+            if (s->item && best.size() < 6) walk(s);
+        return best;
+    }
+
+    // One move, until the board is idle again (a landing flower frees the board early, so
+    // the flowers are waited for too); false when the board offers no chain of three.
+    bool PlayMove() {
+        std::vector<Square*> chain = FindChain();
+        if (chain.size() < 3) return false;
+        runner.Press(ScreenOf(chain.front()));
+        for (size_t k = 1; k < chain.size(); ++k) runner.Move(ScreenOf(chain[k]));
+        runner.Release();
+        runner.Step(static_cast<int>(chain.size()) + 1);
+        return runner.RunUntil([&] { return !lm->DragBlocked() && !lm->CheckFlowerStillFly(); }, 60);
+    }
+};
+
+void BM_CascadeMoves(benchmark::State& state) {
+    Log::SetMinLevel(LogLevel::Warning);
+    Board board;
+    int64_t moves = 0;
+    const double gameStart = Time::time;
+    for (auto _ : state) {
+        if (!board.PlayMove()) {
+            state.SkipWithError("no chain found on the board");
+            break;
+        }
+        ++moves;
+    }
+    state.counters["moves_per_s"] =
+        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["game_s_per_s"] =
+        benchmark::Counter(static_cast<double>(Time::time) - gameStart, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CascadeMoves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
