@@ -279,11 +279,6 @@ void LevelManager::EndAnimGamField() {
     SetGameStatus(GameState::PrepareBoosts);
 }
 
-void LevelManager::InitTargets() {
-    // The goal display belongs to the in-level interface; the board itself keeps no goal
-    // display state.
-}
-
 void LevelManager::SetupGameCamera() {
     Camera* cam = Camera::main();
     if (!cam) return;

@@ -13,6 +13,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "progress/init_script.h"
 #include "shell/game_manager.h"
+#include "shell/hud/progress_bar.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -116,6 +117,10 @@ void LevelManager::PrepareGame() {
     moveID = 0;
     stars = 0;
     selectedColor = -1;
+    if (ProgressBar::instance) ProgressBar::instance->ResetBar();
+    for (GameObject* display : {blocksObject, ingrObject, scoreTargetObject, cageTargetObject, bombTargetObject,
+                                star1Anim, star2Anim, star3Anim})
+        ShowObject(display, false);
     collectItems.fill(CollectItems::None);
     TargetBombs = 0;
     EnableMap(false);

@@ -1,10 +1,17 @@
-// LevelManager: when a level's goal is met, and the win and loss rule.
-#include "board/level_manager.h"
-
+// LevelManager: when a level's goal is met, the win and loss rule, and the end-of-level
+// bonus that turns the moves left into points before the win is recorded.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "board/level_manager.h"
+#include "match/flower.h"
+#include "match/item.h"
 #include "platform/io/settings_store.h"
+#include "platform/render/sprite_renderer.h"
+#include "shell/game_manager.h"
+#include "shell/sound_base.h"
 
 namespace mirlobo {
 
@@ -16,20 +23,28 @@ int LevelManager::GetRestIngredients() const {
 
 int LevelManager::GetScoresOfTargetStars() const {
     switch (starsTargetCount) {
-        case CollectStars::STARS_2: return star2;
-        case CollectStars::STARS_3: return star3;
-        default: return star1;  // 1, and any value outside 1..3, asks for the first star
+        case CollectStars::STARS_2:
+            return star2;
+        case CollectStars::STARS_3:
+            return star3;
+        default:
+            return star1;  // 1, and any value outside 1..3, asks for the first star
     }
 }
 
 bool LevelManager::IsGoalMet() const {
     switch (target) {
-        case Target::SCORE: return Score >= GetScoresOfTargetStars();
+        case Target::SCORE:
+            return Score >= GetScoresOfTargetStars();
         case Target::COLLECT:
-        case Target::ITEMS: return GetRestIngredients() <= 0;
-        case Target::BLOCKS: return TargetBlocks() <= 0;
-        case Target::CAGES: return TargetCages <= 0;
-        case Target::BOMBS: return TargetBombs >= bombsCollect;
+        case Target::ITEMS:
+            return GetRestIngredients() <= 0;
+        case Target::BLOCKS:
+            return TargetBlocks() <= 0;
+        case Target::CAGES:
+            return TargetCages <= 0;
+        case Target::BOMBS:
+            return TargetBombs >= bombsCollect;
     }
     return false;
 }
@@ -48,11 +63,54 @@ void LevelManager::CheckWinLose() {
 
 namespace mirlobo {
 
+namespace {
+constexpr int kMaxBonusFlowers = 8;
+constexpr int kTimeBonusFlowers = 3;
+constexpr int kBonusFlowerOrder = 50;  // the bonus flowers fly over the interface's level
+}  // namespace
+
 Routine LevelManager::PreWinAnimationsCor() {
-    // The bonus of the moves left is played by the flowers; then the result is recorded.
+    GameManager* gm = GameManager::i;
+    if (SoundBase::i) SoundBase::i->PlayClip("complete", 1);
+    if (gm && gm->panelPreComplete) gm->ShowMenu(gm->panelPreComplete);
+    co_await WaitForSeconds(3);
+    if (gm && gm->panelPreComplete) gm->panelPreComplete->SetActive(false);
+    GameObject* limitCounter = GameObject::Find("Limit");
+    const Vec3 startPoint = limitCounter ? InterfaceWorldPoint(limitCounter) : transform().position();
     co_await WaitForSeconds(1);
+
+    // The moves left (at most eight), or three on a time level, become bonus flowers.
+    const int flowers =
+        limitType == LIMIT::MOVES ? std::clamp(Limit, 0, kMaxBonusFlowers) : kTimeBonusFlowers;
+    for (int k = 0; k < flowers; ++k) {
+        if (limitType == LIMIT::MOVES) Limit -= 1;
+        if (GameObject* f = GetFlowerFromPool())
+            if (auto* flower = f->GetComponent<Flower>()) {
+                if (auto* sr = f->GetComponent<SpriteRenderer>()) sr->sortingOrder = kBonusFlowerOrder;
+                flower->StartFly(startPoint, true);
+            }
+        co_await WaitForSeconds(0.5f);
+    }
     Limit = 0;
+    while (CheckFlowerStillFly()) co_await WaitForSeconds(0.3f);
+
+    // Every special piece left is fired, one at a time, each with its own cascade.
+    for (;;) {
+        const std::vector<Item*> extras = GetAllExtraItems();
+        if (extras.empty()) {
+            co_await WaitForSeconds(1);
+            break;
+        }
+        extras.front()->DestroyItem(false, true);
+        dragBlocked = true;
+        co_await WaitForSeconds(0.1f);
+        FindMatches();
+        co_await WaitForSeconds(1);
+        while (dragBlocked) co_await WaitForFixedUpdate();
+    }
     while (dragBlocked) co_await WaitForSeconds(0.2f);
+
+    // The result is kept only where it improves the stored one; the store is flushed later.
     char key[32];
     std::snprintf(key, sizeof key, "Level.%03d.StarsCount", currentLevel);
     if (Settings::GetInt(key) < stars) Settings::SetInt(key, stars);

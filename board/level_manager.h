@@ -131,6 +131,26 @@ class LevelManager : public Component, public LevelData {
     int GetScoresOfTargetStars() const;
     void CheckWinLose();
     Routine PreWinAnimationsCor();
+    // Goals and HUD (goal_flight.cpp): the goal displays of the in-level interface, the
+    // flights of collected pieces to them and the goal's description.
+    GameObject* blocksObject = nullptr;
+    GameObject* ingrObject = nullptr;  // collect and items goals
+    GameObject* scoreTargetObject = nullptr;
+    GameObject* cageTargetObject = nullptr;
+    GameObject* bombTargetObject = nullptr;
+    std::vector<Ref<GameObject>> listIngredientsGUIObjects;  // the entries made in ingrObject
+    std::vector<std::string> targetDiscriptions;  // entry 6 picks the wording of a score goal
+    std::string collectGuiPrefab = "Prefabs/CollectGUIObj";
+    void CreateCollectableTarget(GameObject* parent, Target tar, bool ForDialog);
+    Routine StartAnimateIngredient(Ref<GameObject> copy, int i);
+    int GetActualIngredients() const;
+    std::string GetTargetDescription() const;
+    void RechargeBombs();
+    // The text of a goal key of the language table ("TargetScore" ...), "{0}" standing for
+    // the number it is formatted with.
+    static std::string TargetText(std::string_view key);
+    // Where an interface object is, as a world point on the board's plane.
+    static Vec3 InterfaceWorldPoint(GameObject* go);
     void Start() override;
 
     void Awake() override;

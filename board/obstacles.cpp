@@ -70,8 +70,6 @@ void LevelManager::PlayBoardSound(std::string_view field) {
     Log::Error("no sound '{}' in the sound bank", field);
 }
 
-void LevelManager::CheckCollectedTarget(GameObject* /*obj*/) {}
-
 void Square::DestroyBlock() {
     LevelManager* lm = LevelManager::i;
     if (!lm) return;

@@ -16,6 +16,7 @@
 #include "shell/background.h"
 #include "shell/board_prefabs.h"
 #include "shell/game_manager.h"
+#include "shell/hud/hud_builder.h"
 #include "shell/level_error_panel.h"
 #include "shell/match_prefabs.h"
 #include "shell/pre_play.h"
@@ -97,7 +98,8 @@ void BuildGameScene() {
     // The in-level interface: hidden on the map.
     Canvas* levelCanvas = MakeCanvas("Level", 0);
     GameObject* level = levelCanvas->gameObject();
-    MakeRect(level, "Canvas", AnchorPreset::Stretch, {0, 0}, {0, 0});
+    RectTransform* levelRoot = MakeRect(level, "Canvas", AnchorPreset::Stretch, {0, 0}, {0, 0});
+    const Hud hud = BuildHud(levelRoot->gameObject());
 
     // Every menu and banner of the game scene lives under the global canvas; each starts
     // closed (GameManager hides them when it wakes).
@@ -119,6 +121,7 @@ void BuildGameScene() {
     auto* lm = lmGo->AddComponent<LevelManager>();
     lm->GameField = GameObject::Create("GameField");
     lm->Level = level;
+    hud.ConnectTo(*lm);
     lm->line = MakeChainLine();
     Canvas* praise = MakeCanvas("CanvasGratz", 5);
     lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", "Good!", Color::RGBA8(255, 236, 120));

@@ -1,0 +1,339 @@
+// LevelManager: the goal display of the in-level interface, the flights of collected
+// pieces and block layers to it, and the goal's description.
+#include <algorithm>
+#include <string>
+
+#include "board/level_manager.h"
+#include "board/square.h"
+#include "match/item.h"
+#include "platform/anim/curve.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/io/resources.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "shell/hud/counters.h"
+#include "shell/hud/progress_bar.h"
+#include "shell/hud/target_gui.h"
+
+namespace mirlobo {
+
+namespace {
+
+// Flying copies are drawn over the board and every effect.
+constexpr int kFlightOrder = 50;
+constexpr float kFlightScale = 0.5f;
+constexpr float kBombFlightScale = 0.25f;
+constexpr float kFlightEnd = 0.5f;
+constexpr float kSpin = 1000.f;  // degrees per second
+
+void Show(GameObject* go, bool show) {
+    if (go) go->SetActive(show);
+}
+
+// The count text's name-ruled counter of a goal display.
+Counter_* CounterOf(GameObject* display) {
+    auto* gui = display ? display->GetComponent<TargetGUI>() : nullptr;
+    return gui && gui->text ? gui->text->GetComponent<Counter_>() : nullptr;
+}
+
+// Reads a template's parts without keeping it: it is built under a hidden holder.
+template <class Fn>
+void WithTemplate(const std::string& path, Fn&& fn) {
+    GameObject* holder = GameObject::Create("TemplateProbe");
+    holder->SetActive(false);
+    if (GameObject* go = Resources::Instantiate(path, holder)) fn(go);
+    Destroy(holder);
+}
+
+std::string PictureOf(const std::string& path) {
+    std::string sprite;
+    WithTemplate(path, [&](GameObject* go) {
+        if (auto* sr = go->GetComponent<SpriteRenderer>()) sprite = sr->sprite;
+    });
+    return sprite;
+}
+
+std::string ReplaceFirst(std::string text, std::string_view what, const std::string& with) {
+    const size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+}  // namespace
+
+Vec3 LevelManager::InterfaceWorldPoint(GameObject* go) {
+    if (!go) return {};
+    auto* rt = go->GetComponent<RectTransform>();
+    Camera* cam = Camera::main();
+    if (!rt || !cam) return go->transform().position();
+    const Vec2 s = rt->ScreenPosition();
+    Vec3 w = cam->ScreenToWorldPoint({s.x, s.y, 0});
+    w.z = 0;
+    return w;
+}
+
+std::string LevelManager::TargetText(std::string_view key) {
+    // English texts until the language table takes over these keys.
+    static const struct {
+        std::string_view key, text;
+    } kTexts[] = {
+        {"TargetScore", "Get {0} points"},
+        {"TargetStars", "Get {0} stars"},
+        {"TargetCollect", "Bring the ingredients down"},
+        {"TargetItems", "Collect the pieces shown"},
+        {"TargetBlocks", "Clear every block"},
+        {"TargetCages", "Break every cage"},
+        {"TargetBombs", "Collect the bombs before they go off"},
+    };
+    for (const auto& t : kTexts)
+        if (t.key == key) return std::string(t.text);
+    return std::string(key) + " not found";
+}
+
+std::string LevelManager::GetTargetDescription() const {
+    switch (target) {
+        case Target::SCORE: {
+            const std::string wording = targetDiscriptions.size() > 6 ? targetDiscriptions[6] : "";
+            if (wording.find("%s") != std::string::npos && wording.find("%n") == std::string::npos)
+                return ReplaceFirst(TargetText("TargetStars"), "{0}",
+                                    std::to_string(static_cast<int>(starsTargetCount)));
+            if (wording.find("%n") == std::string::npos)
+                Log::Error("goal descriptions: entry 6 ('{}') names neither %n nor %s; the points are shown",
+                           wording);
+            return ReplaceFirst(TargetText("TargetScore"), "{0}", std::to_string(GetScoresOfTargetStars()));
+        }
+        case Target::COLLECT:
+            return TargetText("TargetCollect");
+        case Target::ITEMS:
+            return TargetText("TargetItems");
+        case Target::BLOCKS:
+            return TargetText("TargetBlocks");
+        case Target::CAGES:
+            return TargetText("TargetCages");
+        case Target::BOMBS:
+            return TargetText("TargetBombs");
+    }
+    return "";
+}
+
+int LevelManager::GetActualIngredients() const {
+    if (target == Target::COLLECT) return static_cast<int>(ingrTarget.size());
+    if (target == Target::ITEMS) return static_cast<int>(collectItems.size());
+    return 0;
+}
+
+void LevelManager::RechargeBombs() {
+    StartCoroutine(InitBombs());
+}
+
+void LevelManager::InitTargets() {
+    for (GameObject* display :
+         {blocksObject, ingrObject, scoreTargetObject, cageTargetObject, bombTargetObject})
+        Show(display, false);
+    for (auto& entry : listIngredientsGUIObjects) Destroy(entry);
+    listIngredientsGUIObjects.clear();
+
+    if (target == Target::COLLECT || target == Target::ITEMS) {
+        Show(blocksObject, false);
+        CreateCollectableTarget(ingrObject, target, false);
+    } else {
+        Show(ingrObject, false);
+    }
+    if (target == Target::BLOCKS && TargetBlocks() >= 1) {
+        Show(blocksObject, true);
+        if (Counter_* c = CounterOf(blocksObject)) c->totalCount = TargetBlocks();
+    } else if (target == Target::SCORE) {
+        Show(scoreTargetObject, true);
+    } else if (target == Target::BOMBS) {
+        StartCoroutine(InitBombs());
+        Show(bombTargetObject, true);
+        if (Counter_* c = CounterOf(bombTargetObject)) c->totalCount = bombsCollect;
+    } else if (target == Target::CAGES) {
+        Show(cageTargetObject, true);
+        if (Counter_* c = CounterOf(cageTargetObject)) c->totalCount = TargetCages;
+    }
+    // The score bar's markers follow the thresholds of the level just read.
+    if (ProgressBar::instance) ProgressBar::instance->PrepareStars();
+}
+
+void LevelManager::CreateCollectableTarget(GameObject* parent, Target /*tar*/, bool ForDialog) {
+    if (!parent) return;
+    parent->SetActive(true);
+
+    // The entry template gives the score and bomb pictures and the entry width.
+    std::string starPicture, bombPicture;
+    float entryWidth = 100;
+    WithTemplate(collectGuiPrefab, [&](GameObject* go) {
+        if (auto* gui = go->GetComponent<TargetGUI>()) {
+            starPicture = gui->star;
+            bombPicture = gui->bomb;
+        }
+        if (auto* rt = go->GetComponent<RectTransform>()) entryWidth = rt->size().x;
+    });
+    std::vector<std::string> pictures;
+    switch (target) {
+        case Target::SCORE:
+            pictures.push_back(starPicture);
+            break;
+        case Target::BLOCKS:
+            pictures.push_back(PictureOf(blockPrefab));
+            break;
+        case Target::CAGES:
+            pictures.push_back(PictureOf(wireBlockPrefab));
+            break;
+        case Target::BOMBS:
+            pictures.push_back(bombPicture);
+            break;
+        case Target::ITEMS:
+            WithTemplate(itemPrefab, [&](GameObject* go) {
+                const Item* item = go->GetComponent<Item>();
+                for (CollectItems c : collectItems) {
+                    const int colour = static_cast<int>(c) - 1;
+                    if (colour < 0) continue;
+                    pictures.push_back(item && colour < static_cast<int>(item->items.size())
+                                           ? item->items[static_cast<size_t>(colour)]
+                                           : "");
+                }
+            });
+            break;
+        case Target::COLLECT:
+            break;
+    }
+
+    // Single-entry goals show the one entry appended for them.
+    size_t first = 0;
+    const int single = target == Target::SCORE    ? 1
+                       : target == Target::BLOCKS ? TargetBlocks()
+                       : target == Target::CAGES  ? TargetCages
+                       : target == Target::BOMBS  ? 1
+                                                  : -1;
+    if (single >= 0) {
+        CollectedIngredients entry;
+        entry.count = single;
+        ingrTarget.push_back(entry);
+        first = ingrTarget.size() - 1;
+    }
+
+    const float spacing = ForDialog ? 200.f : 100.f;
+    int m = 0;
+    for (size_t k = first; k < ingrTarget.size(); ++k)
+        if (ingrTarget[k].count > 0) ++m;
+    const float width = spacing * static_cast<float>(m - 1) + entryWidth;
+    if (auto* rt = parent->GetComponent<RectTransform>()) rt->SetSize({width, rt->size().y});
+
+    size_t picture = 0;
+    int n = 0;
+    for (size_t k = first; k < ingrTarget.size(); ++k) {
+        if (ingrTarget[k].count <= 0) continue;
+        GameObject* go = Resources::Instantiate(collectGuiPrefab, parent);
+        Ingr* ingr = go ? go->GetComponent<Ingr>() : nullptr;
+        if (!ingr) {
+            if (go) Destroy(go);
+            Log::Error("goal entry template '{}' has no Ingr", collectGuiPrefab);
+            return;
+        }
+        if (ingr->parentGUI) ingr->parentGUI->SetBack(ForDialog);
+        listIngredientsGUIObjects.push_back(go);
+        if (target != Target::COLLECT && ingr->image) {
+            if (picture < pictures.size()) ingr->image->sprite = pictures[picture];
+            ++picture;
+        }
+        ingr->Setup(static_cast<int>(k), target, ingrTarget[k]);
+        if (auto* rt = go->GetComponent<RectTransform>())
+            rt->SetAnchoredPosition({spacing * static_cast<float>(n) - width / 2 + entryWidth / 2, 0});
+        ++n;
+    }
+}
+
+void LevelManager::CheckCollectedTarget(GameObject* obj) {
+    if (!obj) return;
+    // A flight needs a place to go on the goal display.
+    auto destination = [this](int i) -> GameObject* {
+        if (target == Target::COLLECT || target == Target::ITEMS) {
+            if (!ingrObject || i < 0 || i >= NumIngredients) return nullptr;
+            return ingrObject->FindChild("Ingr" + std::to_string(i));
+        }
+        if (target == Target::BLOCKS) return blocksObject;
+        if (target == Target::BOMBS) return bombTargetObject;
+        return nullptr;
+    };
+    auto fly = [&](const std::string& sprite, int i, float scale) {
+        if (!destination(i)) return;
+        GameObject* copy = GameObject::Create("TargetFlight");
+        copy->transform().SetPosition(obj->transform().position());
+        copy->transform().localScale = {scale, scale, 1};
+        auto* sr = copy->AddComponent<SpriteRenderer>(sprite);
+        sr->sortingOrder = kFlightOrder;
+        StartCoroutine(StartAnimateIngredient(copy, i));
+    };
+
+    Item* item = obj->GetComponent<Item>();
+    if (item) {
+        for (int i = 0; i < NumIngredients && i < static_cast<int>(ingrTarget.size()); ++i) {
+            if (ingrTarget[static_cast<size_t>(i)].count <= 0) continue;
+            const int wanted = i < static_cast<int>(collectItems.size())
+                                   ? static_cast<int>(collectItems[static_cast<size_t>(i)]) - 1
+                                   : -1;
+            if (item->CurrentType == ItemsTypes::NONE && item->COLOR == wanted) {
+                const std::string sprite =
+                    item->COLOR >= 0 && item->COLOR < static_cast<int>(item->items.size())
+                        ? item->items[static_cast<size_t>(item->COLOR)]
+                        : "";
+                fly(sprite, i, kFlightScale);
+            } else if (item->CurrentType == ItemsTypes::INGREDIENT && item->COLOR == 1000 + i) {
+                // The ingredient's picture is the piece's own.
+                fly(item->sprRenderer ? item->sprRenderer->sprite : "", i, kFlightScale);
+            }
+        }
+    }
+    if (TargetBlocks() > 0)
+        if (auto* layer = obj->GetComponent<Square>(); layer && !item && layer->type == SquareTypes::BLOCK) {
+            auto* sr = obj->GetComponent<SpriteRenderer>();
+            fly(sr ? sr->sprite : "", 0, kFlightScale);
+        }
+    if (target == Target::BOMBS && item && item->CurrentType == ItemsTypes::BOMB)
+        fly(item->sprRenderer ? item->sprRenderer->sprite : "", 0, kBombFlightScale);
+}
+
+Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int i) {
+    ingredientFly = true;
+    GameObject* dest = nullptr;
+    if (target == Target::COLLECT || target == Target::ITEMS) {
+        if (ingrObject && i >= 0 && i < NumIngredients)
+            dest = ingrObject->FindChild("Ingr" + std::to_string(i));
+    } else if (target == Target::BLOCKS) {
+        dest = blocksObject;
+    } else if (target == Target::BOMBS) {
+        dest = bombTargetObject;
+    }
+    const Vec3 start = copy ? copy->transform().position() : Vec3{};
+    const Vec3 end = dest ? InterfaceWorldPoint(dest) : start;
+    const AnimationCurve curveX({{0, start.x}, {0.4f, end.x}});
+    const float lift = Random::Range(-2.f, 0.5f);
+    const AnimationCurve curveY({{0, start.y}, {0.2f, start.y + lift}, {0.5f, end.y}});
+    const float speed = Random::Range(0.4f, 0.6f);
+    if (!ingrTarget.empty() && i >= 0 && i < static_cast<int>(ingrTarget.size()) &&
+        ingrTarget[static_cast<size_t>(i)].count > 0)
+        ingrTarget[static_cast<size_t>(i)].count -= 1;
+
+    const float startTime = Time::time;
+    float d = 0;
+    while (d < kFlightEnd) {
+        d = (Time::time - startTime) * speed;
+        if (copy) {
+            copy->transform().SetPosition({curveX.Evaluate(d), curveY.Evaluate(d), 0});
+            copy->transform().localRotation += kSpin * Time::fixedDeltaTime;
+        }
+        co_await WaitForFixedUpdate();
+    }
+    if (target == Target::BOMBS) TargetBombs += 1;
+    Destroy(copy);
+    if (GameStatus == GameState::Playing) CheckWinLose();
+    ingredientFly = false;
+}
+
+}  // namespace mirlobo
