@@ -1,0 +1,239 @@
+#pragma once
+// One play of a level by the bot: the game scene on the headless runner's virtual clock,
+// the level text put in place of a reserved level number, and chains dragged through the
+// real touch input, one pointer step per frame, until the level is won or lost.
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/level_manager.h"
+#include "board/square.h"
+#include "match/item.h"
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/core/handle.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/headless/headless.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/render/camera.h"
+#include "shell/game_scene.h"
+#include "tools/bot/chain_finder.h"
+
+namespace mirlobo::bot {
+
+// The level number whose text the bot replaces with the file it plays.
+inline constexpr int kBotLevel = 9999;
+
+struct PlayOptions {
+    float maxGameSeconds = 1200;   // a play that has not ended by then is given up
+    float startSeconds = 30;       // time allowed for the banner and the board to appear
+    int maxRefusedChains = 30;     // chains in a row that the game did not take as a move
+    float maxNoChainSeconds = 60;  // a still board without any chain for this long is given up
+    FinderOptions finder;
+};
+
+struct PlayResult {
+    std::string error;  // empty when the play reached a result
+    bool won = false;
+    int stars = 0;
+    int score = 0;
+    LIMIT limitType = LIMIT::MOVES;
+    int left = 0;            // moves or seconds left when the goal was met
+    int moves = 0;           // chains committed
+    int64_t removed = 0;     // pieces removed from the board after the bot's chains
+    double gameSeconds = 0;  // virtual time the play took
+    double wallSeconds = 0;  // real time the play took
+};
+
+inline bool IsLoss(GameState s) {
+    return s == GameState::GameOver || s == GameState::PreFailed || s == GameState::PreFailedBomb;
+}
+
+// The board as the chain finder sees it.
+inline BotBoard Snapshot(const LevelManager& lm) {
+    BotBoard b;
+    b.cols = lm.maxCols;
+    b.rows = lm.maxRows;
+    b.cells.resize(static_cast<size_t>(b.cols * b.rows));
+    for (int r = 0; r < b.rows; ++r)
+        for (int c = 0; c < b.cols; ++c) {
+            BotCell& cell = b.at(c, r);
+            const Square* s = lm.GetSquare(c, r);
+            if (!s || s->type == SquareTypes::NONE) continue;
+            cell.exists = true;
+            cell.caged = s->type == SquareTypes::WIREBLOCK;
+            cell.onBlock = s->type == SquareTypes::BLOCK;
+            const Item* it = s->item.get();
+            if (!it || it->destroying) continue;
+            cell.piece = true;
+            cell.color = it->COLOR;
+            cell.kind = it->CurrentType;
+        }
+    return b;
+}
+
+inline GoalFocus Focus(const LevelManager& lm) {
+    GoalFocus g;
+    g.target = lm.target;
+    if (lm.target == Target::ITEMS)
+        for (size_t k = 0; k < lm.ingrTarget.size() && k < lm.collectItems.size(); ++k)
+            if (lm.ingrTarget[k].count > 0 && lm.collectItems[k] != CollectItems::None)
+                g.colours.push_back(static_cast<int>(lm.collectItems[k]) - 1);
+    return g;
+}
+
+// The board is still and takes a chain: nothing falls, is being destroyed or flies, and
+// every piece stands on its cell.
+inline bool Settled(const LevelManager& lm) {
+    if (lm.gameStatus() != GameState::Playing || lm.DragBlocked()) return false;
+    if (!lm.IsAllItemsFallDown() || !lm.IsAllDestoyFinished() || lm.CheckFlowerStillFly()) return false;
+    for (const Square* s : lm.GetSquares()) {
+        if (!s || s->type == SquareTypes::NONE) continue;
+        const Item* it = s->item.get();
+        if (!it) continue;
+        if (it->falling || it->destroying) return false;
+        const Vec3 p = it->transform().position(), q = s->transform().position();
+        if (std::fabs(p.x - q.x) > 0.05f || std::fabs(p.y - q.y) > 0.05f) return false;
+    }
+    return true;
+}
+
+// Plays a level text once with the given seed. Everything the game keeps in statics is set
+// afresh, so plays in one process do not depend on each other.
+inline PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& opt = {}) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    PlayResult res;
+    Settings::Use(std::make_unique<MemoryBackend>());
+    Resources::ClearOverrides();
+    Random::InitState(seed);
+    {
+        Engine engine;
+        HeadlessRunner runner(engine);
+        std::string levelError;
+        Subscription failed(LevelManager::OnLevelFailed,
+                            [&](const LevelError& e) { levelError = e.ToString(); });
+        Resources::OverrideText(LevelManager::LevelResource(kBotLevel), text);
+        Settings::SetInt("OpenLevel", kBotLevel);
+        Settings::SetInt("OpenLevelTest", kBotLevel);
+        BuildGameScene();
+        const bool started = runner.RunUntil(
+            [&] {
+                return !levelError.empty() ||
+                       (LevelManager::i && LevelManager::i->gameStatus() == GameState::Playing);
+            },
+            opt.startSeconds);
+        LevelManager* lm = LevelManager::i;
+        if (!levelError.empty())
+            res.error = levelError;
+        else if (!started || !lm)
+            res.error = "the level did not start";
+        if (res.error.empty()) {
+            res.limitType = lm->limitType;
+            auto pick = [](int n) { return Random::Range(0, n); };
+            std::vector<Ref<Item>> chained;  // the pieces on the board when the last chain was dragged
+            bool pending = false;
+            auto countRemoved = [&] {
+                if (!pending) return;
+                for (const Ref<Item>& r : chained) res.removed += !r || r->destroying;
+                pending = false;
+            };
+            int refused = 0;
+            const double start = runner.elapsed();
+            double lastMove = start;
+            double noChainSince = -1;  // when the board was first seen still and without a chain
+            while (true) {
+                const GameState s = lm->gameStatus();
+                if (s == GameState::PreWinAnimations || s == GameState::Win) {
+                    countRemoved();
+                    res.won = true;
+                    res.left = lm->Limit;
+                    // The end-of-level bonus plays out before the result is final.
+                    runner.RunUntil([&] { return lm->gameStatus() != GameState::PreWinAnimations; }, 300);
+                    if (lm->gameStatus() != GameState::Win)
+                        res.error = "the end-of-level bonus did not finish";
+                    break;
+                }
+                if (IsLoss(s)) {
+                    countRemoved();
+                    break;
+                }
+                if (runner.elapsed() - start > opt.maxGameSeconds) {
+                    // Say what the play was waiting for.
+                    const bool settled = Settled(*lm);
+                    const bool chain =
+                        !FindBestChain(Snapshot(*lm), Focus(*lm), pick, opt.finder).cells.empty();
+                    res.error = "no result after " + std::to_string(static_cast<int>(opt.maxGameSeconds)) +
+                                " s of game time (" + std::to_string(res.moves) + " moves, the last at " +
+                                std::to_string(static_cast<int>(lastMove - start)) + " s; state " +
+                                std::string(Name(lm->gameStatus())) + "; board " +
+                                (settled ? "still" : "not still") + "; " + (chain ? "a" : "no") +
+                                " chain on the board)";
+                    break;
+                }
+                if (!Settled(*lm)) {
+                    runner.Step();
+                    continue;
+                }
+                countRemoved();
+                const BotBoard board = Snapshot(*lm);
+                const Chain chain = FindBestChain(board, Focus(*lm), pick, opt.finder);
+                Camera* cam = Camera::main();
+                if (chain.cells.empty() || !cam) {
+                    // No chain: the game reshuffles on its own, soon.
+                    if (noChainSince < 0) noChainSince = runner.elapsed();
+                    if (runner.elapsed() - noChainSince > opt.maxNoChainSeconds) {
+                        res.error = "no chain on the still board for " +
+                                    std::to_string(static_cast<int>(opt.maxNoChainSeconds)) + " s after " +
+                                    std::to_string(res.moves) + " moves (no reshuffle)";
+                        break;
+                    }
+                    runner.Step();
+                    continue;
+                }
+                noChainSince = -1;
+                chained.clear();
+                for (Item* it : lm->GetItems()) chained.emplace_back(it);
+                const int movesBefore = lm->moveID;
+                for (size_t k = 0; k < chain.cells.size(); ++k) {
+                    const int i = chain.cells[k];
+                    const Square* sq = lm->GetSquare(i % board.cols, i / board.cols);
+                    const Vec3 p = cam->WorldToScreenPoint(sq->transform().position());
+                    if (k == 0)
+                        runner.Press({p.x, p.y});
+                    else
+                        runner.Move({p.x, p.y});
+                    runner.Step();
+                }
+                runner.Release();
+                runner.Step();
+                if (lm->moveID == movesBefore) {
+                    if (++refused >= opt.maxRefusedChains) {
+                        res.error = "the game refused " + std::to_string(refused) + " chains in a row";
+                        break;
+                    }
+                    continue;
+                }
+                refused = 0;
+                ++res.moves;
+                lastMove = runner.elapsed();
+                pending = true;
+            }
+            res.stars = lm->stars;
+            res.score = LevelManager::Score;
+            res.gameSeconds = runner.elapsed();
+        }
+        engine.ApplicationQuit();
+    }
+    Resources::ClearOverrides();
+    res.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return res;
+}
+
+}  // namespace mirlobo::bot
