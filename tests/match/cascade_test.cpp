@@ -202,6 +202,34 @@ TEST_F(CascadeTest, WinAndLossAreCheckedOnlyWhilePlaying) {
     }
 }
 
+TEST_F(CascadeTest, IngredientsOnTheLowestCellOfTheirColumnLeaveInAnotherPass) {
+    // Column 1 ends in a hole, so its lowest cell is row 2.
+    Open(ChainLevel(3, 4, "10 10 10\n10 10 10\n10 10 10\n10 05 10\n"));
+    Kind({0, 3}, ItemsTypes::INGREDIENT);
+    Kind({1, 2}, ItemsTypes::INGREDIENT);
+    Kind({2, 1}, ItemsTypes::INGREDIENT);  // not at the bottom yet
+    At(0, 3)->COLOR = 1000;
+    At(1, 2)->COLOR = 1001;
+    At(2, 1)->COLOR = 1002;
+    Ref<Item> first = At(0, 3), second = At(1, 2), waiting = At(2, 1);
+    lm->CheckIngredient();
+    ASSERT_EQ(lm->destroyAnyway.size(), 2u);
+    EXPECT_EQ(lm->destroyAnyway[0].get(), first.get());
+    EXPECT_EQ(lm->destroyAnyway[1].get(), second.get());
+    lm->destroyAnyway.clear();
+
+    lm->SetDragBlocked(true);
+    lm->FindMatches();
+    ASSERT_TRUE(runner.RunUntil([&] { return !lm->DragBlocked(); }, 10));
+    runner.Step(2);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->square.get(), Sq(2, 1));
+    // The last pass held the two ingredients: too few for a praise word.
+    EXPECT_FALSE(lm->textGratzWord->activeSelf());
+}
+
 TEST_F(CascadeTest, FindMatchDelayStartsTheCascadeAfterAFifthOfASecond) {
     Open(ChainLevel(4, 4, Grid(4, 4)));
     Empty({2, 3});
