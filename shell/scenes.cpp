@@ -1,15 +1,21 @@
 #include "shell/scenes.h"
 
-#include <charconv>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "board/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
+#include "shell/script_runner.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -17,30 +23,6 @@ namespace mirlobo {
 namespace {
 constexpr int kGalleryScene = 100;
 
-std::optional<int> LevelNumber(std::string_view s) {
-    int n = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (r.ec != std::errc{} || r.ptr != s.data() + s.size() || n < 1) return std::nullopt;
-    return n;
-}
-
-// The level the command line asks for: "Levels/N", or a level text file played as level
-// kCustomLevel (its text replaces that resource for this run only).
-constexpr int kCustomLevel = 9999;
-std::optional<int> ChooseLevel(const std::string& which) {
-    if (auto n = LevelNumber(which)) return n;
-    if (which.find('/') == std::string::npos && !which.ends_with(".txt")) {
-        Log::Error("--level needs a level number or the path of a level text, not \"{}\"", which);
-        return std::nullopt;
-    }
-    auto text = Resources::ReadFile(which);
-    if (!text) {
-        Log::Error("{}: cannot read the level text", which);
-        return std::nullopt;
-    }
-    Resources::OverrideText(LevelManager::LevelResource(kCustomLevel), *text);
-    return kCustomLevel;
-}
 }  // namespace
 
 int StartScenes(Engine& engine, const SceneRequest& request) {
@@ -51,9 +33,13 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
         return -1;
     }
     CreateAudioServices();
-    const std::string which = request.level.value_or("1");
-    const auto level = ChooseLevel(which);
-    if (!level) return 2;
+    if (request.script && !request.level) return -1;  // the script chooses its levels
+    std::string error;
+    const auto level = ChooseLevel(request.level.value_or("1"), error);
+    if (!level) {
+        Log::Error("--level: {}", error);
+        return 2;
+    }
     // The game scene opens on this level at once instead of the map.
     Settings::SetInt("OpenLevel", *level);
     Settings::SetInt("OpenLevelTest", *level);
@@ -61,14 +47,123 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     return -1;
 }
 
-int RunSceneScript(Engine&, HeadlessRunner&, const SceneRequest& request) {
+namespace {
+
+class RunnerInput : public ScriptInput {
+public:
+    explicit RunnerInput(HeadlessRunner& r) : runner_(r) {}
+    void Press(Vec2 p) override { runner_.Press(p); }
+    void Move(Vec2 p) override { runner_.Move(p); }
+    void Release(Vec2 p) override { runner_.Release(p); }
+    void Key(KeyCode k, bool down) override { down ? runner_.KeyDown(k) : runner_.KeyUp(k); }
+
+private:
+    HeadlessRunner& runner_;
+};
+
+// In the window the script's input joins the frame's real input.
+class DirectInput : public ScriptInput {
+public:
+    void Press(Vec2 p) override { Input::PointerDown(p); }
+    void Move(Vec2 p) override { Input::PointerMove(p); }
+    void Release(Vec2 p) override { Input::PointerUp(p); }
+    void Key(KeyCode k, bool down) override { down ? Input::KeyDown(k) : Input::KeyUp(k); }
+};
+
+}  // namespace
+
+int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& request) {
     if (!request.script) return -1;
-    Log::Error("scenario scripts are not available yet");
-    return 2;
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (*request.script != "-") {
+        file.open(*request.script);
+        if (!file) {
+            Log::Error("{}: cannot read the script", *request.script);
+            return 2;
+        }
+        in = &file;
+    }
+    RunnerInput input(runner);
+    ScriptRunner script(engine, input, std::cout, std::cerr);
+    int number = 0;
+    bool ended = false;
+    // Lines are read as they are needed, so a program can drive the game line by line.
+    while (!script.finished()) {
+        if (script.idle()) {
+            std::string line;
+            if (ended || !std::getline(*in, line)) {
+                ended = true;
+                script.Finish();
+                break;
+            }
+            script.AddLine(line, ++number);
+            continue;
+        }
+        script.BeforeFrame();
+        if (!script.idle() && !script.finished()) runner.Step();
+    }
+    std::cout.flush();
+    return script.status();
 }
 
-SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(engine), request_(request) {}
+struct SceneDriver::Lines {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    bool ended = false;
+    std::thread reader;
+    std::ifstream file;
+    ~Lines() {
+        if (reader.joinable()) reader.detach();  // a blocked read of standard input ends with the process
+    }
+};
+
+SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(engine), request_(request) {
+    if (!request.script) return;
+    input_ = std::make_unique<DirectInput>();
+    script_ = std::make_unique<ScriptRunner>(engine_, *input_, std::cout, std::cerr);
+    lines_ = std::make_unique<Lines>();
+    Lines* l = lines_.get();
+    if (*request.script == "-") {
+        l->reader = std::thread([l] {
+            for (std::string line; std::getline(std::cin, line);) {
+                std::lock_guard<std::mutex> lock(l->mutex);
+                l->lines.push_back(line);
+            }
+            std::lock_guard<std::mutex> lock(l->mutex);
+            l->ended = true;
+        });
+    } else {
+        std::ifstream f(*request.script);
+        if (!f) {
+            Log::Error("{}: cannot read the script", *request.script);
+            finished_ = true;
+            status_ = 2;
+            return;
+        }
+        for (std::string line; std::getline(f, line);) l->lines.push_back(line);
+        l->ended = true;
+    }
+}
+
 SceneDriver::~SceneDriver() = default;
-void SceneDriver::BeforeFrame() {}
+
+void SceneDriver::BeforeFrame() {
+    if (!script_ || finished_) return;
+    {
+        std::lock_guard<std::mutex> lock(lines_->mutex);
+        while (!lines_->lines.empty() && script_->idle()) {
+            script_->AddLine(lines_->lines.front(), ++number_);
+            lines_->lines.pop_front();
+            script_->BeforeFrame();
+        }
+        if (lines_->ended && lines_->lines.empty() && script_->idle()) script_->Finish();
+    }
+    script_->BeforeFrame();
+    if (script_->finished()) {
+        finished_ = true;
+        status_ = script_->status();
+    }
+}
 
 }  // namespace mirlobo

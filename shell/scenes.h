@@ -1,5 +1,6 @@
 #pragma once
 // The program's scenes and what the command line asks of them.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,8 @@ namespace mirlobo {
 
 class Engine;
 class HeadlessRunner;
+class ScriptInput;
+class ScriptRunner;
 
 struct SceneRequest {
     bool gallery = false;
@@ -33,8 +36,13 @@ public:
     int exitStatus() const { return status_; }
 
 private:
+    struct Lines;
     Engine& engine_;
     SceneRequest request_;
+    std::unique_ptr<ScriptInput> input_;
+    std::unique_ptr<ScriptRunner> script_;
+    std::unique_ptr<Lines> lines_;
+    int number_ = 0;
     bool finished_ = false;
     int status_ = -1;
 };

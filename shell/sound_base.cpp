@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_device.h"
 #include "platform/audio/music.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/core/log.h"
@@ -19,7 +20,17 @@ void SoundBase::Awake() {
     }
     i = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
-    bank_ = BuildSoundBank();
+    if (Audio::Device().audible()) {
+        bank_ = BuildSoundBank();
+    } else {
+        // Nobody hears it: the clips keep their names (what a recording device notes) only.
+        for (const SoundField& f : SoundBankFields())
+            for (int k = 0; k < f.variants; ++k) {
+                AudioClip c;
+                c.name = f.isArray ? std::string(f.name) + "_" + std::to_string(k) : std::string(f.name);
+                bank_[std::string(f.name)].push_back(std::move(c));
+            }
+    }
     SetSound(Settings::GetInt("Sound", 1) == 1 ? 1 : 0);
 }
 
@@ -91,10 +102,20 @@ void MusicBase::Awake() {
     i = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     audioSource->loop = true;
-    // About half a second of synthesis per track: off the main thread.
-    building_ = std::async(std::launch::async, [] {
+    // About half a second of synthesis per track: off the main thread, and only when
+    // someone can hear it.
+    const bool audible = Audio::Device().audible();
+    building_ = std::async(audible ? std::launch::async : std::launch::deferred, [audible] {
         std::vector<AudioClip> t;
-        for (int k = 0; k < kMusicTrackCount; ++k) t.push_back(BuildMusicTrack(k));
+        for (int k = 0; k < kMusicTrackCount; ++k) {
+            if (audible) {
+                t.push_back(BuildMusicTrack(k));
+            } else {
+                AudioClip c;
+                c.name = "track" + std::to_string(k);
+                t.push_back(std::move(c));
+            }
+        }
         return t;
     });
     SetMusic(Settings::GetInt("Music", 1) == 1 ? 1 : 0);
@@ -116,7 +137,7 @@ void MusicBase::WaitForTracks() {
 
 void MusicBase::Update() {
     if (tracks_.empty() && building_.valid() &&
-        building_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        building_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
         TakeTracks();
     if (pending_ != -2 && !tracks_.empty()) {
         const int p = pending_;

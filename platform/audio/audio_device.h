@@ -18,6 +18,9 @@ class AudioDevice {
     virtual void StopMusic() = 0;
     virtual void SetMusicVolume(float volume) = 0;
     virtual bool MusicPlaying() const = 0;
+    // Whether anyone can hear it: devices that play nothing (silent, recording) need only
+    // the clips' names, so the game can skip making the sound itself.
+    virtual bool audible() const { return true; }
 };
 
 // Plays nothing; what the game uses when there is no audio output.
@@ -45,6 +48,7 @@ class RecordingAudioDevice : public AudioDevice {
     void StopMusic() override { musicPlaying = false; }
     void SetMusicVolume(float v) override { musicVolume = v; }
     bool MusicPlaying() const override { return musicPlaying; }
+    bool audible() const override { return false; }
     // Effects that were audible (volume above 0) with this name.
     int Heard(const std::string& name) const;
 

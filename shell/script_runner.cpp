@@ -1,0 +1,430 @@
+#include "shell/script_runner.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "board/level_manager.h"
+#include "match/item.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "shell/game_scene.h"
+#include "shell/state_dump.h"
+
+namespace mirlobo {
+
+namespace {
+
+constexpr int kCustomLevel = 9999;
+constexpr float kSettleLimit = 120;  // seconds of game time
+constexpr float kLevelLimit = 60;    // seconds to reach Playing
+
+std::vector<std::string> Split(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool ParseInt(const std::string& s, int& v) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+bool ParseCell(const std::string& s, Vec2& cell) {
+    const auto comma = s.find(',');
+    if (comma == std::string::npos) return false;
+    int c = 0, r = 0;
+    if (!ParseInt(s.substr(0, comma), c) || !ParseInt(s.substr(comma + 1), r)) return false;
+    cell = {static_cast<float>(c), static_cast<float>(r)};
+    return true;
+}
+
+bool ParseSeconds(const std::string& s, float& v) {
+    try {
+        size_t used = 0;
+        v = std::stof(s, &used);
+        return used == s.size() && v >= 0 && v < 1e6f;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Gives the piece a colour and a kind at once, as a test or a bug report needs it.
+void PutPiece(Item& it, int colour, const std::string& kind, int value) {
+    it.NextType = ItemsTypes::NONE;
+    it.SetColor(colour);
+    if (kind == "VERTICAL_STRIPPED" || kind == "HORIZONTAL_STRIPPED") {
+        const ItemsTypes t = kind == "VERTICAL_STRIPPED" ? ItemsTypes::VERTICAL_STRIPPED : ItemsTypes::HORIZONTAL_STRIPPED;
+        it.CurrentType = it.debugType = t;
+        it.StripeEffect(t);
+    } else if (kind == "BOMB") {
+        it.CurrentType = it.debugType = ItemsTypes::BOMB;
+        it.bombTimer = value;
+        it.SetupBomb();
+    } else if (kind == "INGREDIENT") {
+        it.CurrentType = it.debugType = ItemsTypes::INGREDIENT;
+        it.COLOR = 1000 + value;
+        LevelManager* lm = LevelManager::i;
+        std::string picture;
+        if (lm && value < static_cast<int>(lm->ingrTarget.size())) picture = lm->ingrTarget[value].sprite;
+        if (picture.empty() && value < static_cast<int>(it.ingredientItems.size())) picture = it.ingredientItems[value];
+        if (it.sprRenderer && !picture.empty()) it.sprRenderer->sprite = picture;
+    } else {
+        it.CurrentType = it.debugType = ItemsTypes::NONE;
+    }
+}
+
+}  // namespace
+
+std::optional<int> ChooseLevel(const std::string& which, std::string& error) {
+    int n = 0;
+    if (ParseInt(which, n)) {
+        if (n < 1) {
+            error = "level numbers start at 1";
+            return std::nullopt;
+        }
+        return n;
+    }
+    auto text = Resources::ReadFile(which);
+    if (!text) {
+        error = which + ": cannot read the level text";
+        return std::nullopt;
+    }
+    Resources::OverrideText(LevelManager::LevelResource(kCustomLevel), *text);
+    return kCustomLevel;
+}
+
+std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int number, std::string& error) {
+    std::string line = raw.substr(0, raw.find('#'));
+    auto words = Split(line);
+    if (words.empty()) return std::nullopt;
+    ScriptCommand c;
+    c.line = number;
+    const std::string& cmd = words[0];
+    auto cellsFrom = [&](size_t first, size_t minCount, size_t maxCount) {
+        if (words.size() - first < minCount || words.size() - first > maxCount) {
+            error = cmd + " takes " + (minCount == maxCount ? std::to_string(minCount) : "at least " + std::to_string(minCount)) +
+                    " cell(s) written C,R";
+            return false;
+        }
+        for (size_t k = first; k < words.size(); ++k) {
+            Vec2 cell;
+            if (!ParseCell(words[k], cell)) {
+                error = "\"" + words[k] + "\" is not a cell written C,R";
+                return false;
+            }
+            c.cells.push_back(cell);
+        }
+        return true;
+    };
+    if (cmd == "level") {
+        if (words.size() != 2) {
+            error = "level takes a level number or a file path";
+            return std::nullopt;
+        }
+        c.kind = ScriptCommand::Level;
+        c.text = words[1];
+    } else if (cmd == "drag") {
+        c.kind = ScriptCommand::Drag;
+        if (!cellsFrom(1, 2, 10000)) return std::nullopt;
+    } else if (cmd == "press" || cmd == "move" || cmd == "tap") {
+        c.kind = cmd == "press" ? ScriptCommand::Press : cmd == "move" ? ScriptCommand::Move : ScriptCommand::Tap;
+        if (!cellsFrom(1, 1, 1)) return std::nullopt;
+    } else if (cmd == "release") {
+        c.kind = ScriptCommand::Release;
+        if (words.size() != 1) {
+            error = "release takes nothing";
+            return std::nullopt;
+        }
+    } else if (cmd == "key") {
+        c.kind = ScriptCommand::Key;
+        if (words.size() != 2 || KeyFromName(words[1]) == KeyCode::None) {
+            error = "key takes one key name (Escape, Space, F11, A ...)";
+            return std::nullopt;
+        }
+        c.text = words[1];
+    } else if (cmd == "wait") {
+        c.kind = ScriptCommand::Wait;
+        if (words.size() != 2 || !ParseSeconds(words[1], c.seconds)) {
+            error = "wait takes a number of seconds";
+            return std::nullopt;
+        }
+    } else if (cmd == "settle" || cmd == "dump") {
+        c.kind = cmd == "settle" ? ScriptCommand::Settle : ScriptCommand::Dump;
+        if (words.size() != 1) {
+            error = cmd + " takes nothing";
+            return std::nullopt;
+        }
+    } else if (cmd == "set") {
+        c.kind = ScriptCommand::Set;
+        if (words.size() < 3 || words.size() > 4) {
+            error = "set takes a cell, a colour and maybe a kind";
+            return std::nullopt;
+        }
+        Vec2 cell;
+        if (!ParseCell(words[1], cell)) {
+            error = "\"" + words[1] + "\" is not a cell written C,R";
+            return std::nullopt;
+        }
+        c.cells.push_back(cell);
+        if (!ParseInt(words[2], c.colour) || c.colour < 0 || c.colour > 5) {
+            error = "\"" + words[2] + "\" is not a colour from 0 to 5";
+            return std::nullopt;
+        }
+        if (words.size() == 4) {
+            const std::string& k = words[3];
+            const auto colon = k.find(':');
+            c.kindName = k.substr(0, colon);
+            if (c.kindName == "BOMB" || c.kindName == "INGREDIENT") {
+                if (colon == std::string::npos || !ParseInt(k.substr(colon + 1), c.kindValue) || c.kindValue < 0) {
+                    error = c.kindName + " needs a number: " + c.kindName + ":N";
+                    return std::nullopt;
+                }
+            } else if (colon != std::string::npos ||
+                       (c.kindName != "NONE" && c.kindName != "VERTICAL_STRIPPED" && c.kindName != "HORIZONTAL_STRIPPED")) {
+                error = "\"" + k + "\" is not a kind (NONE, VERTICAL_STRIPPED, HORIZONTAL_STRIPPED, BOMB:TIMER, INGREDIENT:INDEX)";
+                return std::nullopt;
+            }
+        }
+    } else if (cmd == "expect") {
+        c.kind = ScriptCommand::Expect;
+        if (words.size() < 3) {
+            error = "expect takes a key and a value";
+            return std::nullopt;
+        }
+        c.key = words[1];
+        const auto at = line.find(words[1]) + words[1].size();
+        c.text = line.substr(line.find_first_not_of(" \t", at));
+        c.text = c.text.substr(0, c.text.find_last_not_of(" \t\r") + 1);
+    } else {
+        error = "unknown command \"" + cmd + "\"";
+        return std::nullopt;
+    }
+    return c;
+}
+
+ScriptRunner::ScriptRunner(Engine& engine, ScriptInput& input, std::ostream& out, std::ostream& err)
+    : engine_(engine), input_(input), out_(out), err_(err) {}
+
+void ScriptRunner::Fail(int status, const std::string& message) {
+    if (status_ >= 0) return;
+    err_ << message << std::endl;
+    status_ = status;
+    queue_.clear();
+    active_.reset();
+}
+
+void ScriptRunner::AddLine(const std::string& line, int number) {
+    if (finished()) return;
+    std::string error;
+    auto c = ParseScriptLine(line, number, error);
+    if (!error.empty()) {
+        Fail(2, "line " + std::to_string(number) + ": " + error);
+        return;
+    }
+    if (c) queue_.push_back(std::move(*c));
+}
+
+std::optional<Vec2> ScriptRunner::CellToScreen(Vec2 cell, int line) {
+    LevelManager* lm = LevelManager::i;
+    Camera* cam = Camera::main();
+    const int col = static_cast<int>(cell.x), row = static_cast<int>(cell.y);
+    Square* sq = lm ? lm->GetSquare(col, row) : nullptr;
+    if (!sq || !cam) {
+        Fail(2, "line " + std::to_string(line) + ": there is no cell " + std::to_string(col) + "," + std::to_string(row) +
+                    (lm ? "" : " (no level is loaded)"));
+        return std::nullopt;
+    }
+    return cam->WorldToScreenPoint(sq->transform().position()).xy();
+}
+
+bool ScriptRunner::Settled() const {
+    LevelManager* lm = LevelManager::i;
+    if (!lm) return true;
+    switch (lm->gameStatus()) {
+        case GameState::Playing:
+            return !lm->dragBlocked && !lm->ingredientFly && !lm->CheckFlowerStillFly() && lm->IsAllItemsFallDown() &&
+                   lm->IsAllDestoyFinished();
+        case GameState::Win:
+        case GameState::GameOver:
+        case GameState::Map:
+        case GameState::Pause:
+            return true;  // the level has ended or waits for the player's choice
+        default:
+            return false;
+    }
+}
+
+bool ScriptRunner::Start(ScriptCommand& c) {
+    step_ = 0;
+    LevelManager* lm = LevelManager::i;
+    switch (c.kind) {
+        case ScriptCommand::Level: {
+            std::string error;
+            auto n = ChooseLevel(c.text, error);
+            if (!n) {
+                Fail(2, "line " + std::to_string(c.line) + ": " + error);
+                return false;
+            }
+            levelFailed_ = false;
+            Settings::SetInt("OpenLevel", *n);
+            if (!lm || engine_.activeSceneIndex() != kGameScene) {
+                Settings::SetInt("OpenLevelTest", *n);
+                engine_.LoadSceneNow(kGameScene);
+            } else {
+                lm->SetGameStatus(GameState::PrepareGame);
+            }
+            startReal_ = Time::realtimeSinceStartup;
+            return true;
+        }
+        case ScriptCommand::Wait:
+            until_ = Time::time + c.seconds;
+            startReal_ = Time::realtimeSinceStartup;
+            return true;
+        case ScriptCommand::Settle:
+            until_ = Time::time + kSettleLimit;
+            startReal_ = Time::realtimeSinceStartup;
+            return true;
+        case ScriptCommand::Set: {
+            const int col = static_cast<int>(c.cells[0].x), row = static_cast<int>(c.cells[0].y);
+            Square* sq = lm ? lm->GetSquare(col, row) : nullptr;
+            Item* it = sq ? sq->item.get() : nullptr;
+            if (!it) {
+                Fail(2, "line " + std::to_string(c.line) + ": cell " + std::to_string(col) + "," + std::to_string(row) +
+                            " holds no piece");
+                return false;
+            }
+            if (c.colour >= lm->colorLimit)
+                Log::Warning("line {}: colour {} is not used by this level ({} colours)", c.line, c.colour, lm->colorLimit);
+            PutPiece(*it, c.colour, c.kindName, c.kindValue);
+            return false;
+        }
+        case ScriptCommand::Dump:
+            if (!lm) {
+                Fail(2, "line " + std::to_string(c.line) + ": dump needs a level (use level N first)");
+                return false;
+            }
+            out_ << DumpState(*lm) << std::endl;
+            return false;
+        case ScriptCommand::Expect: {
+            if (!lm) {
+                Fail(2, "line " + std::to_string(c.line) + ": expect needs a level (use level N first)");
+                return false;
+            }
+            const std::string got = DumpValue(DumpState(*lm), c.key);
+            if (got.empty()) {
+                Fail(2, "line " + std::to_string(c.line) + ": the dump has no key \"" + c.key + "\"");
+                return false;
+            }
+            const bool same = got == c.text || (got.size() >= 2 && got.front() == '"' && got.substr(1, got.size() - 2) == c.text);
+            if (!same) Fail(1, "line " + std::to_string(c.line) + ": expected " + c.key + " " + c.text + ", got " + got);
+            return false;
+        }
+        default:
+            return true;  // input commands run over frames
+    }
+}
+
+bool ScriptRunner::Continue() {
+    ScriptCommand& c = *active_;
+    LevelManager* lm = LevelManager::i;
+    const int s = step_++;
+    switch (c.kind) {
+        case ScriptCommand::Level:
+            if (lm && lm->gameStatus() == GameState::Playing) return false;
+            if (lm && lm->lastLevelError && lm->gameStatus() == GameState::PrepareGame && !lm->levelLoaded) {
+                Fail(1, "line " + std::to_string(c.line) + ": " + lm->lastLevelError->ToString());
+                return false;
+            }
+            if (Time::realtimeSinceStartup - startReal_ > kLevelLimit) {
+                Fail(1, "line " + std::to_string(c.line) + ": the level did not start");
+                return false;
+            }
+            return true;
+        case ScriptCommand::Drag: {
+            if (s > static_cast<int>(c.cells.size())) return false;
+            if (s == static_cast<int>(c.cells.size())) {
+                if (auto p = CellToScreen(c.cells.back(), c.line)) input_.Release(*p);
+                return true;  // one frame for the release to be seen
+            }
+            auto p = CellToScreen(c.cells[s], c.line);
+            if (!p) return false;
+            lastPointer_ = *p;
+            if (s == 0) input_.Press(*p);
+            else input_.Move(*p);
+            return true;
+        }
+        case ScriptCommand::Press:
+        case ScriptCommand::Move:
+        case ScriptCommand::Tap: {
+            if (s == 0) {
+                auto p = CellToScreen(c.cells[0], c.line);
+                if (!p) return false;
+                lastPointer_ = *p;
+                if (c.kind == ScriptCommand::Move) input_.Move(*p);
+                else input_.Press(*p);
+                return true;
+            }
+            if (c.kind == ScriptCommand::Tap && s == 1) {
+                if (auto p = CellToScreen(c.cells[0], c.line)) input_.Release(*p);
+                return true;
+            }
+            return false;
+        }
+        case ScriptCommand::Release:
+            if (s == 0) {
+                input_.Release(lastPointer_);
+                return true;
+            }
+            return false;
+        case ScriptCommand::Key:
+            if (s == 0) {
+                input_.Key(KeyFromName(c.text), true);
+                return true;
+            }
+            if (s == 1) {
+                input_.Key(KeyFromName(c.text), false);
+                return true;
+            }
+            return false;
+        case ScriptCommand::Wait:
+            // A paused game (time scale 0) waits in real time instead, so a script never hangs.
+            if (Time::timeScale == 0) return Time::realtimeSinceStartup - startReal_ < c.seconds;
+            return Time::time < until_ - 1e-6f;
+        case ScriptCommand::Settle:
+            if (s > 0 && Settled()) return false;
+            if (Time::time >= until_ || Time::realtimeSinceStartup - startReal_ > kSettleLimit * 2) {
+                Log::Warning("line {}: the board did not settle within {} s", c.line, kSettleLimit);
+                return false;
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ScriptRunner::BeforeFrame() {
+    while (!finished()) {
+        if (active_) {
+            if (Continue()) return;  // this frame belongs to the active command
+            active_.reset();
+            out_.flush();
+            continue;
+        }
+        if (queue_.empty()) return;
+        ScriptCommand c = std::move(queue_.front());
+        queue_.pop_front();
+        if (Start(c)) {
+            active_ = std::move(c);
+        } else {
+            out_.flush();
+        }
+    }
+}
+
+}  // namespace mirlobo

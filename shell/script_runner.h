@@ -1,0 +1,95 @@
+#pragma once
+// Scenario scripts: commands that play the game on its frame loop, for tests, replays and
+// bug reports. One command per line, '#' starts a comment:
+//   level N | level PATH    prepare a level and run until it is being played
+//   drag C,R C,R ...        press on the first cell, move through the others, release
+//   press C,R | move C,R | release | tap C,R | key NAME
+//   wait SECONDS            game time
+//   settle                  run until the board is still and takes input (at most 120 s)
+//   set C,R COLOUR [KIND]   put a chosen piece on a cell (NONE, VERTICAL_STRIPPED,
+//                           HORIZONTAL_STRIPPED, BOMB:TIMER, INGREDIENT:INDEX)
+//   dump                    print the state as one JSON line
+//   expect KEY VALUE        stop with status 1 when the dump's KEY is not VALUE
+// A malformed line or an unknown command stops the script with status 2.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+
+namespace mirlobo {
+
+class Engine;
+
+// Where the script's touches and keys go: the headless runner's queue or the window's input.
+class ScriptInput {
+public:
+    virtual ~ScriptInput() = default;
+    virtual void Press(Vec2 screen) = 0;
+    virtual void Move(Vec2 screen) = 0;
+    virtual void Release(Vec2 screen) = 0;
+    virtual void Key(KeyCode key, bool down) = 0;
+};
+
+struct ScriptCommand {
+    enum Kind { Level, Drag, Press, Move, Release, Tap, Key, Wait, Settle, Set, Dump, Expect } kind;
+    int line = 0;
+    std::string text;               // level argument, key name, expected value
+    std::string key;                // expect: the dump key
+    std::vector<Vec2> cells;        // (col, row) pairs
+    float seconds = 0;
+    int colour = 0;
+    std::string kindName = "NONE";  // set: the piece kind
+    int kindValue = 0;              // set: bomb timer or ingredient index
+};
+
+// Parses one line; nullopt for blank and comment lines. error is set for a malformed line.
+std::optional<ScriptCommand> ParseScriptLine(const std::string& line, int number, std::string& error);
+
+class ScriptRunner {
+public:
+    ScriptRunner(Engine& engine, ScriptInput& input, std::ostream& out, std::ostream& err);
+
+    // Queues a line; a malformed line ends the script with status 2.
+    void AddLine(const std::string& line, int number);
+    // Advances the script by one frame's worth of work; call once before every frame.
+    void BeforeFrame();
+    // Nothing is queued or running (more lines may come).
+    bool idle() const { return queue_.empty() && !active_; }
+    bool finished() const { return status_ >= 0; }
+    int status() const { return status_; }
+    void Finish() {
+        if (status_ < 0) status_ = 0;
+    }
+
+private:
+    bool Start(ScriptCommand& c);  // false when the command needs no frames
+    bool Continue();               // true while the active command needs more frames
+    void Fail(int status, const std::string& message);
+    std::optional<Vec2> CellToScreen(Vec2 cell, int line);
+    bool Settled() const;
+
+    Engine& engine_;
+    ScriptInput& input_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::deque<ScriptCommand> queue_;
+    std::optional<ScriptCommand> active_;
+    int step_ = 0;
+    float until_ = 0;
+    double startReal_ = 0;
+    Vec2 lastPointer_;
+    bool levelFailed_ = false;
+    std::string levelError_;
+    int status_ = -1;
+};
+
+// The level a command line or script names: a number (the text "Levels/N"), or a level
+// text file, played as a reserved level number whose text it replaces for this run.
+std::optional<int> ChooseLevel(const std::string& which, std::string& error);
+
+}  // namespace mirlobo

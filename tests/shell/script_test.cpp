@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/headless/headless.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "shell/scenes.h"
+#include "shell/script_runner.h"
+#include "shell/state_dump.h"
+
+using namespace mirlobo;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kScripts = fs::path(MIRLOBO_FIXTURES) / "scripts";
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+    return s;
+}
+
+struct ScriptResult {
+    int status = -1;
+    std::string out, err;
+};
+
+// Plays a script headless, the way `mirlobo --headless --script` does.
+ScriptResult Play(const std::string& text, unsigned seed = 1) {
+    Settings::Use(std::make_unique<MemoryBackend>());
+    Resources::ClearOverrides();
+    Random::InitState(seed);
+    Engine engine;
+    HeadlessRunner runner(engine);
+    SceneRequest request;
+    request.headless = true;
+    request.script = "unused";
+    EXPECT_EQ(StartScenes(engine, request), -1);
+    std::ostringstream out, err;
+    class Input : public ScriptInput {
+    public:
+        explicit Input(HeadlessRunner& r) : r_(r) {}
+        void Press(Vec2 p) override { r_.Press(p); }
+        void Move(Vec2 p) override { r_.Move(p); }
+        void Release(Vec2 p) override { r_.Release(p); }
+        void Key(KeyCode k, bool down) override { down ? r_.KeyDown(k) : r_.KeyUp(k); }
+
+    private:
+        HeadlessRunner& r_;
+    } input(runner);
+    ScriptRunner script(engine, input, out, err);
+    std::istringstream lines(Replace(text, "@FIXTURES@", MIRLOBO_FIXTURES));
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) script.AddLine(line, ++n);
+    script.Finish();
+    // Finish only ends the script once its queue has run.
+    ScriptRunner* s = &script;
+    for (int guard = 0; guard < 200000 && !s->idle(); ++guard) {
+        s->BeforeFrame();
+        if (!s->idle()) runner.Step();
+    }
+    Resources::ClearOverrides();
+    return {script.status() < 0 ? 0 : script.status(), out.str(), err.str()};
+}
+
+// Every script of the fixtures folder plays to the status its first line names
+// ("# status: N"), 0 by default.
+class ScenarioTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScenarioTest, PlaysToItsExpectedStatus) {
+    std::ifstream f(kScripts / GetParam());
+    ASSERT_TRUE(f) << GetParam();
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string text = ss.str();
+    int expected = 0;
+    if (auto p = text.find("# status: "); p != std::string::npos) expected = std::stoi(text.substr(p + 10));
+    const ScriptResult r = Play(text);
+    EXPECT_EQ(r.status, expected) << r.err << r.out;
+    if (expected != 0) {
+        EXPECT_NE(r.err.find("line "), std::string::npos) << "the failure names its line: " << r.err;
+    }
+}
+
+std::vector<std::string> ScriptNames() {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(kScripts))
+        if (e.path().extension() == ".script") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioTest, ::testing::ValuesIn(ScriptNames()),
+                         [](const auto& info) {
+                             std::string n = info.param.substr(0, info.param.find('.'));
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+TEST(ScriptParseTest, MalformedLinesAreReportedWithTheirProblem) {
+    struct Case {
+        const char* line;
+        const char* fragment;
+    } cases[] = {
+        {"drag 0,0", "at least 2"},
+        {"drag 0,0 x", "is not a cell"},
+        {"wait soon", "seconds"},
+        {"set 1,1 9", "colour from 0 to 5"},
+        {"set 1,1 2 BOMB", "BOMB:N"},
+        {"set 1,1 2 SPARKLY", "is not a kind"},
+        {"key NoSuchKey", "key name"},
+        {"expect Score", "key and a value"},
+        {"release now", "takes nothing"},
+        {"fly 1,1", "unknown command"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto cmd = ParseScriptLine(c.line, 3, error);
+        EXPECT_FALSE(cmd) << c.line;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.line << " -> " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(ParseScriptLine("   # only a comment", 1, error));
+    EXPECT_TRUE(error.empty());
+    auto set = ParseScriptLine("set 2,3 4 INGREDIENT:1 # a comment", 1, error);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->kindName, "INGREDIENT");
+    EXPECT_EQ(set->kindValue, 1);
+    EXPECT_EQ(set->cells[0], (Vec2{2, 3}));
+}
+
+TEST(ScriptDumpTest, DumpHasTheDocumentedKeysAndTheSetPieces) {
+    const ScriptResult r = Play(
+        "level @FIXTURES@/levels/cages_5x5.txt\n"
+        "set 4,4 2 HORIZONTAL_STRIPPED\n"
+        "set 3,4 1 BOMB:7\n"
+        "dump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* key : {"state", "level", "Score", "Limit", "limitType", "stars", "target", "TargetBlocks",
+                            "TargetCages", "TargetBombs", "bombsCollect", "ingrTarget", "dragBlocked", "moveID",
+                            "maxCols", "maxRows", "cells"})
+        EXPECT_FALSE(DumpValue(r.out, key).empty()) << key;
+    EXPECT_EQ(DumpValue(r.out, "state"), "\"Playing\"");
+    EXPECT_EQ(DumpValue(r.out, "target"), "\"CAGES\"");
+    EXPECT_EQ(DumpValue(r.out, "limitType"), "\"MOVES\"");
+    EXPECT_NE(r.out.find("{\"col\":1,\"row\":0,\"type\":\"WIREBLOCK\",\"layers\":[\"WIREBLOCK\"],\"cageHP\":3"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"COLOR\":2,\"CurrentType\":\"HORIZONTAL_STRIPPED\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"COLOR\":1,\"CurrentType\":\"BOMB\",\"NextType\":\"NONE\",\"bombTimer\":7"),
+              std::string::npos);
+}
+
+TEST(ScriptDumpTest, SameSeedSameGame) {
+    const std::string script =
+        "level @FIXTURES@/levels/plain_5x5.txt\n"
+        "set 0,0 0\nset 1,0 0\nset 2,0 0\n"
+        "drag 0,0 1,0 2,0\nsettle\ndump\n";
+    EXPECT_EQ(Play(script, 7).out, Play(script, 7).out);
+    EXPECT_NE(Play(script, 7).out, Play(script, 8).out);
+}
+
+// The program itself: statuses and line-by-line standard input.
+int RunProgram(const std::string& command, std::string* output = nullptr) {
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(MIRLOBO_BIN_DIR) + "/mirlobo " + command + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int st = pclose(p);
+    if (output) *output = out;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(ScriptProgramTest, StatusesOfTheCommandLine) {
+    const std::string fixtures = MIRLOBO_FIXTURES;
+    const fs::path dir = fs::temp_directory_path() / "mirlobo_script_cli";
+    fs::create_directories(dir);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << Replace(text, "@FIXTURES@", fixtures);
+        return (dir / name).string();
+    };
+    std::string out;
+    EXPECT_EQ(RunProgram("--headless --seed 3 --script " + write("ok.script", "level @FIXTURES@/levels/plain_5x5.txt\ndump\n"), &out), 0)
+        << out;
+    EXPECT_NE(out.find("\"state\":\"Playing\""), std::string::npos) << out;
+    EXPECT_EQ(RunProgram("--headless --script " + write("bad.script", "level @FIXTURES@/levels/plain_5x5.txt\n\nhop\n"), &out), 2);
+    EXPECT_NE(out.find("line 3: unknown command \"hop\""), std::string::npos) << out;
+    EXPECT_EQ(RunProgram("--headless --script " + write("exp.script", "level @FIXTURES@/levels/plain_5x5.txt\nexpect Limit 3\n"), &out), 1);
+    EXPECT_NE(out.find("expected Limit 3, got 20"), std::string::npos) << out;
+    EXPECT_EQ(RunProgram("--headless --script " + write("broken.script", "level " + fixtures + "/levels/broken_token.txt\n"), &out), 1);
+    EXPECT_NE(out.find("line 8"), std::string::npos) << out;
+    // Standard input: each line runs as it arrives.
+    EXPECT_EQ(RunProgram("--headless --script - < " + write("stdin.script", "level @FIXTURES@/levels/plain_5x5.txt\nexpect state Playing\ndump\n"), &out), 0)
+        << out;
+    EXPECT_NE(out.find("\"maxCols\":5"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// Another program drives the game line by line: the answer to a dump arrives before the
+// next command is written.
+TEST(ScriptProgramTest, StandardInputIsReadAndAnsweredLineByLine) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string exe = std::string(MIRLOBO_BIN_DIR) + "/mirlobo";
+        execl(exe.c_str(), exe.c_str(), "--headless", "--log-level", "error", "--script", "-", nullptr);
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    auto send = [&](const std::string& line) { ASSERT_EQ(write(toChild[1], line.data(), line.size()), (ssize_t)line.size()); };
+    FILE* in = fdopen(fromChild[0], "r");
+    char buf[1 << 16];
+    send("level " + std::string(MIRLOBO_FIXTURES) + "/levels/plain_5x5.txt\n");
+    send("dump\n");
+    ASSERT_NE(fgets(buf, sizeof buf, in), nullptr) << "no answer while standard input stays open";
+    EXPECT_NE(std::string(buf).find("\"state\":\"Playing\""), std::string::npos) << buf;
+    send("set 0,0 1\nset 1,0 1\nset 2,0 1\ndrag 0,0 1,0 2,0\nsettle\ndump\n");
+    ASSERT_NE(fgets(buf, sizeof buf, in), nullptr);
+    EXPECT_NE(std::string(buf).find("\"moveID\":1"), std::string::npos) << buf;
+    close(toChild[1]);
+    fclose(in);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
+}  // namespace
