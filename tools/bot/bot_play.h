@@ -23,6 +23,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
 #include "shell/game_scene.h"
 #include "tools/bot/chain_finder.h"
 
@@ -50,6 +51,8 @@ struct PlayResult {
     int64_t removed = 0;     // pieces removed from the board after the bot's chains
     double gameSeconds = 0;  // virtual time the play took
     double wallSeconds = 0;  // real time the play took
+    // Cells (column, row) where a press landed on the interface instead of the board.
+    std::vector<std::pair<int, int>> coveredCells;
 };
 
 inline bool IsLoss(GameState s) {
@@ -182,7 +185,8 @@ inline PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOp
                     continue;
                 }
                 countRemoved();
-                const BotBoard board = Snapshot(*lm);
+                BotBoard board = Snapshot(*lm);
+                for (const auto& [c, r] : res.coveredCells) board.at(c, r).startable = false;
                 const Chain chain = FindBestChain(board, Focus(*lm), pick, opt.finder);
                 Camera* cam = Camera::main();
                 if (chain.cells.empty() || !cam) {
@@ -201,6 +205,7 @@ inline PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOp
                 chained.clear();
                 for (Item* it : lm->GetItems()) chained.emplace_back(it);
                 const int movesBefore = lm->moveID;
+                bool covered = false;
                 for (size_t k = 0; k < chain.cells.size(); ++k) {
                     const int i = chain.cells[k];
                     const Square* sq = lm->GetSquare(i % board.cols, i / board.cols);
@@ -210,9 +215,16 @@ inline PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOp
                     else
                         runner.Move({p.x, p.y});
                     runner.Step();
+                    if (k == 0 && EventSystem::PointerStartedOnUI(0)) {
+                        // The interface covers this cell: chains begin elsewhere from now on.
+                        res.coveredCells.emplace_back(i % board.cols, i / board.cols);
+                        covered = true;
+                        break;
+                    }
                 }
                 runner.Release();
                 runner.Step();
+                if (covered) continue;
                 if (lm->moveID == movesBefore) {
                     if (++refused >= opt.maxRefusedChains) {
                         res.error = "the game refused " + std::to_string(refused) + " chains in a row";

@@ -21,8 +21,9 @@ struct BotCell {
     bool piece = false;   // holds a piece that may be touched
     int color = -1;
     ItemsTypes kind = ItemsTypes::NONE;
-    bool caged = false;    // a standing cage over the piece
-    bool onBlock = false;  // the top layer of the cell is a block tile
+    bool caged = false;     // a standing cage over the piece
+    bool onBlock = false;   // the top layer of the cell is a block tile
+    bool startable = true;  // a chain may begin here (false where the interface covers the cell)
 };
 
 struct BotBoard {
@@ -257,6 +258,7 @@ inline Chain FindBestChain(const BotBoard& b, const GoalFocus& g, const std::fun
         current = &gr;
         steps = 0;
         for (int start : gr.members) {
+            if (!b.cells[static_cast<size_t>(start)].startable) continue;
             inPath[static_cast<size_t>(start)] = 1;
             path.assign(1, start);
             pathGoal = worth[static_cast<size_t>(start)];

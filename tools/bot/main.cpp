@@ -22,6 +22,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -145,8 +146,9 @@ std::string EncodeResult(int id, const PlayResult& r, int logErrors, const std::
     std::ostringstream out;
     out << "RESULT " << id << ' ' << r.won << ' ' << r.stars << ' ' << r.score << ' '
         << static_cast<int>(r.limitType) << ' ' << r.left << ' ' << r.moves << ' ' << r.removed << ' '
-        << r.gameSeconds << ' ' << r.wallSeconds << ' ' << logErrors << '\t' << OneLine(r.error) << '\t'
-        << OneLine(firstLogError) << '\n';
+        << r.gameSeconds << ' ' << r.wallSeconds << ' ' << logErrors << ' ' << r.coveredCells.size();
+    for (const auto& [c, row] : r.coveredCells) out << ' ' << c << ' ' << row;
+    out << '\t' << OneLine(r.error) << '\t' << OneLine(firstLogError) << '\n';
     return out.str();
 }
 
@@ -168,6 +170,13 @@ std::optional<std::pair<int, TaskResult>> DecodeResult(const std::string& line) 
     if (!(in >> id >> won >> r.stars >> r.score >> limit >> r.left >> r.moves >> r.removed >> r.gameSeconds >>
           r.wallSeconds >> t.logErrors))
         return std::nullopt;
+    size_t covered = 0;
+    if (!(in >> covered) || covered > 10000) return std::nullopt;
+    for (size_t k = 0; k < covered; ++k) {
+        int c = 0, row = 0;
+        if (!(in >> c >> row)) return std::nullopt;
+        r.coveredCells.emplace_back(c, row);
+    }
     r.won = won != 0;
     r.limitType = static_cast<LIMIT>(limit);
     r.error = line.substr(tab1 + 1, tab2 - tab1 - 1);
@@ -462,10 +471,12 @@ int main(int argc, char** argv) {
         int played = 0, won = 0, stars = 0, moves = 0, left = 0, logErrors = 0;
         double score = 0, game = 0, wallSum = 0;
         int64_t removed = 0;
+        std::set<std::pair<int, int>> covered;
         for (size_t k = 0; k < tasks.size(); ++k) {
             if (tasks[k].level != static_cast<int>(l)) continue;
             const TaskResult& t = results[k];
             const PlayResult& r = t.play;
+            covered.insert(r.coveredCells.begin(), r.coveredCells.end());
             logErrors += t.logErrors;
             if (t.logErrors > 0)
                 problems.push_back(opt->files[l] + " seed " + std::to_string(tasks[k].seed) + ": " +
@@ -484,6 +495,12 @@ int main(int argc, char** argv) {
             removed += r.removed;
             game += r.gameSeconds;
             wallSum += r.wallSeconds;
+        }
+        if (!covered.empty()) {
+            std::string cells;
+            for (const auto& [c, row] : covered) cells += " " + std::to_string(c) + "," + std::to_string(row);
+            problems.push_back(opt->files[l] + ": the interface covers cells" + cells +
+                               " (a press there never reaches the board)");
         }
         allGame += game;
         allWall += wallSum;
