@@ -76,6 +76,8 @@ void Item::BombTick() {
     if (sprRenderer) sprRenderer->sortingOrder = kFailedBombOrder;
     if (timerText) timerText->gameObject()->SetActive(false);
     square = nullptr;  // the cell still holds the bomb until the show removes it
+    // The show moves and scales the bomb from here on; its own breathing would undo that.
+    StopAllCoroutines();
     AnimatorHelper* helper = AnimatorHelper::Instance;
     if (!helper) {
         Log::Warning("no bomb-failure show in this scene; the level ends at once");

@@ -223,10 +223,11 @@ TEST_F(DestructionTest, KindChangeOfASettledPiece) {
             Step();
             EXPECT_TRUE(overlay->FindChild("BombSelection"));
         }
-        GameObject* counter = p->gameObject()->FindChild("TimerText");
+        GameObject* counter = p->gameObject()->FindChild("BombCounter");
         EXPECT_EQ(counter != nullptr, c.counter);
         if (counter) {
-            EXPECT_EQ(counter->GetComponent<WorldText>()->text, std::to_string(lm->bombTimer));
+            ASSERT_TRUE(p->timerText);
+            EXPECT_EQ(p->timerText->text, std::to_string(lm->bombTimer));
             EXPECT_NEAR(p->xScale, scale / 2, 1e-3f);
         }
         for (auto& child : lm->GameField->children()) Destroy(child.get());
@@ -262,11 +263,12 @@ TEST_F(DestructionTest, DestroyedReservedPiecesComeBackAsTheirKind) {
         const Vec3 d = back->transform().position() - Cell(0, 1)->transform().position();
         EXPECT_NEAR(d.x, 0, 1e-4f);
         EXPECT_NEAR(d.y, 0, 1e-4f) << "on its cell, not dropping in";
-        GameObject* counter = back->gameObject()->FindChild("TimerText");
+        GameObject* counter = back->gameObject()->FindChild("BombCounter");
         ASSERT_EQ(counter != nullptr, c.counter >= 0);
         if (counter) {
             EXPECT_EQ(back->bombTimer, c.counter);
-            EXPECT_EQ(counter->GetComponent<WorldText>()->text, std::to_string(c.counter));
+            ASSERT_TRUE(back->timerText);
+            EXPECT_EQ(back->timerText->text, std::to_string(c.counter));
         } else {
             EXPECT_TRUE(back->gameObject()->FindChild("StripeEffect"));
         }

@@ -1,0 +1,243 @@
+// The search for possible chains: the 26 patterns with their guards, cages and solid cells,
+// the hint and its repetition, and the reshuffle of a board without a found chain.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "match/tips_fixture.h"
+#include "platform/core/time.h"
+
+namespace mirlobo::testing {
+namespace {
+
+class TipsTest : public TipsBoardTest {
+  protected:
+    // Enters Playing, which starts a search, and lets it scan.
+    void PlayAndScan() {
+        lm->SetGameStatus(GameState::Playing);
+        StepSeconds(1.1f);
+    }
+    std::vector<Item*> Hint() const {
+        std::vector<Item*> out;
+        for (const Ref<Item>& p : tips->nextMoveItems) out.push_back(p.get());
+        return out;
+    }
+    std::vector<Item*> PiecesAt(const std::vector<CellAt>& cells) const {
+        std::vector<Item*> out;
+        for (CellAt c : cells) out.push_back(PieceAt(c));
+        return out;
+    }
+};
+
+// Each pattern on a 3 x 3 board where the anchor meets its guard and no other pattern, at
+// any anchor, finds the three pieces; cages take the first cell of the only rival.
+struct PatternCase {
+    int pattern;
+    CellAt anchor;
+    std::vector<CellAt> cells;  // the pattern's cells in the order they are tested
+    std::vector<CellAt> cages;
+};
+
+class PatternTest : public TipsTest, public ::testing::WithParamInterface<PatternCase> {};
+
+TEST_P(PatternTest, IsTheHintOfItsBoard) {
+    const PatternCase& k = GetParam();
+    Board(3, 3, k.cells, k.cages);
+    PlayAndScan();
+    EXPECT_EQ(Hint(), PiecesAt(k.cells)) << "anchor " << k.anchor.col << "," << k.anchor.row;
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing) << "a board with a chain is not reshuffled";
+    StepSeconds(2.f);  // the hint wobbles two seconds after it was found
+    for (Item* p : PiecesAt(k.cells)) EXPECT_TRUE(Wobbles(p));
+    EXPECT_TRUE(tips->gotTip);
+}
+
+// c, r: the anchor; cells as (c + dc, r + dr) from the pattern table.
+INSTANTIATE_TEST_SUITE_P(Patterns, PatternTest,
+                         ::testing::Values(PatternCase{1, {2, 0}, {{2, 1}, {1, 0}, {0, 0}}, {}},
+                                           PatternCase{2, {2, 1}, {{2, 0}, {1, 1}, {0, 1}}, {}},
+                                           PatternCase{3, {0, 0}, {{0, 1}, {1, 0}, {2, 0}}, {}},
+                                           PatternCase{4, {0, 1}, {{0, 0}, {1, 1}, {2, 1}}, {}},
+                                           PatternCase{5, {0, 2}, {{1, 2}, {0, 1}, {0, 0}}, {}},
+                                           PatternCase{6, {0, 0}, {{1, 0}, {0, 1}, {0, 2}}, {}},
+                                           PatternCase{7, {1, 2}, {{0, 2}, {1, 1}, {1, 0}}, {}},
+                                           PatternCase{8, {1, 0}, {{0, 0}, {1, 1}, {1, 2}}, {}},
+                                           PatternCase{9, {0, 0}, {{0, 0}, {1, 0}, {2, 0}}, {{2, 0}}},
+                                           PatternCase{10, {2, 0}, {{2, 0}, {1, 0}, {0, 0}}, {{0, 0}}},
+                                           PatternCase{11, {0, 0}, {{0, 0}, {0, 1}, {0, 2}}, {{0, 2}}},
+                                           PatternCase{12, {0, 2}, {{0, 2}, {0, 1}, {0, 0}}, {{0, 0}}},
+                                           PatternCase{13, {1, 1}, {{1, 2}, {1, 1}, {0, 1}}, {}},
+                                           PatternCase{14, {2, 1}, {{2, 0}, {2, 1}, {1, 1}}, {}},
+                                           PatternCase{15, {0, 1}, {{0, 2}, {0, 1}, {1, 1}}, {}},
+                                           PatternCase{16, {0, 1}, {{0, 0}, {0, 1}, {1, 1}}, {}},
+                                           PatternCase{17, {1, 2}, {{2, 2}, {1, 2}, {1, 1}}, {}},
+                                           PatternCase{18, {1, 0}, {{2, 0}, {1, 0}, {1, 1}}, {}},
+                                           PatternCase{19, {1, 2}, {{0, 2}, {1, 2}, {1, 1}}, {}},
+                                           PatternCase{20, {1, 0}, {{0, 0}, {1, 0}, {1, 1}}, {{1, 1}}},
+                                           PatternCase{21, {0, 0}, {{0, 0}, {1, 1}, {2, 2}}, {}},
+                                           PatternCase{22, {0, 2}, {{0, 2}, {1, 1}, {2, 0}}, {}},
+                                           PatternCase{23, {1, 1}, {{1, 1}, {0, 0}, {2, 0}}, {}},
+                                           PatternCase{24, {1, 0}, {{1, 0}, {0, 1}, {2, 1}}, {}},
+                                           PatternCase{25, {0, 1}, {{0, 1}, {1, 0}, {1, 2}}, {}},
+                                           PatternCase{26, {1, 1}, {{1, 1}, {0, 0}, {0, 2}}, {}}),
+                         [](const ::testing::TestParamInfo<PatternCase>& info) {
+                             return "Pattern" + std::to_string(info.param.pattern);
+                         });
+
+TEST_F(TipsTest, CagesOnlyStopThePieceToMove) {
+    // Pattern 9's first cell is caged: pattern 10 from the other end still finds the line,
+    // counting the caged piece as its last one.
+    Board(3, 3, {{0, 0}, {1, 0}, {2, 0}}, {{0, 0}});
+    PlayAndScan();
+    EXPECT_EQ(Hint(), PiecesAt({{2, 0}, {1, 0}, {0, 0}}));
+}
+
+TEST_F(TipsTest, ChainsThatOnlyOnePatternSeesAreLostWithItsFirstCellCaged) {
+    // Pattern 1's piece to move is caged and no other pattern sees these three pieces.
+    Board(3, 3, {{2, 1}, {1, 0}, {0, 0}}, {{2, 1}});
+    PlayAndScan();
+    EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
+    EXPECT_FALSE(tips->gotTip);
+}
+
+TEST_F(TipsTest, AnAnchorOnASolidCellNeverHits) {
+    // The only anchor that sees these three pieces is (2, 0), a solid cell; a piece put on it
+    // by hand passes the anchor test, the cell's kind still refuses the hit.
+    Board(3, 3, {{2, 1}, {1, 0}, {0, 0}}, {}, {{2, 0}});
+    Item* onSolid = lm->GetSquare(2, 0)->GenItem(false);
+    ASSERT_NE(onSolid, nullptr);
+    Step();
+    onSolid->SetColor(0);
+    PlayAndScan();
+    EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
+}
+
+TEST_F(TipsTest, HintIsDroppedWhenOneOfItsPiecesIsDestroyed) {
+    Board(3, 3, {{0, 0}, {1, 1}, {2, 2}});
+    PlayAndScan();
+    ASSERT_EQ(Hint(), PiecesAt({{0, 0}, {1, 1}, {2, 2}}));
+    Ref<Item> gone = PieceAt({1, 1});
+    gone->DestroyItem();
+    StepSeconds(2.2f);  // past the moment the hint would wobble
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(Wobbles(PieceAt({0, 0})));
+    EXPECT_FALSE(Wobbles(PieceAt({2, 2})));
+    EXPECT_EQ(tips->corCount, 0);
+}
+
+TEST_F(TipsTest, HintRepeatsAboutEveryThreeSeconds) {
+    Board(3, 3, {{0, 0}, {1, 1}, {2, 2}});
+    lm->SetGameStatus(GameState::Playing);
+    const float start = Time::time;
+    Item* first = PieceAt({0, 0});
+    std::vector<float> wobbles;
+    bool was = false;
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+        Step();
+        const bool now = Wobbles(first);
+        if (now && !was) wobbles.push_back(Time::time - start);
+        was = now;
+    }
+    ASSERT_EQ(wobbles.size(), 3u);
+    EXPECT_NEAR(wobbles[0], 3.f, 0.15f) << "found after a second, shown two seconds later";
+    EXPECT_NEAR(wobbles[1] - wobbles[0], 3.f, 0.1f);
+    EXPECT_NEAR(wobbles[2] - wobbles[1], 3.f, 0.1f);
+}
+
+TEST_F(TipsTest, NeighbourhoodCountLooksAtTheBlockWithColumnAndRowExchanged) {
+    // Tip colour in (0, 0), (2, 0) and (0, 2) of a 4 x 3 board, (3, 1) caged with the tip colour.
+    Board(4, 3, {{0, 0}, {2, 0}, {0, 2}, {3, 1}}, {{3, 1}});
+    EXPECT_EQ(tips->GetColors(kTipColour, 1, 1, 0), 3);
+    EXPECT_EQ(tips->GetColors(kTipColour, 1, 1, 4), 7) << "added to countColors";
+    // Centred on column 1, row 0: (0, 0), (2, 0) only.
+    EXPECT_EQ(tips->GetColors(kTipColour, 0, 1, 0), 2);
+    // Centred on column 2, row 1: (2, 0); the caged (3, 1) does not count.
+    EXPECT_EQ(tips->GetColors(kTipColour, 1, 2, 0), 1);
+    EXPECT_EQ(tips->GetSquare(2, 3), lm->GetSquare(3, 2));
+    EXPECT_EQ(tips->GetSquare(3, 0), nullptr) << "outside the board";
+}
+
+// Boards on which the search finds no chain, some with three pieces of a colour close
+// together: each is reshuffled.
+struct StuckCase {
+    const char* name;
+    int cols, rows;
+    std::vector<CellAt> chosen;
+    CellAt counted;  // where three pieces of the tip colour surround a cell
+};
+
+class StuckBoardTest : public TipsTest, public ::testing::WithParamInterface<StuckCase> {};
+
+TEST_P(StuckBoardTest, IsReshuffledTwoSecondsAfterTheSearchStarts) {
+    const StuckCase& k = GetParam();
+    Board(k.cols, k.rows, k.chosen);
+    if (!k.chosen.empty()) {
+        EXPECT_EQ(tips->GetColors(kTipColour, k.counted.row, k.counted.col, 0), 3);
+    }
+    int loaded = 0;
+    const auto onLoaded = LevelManager::OnLevelLoaded.Add([&loaded] { ++loaded; });
+    const std::vector<Ref<Item>> before = Pieces();
+    lm->SetGameStatus(GameState::Playing);
+    StepSeconds(1.1f);
+    EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
+    EXPECT_TRUE(lm->noMatches);
+    EXPECT_TRUE(message->activeSelf());
+    StepSeconds(0.8f);
+    EXPECT_EQ(Pieces(), before) << "the message shows for a second first";
+    StepSeconds(0.2f);
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+    EXPECT_EQ(loaded, 1);
+    const std::vector<Ref<Item>> after = Pieces();
+    for (size_t k2 = 0; k2 < after.size(); ++k2) {
+        ASSERT_TRUE(after[k2]);
+        EXPECT_FALSE(after[k2] == before[k2]) << "cell " << k2 << " has a new piece";
+    }
+    StepSeconds(1.1f);
+    for (const Ref<Item>& old : before) EXPECT_FALSE(old) << "old pieces fade out and go";
+    LevelManager::OnLevelLoaded.Remove(onLoaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, StuckBoardTest,
+    ::testing::Values(StuckCase{"NoTwoNeighboursAlike", 3, 3, {}, {0, 0}},
+                      // Three corners of the 3 x 3 block around (1, 1), which has another colour.
+                      StuckCase{"CornersOfABlock", 3, 3, {{0, 0}, {2, 0}, {0, 2}}, {1, 1}},
+                      StuckCase{"CornersOfABlockOnALargerBoard", 5, 5, {{1, 1}, {3, 1}, {3, 3}}, {2, 2}},
+                      // Three pieces around the last cell scanned that no pattern takes.
+                      StuckCase{"UnseenCornerAtTheLastCell", 5, 5, {{3, 3}, {3, 4}, {4, 3}}, {4, 4}}),
+    [](const ::testing::TestParamInfo<StuckCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TipsTest, ReshuffleKeepsIngredientsAndPutsNewPiecesOnTheirCells) {
+    Board(3, 3, {});
+    Item* ingredient = PieceAt({1, 0});
+    ingredient->COLOR = 1000;
+    ingredient->CurrentType = ItemsTypes::INGREDIENT;
+    lm->SetGameStatus(GameState::Playing);
+    StepSeconds(2.2f);
+    ASSERT_EQ(lm->gameStatus(), GameState::Playing);
+    EXPECT_EQ(PieceAt({1, 0}), ingredient) << "the ingredient stays on its cell";
+    EXPECT_EQ(ingredient->square.get(), lm->GetSquare(1, 0));
+    for (Square* s : lm->GetSquares()) {
+        Item* p = s->item.get();
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p->falling);
+        const Vec3 d = p->transform().position() - s->transform().position();
+        EXPECT_NEAR(d.y, 0, 1e-4f) << "new pieces appear on their cells, none drops in";
+    }
+}
+
+TEST_F(TipsTest, NoReshuffleOutsidePlay) {
+    Board(3, 3, {});
+    lm->SetGameStatus(GameState::Pause);
+    lm->NoMatches();
+    EXPECT_EQ(lm->gameStatus(), GameState::Pause);
+    Time::timeScale = 1;  // the search would run, but waits for Playing
+    lm->StartPossibleMoveSearch();
+    const std::vector<Ref<Item>> before = Pieces();
+    StepSeconds(3.f);
+    EXPECT_EQ(Pieces(), before);
+    EXPECT_EQ(lm->gameStatus(), GameState::Pause);
+}
+
+}  // namespace
+}  // namespace mirlobo::testing
