@@ -10,16 +10,7 @@ namespace mirlobo {
 
 std::string GoalDescription() {
     LevelManager* lm = LevelManager::i;
-    if (!lm) return "";
-    switch (lm->target) {
-        case Target::SCORE: return "Reach " + std::to_string(lm->GetScoresOfTargetStars()) + " points";
-        case Target::COLLECT: return "Bring the ingredients down";
-        case Target::ITEMS: return "Collect the pieces shown";
-        case Target::BLOCKS: return "Clear every block";
-        case Target::CAGES: return "Break every cage";
-        case Target::BOMBS: return "Collect " + std::to_string(lm->bombsCollect) + " bombs in time";
-    }
-    return "";
+    return lm ? lm->GetTargetDescription() : "";
 }
 
 PrePlay* PrePlay::Build(GameObject* canvasRoot) {
