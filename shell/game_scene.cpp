@@ -119,6 +119,10 @@ void BuildGameScene() {
     lmGo->SetActive(false);
     lmGo->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
     auto* lm = lmGo->AddComponent<LevelManager>();
+    // Cells are 1.6 units apart in this scene (the board's resting place and the outline
+    // offsets are laid out for that spacing), and the cell pictures are drawn that size.
+    lm->squareWidth = 1.6f;
+    lm->squareHeight = 1.6f;
     lm->GameField = GameObject::Create("GameField");
     lm->Level = level;
     hud.ConnectTo(*lm);

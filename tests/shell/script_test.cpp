@@ -63,13 +63,14 @@ ScriptResult Play(const std::string& text, unsigned seed = 1) {
     std::istringstream lines(Replace(text, "@FIXTURES@", MIRLOBO_FIXTURES));
     int n = 0;
     for (std::string line; std::getline(lines, line);) script.AddLine(line, ++n);
-    script.Finish();
-    // Finish only ends the script once its queue has run.
-    ScriptRunner* s = &script;
-    for (int guard = 0; guard < 200000 && !s->idle(); ++guard) {
-        s->BeforeFrame();
-        if (!s->idle()) runner.Step();
+    int frames = 0;
+    while (!script.finished() && !script.idle()) {
+        script.BeforeFrame();
+        if (!script.idle() && !script.finished()) runner.Step();
+        EXPECT_LT(++frames, 200000) << "the script does not end";
+        if (frames >= 200000) break;
     }
+    script.Finish();
     Resources::ClearOverrides();
     return {script.status() < 0 ? 0 : script.status(), out.str(), err.str()};
 }
