@@ -1,7 +1,9 @@
 // The level bot: its chain search on small boards, and real plays of a small level.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +195,62 @@ TEST(BotPlay, ASeedReplaysTheSameGame) {
     EXPECT_EQ(a.score, b.score);
     EXPECT_EQ(a.removed, b.removed);
     EXPECT_EQ(a.gameSeconds, b.gameSeconds);
+}
+
+}  // namespace
+
+namespace {
+
+struct BotRun {
+    int status = -1;
+    std::string out;
+};
+
+BotRun Bot(const std::string& args) {
+    const std::string cmd = std::string(MIRLOBO_BIN_DIR "/mirlobo-bot") + " " + args + " 2>&1";
+    BotRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+const std::string kFixtureLevels = MIRLOBO_FIXTURES "/levels/";
+
+TEST(BotProgram, PlaysInWorkerProcessesAndPrintsOneRowPerLevel) {
+    // The same file twice, three plays each, on two worker processes.
+    const BotRun r =
+        Bot(kFixtureLevels + "bot_easy.txt " + kFixtureLevels + "bot_easy.txt --plays 3 --jobs 2");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const size_t header = r.out.find("level");
+    ASSERT_NE(header, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bot_easy.txt  SCORE  10 moves      3  100%"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("6 plays in"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("problems:"), std::string::npos) << r.out;
+}
+
+TEST(BotProgram, RefusesBadFilesAndOptionsBeforePlaying) {
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {kFixtureLevels + "broken_token.txt", "broken_token.txt:8: error: cell token \"2\" needs two digits"},
+        {kFixtureLevels + "no_such_level.txt", "no_such_level.txt: error: cannot read the file"},
+        {kFixtureLevels + "bot_easy.txt --plays 0", "--plays 0: expected a whole number from 1"},
+        {kFixtureLevels + "bot_easy.txt --jobs", "--jobs needs a number"},
+        {"", "no level file given"},
+    };
+    for (const Case& c : cases) {
+        const BotRun r = Bot(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("plays in"), std::string::npos) << c.args;
+    }
 }
 
 }  // namespace
