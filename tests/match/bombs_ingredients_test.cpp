@@ -9,6 +9,7 @@
 #include "match/tips_fixture.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/time.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
 
@@ -123,6 +124,52 @@ TEST_F(BombsTest, ABombAtOneThatSurvivesACascadeEndsTheLevel) {
     EXPECT_TRUE(later) << "a bomb with moves left stays";
     EXPECT_EQ(log.Count("Boom"), 1) << "one show for the tick";
 }
+
+// The show on a bare object: how fast it flies, and no flight from close by.
+struct ShowCase {
+    const char* name;
+    GameState state;
+    Vec3 start;
+    float arrival;  // seconds until it reaches the end point; 0: it does not fly
+};
+
+class FailureShowTest : public BombsTest, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(FailureShowTest, FliesTremblesAndBurstsBeforeTheCallback) {
+    const ShowCase& k = GetParam();
+    Board(3, 3, {});
+    lm->GameStatus = k.state;  // the state alone, without its entry actions
+    GameObject* obj = GameObject::Create("bomb");
+    obj->AddComponent<SpriteRenderer>("item_0_bomb");
+    obj->transform().SetPosition(k.start);
+    int called = 0;
+    helper->BombFailed(obj, k.start, {0, 0, 0}, 20, [&called] { ++called; });
+    float arrived = -1;
+    const float begin = Time::time;
+    for (int frame = 0; frame < 60 * 4 && !called; ++frame) {
+        Step();
+        const float d = Vec3::Distance(obj->transform().position(), {0, 0, 0});
+        if (arrived < 0 && d < 0.05f) arrived = Time::time - begin;
+        if (k.arrival == 0) {
+            EXPECT_LT(Vec3::Distance(obj->transform().position(), k.start), 0.08f) << "trembles in place";
+        }
+    }
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(helper->callbackFct) << "kept as the show's callback";
+    if (k.arrival > 0) {
+        EXPECT_NEAR(arrived, k.arrival, 0.05f);
+    }
+    EXPECT_NEAR(Time::time - begin, k.arrival + 2.f, 0.08f) << "a second of tremble, a second of burst";
+    EXPECT_FALSE(obj->GetComponent<SpriteRenderer>()->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, FailureShowTest,
+                         ::testing::Values(ShowCase{"Playing", GameState::PreFailedBomb, {4, 0, 0}, 0.2f},
+                                           ShowCase{"Bonus", GameState::PreWinAnimations, {4, 0, 0}, 0.4f},
+                                           ShowCase{"CloseBy", GameState::PreFailedBomb, {0.3f, 0.2f, 0}, 0}),
+                         [](const ::testing::TestParamInfo<ShowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BombsTest, ABombDestroyedInTheCascadeDoesNotFail) {
     PlayingBoard();
