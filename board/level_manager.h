@@ -118,7 +118,7 @@ class LevelManager : public Component, public LevelData {
     GameObject* textNoMoreMatches = nullptr;  // the "no more moves" message; hides itself
     void NoMatches();                         // declares the board stuck and reshuffles it
     Routine NoMatchesCor();
-    void ReGenLevel();                     // replaces every piece but the ingredients
+    void ReGenLevel();  // replaces every piece but the ingredients
     void DestroyItems(bool withoutEffects);
     // Bombs and ingredients (bombs.cpp, ingredients.cpp).
     Routine InitBombs();  // tops the timed bombs up to bombsCollect
