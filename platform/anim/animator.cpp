@@ -154,8 +154,15 @@ bool Animator::Holds(const AnimatorTransition& t) const {
     using Mode = AnimatorCondition::Mode;
     for (const auto& c : t.conditions) {
         const Value* v = nullptr;
-        for (auto& x : values_)
-            if (x.name == c.parameter) v = &x;
+        if (c.parameterIndex >= 0 && c.parameterIndex < static_cast<int>(values_.size())) {
+            v = &values_[c.parameterIndex];
+        } else {
+            for (size_t k = 0; k < values_.size(); ++k)
+                if (values_[k].name == c.parameter) {
+                    v = &values_[k];
+                    c.parameterIndex = static_cast<int>(k);
+                }
+        }
         if (!v) {
             Find(c.parameter, AnimatorParameterType::Trigger, true);  // reports it once
             return false;
@@ -207,9 +214,10 @@ const AnimatorTransition* Animator::Pick(float n) const {
         if (!t.hasExitTime) return true;
         return once && n >= std::min(t.exitTime, 1.f);
     };
-    const std::string& cur = currentStateName();
-    for (const auto& t : controller_->anyState())
-        if ((t.destination != cur || t.canTransitionToSelf) && ready(t)) return &t;
+    for (const auto& t : controller_->anyState()) {
+        if (t.destinationIndex < 0) t.destinationIndex = controller_->StateIndex(t.destination);
+        if ((t.destinationIndex != current_ || t.canTransitionToSelf) && ready(t)) return &t;
+    }
     for (const auto& t : controller_->states()[current_].transitions)
         if (ready(t)) return &t;
     return nullptr;

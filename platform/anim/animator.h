@@ -28,6 +28,9 @@ struct AnimatorCondition {
     std::string parameter;
     Mode mode = Mode::If;
     int threshold = 0;
+    // Position of the parameter in the controller's list, found on first use; every
+    // animator of one controller keeps its values in that order.
+    mutable int parameterIndex = -1;
 };
 
 struct AnimatorTransition {
@@ -36,6 +39,7 @@ struct AnimatorTransition {
     bool hasExitTime = false;
     float exitTime = 1;                // in passes of the source clip
     bool canTransitionToSelf = false;  // any-state transitions only
+    mutable int destinationIndex = -1;  // state index of destination, found on first use
 
     AnimatorTransition& When(std::string triggerOrBool) {
         conditions.push_back({std::move(triggerOrBool), AnimatorCondition::Mode::If, 0});

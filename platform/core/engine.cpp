@@ -48,12 +48,23 @@ void Engine::RemoveSystem(SystemId id) {
 void Engine::Register(Component* c) {
     c->registryIndex_ = static_cast<int>(components_.size());
     components_.push_back(c);
+    fixedList_.push_back(c);
+    updateList_.push_back(c);
+    lateList_.push_back(c);
+    pendingStart_.push_back(c);
 }
 void Engine::Unregister(Component* c) {
     if (c->registryIndex_ >= 0 && c->registryIndex_ < static_cast<int>(components_.size()) &&
         components_[c->registryIndex_] == c)
         components_[c->registryIndex_] = nullptr;
     c->registryIndex_ = -1;
+    // Recently added components sit at the end of the phase lists.
+    for (auto* list : {&fixedList_, &updateList_, &lateList_, &pendingStart_})
+        for (size_t i = list->size(); i-- > 0;)
+            if ((*list)[i] == c) {
+                (*list)[i] = nullptr;
+                break;
+            }
     componentsDirty_ = true;
 }
 int Engine::componentCount() const {
@@ -61,23 +72,32 @@ int Engine::componentCount() const {
 }
 
 template <class F>
-void Engine::ForEachComponent(F&& f) {
-    const size_t n = components_.size();
+void Engine::ForEachComponent(std::vector<Component*>& list, bool Component::*skip, F&& f) {
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) f(c);
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->*skip) {
+            list[i] = nullptr;
+            componentsDirty_ = true;
+            continue;
+        }
+        if (c->started_ && c->isActiveAndEnabled()) f(c);
     }
 }
 
 void Engine::RunPendingStarts() {
-    const size_t n = components_.size();
+    // Components added by a Start wait for the next call.
+    const size_t n = pendingStart_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = pendingStart_[i];
         if (c && !c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            pendingStart_[i] = nullptr;
             c->Start();
         }
     }
+    std::erase(pendingStart_, nullptr);
 }
 
 // A system may add systems while it runs (an input handler that starts the first tween):
@@ -112,7 +132,7 @@ void Engine::Tick(float realDelta) {
         Time::fixedTime = Time::time;
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedTimeStep = true;
-        ForEachComponent([](Component* c) { c->FixedUpdate(); });
+        ForEachComponent(fixedList_, &Component::noFixedUpdate_, [](Component* c) { c->FixedUpdate(); });
         routines_.RunFixed();
         Time::inFixedTimeStep = false;
     }
@@ -123,9 +143,9 @@ void Engine::Tick(float realDelta) {
 
     RunSystems(SystemPhase::Input);
     RunPendingStarts();
-    ForEachComponent([](Component* c) { c->Update(); });
+    ForEachComponent(updateList_, &Component::noUpdate_, [](Component* c) { c->Update(); });
     routines_.RunFrame(frame_, time_, unscaled_);
-    ForEachComponent([](Component* c) { c->LateUpdate(); });
+    ForEachComponent(lateList_, &Component::noLateUpdate_, [](Component* c) { c->LateUpdate(); });
     RunSystems(SystemPhase::Late);
     RunSystems(SystemPhase::Render);
     routines_.RunEndOfFrame();
@@ -133,6 +153,9 @@ void Engine::Tick(float realDelta) {
     std::erase_if(systems_, [](const System& s) { return !s.fn; });
     if (componentsDirty_) {
         std::erase(components_, nullptr);
+        std::erase(fixedList_, nullptr);
+        std::erase(updateList_, nullptr);
+        std::erase(lateList_, nullptr);
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
         componentsDirty_ = false;
     }

@@ -68,8 +68,10 @@ public:
     int componentCount() const;
 
 private:
+    // Calls f on the started, active components of a phase list; a component whose base
+    // version of the call ran (it does not override it) leaves the list for good.
     template <class F>
-    void ForEachComponent(F&& f);
+    void ForEachComponent(std::vector<Component*>& list, bool Component::*skip, F&& f);
     void RunPendingStarts();
     void RunSystems(SystemPhase phase);
     void ProcessDestroys(bool all);
@@ -79,6 +81,7 @@ private:
     static inline Engine* instance_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;
+    std::vector<Component*> fixedList_, updateList_, lateList_, pendingStart_;
     bool componentsDirty_ = false;
     RoutineScheduler routines_;
     struct System {

@@ -182,9 +182,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // A component that does not override these is called once and then skipped by the
+    // frame loop (overrides must not call these base versions).
+    virtual void Update() { noUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool) {}
@@ -200,6 +202,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run and OnDisable not yet
     bool dying_ = false;
+    bool noUpdate_ = false, noFixedUpdate_ = false, noLateUpdate_ = false;
     int registryIndex_ = -1;
 };
 
