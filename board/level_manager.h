@@ -101,6 +101,7 @@ class LevelManager : public Component, public LevelData {
     GameObject* textGratzWord1 = nullptr;  // combo 9 to 11
     GameObject* textGratzWord2 = nullptr;  // combo 12 and more
     Routine FallingDown();
+    int cascadesRunning = 0;  // FallingDown routines under way
     Routine DestroyPass(int& combo);
     void DestroyGatheredExtraItems(Item* item);
     std::vector<Item*> GetRandomItems(int count);

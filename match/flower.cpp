@@ -94,7 +94,9 @@ void Flower::AnimCallBack() {
     if (ParticleSystem* ps = Particles()) ps->Stop();
     if (SpriteRenderer* sr = Sprite()) sr->SetEnabled(false);
     if (item) item->ChangeType();
-    if (LevelManager::i) LevelManager::i->dragBlocked = false;
+    // A chain made while the flower flew may be resolving now: its cascade unblocks the
+    // board when it ends, and a second chain must not start on top of it.
+    if (LevelManager::i && LevelManager::i->cascadesRunning == 0) LevelManager::i->dragBlocked = false;
 }
 
 }  // namespace mirlobo

@@ -234,3 +234,34 @@ TEST_F(ChainResolutionTest, PraiseWordsGrowWithTheCombo) {
 
 }  // namespace
 }  // namespace mirlobo::testing
+
+namespace mirlobo::testing {
+
+// A flower that lands while a later chain is still resolving must not unblock the board:
+// a third chain would start a second cascade on top of the running one.
+TEST_F(ChainResolutionTest, AFlowerLandingDuringACascadeKeepsTheBoardBlocked) {
+    Open(ChainLevel(7, 8, Grid(7, 8)));
+    Flower* flower = lm->GetFlowerFromPool()->GetComponent<Flower>();
+    flower->StartFly(Sq(0, 7)->transform().position(), false);
+    ASSERT_TRUE(runner.RunUntil([&] { return static_cast<bool>(flower->item); }, 2));
+    // A chain starts its cascade while the flower is in the air.
+    Colour({{4, 0}, {5, 0}, {6, 0}});
+    Drag({{4, 0}, {5, 0}, {6, 0}});
+    Release();
+    ASSERT_TRUE(lm->DragBlocked());
+    ASSERT_EQ(lm->cascadesRunning, 1);
+    bool landedDuringCascade = false;
+    ASSERT_TRUE(runner.RunUntil(
+        [&] {
+            if (!flower->flying() && lm->cascadesRunning > 0) {
+                landedDuringCascade = true;
+                EXPECT_TRUE(lm->DragBlocked()) << "the landing unblocked a running cascade";
+            }
+            return !lm->DragBlocked();
+        },
+        20));
+    EXPECT_TRUE(landedDuringCascade) << "the flower should land while the chain resolves";
+    EXPECT_EQ(lm->cascadesRunning, 0);
+}
+
+}  // namespace mirlobo::testing
