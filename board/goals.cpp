@@ -95,13 +95,22 @@ Routine LevelManager::PreWinAnimationsCor() {
     while (CheckFlowerStillFly()) co_await WaitForSeconds(0.3f);
 
     // Every special piece left is fired, one at a time, each with its own cascade.
+    // A piece that survives its turn (a striped piece in a cage that holds) is not fired
+    // again, or the bonus would never end.
+    std::vector<Ref<Item>> fired;
     for (;;) {
-        const std::vector<Item*> extras = GetAllExtraItems();
-        if (extras.empty()) {
+        Item* next = nullptr;
+        for (Item* it : GetAllExtraItems())
+            if (std::none_of(fired.begin(), fired.end(), [it](const Ref<Item>& f) { return f.get() == it; })) {
+                next = it;
+                break;
+            }
+        if (!next) {
             co_await WaitForSeconds(1);
             break;
         }
-        extras.front()->DestroyItem(false, true);
+        fired.push_back(next);
+        next->DestroyItem(false, true);
         dragBlocked = true;
         co_await WaitForSeconds(0.1f);
         FindMatches();
