@@ -185,6 +185,7 @@ Routine Item::ChangeTypeCor() {
 void Item::SetColor(int col) {
     COLOR = col;
     SetPicture(*this, items, col);
+    ShowStripedPicture();
 }
 
 void Item::SetAppeared() {

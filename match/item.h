@@ -22,6 +22,9 @@ struct StripedItem {
 };
 
 class Item : public Component {
+  private:
+    ItemsTypes stripedPictureKind_ = ItemsTypes::NONE;
+
   public:
     std::vector<std::string> items;           // still picture per colour
     std::vector<std::string> itemsAnimation;  // picture per colour while in the chain
@@ -78,6 +81,8 @@ class Item : public Component {
 
     // Special effects (stripes.cpp).
     void StripeEffect(ItemsTypes type);
+    // Shows the striped picture of the piece's colour over it, once it has the overlay.
+    void ShowStripedPicture();
     Routine DestroyStrippedCor(bool boost, bool horrizontal);
     void DestroyHorizontal(bool boost);
     void DestroyVertical(bool boost);

@@ -61,13 +61,38 @@ void Item::StripeEffect(ItemsTypes type) {
         if (auto* fx = overlay->GetComponent<StripesWrappEffect>())
             fx->itemSprite = spriteGo->GetComponent<SpriteRenderer>();
     }
-    if (auto* sr = spriteGo->GetComponent<SpriteRenderer>()) sr->sortingOrder = kStripedSpriteOrder;
+    if (auto* sr = spriteGo->GetComponent<SpriteRenderer>()) {
+        sr->sortingOrder = kStripedSpriteOrder;
+        // The striped picture of the piece's colour lies over its own picture, so the kind
+        // reads at a glance; it follows the piece's colour (ShowStripedPicture).
+        GameObject* pic = spriteGo->FindChild("StripedPicture");
+        if (!pic) {
+            pic = GameObject::Create("StripedPicture", spriteGo);
+            auto* p = pic->AddComponent<SpriteRenderer>();
+            p->sortingOrder = kStripedSpriteOrder;
+            p->size = sr->size;
+            pic->transform().localPosition = {0, 0, -0.001f};
+        }
+        stripedPictureKind_ = type;
+        ShowStripedPicture();
+    }
     if (!appearingEffect.empty()) {
         if (GameObject* fx = Resources::Instantiate(appearingEffect, gameObject()->parent())) {
             fx->transform().SetPosition(transform().position() + Vec3{0, 0, -0.1f});
             Destroy(fx, kAppearingLife);
         }
     }
+}
+
+void Item::ShowStripedPicture() {
+    GameObject* spriteGo = gameObject()->FindChild("Sprite");
+    if (!spriteGo) spriteGo = sprRenderer ? sprRenderer->gameObject() : gameObject();
+    GameObject* pic = spriteGo->FindChild("StripedPicture");
+    if (!pic) return;
+    auto* p = pic->GetComponent<SpriteRenderer>();
+    if (!p || COLOR < 0 || COLOR >= static_cast<int>(stripedItems.size())) return;
+    p->sprite = stripedPictureKind_ == ItemsTypes::HORIZONTAL_STRIPPED ? stripedItems[COLOR].horizontal
+                                                                     : stripedItems[COLOR].vertical;
 }
 
 Routine Item::DestroyStrippedCor(bool boost, bool horrizontal) {

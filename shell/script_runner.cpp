@@ -65,6 +65,7 @@ void PutPiece(Item& it, int colour, const std::string& kind, int value) {
     } else if (kind == "BOMB") {
         it.CurrentType = it.debugType = ItemsTypes::BOMB;
         it.bombTimer = value;
+        if (it.sprRenderer && colour < static_cast<int>(it.bombItems.size())) it.sprRenderer->sprite = it.bombItems[colour];
         it.SetupBomb();
     } else if (kind == "INGREDIENT") {
         it.CurrentType = it.debugType = ItemsTypes::INGREDIENT;
