@@ -49,18 +49,6 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
 
 namespace {
 
-class RunnerInput : public ScriptInput {
-public:
-    explicit RunnerInput(HeadlessRunner& r) : runner_(r) {}
-    void Press(Vec2 p) override { runner_.Press(p); }
-    void Move(Vec2 p) override { runner_.Move(p); }
-    void Release(Vec2 p) override { runner_.Release(p); }
-    void Key(KeyCode k, bool down) override { down ? runner_.KeyDown(k) : runner_.KeyUp(k); }
-
-private:
-    HeadlessRunner& runner_;
-};
-
 // In the window the script's input joins the frame's real input.
 class DirectInput : public ScriptInput {
 public:
@@ -71,6 +59,11 @@ public:
 };
 
 }  // namespace
+
+void HeadlessScriptInput::Press(Vec2 p) { runner_.Press(p); }
+void HeadlessScriptInput::Move(Vec2 p) { runner_.Move(p); }
+void HeadlessScriptInput::Release(Vec2 p) { runner_.Release(p); }
+void HeadlessScriptInput::Key(KeyCode k, bool down) { down ? runner_.KeyDown(k) : runner_.KeyUp(k); }
 
 int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& request) {
     if (!request.script) return -1;
@@ -84,7 +77,7 @@ int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& r
         }
         in = &file;
     }
-    RunnerInput input(runner);
+    HeadlessScriptInput input(runner);
     ScriptRunner script(engine, input, std::cout, std::cerr);
     int number = 0;
     bool ended = false;

@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "shell/script_runner.h"
+
 namespace mirlobo {
 
 class Engine;
 class HeadlessRunner;
-class ScriptInput;
 class ScriptRunner;
 
 struct SceneRequest {
@@ -21,6 +22,19 @@ struct SceneRequest {
 // Registers the scenes and loads the first one. Returns -1 when the program should run
 // its frame loop, otherwise the exit status (the request could not be met).
 int StartScenes(Engine& engine, const SceneRequest& request);
+
+// A script's touches and keys fed to the headless runner's queue.
+class HeadlessScriptInput : public ScriptInput {
+public:
+    explicit HeadlessScriptInput(HeadlessRunner& r) : runner_(r) {}
+    void Press(Vec2 p) override;
+    void Move(Vec2 p) override;
+    void Release(Vec2 p) override;
+    void Key(KeyCode k, bool down) override;
+
+private:
+    HeadlessRunner& runner_;
+};
 
 // Runs the request's scenario script headless. -1 when there is no script, otherwise the
 // script's exit status.

@@ -48,17 +48,7 @@ ScriptResult Play(const std::string& text, unsigned seed = 1) {
     request.script = "unused";
     EXPECT_EQ(StartScenes(engine, request), -1);
     std::ostringstream out, err;
-    class Input : public ScriptInput {
-    public:
-        explicit Input(HeadlessRunner& r) : r_(r) {}
-        void Press(Vec2 p) override { r_.Press(p); }
-        void Move(Vec2 p) override { r_.Move(p); }
-        void Release(Vec2 p) override { r_.Release(p); }
-        void Key(KeyCode k, bool down) override { down ? r_.KeyDown(k) : r_.KeyUp(k); }
-
-    private:
-        HeadlessRunner& r_;
-    } input(runner);
+    HeadlessScriptInput input(runner);
     ScriptRunner script(engine, input, out, err);
     std::istringstream lines(Replace(text, "@FIXTURES@", MIRLOBO_FIXTURES));
     int n = 0;
