@@ -156,7 +156,14 @@ bool SdlWindow::PumpEvents(Engine& engine) {
 void SdlWindow::Run(Engine& engine, const std::function<void()>& beforeTick, const std::function<void()>& afterTick) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
-    const double cap = 1.0 / 60.0;
+    // Frames never come faster than the display refreshes (60 Hz when it does not say):
+    // with working vsync this never waits, and a renderer whose vsync does not block (the
+    // software one, some virtual displays) is held to the same pace.
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : 60;
+    const double cap = vsync_ ? 1.0 / hz : 1.0 / 60.0;
     while (PumpEvents(engine) && !engine.quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
@@ -165,11 +172,8 @@ void SdlWindow::Run(Engine& engine, const std::function<void()>& beforeTick, con
         engine.Tick(dt);
         if (afterTick) afterTick();
         SDL_RenderPresent(renderer_);
-        if (!vsync_) {
-            // Without vsync, hold the frame to 1/60 s.
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-            if (spent < cap) SDL_Delay(static_cast<Uint32>((cap - spent) * 1000.0));
-        }
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+        if (spent < cap - 0.001) SDL_Delay(static_cast<Uint32>((cap - spent) * 1000.0));
     }
     // Closing the window quits cleanly: the quit lifecycle runs so save points run.
     engine.ApplicationQuit();
