@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/io/settings_store.h"
+#include "shell/sound_base.h"
+
+using namespace mirlobo;
+
+namespace {
+
+class SoundBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::Use(std::make_unique<MemoryBackend>()); }
+    void Services() {
+        CreateAudioServices();
+        sound = SoundBase::i;
+        music = MusicBase::i;
+        ASSERT_NE(sound, nullptr);
+        ASSERT_NE(music, nullptr);
+        music->WaitForTracks();
+    }
+    Engine engine;
+    HeadlessRunner runner{engine};
+    SoundBase* sound = nullptr;
+    MusicBase* music = nullptr;
+};
+
+TEST_F(SoundBaseTest, SoundOffMutesAndNothingMissedIsReplayed) {
+    Services();
+    sound->SetSound(0);
+    EXPECT_EQ(Settings::GetInt("Sound", -1), 0);
+    sound->PlayClip("click");
+    EXPECT_EQ(runner.audio().Heard("click"), 0);
+    EXPECT_EQ(runner.audio().effects.size(), 1u) << "the clip still runs, silently";
+    sound->SetSound(1);
+    runner.Step(5);
+    EXPECT_EQ(runner.audio().Heard("click"), 0);
+    sound->PlayClip("click");
+    EXPECT_EQ(runner.audio().Heard("click"), 1);
+}
+
+TEST_F(SoundBaseTest, MusicOffKeepsTheTrackRunningSilently) {
+    Settings::SetInt("Music", 0);
+    Services();
+    music->PlayMusic(1);
+    EXPECT_TRUE(runner.audio().musicPlaying);
+    EXPECT_EQ(runner.audio().musicVolume, 0);
+    EXPECT_EQ(runner.audio().music, "track1");
+    music->SetMusic(1);
+    EXPECT_EQ(runner.audio().musicVolume, 1) << "audible at once";
+    EXPECT_EQ(runner.audio().musicStarts, 1) << "not restarted";
+    music->Stop();
+    EXPECT_FALSE(runner.audio().musicPlaying);
+}
+
+TEST_F(SoundBaseTest, LimitedSoundStartsAtMostOncePerFifthOfASecond) {
+    Services();
+    sound->PlayLimitSound("strippedExplosion");
+    runner.RunFor(0.05f);
+    sound->PlayLimitSound("strippedExplosion");
+    runner.RunFor(0.05f);
+    sound->PlayLimitSound("strippedExplosion");
+    EXPECT_EQ(runner.audio().Heard("strippedExplosion"), 1);
+    runner.RunFor(0.15f);  // 0.25 s after the first
+    sound->PlayLimitSound("strippedExplosion");
+    EXPECT_EQ(runner.audio().Heard("strippedExplosion"), 2);
+}
+
+TEST_F(SoundBaseTest, StoredSwitchOtherThanOneReadsAsOff) {
+    Settings::SetInt("Sound", 7);
+    Services();
+    EXPECT_FALSE(sound->sound);
+    sound->PlayClip("click");
+    EXPECT_EQ(runner.audio().Heard("click"), 0);
+}
+
+TEST_F(SoundBaseTest, RandomPlayOfAOneClipFieldAlwaysPlaysThatClip) {
+    Services();
+    for (int k = 0; k < 10; ++k) sound->PlaySoundsRandom("click");
+    EXPECT_EQ(runner.audio().Heard("click"), 10);
+    for (int k = 0; k < 20; ++k) sound->PlaySoundsRandom("pops");
+    int pops = 0;
+    for (auto& e : runner.audio().effects) pops += e.name.rfind("pops_", 0) == 0;
+    EXPECT_EQ(pops, 20);
+}
+
+TEST_F(SoundBaseTest, ASecondCopyOfTheServicesRemovesItself) {
+    Services();
+    auto* copy = GameObject::Create("AudioServices");
+    copy->AddComponent<SoundBase>();
+    runner.Step();
+    EXPECT_EQ(SoundBase::i, sound);
+}
+
+}  // namespace
