@@ -1,8 +1,11 @@
 // Headless play: chains found on the board are dragged with scripted touches, released and
 // resolved until the board is free again. Reports moves per second and the game seconds
-// simulated per wall second.
+// simulated per wall second, and the wall time of one frame's game logic (rendering off)
+// while the chains resolve.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,16 +102,32 @@ struct Board {
         return best;
     }
 
+    // One frame; its wall time goes to frameTimes when given.
+    void Step(std::vector<double>* frameTimes) {
+        if (!frameTimes) {
+            runner.Step();
+            return;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        runner.Step();
+        frameTimes->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+
     // One move, until the board is idle again (a landing flower frees the board early, so
     // the flowers are waited for too); false when the board offers no chain of three.
-    bool PlayMove() {
+    bool PlayMove(std::vector<double>* frameTimes = nullptr) {
         std::vector<Square*> chain = FindChain();
         if (chain.size() < 3) return false;
         runner.Press(ScreenOf(chain.front()));
         for (size_t k = 1; k < chain.size(); ++k) runner.Move(ScreenOf(chain[k]));
         runner.Release();
-        runner.Step(static_cast<int>(chain.size()) + 1);
-        return runner.RunUntil([&] { return !lm->DragBlocked() && !lm->CheckFlowerStillFly(); }, 60);
+        for (size_t k = 0; k < chain.size() + 1; ++k) Step(frameTimes);
+        const double start = runner.elapsed();
+        while (lm->DragBlocked() || lm->CheckFlowerStillFly()) {
+            if (runner.elapsed() - start >= 60) return false;
+            Step(frameTimes);
+        }
+        return true;
     }
 };
 
@@ -130,6 +149,30 @@ void BM_CascadeMoves(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(Time::time) - gameStart, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CascadeMoves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A fixed number of moves (so instruction counts under callgrind compare between builds);
+// reports the 50th and 99th percentile and the longest frame in microseconds.
+void BM_CascadeFrameTimes(benchmark::State& state) {
+    Log::SetMinLevel(LogLevel::Warning);
+    Board board;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        if (!board.PlayMove(&frames)) {
+            state.SkipWithError("no chain found on the board");
+            break;
+        }
+    }
+    if (frames.empty()) return;
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double q) {
+        return frames[static_cast<size_t>(q * static_cast<double>(frames.size() - 1))] * 1e6;
+    };
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = frames.back() * 1e6;
+}
+BENCHMARK(BM_CascadeFrameTimes)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
