@@ -118,6 +118,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     if (!self) return;
     go_->parent_ = newParent ? newParent->go_ : nullptr;
+    go_->RefreshActiveInHierarchy();
     if (newParent) {
         newParent->go_->children_.push_back(std::move(self));
     } else {
@@ -165,6 +166,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->layer = parent->layer;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(go));
     } else {
         Engine::Get().rootList().push_back(std::move(go));
@@ -203,16 +205,18 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     return const_cast<GameObject*>(cur);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->parent_)
-        if (!g->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // then nothing below changes either
+    activeInHierarchy_ = now;
+    for (auto& ch : children_) ch->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     const bool now = activeInHierarchy();
     if (was != now) PropagateActivation(now);
 }

@@ -71,7 +71,8 @@ public:
 
     void SetActive(bool active);
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent, so the frame loop can ask it cheaply.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     bool destroyed() const { return destroyed_; }
 
     template <class T, class... A>
@@ -138,12 +139,15 @@ private:
         for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
     void PropagateActivation(bool becameActive);
+    // Recomputes activeInHierarchy_ here and below after activeSelf_ or the parent changed.
+    void RefreshActiveInHierarchy();
 
     Transform transform_{this};
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ of this object and all its ancestors
     bool destroyed_ = false;  // destruction requested and done at the end of the frame
     bool persistent_ = false;
 };
