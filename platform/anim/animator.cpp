@@ -76,6 +76,7 @@ void Animator::OnEnable() {
 }
 
 void Animator::Reset() {
+    ++valuesVersion_;
     values_.clear();
     current_ = -1;
     player_.Stop();
@@ -102,20 +103,32 @@ Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType typ
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (auto* v = Find(name, AnimatorParameterType::Trigger, true)) v->value = 1;
+    if (auto* v = Find(name, AnimatorParameterType::Trigger, true)) {
+        v->value = 1;
+        ++valuesVersion_;
+    }
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (auto* v = Find(name, AnimatorParameterType::Trigger, true)) v->value = 0;
+    if (auto* v = Find(name, AnimatorParameterType::Trigger, true)) {
+        v->value = 0;
+        ++valuesVersion_;
+    }
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (auto* v = Find(name, AnimatorParameterType::Bool, true)) v->value = value ? 1 : 0;
+    if (auto* v = Find(name, AnimatorParameterType::Bool, true)) {
+        v->value = value ? 1 : 0;
+        ++valuesVersion_;
+    }
 }
 bool Animator::GetBool(std::string_view name) const {
     auto* v = Find(name, AnimatorParameterType::Bool, true);
     return v && v->value != 0;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (auto* v = Find(name, AnimatorParameterType::Int, true)) v->value = value;
+    if (auto* v = Find(name, AnimatorParameterType::Int, true)) {
+        v->value = value;
+        ++valuesVersion_;
+    }
 }
 int Animator::GetInteger(std::string_view name) const {
     auto* v = Find(name, AnimatorParameterType::Int, true);
@@ -194,6 +207,7 @@ bool Animator::Holds(const AnimatorTransition& t) const {
 }
 
 void Animator::Consume(const AnimatorTransition& t) {
+    ++valuesVersion_;
     for (const auto& c : t.conditions)
         for (auto& v : values_)
             if (v.name == c.parameter && v.type == AnimatorParameterType::Trigger) v.value = 0;
@@ -205,11 +219,13 @@ bool PlaysOnce(const ClipPlayer& p) {
 }
 }  // namespace
 
-const AnimatorTransition* Animator::Pick(float n) const {
+const AnimatorTransition* Animator::Pick(float n, bool& timed) const {
     // Conditions met and, with an exit time, a clip played once that has got that far.
     // Looping clips leave through exit times only when Step sees them pass.
     const bool once = PlaysOnce(player_);
+    timed = false;
     auto ready = [&](const AnimatorTransition& t) {
+        timed = timed || t.hasExitTime;
         if (!Holds(t)) return false;
         if (!t.hasExitTime) return true;
         return once && n >= std::min(t.exitTime, 1.f);
@@ -227,8 +243,18 @@ void Animator::Step(float dt) {
     constexpr int kMaxTransitionsPerFrame = 8;
     for (int guard = 0; guard < kMaxTransitionsPerFrame && current_ >= 0; ++guard) {
         const AnimatorState& st = controller_->states()[current_];
-        const float n = player_.active() ? player_.normalizedTime() : 1.f;
-        if (const AnimatorTransition* t = Pick(n)) {
+        const bool quiet = quietSerial_ == serial_ && quietValues_ == valuesVersion_;
+        const AnimatorTransition* t = nullptr;
+        if (!quiet) {
+            const float n = player_.active() ? player_.normalizedTime() : 1.f;
+            bool timed = false;
+            t = Pick(n, timed);
+            if (!t && !timed) {
+                quietSerial_ = serial_;
+                quietValues_ = valuesVersion_;
+            }
+        }
+        if (t) {
             const int dest = controller_->StateIndex(t->destination);
             if (dest < 0) {
                 Log::Warning("animator transition to unknown state \"{}\"", t->destination);
@@ -267,9 +293,11 @@ void Animator::Step(float dt) {
             }
         };
         const std::string& cur = st.name;
-        for (const auto& t : controller_->anyState())
-            if (t.destination != cur || t.canTransitionToSelf) consider(t);
-        for (const auto& t : st.transitions) consider(t);
+        if (!quiet) {  // a quiet state has no transition with an exit time
+            for (const auto& t : controller_->anyState())
+                if (t.destination != cur || t.canTransitionToSelf) consider(t);
+            for (const auto& t : st.transitions) consider(t);
+        }
         if (!bestT) {
             player_.AdvanceTo(t1);
             return;

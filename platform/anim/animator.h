@@ -37,8 +37,8 @@ struct AnimatorTransition {
     std::string destination;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;                // in passes of the source clip
-    bool canTransitionToSelf = false;  // any-state transitions only
+    float exitTime = 1;                 // in passes of the source clip
+    bool canTransitionToSelf = false;   // any-state transitions only
     mutable int destinationIndex = -1;  // state index of destination, found on first use
 
     AnimatorTransition& When(std::string triggerOrBool) {
@@ -153,8 +153,9 @@ class Animator : public Component {
     void Enter(int state, float normalizedTime);
     bool Holds(const AnimatorTransition& t) const;
     void Consume(const AnimatorTransition& t);
-    // A transition that may fire now, with the clip at normalized time n.
-    const AnimatorTransition* Pick(float n) const;
+    // A transition that may fire now, with the clip at normalized time n; timed is set when
+    // a transition with an exit time was looked at.
+    const AnimatorTransition* Pick(float n, bool& timed) const;
     void Step(float dt);
 
     std::shared_ptr<const AnimatorController> controller_;
@@ -163,6 +164,12 @@ class Animator : public Component {
     int current_ = -1;
     int enterFrame_ = -1;
     int serial_ = 0;
+    // Bumped on every change of values_. When the state (serial_) and the values are those
+    // of quietSerial_/quietValues_, no transition can fire: the last look found none that
+    // held, and none of them waits for an exit time.
+    unsigned valuesVersion_ = 0;
+    int quietSerial_ = -1;
+    unsigned quietValues_ = 0;
     ClipPlayer player_;
 };
 
