@@ -161,9 +161,7 @@ Routine Item::ChangeTypeCor() {
         case ItemsTypes::BOMB:
             PlayDestroyAnimation("appear");
             PlaySound("appearStipedColorBomb");
-            xScale /= 2;
-            yScale /= 2;
-            transform().localScale = transform().localScale * (1.f / kBombScaleDivisor);
+            BombScale();
             break;
         default:
             break;
@@ -186,6 +184,16 @@ void Item::SetColor(int col) {
     COLOR = col;
     SetPicture(*this, items, col);
     ShowStripedPicture();
+}
+
+void Item::BombScale() {
+    // A bomb does not breathe: the idle animation would stretch it back from the halved
+    // base scale to the plain piece's bounds.
+    if (idleRoutine_) StopCoroutine(idleRoutine_);
+    idleRoutine_ = 0;
+    xScale /= 2;
+    yScale /= 2;
+    transform().localScale = transform().localScale * (1.f / kBombScaleDivisor);
 }
 
 void Item::SetAppeared() {

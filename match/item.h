@@ -83,6 +83,8 @@ class Item : public Component {
     void StripeEffect(ItemsTypes type);
     // Shows the striped picture of the piece's colour over it, once it has the overlay.
     void ShowStripedPicture();
+    // The size change of a piece that becomes a timed bomb.
+    void BombScale();
     Routine DestroyStrippedCor(bool boost, bool horrizontal);
     void DestroyHorizontal(bool boost);
     void DestroyVertical(bool boost);

@@ -63,9 +63,11 @@ void PutPiece(Item& it, int colour, const std::string& kind, int value) {
         it.CurrentType = it.debugType = t;
         it.StripeEffect(t);
     } else if (kind == "BOMB") {
+        const bool wasBomb = it.CurrentType == ItemsTypes::BOMB;
         it.CurrentType = it.debugType = ItemsTypes::BOMB;
         it.bombTimer = value;
         if (it.sprRenderer && colour < static_cast<int>(it.bombItems.size())) it.sprRenderer->sprite = it.bombItems[colour];
+        if (!wasBomb) it.BombScale();
         it.SetupBomb();
     } else if (kind == "INGREDIENT") {
         it.CurrentType = it.debugType = ItemsTypes::INGREDIENT;
