@@ -17,6 +17,7 @@
 #include "shell/board_prefabs.h"
 #include "shell/game_manager.h"
 #include "shell/hud/hud_builder.h"
+#include "shell/level_end_panel.h"
 #include "shell/level_error_panel.h"
 #include "shell/match_prefabs.h"
 #include "shell/pre_play.h"
@@ -105,6 +106,8 @@ void BuildGameScene() {
     // closed (GameManager hides them when it wakes).
     Canvas* global = MakeCanvas("CanvasGlobal", 10);
     PrePlay* prePlay = PrePlay::Build(global->gameObject());
+    LevelEndPanel* complete = LevelEndPanel::Build(global->gameObject(), true);
+    LevelEndPanel* failed = LevelEndPanel::Build(global->gameObject(), false);
     LevelErrorPanel::Build(MakeCanvas("CanvasErrors", 20)->gameObject());
 
     // Scene values are set on inactive objects, so that components wake up with them.
@@ -113,6 +116,8 @@ void BuildGameScene() {
     auto* gm = gmGo->AddComponent<GameManager>();
     gm->canvasGlobal = global->gameObject();
     gm->panelPrePlay = prePlay->gameObject();
+    gm->menuComplete = complete->gameObject();
+    gm->menuFailed = failed->gameObject();
     gmGo->SetActive(true);
 
     auto* lmGo = GameObject::Create("LevelManager");

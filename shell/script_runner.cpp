@@ -250,9 +250,17 @@ bool ScriptRunner::Settled() const {
     LevelManager* lm = LevelManager::i;
     if (!lm) return true;
     switch (lm->gameStatus()) {
-        case GameState::Playing:
-            return !lm->dragBlocked && !lm->ingredientFly && !lm->CheckFlowerStillFly() && lm->IsAllItemsFallDown() &&
-                   lm->IsAllDestoyFinished();
+        case GameState::Playing: {
+            if (lm->dragBlocked || lm->ingredientFly || lm->CheckFlowerStillFly() || !lm->IsAllItemsFallDown() ||
+                !lm->IsAllDestoyFinished())
+                return false;
+            // A piece counts as fallen from 30 % of its way; a finger finds it only where it
+            // rests, so every piece must have arrived.
+            for (Item* it : lm->GetItems())
+                if (it->square && Vec2::Distance(it->transform().position().xy(), it->square->transform().position().xy()) > 0.02f)
+                    return false;
+            return true;
+        }
         case GameState::Win:
         case GameState::GameOver:
         case GameState::Map:

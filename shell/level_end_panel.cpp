@@ -1,0 +1,76 @@
+#include "shell/level_end_panel.h"
+
+#include "board/level_manager.h"
+#include "platform/anim/tween.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/ui/ui_builder.h"
+#include "shell/sound_base.h"
+
+namespace mirlobo {
+
+namespace {
+bool LevelExists(int n) { return Resources::LoadText(LevelManager::LevelResource(n)).has_value(); }
+}  // namespace
+
+LevelEndPanel* LevelEndPanel::Build(GameObject* canvasRoot, bool win) {
+    RectTransform* root = MakeRect(canvasRoot, win ? "MenuComplete" : "MenuFailed", AnchorPreset::Stretch, {0, 0}, {0, 0});
+    GameObject* go = root->gameObject();
+    go->SetActive(false);
+    auto* panel = go->AddComponent<LevelEndPanel>();
+    panel->win = win;
+    MakeImage(go, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.55f));
+    Image* box = MakeImage(go, "Box", AnchorPreset::Center, {0, 60}, {900, 820}, "ui_panel");
+    GameObject* b = box->gameObject();
+    panel->title = MakeText(b, "Title", AnchorPreset::TopCenter, {0, -150}, {820, 130}, "", 76,
+                            Color::RGBA8(0x4a, 0x2c, 0x6a));
+    panel->title->bold = true;
+    if (win)
+        for (int k = 0; k < 3; ++k)
+            panel->starImages[k] = MakeImage(b, "Star" + std::to_string(k + 1), AnchorPreset::Center,
+                                             {-220.f + 220.f * k, k == 1 ? 90.f : 60.f}, {180, 180}, "icon_star_empty");
+    panel->score = MakeText(b, "Score", AnchorPreset::Center, {0, win ? -90.f : 20.f}, {800, 100}, "", 56,
+                            Color::RGBA8(0x3a, 0x2c, 0x5a));
+    Button* button = MakeButton(b, "Continue", AnchorPreset::BottomCenter, {0, 90}, {460, 160},
+                                win ? "ui_button_green" : "ui_button_orange", [panel] { panel->Continue(); });
+    panel->buttonText = MakeText(button->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 60);
+    panel->buttonText->bold = true;
+    return panel;
+}
+
+void LevelEndPanel::OnEnable() {
+    LevelManager* lm = LevelManager::i;
+    if (!lm) return;
+    if (win) {
+        title->text = "Level complete!";
+        for (int k = 0; k < 3; ++k)
+            if (starImages[k]) {
+                starImages[k]->sprite = lm->stars > k ? "icon_star" : "icon_star_empty";
+                if (lm->stars > k) {
+                    starImages[k]->transform().localScale = {0.2f, 0.2f, 1};
+                    Tweens::Scale(starImages[k]->transform(), 1.f, 0.4f).SetDelay(0.25f + 0.3f * k).SetEase(Ease::OutBack).SetUpdate(true);
+                    if (SoundBase::i)
+                        Tweens::DelayedCall(0.25f + 0.3f * k, [k] { if (SoundBase::i) SoundBase::i->PlayClip("star", k); });
+                }
+            }
+        buttonText->text = LevelExists(lm->currentLevel + 1) ? "Next level" : "Play again";
+    } else {
+        title->text = lm->limitType == LIMIT::TIME ? "Out of time" : "Out of moves";
+        buttonText->text = "Try again";
+    }
+    score->text = "Score " + std::to_string(LevelManager::Score);
+}
+
+void LevelEndPanel::Continue() {
+    LevelManager* lm = LevelManager::i;
+    if (!lm) return;
+    if (SoundBase::i) SoundBase::i->PlayClip("buttonLight");
+    if (win && LevelExists(lm->currentLevel + 1)) {
+        Settings::SetInt("OpenLevel", lm->currentLevel + 1);
+        Settings::Save();
+    }
+    gameObject()->SetActive(false);
+    lm->SetGameStatus(GameState::PrepareGame);
+}
+
+}  // namespace mirlobo

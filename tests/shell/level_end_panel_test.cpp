@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "board/level_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/headless/headless.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/ui/graphic.h"
+#include "shell/level_end_panel.h"
+#include "shell/scenes.h"
+#include "shell/script_runner.h"
+
+using namespace mirlobo;
+
+namespace {
+
+// Plays a level to its end through a script, then looks at the panel that is shown.
+class LevelEndPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::Use(std::make_unique<MemoryBackend>());
+        Resources::ClearOverrides();
+        Random::InitState(3);
+        SceneRequest r;
+        r.headless = true;
+        r.script = "unused";
+        StartScenes(engine, r);
+    }
+    void TearDown() override { Resources::ClearOverrides(); }
+    void Run(const std::string& text) {
+        std::istringstream lines(text);
+        int n = 0;
+        for (std::string line; std::getline(lines, line);) script.AddLine(line, ++n);
+        while (!script.finished() && !script.idle()) {
+            script.BeforeFrame();
+            if (!script.idle() && !script.finished()) runner.Step();
+        }
+        ASSERT_FALSE(script.finished()) << err.str();
+    }
+    // A chain of three along the top row, as often as asked.
+    static std::string Chains(int n) {
+        std::string s;
+        for (int k = 0; k < n; ++k) s += "set 0,0 0\nset 1,0 0\nset 2,0 0\ndrag 0,0 1,0 2,0\nsettle\n";
+        return s;
+    }
+    LevelEndPanel* Shown() {
+        for (const char* name : {"MenuComplete", "MenuFailed"})
+            if (GameObject* go = GameObject::Find(name)) return go->GetComponent<LevelEndPanel>();
+        return nullptr;
+    }
+    static std::string Level(int n, const std::string& stars, int moves) {
+        const std::string text = "MODE 0\nSIZE 5/5\nLIMIT 0/" + std::to_string(moves) + "\nCOLOR LIMIT 4\nSTARS " + stars +
+                                 "\nGETSTARS 1\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
+        Resources::OverrideText(LevelManager::LevelResource(n), text);
+        return "level " + std::to_string(n) + "\n";
+    }
+
+    Engine engine;
+    HeadlessRunner runner{engine};
+    std::ostringstream out, err;
+    HeadlessScriptInput input{runner};
+    ScriptRunner script{engine, input, out, err};
+};
+
+TEST_F(LevelEndPanelTest, AWinShowsItsStarsAndGoesOnToTheNextLevel) {
+    Level(41, "10/20/3000", 5);
+    Level(42, "10000/20000/30000", 5);
+    Run(Level(41, "10/20/3000", 5) + Chains(1) + "expect state Win\n");
+    LevelEndPanel* panel = Shown();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->win);
+    EXPECT_EQ(panel->title->text, "Level complete!");
+    EXPECT_EQ(panel->buttonText->text, "Next level");
+    EXPECT_EQ(panel->starImages[0]->sprite, "icon_star");
+    EXPECT_EQ(panel->starImages[1]->sprite, "icon_star");  // every move left became bonus points
+    panel->Continue();
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    Run("settle\nexpect level 42\nexpect state Playing\n");
+}
+
+TEST_F(LevelEndPanelTest, ALossOffersTheSameLevelAgain) {
+    Run(Level(43, "10000/20000/30000", 2) + Chains(2) + "expect state GameOver\n");
+    GameObject* failed = GameObject::Find("MenuFailed");
+    ASSERT_NE(failed, nullptr);
+    auto* panel = failed->GetComponent<LevelEndPanel>();
+    EXPECT_EQ(panel->title->text, "Out of moves");
+    EXPECT_EQ(panel->buttonText->text, "Try again");
+    panel->Continue();
+    Run("settle\nexpect level 43\nexpect state Playing\nexpect Limit 2\nexpect Score 0\n");
+}
+
+}  // namespace
