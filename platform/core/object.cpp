@@ -283,7 +283,6 @@ void Destroy(Component* c, float delay) {
 
 Component::~Component() = default;
 Transform& Component::transform() const { return go_->transform(); }
-bool Component::isActiveAndEnabled() const { return enabled_ && !dying_ && go_ && go_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;

@@ -3,6 +3,8 @@
 // Objects are owned by their parent (or by the engine for root objects); destruction is
 // deferred to the end of the frame. Components get the lifecycle calls Awake, OnEnable,
 // Start, Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy and the application calls.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,12 @@ namespace mirlobo {
 class GameObject;
 class Component;
 class Engine;
+
+namespace detail {
+// dynamic_cast<T*>(c), remembered per most-derived type of c (see below).
+template <class T>
+T* ComponentCast(Component* c);
+}  // namespace detail
 
 class Transform {
 public:
@@ -85,14 +93,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !IsDying(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !IsDying(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -169,7 +177,7 @@ public:
     Transform& transform() const;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabled_ && !dying_ && go_ && go_->activeInHierarchy(); }
 
     template <class T>
     T* GetComponent() const { return go_->GetComponent<T>(); }
@@ -209,5 +217,27 @@ private:
     bool noUpdate_ = false, noFixedUpdate_ = false, noLateUpdate_ = false;
     int registryIndex_ = -1;
 };
+
+namespace detail {
+// A cross-cast (to an interface such as Tintable) walks the class hierarchy and compares
+// type names. Where T lies inside an object depends only on the object's most-derived
+// type, so the offset (or "not a T") is found once per type and reused.
+template <class T>
+T* ComponentCast(Component* c) {
+    constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    static thread_local std::vector<Entry> known;
+    const std::type_info* type = &typeid(*c);
+    char* whole = static_cast<char*>(dynamic_cast<void*>(c));
+    for (const Entry& e : known)
+        if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole + e.offset);
+    T* t = dynamic_cast<T*>(c);
+    known.push_back({type, t ? reinterpret_cast<char*>(t) - whole : kNotT});
+    return t;
+}
+}  // namespace detail
 
 }  // namespace mirlobo
