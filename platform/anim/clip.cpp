@@ -177,13 +177,15 @@ void ClipPlayer::Sample(float local) {
                 tr.localScale.y = baseScale_.y * v;
                 break;
             case ClipChannel::Alpha: {
-                auto targets = clip_->alphaIncludesChildren ? go->GetComponentsInChildren<Tintable>(true)
-                                                            : go->GetComponents<Tintable>();
-                for (Tintable* t : targets) {
+                auto setAlpha = [v](Tintable* t) {
                     Color c = t->GetColor();
                     c.a = v;
                     t->SetColor(c);
-                }
+                };
+                if (clip_->alphaIncludesChildren)
+                    go->ForEachComponentInChildren<Tintable>(setAlpha, true);
+                else
+                    go->ForEachComponent<Tintable>(setAlpha);
                 break;
             }
         }

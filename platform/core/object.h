@@ -117,6 +117,19 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // Call f(T*) on what GetComponents / GetComponentsInChildren would list, in that order,
+    // without building the list (for per-frame code).
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : components_)
+            if (auto* t = detail::ComponentCast<T>(c.get()); t && !IsDying(c.get())) f(t);
+    }
+    template <class T, class F>
+    void ForEachComponentInChildren(F&& f, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        ForEachComponent<T>(f);
+        for (auto& ch : children_) ch->ForEachComponentInChildren<T>(f, includeInactive);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* g = this; g; g = g->parent_)
