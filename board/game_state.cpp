@@ -11,6 +11,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
 #include "shell/game_manager.h"
 #include "shell/hud/progress_bar.h"
@@ -148,6 +149,12 @@ void LevelManager::EnableMap(bool enable) {
         SetupGameCamera();
         if (cam && Is(r, 2.06f)) cam->orthographicSize = 11.5f;
         if (cam && Is(r, 2.17f)) cam->orthographicSize = 12.26f;
+        // On the tallest phones the top bar sits 100 units lower than it is laid out.
+        if (Is(r, 2.17f) && panelTop)
+            if (auto* rt = panelTop->GetComponent<RectTransform>()) {
+                if (!panelTopLaidOutY_) panelTopLaidOutY_ = rt->anchoredPosition().y;
+                rt->SetAnchoredPosition({rt->anchoredPosition().x, *panelTopLaidOutY_ - 100});
+            }
     } else if (cam) {
         cam->orthographicSize = 10.25f;
         const struct {

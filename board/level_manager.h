@@ -81,6 +81,7 @@ class LevelManager : public Component, public LevelData {
 
   private:
     RoutineId timerRoutine_ = 0;
+    std::optional<float> panelTopLaidOutY_;  // the top bar's anchored y as laid out
 
   public:
     // Chain bookkeeping: the chain while the player drags, the next destruction pass after.

@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "shell/game_manager.h"
 #include "shell/game_scene.h"
 
@@ -165,13 +166,20 @@ TEST_F(GameStateTest, LastSecondEndsTheLevelAndStopsTheCountdown) {
 }
 
 TEST_F(GameStateTest, ScreenShapeSetsTheCameraSizes) {
+    LevelManager* lm = Open(1, kMovesLevel);
+    runner.Step();  // the board is entered on a 9:16 screen
+    ASSERT_NE(lm->panelTop, nullptr);
+    auto* rt = lm->panelTop->GetComponent<RectTransform>();
+    const float laidOut = rt->anchoredPosition().y;
     Screen::width = 1000;  // r = 2.17
     Screen::height = 2170;
-    LevelManager* lm = Open(1, kMovesLevel);
-    runner.Step();
+    lm->EnableMap(false);
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
     EXPECT_NEAR(cam->orthographicSize, 12.26f, 1e-4);
+    EXPECT_FLOAT_EQ(rt->anchoredPosition().y, laidOut - 100);
+    lm->EnableMap(false);  // entering the board again does not move it further
+    EXPECT_FLOAT_EQ(rt->anchoredPosition().y, laidOut - 100);
     lm->EnableMap(true);
     EXPECT_NEAR(cam->orthographicSize, 16.5f, 1e-4);
 }
