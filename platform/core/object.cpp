@@ -34,7 +34,8 @@ struct Affine {
 };
 Affine LocalMatrix(const Transform& t) {
     const float r = t.localRotation * Mathf::Deg2Rad;
-    const float cs = std::cos(r), sn = std::sin(r);
+    // Most objects are not turned: cos(±0) is 1 and sin(±0) is ±0 exactly.
+    const float cs = r == 0 ? 1.f : std::cos(r), sn = r == 0 ? r : std::sin(r);
     Affine m;
     m.a = cs * t.localScale.x;
     m.b = sn * t.localScale.x;

@@ -36,12 +36,16 @@ RoutineScheduler::Task& Current() {
     }
     return *g_current;
 }
-void SetWait(WaitKind kind, double until = 0, std::function<bool()> pred = {}) {
+void SetWait(WaitKind kind, double until = 0) {
     auto& t = Current();
     t.kind = kind;
     t.frame = Time::frameCount;
     t.until = until;
-    t.pred = std::move(pred);
+    if (t.pred) t.pred = nullptr;
+}
+void SetWait(WaitKind kind, std::function<bool()> pred) {
+    SetWait(kind);
+    Current().pred = std::move(pred);
 }
 }  // namespace
 
@@ -80,8 +84,8 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const {
 void NextFrame::await_suspend(std::coroutine_handle<>) const { SetWait(WaitKind::Frame); }
 void WaitForFixedUpdate::await_suspend(std::coroutine_handle<>) const { SetWait(WaitKind::FixedUpdate); }
 void WaitForEndOfFrame::await_suspend(std::coroutine_handle<>) const { SetWait(WaitKind::EndOfFrame); }
-void WaitUntil::await_suspend(std::coroutine_handle<>) { SetWait(WaitKind::Until, 0, std::move(pred)); }
-void WaitWhile::await_suspend(std::coroutine_handle<>) { SetWait(WaitKind::While, 0, std::move(pred)); }
+void WaitUntil::await_suspend(std::coroutine_handle<>) { SetWait(WaitKind::Until, std::move(pred)); }
+void WaitWhile::await_suspend(std::coroutine_handle<>) { SetWait(WaitKind::While, std::move(pred)); }
 
 RoutineScheduler::RoutineScheduler() = default;
 RoutineScheduler::~RoutineScheduler() { Clear(); }
