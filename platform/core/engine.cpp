@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -48,8 +49,11 @@ void Engine::RemoveSystem(SystemId id) {
 void Engine::Register(Component* c) {
     c->registryIndex_ = static_cast<int>(components_.size());
     components_.push_back(c);
+    c->fixedIndex_ = static_cast<int>(fixedList_.size());
     fixedList_.push_back(c);
+    c->updateIndex_ = static_cast<int>(updateList_.size());
     updateList_.push_back(c);
+    c->lateIndex_ = static_cast<int>(lateList_.size());
     lateList_.push_back(c);
     pendingStart_.push_back(c);
 }
@@ -58,13 +62,19 @@ void Engine::Unregister(Component* c) {
         components_[c->registryIndex_] == c)
         components_[c->registryIndex_] = nullptr;
     c->registryIndex_ = -1;
-    // Recently added components sit at the end of the phase lists.
-    for (auto* list : {&fixedList_, &updateList_, &lateList_, &pendingStart_})
-        for (size_t i = list->size(); i-- > 0;)
-            if ((*list)[i] == c) {
-                (*list)[i] = nullptr;
-                break;
-            }
+    const std::pair<std::vector<Component*>*, int Component::*> phases[] = {
+        {&fixedList_, &Component::fixedIndex_}, {&updateList_, &Component::updateIndex_}, {&lateList_, &Component::lateIndex_}};
+    for (auto [list, slot] : phases) {
+        const int i = c->*slot;
+        if (i >= 0 && i < static_cast<int>(list->size()) && (*list)[i] == c) (*list)[i] = nullptr;
+        c->*slot = -1;
+    }
+    // Components waiting for Start were added recently and sit at the end.
+    for (size_t i = pendingStart_.size(); i-- > 0;)
+        if (pendingStart_[i] == c) {
+            pendingStart_[i] = nullptr;
+            break;
+        }
     componentsDirty_ = true;
 }
 int Engine::componentCount() const {
@@ -72,18 +82,29 @@ int Engine::componentCount() const {
 }
 
 template <class F>
-void Engine::ForEachComponent(std::vector<Component*>& list, bool Component::*skip, F&& f) {
+void Engine::ForEachComponent(std::vector<Component*>& list, bool Component::*skip, int Component::*slot, F&& f) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
         if (c->*skip) {
             list[i] = nullptr;
+            c->*slot = -1;
             componentsDirty_ = true;
             continue;
         }
         if (c->started_ && c->isActiveAndEnabled()) f(c);
     }
+}
+
+void Engine::CompactList(std::vector<Component*>& list, int Component::*slot) {
+    size_t k = 0;
+    for (Component* c : list)
+        if (c) {
+            c->*slot = static_cast<int>(k);
+            list[k++] = c;
+        }
+    list.resize(k);
 }
 
 void Engine::RunPendingStarts() {
@@ -132,7 +153,7 @@ void Engine::Tick(float realDelta) {
         Time::fixedTime = Time::time;
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedTimeStep = true;
-        ForEachComponent(fixedList_, &Component::noFixedUpdate_, [](Component* c) { c->FixedUpdate(); });
+        ForEachComponent(fixedList_, &Component::noFixedUpdate_, &Component::fixedIndex_, [](Component* c) { c->FixedUpdate(); });
         routines_.RunFixed();
         Time::inFixedTimeStep = false;
     }
@@ -143,20 +164,19 @@ void Engine::Tick(float realDelta) {
 
     RunSystems(SystemPhase::Input);
     RunPendingStarts();
-    ForEachComponent(updateList_, &Component::noUpdate_, [](Component* c) { c->Update(); });
+    ForEachComponent(updateList_, &Component::noUpdate_, &Component::updateIndex_, [](Component* c) { c->Update(); });
     routines_.RunFrame(frame_, time_, unscaled_);
-    ForEachComponent(lateList_, &Component::noLateUpdate_, [](Component* c) { c->LateUpdate(); });
+    ForEachComponent(lateList_, &Component::noLateUpdate_, &Component::lateIndex_, [](Component* c) { c->LateUpdate(); });
     RunSystems(SystemPhase::Late);
     RunSystems(SystemPhase::Render);
     routines_.RunEndOfFrame();
     ProcessDestroys(false);
     std::erase_if(systems_, [](const System& s) { return !s.fn; });
     if (componentsDirty_) {
-        std::erase(components_, nullptr);
-        std::erase(fixedList_, nullptr);
-        std::erase(updateList_, nullptr);
-        std::erase(lateList_, nullptr);
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
+        CompactList(components_, &Component::registryIndex_);
+        CompactList(fixedList_, &Component::fixedIndex_);
+        CompactList(updateList_, &Component::updateIndex_);
+        CompactList(lateList_, &Component::lateIndex_);
         componentsDirty_ = false;
     }
     if (pendingScene_ >= 0) {

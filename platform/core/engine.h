@@ -71,7 +71,9 @@ private:
     // Calls f on the started, active components of a phase list; a component whose base
     // version of the call ran (it does not override it) leaves the list for good.
     template <class F>
-    void ForEachComponent(std::vector<Component*>& list, bool Component::*skip, F&& f);
+    void ForEachComponent(std::vector<Component*>& list, bool Component::*skip, int Component::*slot, F&& f);
+    // Drops the emptied places of a component list; slot keeps each component's position.
+    static void CompactList(std::vector<Component*>& list, int Component::*slot);
     void RunPendingStarts();
     void RunSystems(SystemPhase phase);
     void ProcessDestroys(bool all);

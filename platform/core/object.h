@@ -229,6 +229,8 @@ private:
     bool dying_ = false;
     bool noUpdate_ = false, noFixedUpdate_ = false, noLateUpdate_ = false;
     int registryIndex_ = -1;
+    // Positions in the engine's phase lists (-1: not in that list).
+    int fixedIndex_ = -1, updateIndex_ = -1, lateIndex_ = -1;
 };
 
 namespace detail {
