@@ -98,9 +98,10 @@ void Engine::ForEachComponent(std::vector<Component*>& list, bool Component::*sk
 }
 
 void Engine::CompactList(std::vector<Component*>& list, int Component::*slot) {
-    size_t k = 0;
-    for (Component* c : list)
-        if (c) {
+    // Places before the first empty one stay as they are.
+    size_t k = static_cast<size_t>(std::find(list.begin(), list.end(), nullptr) - list.begin());
+    for (size_t i = k; i < list.size(); ++i)
+        if (Component* c = list[i]) {
             c->*slot = static_cast<int>(k);
             list[k++] = c;
         }

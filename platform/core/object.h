@@ -241,16 +241,16 @@ template <class T>
 T* ComponentCast(Component* c) {
     constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
     struct Entry {
-        const std::type_info* type;
-        std::ptrdiff_t offset;
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
     };
-    static thread_local std::vector<Entry> known;
+    static thread_local Entry known[64];  // by type address; a clash only costs a cast
     const std::type_info* type = &typeid(*c);
     char* whole = static_cast<char*>(dynamic_cast<void*>(c));
-    for (const Entry& e : known)
-        if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole + e.offset);
+    Entry& e = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 64];
+    if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole + e.offset);
     T* t = dynamic_cast<T*>(c);
-    known.push_back({type, t ? reinterpret_cast<char*>(t) - whole : kNotT});
+    e = {type, t ? reinterpret_cast<char*>(t) - whole : kNotT};
     return t;
 }
 }  // namespace detail
