@@ -133,6 +133,7 @@ void RoutineScheduler::Finish(Task& t) {
     if (t.root && !t.running) {
         t.root.destroy();
         t.root = nullptr;
+        finished_ = true;
     }
 }
 
@@ -155,7 +156,9 @@ int RoutineScheduler::Count() const {
 }
 
 void RoutineScheduler::Compact() {
-    if (depth_ == 0) std::erase_if(tasks_, [](auto& t) { return t->stopped && !t->root; });
+    if (depth_ != 0 || !finished_) return;
+    std::erase_if(tasks_, [](auto& t) { return t->stopped && !t->root; });
+    finished_ = false;
 }
 
 void RoutineScheduler::RunFixed() {

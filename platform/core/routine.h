@@ -145,6 +145,7 @@ private:
     std::vector<std::unique_ptr<Task>> tasks_;
     RoutineId nextId_ = 0;
     int depth_ = 0;
+    bool finished_ = false;  // a task ended since the last compaction
 };
 
 }  // namespace mirlobo
