@@ -87,13 +87,17 @@ TEST(SqliteSettingsCrash, KilledWriterLeavesTheLastSaveWhole) {
             RunWriter(path, fds[1]);
         }
         close(fds[1]);
-        // Varied moments: some during the open, most in the middle of saves.
-        usleep(static_cast<useconds_t>((i * 7919) % 25000 + (i % 4 == 0 ? 0 : 2000)));
+        int reported = stored, g = 0;
+        // Varied moments: every fourth kill during the open; the others wait until the
+        // writer has reported its first save (however slow the machine), then strike in
+        // the middle of later saves.
+        const bool duringOpen = i % 4 == 0;
+        if (!duringOpen && read(fds[0], &g, sizeof g) == static_cast<ssize_t>(sizeof g)) reported = g;
+        usleep(static_cast<useconds_t>((i * 7919) % 25000 + (duringOpen ? 0 : 2000)));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status)) << "writer ended on its own, code " << WEXITSTATUS(status);
-        int reported = stored, g = 0;
         while (read(fds[0], &g, sizeof g) == static_cast<ssize_t>(sizeof g)) reported = g;
         close(fds[0]);
         int now = StoredGeneration(path);
