@@ -42,6 +42,10 @@ bool SdlWindow::Open(const WindowOptions& o) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The software renderer draws into a plain window framebuffer; without this SDL puts
+    // an OpenGL context behind it, which on machines without a graphics processor loads a
+    // whole software GL rasterizer (about 100 MB and a core of its own).
+    if (o.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("cannot open a window: {}", SDL_GetError());
         return false;
