@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -9,6 +11,34 @@
 namespace mirlobo {
 
 namespace {
+// The GL_RENDERER string of the current OpenGL context, empty when there is none.
+std::string GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    if (!SDL_GL_GetCurrentContext()) return "";
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+// Linux desktops reach a graphics processor through /dev/dri; without one, OpenGL can
+// only rasterize on the CPU.
+bool NoGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+            return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool IsSoftwareGl(const std::string& name) {
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
@@ -38,7 +68,12 @@ SdlWindow::~SdlWindow() {
     if (window_ || renderer_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlWindow::Open(const WindowOptions& o) {
+bool SdlWindow::Open(const WindowOptions& options) {
+    WindowOptions o = options;
+    if (!o.software && NoGraphicsDevice()) {
+        Log::Info("no graphics device; using the software renderer");
+        o.software = true;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -62,6 +97,21 @@ bool SdlWindow::Open(const WindowOptions& o) {
         Uint32 rf = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, rf);
         if (!renderer_) Log::Info("no hardware renderer ({}); using the software renderer", SDL_GetError());
+        // OpenGL without a graphics processor rasterizes on the CPU at great cost: SDL's own
+        // software renderer is lighter and faster then, so the window starts over with it.
+        if (const std::string gl = renderer_ ? GlRendererName() : ""; IsSoftwareGl(gl)) {
+            Log::Info("OpenGL here is a software rasterizer ({}); using the software renderer", gl);
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            // Let the GL libraries go, so their memory goes with them.
+            SDL_GL_UnloadLibrary();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            WindowOptions soft = o;
+            soft.software = true;
+            return Open(soft);
+        }
     }
     if (!renderer_) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
