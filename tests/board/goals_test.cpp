@@ -20,17 +20,14 @@
 #include "shell/game_scene.h"
 #include "shell/sound_base.h"
 
+#include "support/level_text.h"
+
 using namespace mirlobo;
 
 namespace {
 
 std::string Level(const std::string& head, int cols, int rows, const std::string& token = "10") {
-    std::string grid;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) grid += (c ? " " : "") + token;
-        grid += "\n";
-    }
-    return head + "SIZE " + std::to_string(cols) + "/" + std::to_string(rows) + "\n" + grid;
+    return mirlobo::testing::LevelText(head, cols, rows, token);
 }
 
 // The win and loss rule needs no board: a bare controller with the goal fields set.

@@ -20,17 +20,14 @@
 #include "shell/hud/target_gui.h"
 #include "shell/sound_base.h"
 
+#include "support/level_text.h"
+
 using namespace mirlobo;
 
 namespace {
 
 std::string Level(const std::string& head, int cols, int rows, const std::string& token = "10") {
-    std::string grid;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) grid += (c ? " " : "") + token;
-        grid += "\n";
-    }
-    return head + "SIZE " + std::to_string(cols) + "/" + std::to_string(rows) + "\n" + grid;
+    return mirlobo::testing::LevelText(head, cols, rows, token);
 }
 
 // The in-level interface with a board controller that reads level texts but builds no board.
