@@ -8,6 +8,10 @@ void GameManager::Awake() {
         for (auto& child : canvasGlobal->children()) child->SetActive(false);
 }
 
+void GameManager::OnDestroy() {
+    if (i == this) i = nullptr;
+}
+
 void GameManager::ShowMenu(GameObject* menu) {
     if (menu) menu->SetActive(true);
 }

@@ -24,6 +24,8 @@ public:
 
     // Registers as i and closes every menu (each direct child of canvasGlobal).
     void Awake() override;
+    // A later game scene's manager replaces i; a destroyed one leaves none behind.
+    void OnDestroy() override;
     // Shows a menu or banner; nothing when the scene has none.
     void ShowMenu(GameObject* menu);
 };
