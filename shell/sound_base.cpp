@@ -20,17 +20,8 @@ void SoundBase::Awake() {
     }
     i = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
-    if (Audio::Device().audible()) {
-        bank_ = BuildSoundBank();
-    } else {
-        // Nobody hears it: the clips keep their names (what a recording device notes) only.
-        for (const SoundField& f : SoundBankFields())
-            for (int k = 0; k < f.variants; ++k) {
-                AudioClip c;
-                c.name = f.isArray ? std::string(f.name) + "_" + std::to_string(k) : std::string(f.name);
-                bank_[std::string(f.name)].push_back(std::move(c));
-            }
-    }
+    // Nobody hears a silent or recording device: the clips keep only their names there.
+    bank_ = Audio::Device().audible() ? SoundBank::Build() : SoundBank::NamesOnly();
     SetSound(Settings::GetInt("Sound", 1) == 1 ? 1 : 0);
 }
 
@@ -51,13 +42,7 @@ void SoundBase::Play(const AudioClip& clip) {
 }
 
 const std::vector<AudioClip>& SoundBase::Clips(std::string_view field) const {
-    static const std::vector<AudioClip> none;
-    auto it = bank_.find(field);
-    if (it == bank_.end()) {
-        Log::Error("no sound '{}' in the sound bank", field);
-        return none;
-    }
-    return it->second;
+    return bank_.Clips(field);
 }
 
 void SoundBase::PlayClip(std::string_view field, int variant) {

@@ -10,12 +10,13 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
 
 class SoundBase : public Component {
-public:
+  public:
     static inline SoundBase* i = nullptr;
 
     bool sound = true;
@@ -35,13 +36,13 @@ public:
     void PlayLimitSound(std::string_view field, int variant = 0);
     const std::vector<AudioClip>& Clips(std::string_view field) const;
 
-private:
+  private:
     Routine ForgetLater(const AudioClip* clip);
-    std::map<std::string, std::vector<AudioClip>, std::less<>> bank_;
+    SoundBank bank_;
 };
 
 class MusicBase : public Component {
-public:
+  public:
     static inline MusicBase* i = nullptr;
 
     bool music = true;
@@ -63,7 +64,7 @@ public:
     // Waits for the background build (tests and tools).
     void WaitForTracks();
 
-private:
+  private:
     void TakeTracks();
     std::future<std::vector<AudioClip>> building_;
     std::vector<AudioClip> tracks_;

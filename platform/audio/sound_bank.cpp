@@ -469,9 +469,8 @@ Buffer BombExplosion() {
     return b;
 }
 
-// Variant v of a field: array variants are named "field_v".
 AudioClip Clip(const SoundField& f, int v, float peak, Buffer b) {
-    return Finish(f.isArray ? fmt::format("{}_{}", f.name, v) : std::string(f.name), std::move(b), peak);
+    return Finish(SoundClipName(f, v), std::move(b), peak);
 }
 
 constexpr SoundField kFields[] = {
@@ -585,6 +584,21 @@ std::map<std::string, std::vector<AudioClip>, std::less<>> BuildSoundBank(int th
     for (size_t j = 0; j < jobs.size(); ++j)
         bank[std::string(kFields[jobs[j].first].name)].push_back(std::move(built[j]));
     return bank;
+}
+
+std::string SoundClipName(const SoundField& f, int v) {
+    return f.isArray ? fmt::format("{}_{}", f.name, v) : std::string(f.name);
+}
+
+SoundBank SoundBank::NamesOnly() {
+    SoundBank b;
+    for (const SoundField& f : SoundBankFields())
+        for (int v = 0; v < f.variants; ++v) {
+            AudioClip c;
+            c.name = SoundClipName(f, v);
+            b.clips_[std::string(f.name)].push_back(std::move(c));
+        }
+    return b;
 }
 
 SoundBank SoundBank::Build(int threads) {

@@ -20,11 +20,16 @@ struct SoundField {
 // Every field of the bank in declaration order.
 std::span<const SoundField> SoundBankFields();
 
+// Name of variant v of a field: "field" for a single clip, "field_v" in an array.
+std::string SoundClipName(const SoundField& f, int v);
+
 class SoundBank {
   public:
     // Synthesizes every clip, spread over `threads` threads (0: up to 4, as the machine
     // has cores). The result does not depend on the thread count; safe on any thread.
     static SoundBank Build(int threads = 0);
+    // Every clip with its name and no sound: for devices that only note what is played.
+    static SoundBank NamesOnly();
 
     // The variants of a field (one for a single clip); an unknown field logs an error
     // and gives an empty list.
