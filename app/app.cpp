@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "board/level_print.h"
+#include "match/level_print.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -20,7 +20,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_window.h"
-#include "shell/scenes.h"
+#include "app/scenes.h"
 
 namespace mirlobo {
 

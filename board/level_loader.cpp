@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/level_data.h"
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/log.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"

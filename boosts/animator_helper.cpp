@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

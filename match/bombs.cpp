@@ -2,8 +2,8 @@
 // every cascade, and the failure of a bomb that ran out.
 #include <string>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "boosts/animator_helper.h"
 #include "match/item.h"
 #include "match/tips_manager.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "match/line.h"
 #include "platform/anim/animator.h"

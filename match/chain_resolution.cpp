@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/flower.h"
 #include "match/item.h"
 #include "platform/core/random.h"

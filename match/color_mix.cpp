@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/anim/clip.h"
 #include "platform/anim/tween.h"

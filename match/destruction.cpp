@@ -3,8 +3,8 @@
 // quiet removal of a reshuffle; the kind check and the idle animation of a piece.
 #include <string>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "match/item_anim_events.h"
 #include "platform/anim/animation.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"

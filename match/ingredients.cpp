@@ -2,8 +2,8 @@
 // ingredients on the board, and the ones that reached the bottom and leave it.
 #include <vector>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics2d.h"

@@ -1,7 +1,7 @@
 // LevelManager: the reshuffle of a stuck board. The "no more moves" message shows, every
 // piece but the ingredients goes, new pieces appear on their cells and the bombs come back.
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "shell/sound_base.h"
 

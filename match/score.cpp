@@ -2,7 +2,7 @@
 // destruction has finished, and the stars and score bar that follow the score.
 #include <string>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/anim/animator.h"
 #include "platform/io/resources.h"

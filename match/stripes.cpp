@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "platform/anim/tween.h"
 #include "platform/io/resources.h"

@@ -5,8 +5,8 @@
 #include <array>
 #include <utility>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "platform/anim/animator.h"
 

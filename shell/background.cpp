@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/cage.h"
-#include "board/square.h"
+#include "match/cage.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "platform/audio/audio_device.h"
-#include "platform/audio/music.h"
-#include "platform/audio/sound_bank.h"
+#include "shell/music.h"
+#include "shell/sound_bank.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"

@@ -1,6 +1,6 @@
 #include "shell/game_scene.h"
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "boosts/animator_helper.h"
 #include "match/flower.h"
 #include "match/line.h"

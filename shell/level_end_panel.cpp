@@ -1,6 +1,6 @@
 #include "shell/level_end_panel.h"
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/anim/tween.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"

@@ -1,6 +1,6 @@
 #include "shell/level_error_panel.h"
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/ui/ui_builder.h"
 
 namespace mirlobo {

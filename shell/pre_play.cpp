@@ -1,6 +1,6 @@
 #include "shell/pre_play.h"
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip.h"
 #include "platform/ui/ui_builder.h"

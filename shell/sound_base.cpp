@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/audio/audio_device.h"
-#include "platform/audio/music.h"
-#include "platform/audio/sound_bank.h"
+#include "shell/music.h"
+#include "shell/sound_bank.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/io/settings_store.h"

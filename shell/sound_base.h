@@ -10,7 +10,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/sound_bank.h"
+#include "shell/sound_bank.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {

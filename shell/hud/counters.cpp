@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/time.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"

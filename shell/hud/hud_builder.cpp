@@ -3,7 +3,7 @@
 // the panel's lower edge.
 #include "shell/hud/hud_builder.h"
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/anim/tween.h"
 #include "platform/io/resources.h"
 #include "platform/ui/ui_builder.h"

@@ -1,7 +1,7 @@
 // The score bar and its star markers; the limit's label and picture.
 #include "shell/hud/progress_bar.h"
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/slider.h"
 

@@ -1,7 +1,7 @@
 // Goal icons: the check mark, the dialog and in-level looks, and the goal entries.
 #include "shell/hud/target_gui.h"
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/ui/graphic.h"
 #include "shell/hud/counters.h"
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"

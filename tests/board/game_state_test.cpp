@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/flower.h"
 #include "match/item.h"
 #include "platform/core/engine.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "board/level_print.h"
+#include "match/level_print.h"
 #include "board_fixture.h"
 #include "platform/core/log.h"
 

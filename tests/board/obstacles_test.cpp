@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/built_board_fixture.h"
-#include "board/cage.h"
+#include "match/cage.h"
 #include "platform/anim/animation.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/world_text.h"

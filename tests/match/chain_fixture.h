@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "match/line.h"
 #include "platform/core/engine.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/built_board_fixture.h"
-#include "board/square.h"
+#include "match/square.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace mirlobo::testing {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/flower.h"
 #include "match/item.h"
 #include "match/line.h"

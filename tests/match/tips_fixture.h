@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/built_board_fixture.h"
-#include "board/square.h"
+#include "match/square.h"
 #include "boosts/animator_helper.h"
 #include "match/tips_manager.h"
 #include "platform/anim/animator.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/io/settings_store.h"
 #include "shell/game_manager.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/headless/headless.h"

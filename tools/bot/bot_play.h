@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"

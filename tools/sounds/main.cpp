@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/audio/music.h"
-#include "platform/audio/sound_bank.h"
+#include "shell/music.h"
+#include "shell/sound_bank.h"
 #include "platform/audio/wav.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // switch between map and board, and the countdown of a time limit.
 #include <cmath>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"

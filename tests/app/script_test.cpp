@@ -15,9 +15,9 @@
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
-#include "shell/scenes.h"
-#include "shell/script_runner.h"
-#include "shell/state_dump.h"
+#include "app/scenes.h"
+#include "app/script_runner.h"
+#include "app/state_dump.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
-#include "board/cage.h"
+#include "match/cage.h"
 
 #include <string>
 
-#include "board/square.h"
+#include "match/square.h"
 #include "platform/render/world_text.h"
 
 namespace mirlobo {

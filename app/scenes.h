@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/script_runner.h"
+#include "app/script_runner.h"
 
 namespace mirlobo {
 

@@ -1,5 +1,5 @@
 // LevelManager: lifetime and the queries of the grid.
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 
 #include "match/item.h"
 #include "progress/init_script.h"

@@ -1,4 +1,4 @@
-#include "platform/audio/music.h"
+#include "shell/music.h"
 
 #include <algorithm>
 #include <cmath>

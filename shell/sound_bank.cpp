@@ -1,4 +1,4 @@
-#include "platform/audio/sound_bank.h"
+#include "shell/sound_bank.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "platform/anim/curve.h"
 #include "platform/core/log.h"

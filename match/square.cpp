@@ -1,6 +1,6 @@
-#include "board/square.h"
+#include "match/square.h"
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/core/log.h"
 

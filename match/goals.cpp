@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/flower.h"
 #include "match/item.h"
 #include "platform/io/settings_store.h"

@@ -1,4 +1,4 @@
-#include "board/level_print.h"
+#include "match/level_print.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/io/resources.h"

@@ -1,4 +1,4 @@
-#include "shell/scenes.h"
+#include "app/scenes.h"
 
 #include <deque>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless.h"
@@ -15,7 +15,7 @@
 #include "platform/io/settings_store.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
-#include "shell/script_runner.h"
+#include "app/script_runner.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {

@@ -1,9 +1,9 @@
-#include "shell/script_runner.h"
+#include "app/script_runner.h"
 
 #include <charconv>
 #include <sstream>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -13,7 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "shell/game_scene.h"
-#include "shell/state_dump.h"
+#include "app/state_dump.h"
 
 namespace mirlobo {
 

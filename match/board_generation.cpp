@@ -2,7 +2,7 @@
 // slide-in, and the fitting of the camera to the board.
 #include <algorithm>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip.h"

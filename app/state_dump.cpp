@@ -1,8 +1,8 @@
-#include "shell/state_dump.h"
+#include "app/state_dump.h"
 
 #include <fmt/format.h>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "match/item.h"
 
 namespace mirlobo {

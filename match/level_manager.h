@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/level_data.h"
-#include "board/square.h"
+#include "match/square.h"
 #include "board/types.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/level_manager.h"
-#include "board/square.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/item.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/tween.h"
-#include "platform/audio/sound_bank.h"
+#include "shell/sound_bank.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "board/level_manager.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/headless/headless.h"
@@ -12,8 +12,8 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "shell/level_end_panel.h"
-#include "shell/scenes.h"
-#include "shell/script_runner.h"
+#include "app/scenes.h"
+#include "app/script_runner.h"
 
 using namespace mirlobo;
 
