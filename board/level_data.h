@@ -88,6 +88,9 @@ inline constexpr int kMaxBoardSide = 99;
 // Goal entries a level may have (the goal logic looks them up in the 6 `collectItems`).
 inline constexpr int kMaxGoalEntries = 6;
 
+// The game's ingredient kinds: four, with pictures "ingredient_0" to "ingredient_3".
+std::vector<CollectedIngredients> DefaultIngredientCatalogue();
+
 // Reads a level text on top of `start` (the fields a text does not give keep their value).
 // `catalogue` is the list of ingredient kinds; `resource` names the text in the errors.
 LevelParse ParseLevelText(std::string_view text, const LevelData& start,

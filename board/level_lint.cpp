@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/level_data.h"
-#include "progress/init_script.h"
 
 namespace mirlobo {
 namespace {

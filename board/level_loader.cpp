@@ -1,4 +1,5 @@
-// Level texts: the parser shared with the level checker and LevelManager's loader.
+// Level texts: the parser shared with the level checker and LevelManager's loader, and the
+// game's ingredient kinds that level texts refer to.
 //
 // A text is read into a candidate copy of the level fields; the game's fields change only
 // when the whole text respects the format's limits, so a broken level is never half-read.
@@ -10,10 +11,7 @@
 #include <vector>
 
 #include "board/level_data.h"
-#include "match/level_manager.h"
 #include "platform/core/log.h"
-#include "platform/io/resources.h"
-#include "platform/io/settings_store.h"
 
 namespace mirlobo {
 
@@ -362,45 +360,13 @@ LevelParse ParseLevelText(std::string_view text, const LevelData& start,
     return out;
 }
 
-bool LevelManager::ProcessGameDataFromString(std::string_view mapText) {
-    return ProcessGameDataFromString(mapText, LevelResource(currentLevel));
-}
-
-bool LevelManager::ProcessGameDataFromString(std::string_view mapText, std::string_view resource) {
-    levelLoaded = false;
-    LevelParse parsed = ParseLevelText(mapText, *this, IngredientCatalogue(), resource);
-    if (!parsed.ok()) {
-        lastLevelError = parsed.errors.front();
-        Log::Error("{}", lastLevelError->ToString());
-        return false;
-    }
-    static_cast<LevelData&>(*this) = std::move(parsed.data);
-    if (parsed.sizeRead) squaresArray.assign(static_cast<size_t>(maxCols) * static_cast<size_t>(maxRows), {});
-    lastLevelError.reset();
-    levelLoaded = true;
-    return true;
-}
-
-bool LevelManager::LoadDataFromLocal(int n) {
-    levelLoaded = false;
-    const std::string resource = LevelResource(n);
-    std::optional<std::string> text = Resources::LoadText(resource);
-    if (!text) text = Resources::LoadText(resource);  // one more attempt
-    if (!text) {
-        lastLevelError = LevelError{resource, 0, "level not found"};
-        Log::Error("{}", lastLevelError->ToString());
-        return false;
-    }
-    return ProcessGameDataFromString(*text, resource);
-}
-
-bool LevelManager::LoadLevel() {
-    const int open = Settings::GetInt("OpenLevel", 0);
-    currentLevel = open == 0 ? 1 : open;
-    if (!LoadDataFromLocal(currentLevel)) return false;
-    noMatches = false;
-    NumIngredients = static_cast<int>(ingrTarget.size());
-    return true;
+std::vector<CollectedIngredients> DefaultIngredientCatalogue() {
+    return {
+        {"Acorn", "ingredient_0", false, 0},
+        {"Mushroom", "ingredient_1", false, 0},
+        {"Strawberry", "ingredient_2", false, 0},
+        {"Egg", "ingredient_3", false, 0},
+    };
 }
 
 }  // namespace mirlobo

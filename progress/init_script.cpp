@@ -36,13 +36,4 @@ std::string InitScript::NowText() {
     return buf;
 }
 
-std::vector<CollectedIngredients> DefaultIngredientCatalogue() {
-    return {
-        {"Acorn", "ingredient_0", false, 0},
-        {"Mushroom", "ingredient_1", false, 0},
-        {"Strawberry", "ingredient_2", false, 0},
-        {"Egg", "ingredient_3", false, 0},
-    };
-}
-
 }  // namespace mirlobo

@@ -31,7 +31,4 @@ class InitScript : public Component {
     void OnDestroy() override;
 };
 
-// The game's ingredient kinds: four, with pictures "ingredient_0" to "ingredient_3".
-std::vector<CollectedIngredients> DefaultIngredientCatalogue();
-
 }  // namespace mirlobo

@@ -1,0 +1,56 @@
+// LevelManager: reading a level text into the level fields (the parser is ParseLevelText of
+// board/), from a string or from the level resources.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board/level_data.h"
+#include "match/level_manager.h"
+#include "platform/core/log.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+
+namespace mirlobo {
+
+bool LevelManager::ProcessGameDataFromString(std::string_view mapText) {
+    return ProcessGameDataFromString(mapText, LevelResource(currentLevel));
+}
+
+bool LevelManager::ProcessGameDataFromString(std::string_view mapText, std::string_view resource) {
+    levelLoaded = false;
+    LevelParse parsed = ParseLevelText(mapText, *this, IngredientCatalogue(), resource);
+    if (!parsed.ok()) {
+        lastLevelError = parsed.errors.front();
+        Log::Error("{}", lastLevelError->ToString());
+        return false;
+    }
+    static_cast<LevelData&>(*this) = std::move(parsed.data);
+    if (parsed.sizeRead) squaresArray.assign(static_cast<size_t>(maxCols) * static_cast<size_t>(maxRows), {});
+    lastLevelError.reset();
+    levelLoaded = true;
+    return true;
+}
+
+bool LevelManager::LoadDataFromLocal(int n) {
+    levelLoaded = false;
+    const std::string resource = LevelResource(n);
+    std::optional<std::string> text = Resources::LoadText(resource);
+    if (!text) text = Resources::LoadText(resource);  // one more attempt
+    if (!text) {
+        lastLevelError = LevelError{resource, 0, "level not found"};
+        Log::Error("{}", lastLevelError->ToString());
+        return false;
+    }
+    return ProcessGameDataFromString(*text, resource);
+}
+
+bool LevelManager::LoadLevel() {
+    const int open = Settings::GetInt("OpenLevel", 0);
+    currentLevel = open == 0 ? 1 : open;
+    if (!LoadDataFromLocal(currentLevel)) return false;
+    noMatches = false;
+    NumIngredients = static_cast<int>(ingrTarget.size());
+    return true;
+}
+
+}  // namespace mirlobo
