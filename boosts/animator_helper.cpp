@@ -9,7 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/sound_base.h"
+#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -35,10 +35,12 @@ void SetOrder(GameObject* go, int order) {
 
 void AnimatorHelper::Start() {
     Instance = this;
+    BombFailureShow::current = this;
 }
 
 void AnimatorHelper::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (BombFailureShow::current == this) BombFailureShow::current = nullptr;
 }
 
 void AnimatorHelper::BombFailed(GameObject* obj, Vec3 startPos, Vec3 endPos, float speed,
@@ -96,7 +98,7 @@ Routine AnimatorHelper::BombFailedCor(Ref<GameObject> obj, Vec3 startPos, Vec3 e
     if (obj)
         if (auto* sr = obj->GetComponent<SpriteRenderer>()) sr->SetEnabled(false);
     SetOrder(marker.get(), kBurstOrder);
-    if (SoundBase::i) SoundBase::i->PlayClip("bombExplosion");
+    if (GameSounds::current) GameSounds::current->PlayClip("bombExplosion");
     Log::Info("Boom");
 
     while (Time::time - startTime < kBurstTime) co_await WaitForFixedUpdate();

@@ -3,6 +3,7 @@
 // second, bursts, and the expired bombs vanish before the callback ends the level.
 #include <functional>
 
+#include "match/bomb_failure_show.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -10,7 +11,7 @@
 
 namespace mirlobo {
 
-class AnimatorHelper : public Component {
+class AnimatorHelper : public Component, public BombFailureShow {
   public:
     using Callback = std::function<void()>;
 
@@ -22,7 +23,7 @@ class AnimatorHelper : public Component {
 
     // Starts the show on obj; speed is in world units per second (10 during the end-of-level
     // bonus). myCallback runs at its end.
-    void BombFailed(GameObject* obj, Vec3 startPos, Vec3 endPos, float speed, Callback myCallback);
+    void BombFailed(GameObject* obj, Vec3 startPos, Vec3 endPos, float speed, Callback myCallback) override;
 
   private:
     Routine BombFailedCor(Ref<GameObject> obj, Vec3 startPos, Vec3 endPos, float speed, Callback myCallback);

@@ -4,7 +4,7 @@
 
 #include "match/level_manager.h"
 #include "match/square.h"
-#include "boosts/animator_helper.h"
+#include "match/bomb_failure_show.h"
 #include "match/item.h"
 #include "match/tips_manager.h"
 #include "platform/anim/animator.h"
@@ -78,7 +78,7 @@ void Item::BombTick() {
     square = nullptr;  // the cell still holds the bomb until the show removes it
     // The show moves and scales the bomb from here on; its own breathing would undo that.
     StopAllCoroutines();
-    AnimatorHelper* helper = AnimatorHelper::Instance;
+    BombFailureShow* helper = BombFailureShow::current;
     if (!helper) {
         Log::Warning("no bomb-failure show in this scene; the level ends at once");
         BombFailedAnimCallBack();

@@ -14,7 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/event_system.h"
-#include "shell/sound_base.h"
+#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -128,8 +128,8 @@ void LevelManager::ChainPass() {
     }
     destroyAnyway.push_back(piece);
     const size_t len = destroyAnyway.size();
-    if (SoundBase::i)
-        SoundBase::i->PlayClip("selecting", std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
+    if (GameSounds::current)
+        GameSounds::current->PlayClip("selecting", std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
     if (MultipleOf(len, extraItemEvery + static_cast<float>(extraCageAddItem))) {
         if (HasStandingCage(piece))
             extraCageAddItem += 1;  // a caged piece is never a bonus: the next positions move on

@@ -11,7 +11,7 @@
 #include "match/item.h"
 #include "platform/core/random.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/sound_base.h"
+#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -110,7 +110,7 @@ void LevelManager::SetGratzWord(int combo) {
         word = textGratzWord;
     }
     if (!sound) return;
-    if (SoundBase::i) SoundBase::i->PlayClip(sound, 0);
+    if (GameSounds::current) GameSounds::current->PlayClip(sound, 0);
     if (word) word->SetActive(true);
 }
 

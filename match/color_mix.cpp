@@ -12,7 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
-#include "shell/sound_base.h"
+#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -22,7 +22,7 @@ constexpr float kRecolourEvery = 0.01f;
 constexpr float kEffectLife = 0.5f;
 
 void PlaySound(std::string_view field) {
-    if (SoundBase::i) SoundBase::i->PlayClip(field);
+    if (GameSounds::current) GameSounds::current->PlayClip(field);
 }
 
 void ShowEffect(std::string_view path, Vec3 at) {

@@ -17,7 +17,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
-#include "shell/sound_base.h"
+#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -33,7 +33,7 @@ constexpr float kIdleDepth = 0.05f;
 constexpr float kBombScaleDivisor = 1.5f;
 
 void PlaySound(std::string_view field) {
-    if (SoundBase::i) SoundBase::i->PlayClip(field);
+    if (GameSounds::current) GameSounds::current->PlayClip(field);
 }
 
 void SetPicture(Item& piece, const std::vector<std::string>& table, int index) {
@@ -103,7 +103,7 @@ Routine Item::DestroyingCor(bool showScore, bool directly) {
                 }
             effect->transform().localRotation = Random::Range(0.f, 360.f);
             if (auto* a = effect->GetComponent<Animator>()) a->SetInteger("color", COLOR);
-            if (SoundBase::i) SoundBase::i->PlaySoundsRandom("pops");
+            if (GameSounds::current) GameSounds::current->PlaySoundsRandom("pops");
         } else if (!anim) {
             animationFinished = true;  // nothing is left to report the end
         }

@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "match/level_manager.h"
+#include "match/game_sounds.h"
 #include "match/item.h"
+#include "match/level_hud.h"
+#include "match/level_menus.h"
+#include "match/player_progress.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -12,10 +16,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/rect_transform.h"
-#include "progress/init_script.h"
-#include "shell/game_manager.h"
-#include "shell/hud/progress_bar.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 
@@ -53,7 +53,7 @@ void LevelManager::Start() {
 
 void LevelManager::SetGameStatus(GameState value) {
     GameStatus = value;
-    GameManager* gm = GameManager::i;
+    LevelMenus* menus = LevelMenus::current;
     switch (value) {
         case GameState::Map:
             if (Settings::GetInt("OpenLevelTest") > 0) {
@@ -62,12 +62,12 @@ void LevelManager::SetGameStatus(GameState value) {
                 Settings::Save();
                 break;
             }
-            if (MusicBase::i) MusicBase::i->PlayMusic(0);
+            if (GameMusic::current) GameMusic::current->PlayMusic(0);
             EnableMap(true);
             OnMapState.Invoke();
             break;
         case GameState::PrepareGame:
-            if (MusicBase::i) MusicBase::i->PlayMusic(1);
+            if (GameMusic::current) GameMusic::current->PlayMusic(1);
             PrepareGame();
             break;
         case GameState::PrepareBoosts:
@@ -80,21 +80,21 @@ void LevelManager::SetGameStatus(GameState value) {
             StartPossibleMoveSearch();
             break;
         case GameState::GameOver:
-            if (MusicBase::i) MusicBase::i->Stop();
-            if (SoundBase::i) SoundBase::i->PlayClip("gameOver", 0);
-            if (gm) gm->ShowMenu(gm->menuFailed);
+            if (GameMusic::current) GameMusic::current->Stop();
+            if (GameSounds::current) GameSounds::current->PlayClip("gameOver", 0);
+            if (menus) menus->ShowFailedMenu();
             OnLose.Invoke();
             break;
         case GameState::Pause:
             Time::timeScale = 0;
             break;
         case GameState::PreWinAnimations:
-            if (MusicBase::i) MusicBase::i->Stop();
+            if (GameMusic::current) GameMusic::current->Stop();
             StartCoroutine(PreWinAnimationsCor());
             break;
         case GameState::Win:
             OnMenuComplete.Invoke();
-            if (gm) gm->ShowMenu(gm->menuComplete);
+            if (menus) menus->ShowCompleteMenu();
             OnWin.Invoke();
             break;
         case GameState::WaitForPopup:
@@ -103,22 +103,21 @@ void LevelManager::SetGameStatus(GameState value) {
             if (Camera* cam = Camera::main()) Scale(cam->orthographicSize);
             break;
         case GameState::PreFailed:
-            if (gm && gm->canvasGlobal)
-                if (GameObject* pf = gm->canvasGlobal->FindChild("PreFailed")) pf->SetActive(true);
+            if (menus) menus->ShowPreFailedBanner();
             break;
         default:
             break;
     }
-    if (InitScript::Instance) InitScript::Instance->CheckAdsEvents(value);
+    if (PlayerProgress::current) PlayerProgress::current->CheckAdsEvents(value);
 }
 
 void LevelManager::PrepareGame() {
-    if (InitScript::Instance) InitScript::Instance->SpendLife(1);
+    if (PlayerProgress::current) PlayerProgress::current->SpendLife(1);
     Score = 0;
     moveID = 0;
     stars = 0;
     selectedColor = -1;
-    if (ProgressBar::instance) ProgressBar::instance->ResetBar();
+    if (LevelScoreBar::current) LevelScoreBar::current->ResetBar();
     for (GameObject* display : {blocksObject, ingrObject, scoreTargetObject, cageTargetObject, bombTargetObject,
                                 star1Anim, star2Anim, star3Anim})
         ShowObject(display, false);
@@ -135,7 +134,7 @@ void LevelManager::PrepareGame() {
         if (lastLevelError) OnLevelFailed.Invoke(*lastLevelError);
         return;
     }
-    if (GameManager::i) GameManager::i->ShowMenu(GameManager::i->panelPrePlay);
+    if (LevelMenus::current) LevelMenus::current->ShowPrePlayBanner();
     if (InGameBoosts.size() > 0 && InGameBoosts[0]) InGameBoosts[0]->SetActive(limitType == LIMIT::MOVES);
     if (InGameBoosts.size() > 1 && InGameBoosts[1]) InGameBoosts[1]->SetActive(limitType == LIMIT::TIME);
     OnEnterGame.Invoke();
@@ -145,7 +144,7 @@ void LevelManager::EnableMap(bool enable) {
     const float r = ScreenShape();
     Camera* cam = Camera::main();
     if (!enable) {
-        InitScript::DateOfExit = InitScript::NowText();
+        if (PlayerProgress::current) PlayerProgress::current->MarkDeparture();
         SetupGameCamera();
         if (cam && Is(r, 2.06f)) cam->orthographicSize = 11.5f;
         if (cam && Is(r, 2.17f)) cam->orthographicSize = 12.26f;

@@ -6,6 +6,7 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "match/item.h"
+#include "match/level_hud.h"
 #include "platform/anim/curve.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -15,9 +16,6 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/hud/counters.h"
-#include "shell/hud/progress_bar.h"
-#include "shell/hud/target_gui.h"
 
 namespace mirlobo {
 
@@ -34,10 +32,9 @@ void Show(GameObject* go, bool show) {
     if (go) go->SetActive(show);
 }
 
-// The count text's name-ruled counter of a goal display.
-Counter_* CounterOf(GameObject* display) {
-    auto* gui = display ? display->GetComponent<TargetGUI>() : nullptr;
-    return gui && gui->text ? gui->text->GetComponent<Counter_>() : nullptr;
+// Gives a goal display the amount its goal starts from.
+void SetGoalTotal(GameObject* display, int total) {
+    if (auto* gui = display ? display->GetComponent<GoalDisplay>() : nullptr) gui->SetGoalTotal(total);
 }
 
 // Reads a template's parts without keeping it: it is built under a hidden holder.
@@ -145,19 +142,19 @@ void LevelManager::InitTargets() {
     }
     if (target == Target::BLOCKS && TargetBlocks() >= 1) {
         Show(blocksObject, true);
-        if (Counter_* c = CounterOf(blocksObject)) c->totalCount = TargetBlocks();
+        SetGoalTotal(blocksObject, TargetBlocks());
     } else if (target == Target::SCORE) {
         Show(scoreTargetObject, true);
     } else if (target == Target::BOMBS) {
         StartCoroutine(InitBombs());
         Show(bombTargetObject, true);
-        if (Counter_* c = CounterOf(bombTargetObject)) c->totalCount = bombsCollect;
+        SetGoalTotal(bombTargetObject, bombsCollect);
     } else if (target == Target::CAGES) {
         Show(cageTargetObject, true);
-        if (Counter_* c = CounterOf(cageTargetObject)) c->totalCount = TargetCages;
+        SetGoalTotal(cageTargetObject, TargetCages);
     }
     // The score bar's markers follow the thresholds of the level just read.
-    if (ProgressBar::instance) ProgressBar::instance->PrepareStars();
+    if (LevelScoreBar::current) LevelScoreBar::current->PrepareStars();
 }
 
 void LevelManager::CreateCollectableTarget(GameObject* parent, Target /*tar*/, bool ForDialog) {
@@ -168,9 +165,9 @@ void LevelManager::CreateCollectableTarget(GameObject* parent, Target /*tar*/, b
     std::string starPicture, bombPicture;
     float entryWidth = 100;
     WithTemplate(collectGuiPrefab, [&](GameObject* go) {
-        if (auto* gui = go->GetComponent<TargetGUI>()) {
-            starPicture = gui->star;
-            bombPicture = gui->bomb;
+        if (auto* gui = go->GetComponent<GoalDisplay>()) {
+            starPicture = gui->StarPicture();
+            bombPicture = gui->BombPicture();
         }
         if (auto* rt = go->GetComponent<RectTransform>()) entryWidth = rt->size().x;
     });
@@ -230,16 +227,16 @@ void LevelManager::CreateCollectableTarget(GameObject* parent, Target /*tar*/, b
     for (size_t k = first; k < ingrTarget.size(); ++k) {
         if (ingrTarget[k].count <= 0) continue;
         GameObject* go = Resources::Instantiate(collectGuiPrefab, parent);
-        Ingr* ingr = go ? go->GetComponent<Ingr>() : nullptr;
+        GoalEntry* ingr = go ? go->GetComponent<GoalEntry>() : nullptr;
         if (!ingr) {
             if (go) Destroy(go);
             Log::Error("goal entry template '{}' has no Ingr", collectGuiPrefab);
             return;
         }
-        if (ingr->parentGUI) ingr->parentGUI->SetBack(ForDialog);
+        ingr->SetDialogLook(ForDialog);
         listIngredientsGUIObjects.push_back(go);
-        if (target != Target::COLLECT && ingr->image) {
-            if (picture < pictures.size()) ingr->image->sprite = pictures[picture];
+        if (target != Target::COLLECT && ingr->HasPicture()) {
+            if (picture < pictures.size()) ingr->SetPicture(pictures[picture]);
             ++picture;
         }
         ingr->Setup(static_cast<int>(k), target, ingrTarget[k]);

@@ -7,11 +7,11 @@
 
 #include "match/level_manager.h"
 #include "match/flower.h"
+#include "match/game_sounds.h"
 #include "match/item.h"
+#include "match/level_menus.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/game_manager.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 
@@ -70,11 +70,11 @@ constexpr int kBonusFlowerOrder = 50;  // the bonus flowers fly over the interfa
 }  // namespace
 
 Routine LevelManager::PreWinAnimationsCor() {
-    GameManager* gm = GameManager::i;
-    if (SoundBase::i) SoundBase::i->PlayClip("complete", 1);
-    if (gm && gm->panelPreComplete) gm->ShowMenu(gm->panelPreComplete);
+    LevelMenus* menus = LevelMenus::current;
+    if (GameSounds::current) GameSounds::current->PlayClip("complete", 1);
+    if (menus) menus->ShowPreCompleteBanner();
     co_await WaitForSeconds(3);
-    if (gm && gm->panelPreComplete) gm->panelPreComplete->SetActive(false);
+    if (menus) menus->HidePreCompleteBanner();
     GameObject* limitCounter = GameObject::Find("Limit");
     const Vec3 startPoint = limitCounter ? InterfaceWorldPoint(limitCounter) : transform().position();
     co_await WaitForSeconds(1);

@@ -2,7 +2,7 @@
 #include "match/level_manager.h"
 
 #include "match/item.h"
-#include "progress/init_script.h"
+#include "match/player_progress.h"
 
 namespace mirlobo {
 
@@ -97,7 +97,7 @@ Vec2 LevelManager::CellWorldPosition(int col, int row) const {
 
 const std::vector<CollectedIngredients>& LevelManager::IngredientCatalogue() {
     static const std::vector<CollectedIngredients> none;
-    return InitScript::Instance ? InitScript::Instance->collectedIngredients : none;
+    return PlayerProgress::current ? PlayerProgress::current->IngredientKinds() : none;
 }
 
 }  // namespace mirlobo

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "match/level_manager.h"
+#include "match/player_progress.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
-#include "progress/init_script.h"
 
 namespace mirlobo {
 namespace {
@@ -97,10 +97,29 @@ std::string FormatLevel(const LevelData& d, std::string_view title) {
     return out;
 }
 
+namespace {
+
+// The player state of a print: the game's ingredient kinds, and no lives, adverts or map.
+class PrintPlayerState : public Component, public PlayerProgress {
+  public:
+    std::vector<CollectedIngredients> kinds = DefaultIngredientCatalogue();
+
+    void Awake() override { current = this; }
+    void OnDestroy() override {
+        if (current == this) current = nullptr;
+    }
+    void SpendLife(int) override {}
+    void CheckAdsEvents(GameState) override {}
+    void MarkDeparture() override {}
+    const std::vector<CollectedIngredients>& IngredientKinds() const override { return kinds; }
+};
+
+}  // namespace
+
 int PrintLevel(const std::string& which) {
     Engine engine;
     GameObject* go = GameObject::Create("LevelManager");
-    go->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
+    go->AddComponent<PrintPlayerState>();
     LevelManager* lm = go->AddComponent<LevelManager>();
     std::string title;
     if (IsPath(which)) {

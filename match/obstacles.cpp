@@ -8,7 +8,7 @@
 #include "match/item.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/tween.h"
-#include "shell/sound_bank.h"
+#include "match/game_sounds.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -61,7 +61,7 @@ void Shake(GameObject* go, Vec3 strength, float duration) {
 
 void LevelManager::PlayBoardSound(std::string_view field) {
     // Array fields hold several variants; the caller picks one at random.
-    for (const SoundField& f : SoundBankFields())
+    for (const BoardSound& f : BoardSounds())
         if (f.name == field) {
             const int variant = f.isArray ? Random::Range(0, f.variants) : 0;
             Log::Debug("board sound {} variant {}", field, variant);

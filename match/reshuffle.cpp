@@ -3,7 +3,7 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "match/item.h"
-#include "shell/sound_base.h"
+#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -18,7 +18,7 @@ void LevelManager::NoMatches() {
 
 Routine LevelManager::NoMatchesCor() {
     if (GameStatus != GameState::Playing) co_return;  // only a board in play is reshuffled
-    if (SoundBase::i) SoundBase::i->PlayClip("noMatch");
+    if (GameSounds::current) GameSounds::current->PlayClip("noMatch");
     if (textNoMoreMatches) textNoMoreMatches->SetActive(true);
     SetGameStatus(GameState::RegenLevel);
     co_await WaitForSeconds(kMessageTime);

@@ -10,7 +10,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
 #include "platform/ui/slider.h"
-#include "shell/sound_base.h"
+#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -88,7 +88,7 @@ void LevelManager::CheckStars() {
         if (Score >= thresholds[k] && stars < k + 1) stars = k + 1;
     for (int k = 0; k < 3; ++k) {
         if (Score < thresholds[k] || !marks[k] || marks[k]->activeSelf()) continue;
-        if (SoundBase::i) SoundBase::i->PlayClip("getStarIngr");
+        if (GameSounds::current) GameSounds::current->PlayClip("getStarIngr");
         marks[k]->SetActive(true);
     }
 }

@@ -11,7 +11,7 @@
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/sound_base.h"
+#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -25,7 +25,7 @@ constexpr float kBeamLife = 1.f;
 constexpr int kLineDamage = 5;
 
 void PlayLimited(std::string_view field) {
-    if (SoundBase::i) SoundBase::i->PlayLimitSound(field);
+    if (GameSounds::current) GameSounds::current->PlayLimitSound(field);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@ InitScript* InitScript::Instance = nullptr;
 
 void InitScript::Awake() {
     Instance = this;
+    PlayerProgress::current = this;
 }
 
 void InitScript::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (PlayerProgress::current == this) PlayerProgress::current = nullptr;
 }
 
 void InitScript::SpendLife(int count) {

@@ -1,10 +1,11 @@
 #pragma once
 // The navigation hub of the game scene: the menus and banners around a level.
+#include "match/level_menus.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
 
-class GameManager : public Component {
+class GameManager : public Component, public LevelMenus {
 public:
     static inline GameManager* i = nullptr;
 
@@ -28,6 +29,18 @@ public:
     void OnDestroy() override;
     // Shows a menu or banner; nothing when the scene has none.
     void ShowMenu(GameObject* menu);
+
+    // The menus the game state shows.
+    void ShowFailedMenu() override { ShowMenu(menuFailed); }
+    void ShowCompleteMenu() override { ShowMenu(menuComplete); }
+    void ShowPrePlayBanner() override { ShowMenu(panelPrePlay); }
+    void ShowPreFailedBanner() override;
+    void ShowPreCompleteBanner() override {
+        if (panelPreComplete) ShowMenu(panelPreComplete);
+    }
+    void HidePreCompleteBanner() override {
+        if (panelPreComplete) panelPreComplete->SetActive(false);
+    }
 };
 
 }  // namespace mirlobo

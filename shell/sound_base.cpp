@@ -19,6 +19,7 @@ void SoundBase::Awake() {
         return;
     }
     i = this;
+    GameSounds::current = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     // Nobody hears a silent or recording device: the clips keep only their names there.
     bank_ = Audio::Device().audible() ? SoundBank::Build() : SoundBank::NamesOnly();
@@ -27,6 +28,7 @@ void SoundBase::Awake() {
 
 void SoundBase::OnDestroy() {
     if (i == this) i = nullptr;
+    if (GameSounds::current == this) GameSounds::current = nullptr;
 }
 
 void SoundBase::SetSound(int state) {
@@ -85,6 +87,7 @@ void MusicBase::Awake() {
         return;
     }
     i = this;
+    GameMusic::current = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     audioSource->loop = true;
     // About half a second of synthesis per track: off the main thread, and only when
@@ -109,6 +112,7 @@ void MusicBase::Awake() {
 void MusicBase::OnDestroy() {
     if (building_.valid()) building_.wait();
     if (i == this) i = nullptr;
+    if (GameMusic::current == this) GameMusic::current = nullptr;
 }
 
 void MusicBase::TakeTracks() {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "match/game_sounds.h"
 #include "platform/audio/audio_source.h"
 #include "shell/sound_bank.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
 
-class SoundBase : public Component {
+class SoundBase : public Component, public GameSounds {
   public:
     static inline SoundBase* i = nullptr;
 
@@ -29,11 +30,11 @@ class SoundBase : public Component {
     void SetSound(int state);
     void Play(const AudioClip& clip);
     // Variant k of a bank field (k beyond the variants plays nothing and logs).
-    void PlayClip(std::string_view field, int variant = 0);
-    void PlaySoundsRandom(std::string_view field);
+    void PlayClip(std::string_view field, int variant = 0) override;
+    void PlaySoundsRandom(std::string_view field) override;
     // The clip starts at most once per 0.2 s of game time, however often it is asked for.
     void PlayLimitSound(const AudioClip& clip);
-    void PlayLimitSound(std::string_view field, int variant = 0);
+    void PlayLimitSound(std::string_view field, int variant = 0) override;
     const std::vector<AudioClip>& Clips(std::string_view field) const;
 
   private:
@@ -41,7 +42,7 @@ class SoundBase : public Component {
     SoundBank bank_;
 };
 
-class MusicBase : public Component {
+class MusicBase : public Component, public GameMusic {
   public:
     static inline MusicBase* i = nullptr;
 
@@ -56,8 +57,8 @@ class MusicBase : public Component {
     // Starts track index (0 menu and map, 1 levels) from the beginning, looping; -1
     // restarts the current track. Tracks are made in the background at start-up; a request
     // made before they are ready starts as soon as they are.
-    void PlayMusic(int track = -1);
-    void Stop();
+    void PlayMusic(int track = -1) override;
+    void Stop() override;
     void SetVolume(float v);
     int currentTrack() const { return current_; }
     bool tracksReady() const { return !tracks_.empty(); }

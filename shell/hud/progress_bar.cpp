@@ -9,6 +9,7 @@ namespace mirlobo {
 
 void ProgressBar::OnEnable() {
     instance = this;
+    LevelScoreBar::current = this;
     if (textLevel && LevelManager::i) textLevel->text = std::to_string(LevelManager::i->currentLevel);
     ResetBar();
     PrepareStars();
@@ -16,6 +17,7 @@ void ProgressBar::OnEnable() {
 
 void ProgressBar::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (LevelScoreBar::current == this) LevelScoreBar::current = nullptr;
 }
 
 void ProgressBar::ResetBar() {

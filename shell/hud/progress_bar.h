@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/level_hud.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
@@ -12,7 +13,7 @@ class Text;
 class Slider;
 class Image;
 
-class ProgressBar : public Component {
+class ProgressBar : public Component, public LevelScoreBar {
   public:
     static inline ProgressBar* instance = nullptr;
     // Length of the bar in its own units; the markers sit at the thresholds' fractions.
@@ -24,11 +25,11 @@ class ProgressBar : public Component {
 
     void OnEnable() override;
     void OnDestroy() override;
-    void ResetBar();
+    void ResetBar() override;
     void UpdateDisplay(float x);
     void AddValue(float x);
     bool IsFull() const;
-    void PrepareStars();
+    void PrepareStars() override;
 };
 
 // "MOVES" or "TIME" above the limit.

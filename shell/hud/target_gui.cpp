@@ -77,4 +77,12 @@ void Ingr::Update() {
             std::to_string(lm->target == Target::BOMBS ? lm->bombsCollect : ingrTotalCountForMenu);
 }
 
+void TargetGUI::SetGoalTotal(int total) {
+    if (auto* c = text ? text->GetComponent<Counter_>() : nullptr) c->totalCount = total;
+}
+
+void Ingr::SetPicture(const std::string& sprite) {
+    if (image) image->sprite = sprite;
+}
+
 }  // namespace mirlobo

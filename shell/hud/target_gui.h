@@ -5,6 +5,7 @@
 
 #include "board/level_data.h"
 #include "board/types.h"
+#include "match/level_hud.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
@@ -12,7 +13,7 @@ namespace mirlobo {
 class Image;
 class Text;
 
-class TargetGUI : public Component {
+class TargetGUI : public GoalDisplay {
   public:
     std::string star = "icon_star";    // picture of a score goal
     std::string bomb = "item_0_bomb";  // picture of a bomb goal
@@ -29,9 +30,14 @@ class TargetGUI : public Component {
     // Dialog (true) or in-level (false) look.
     void SetBack(bool show);
     void SetSprite(const std::string& sprite);
+
+    // The goal's initial amount goes to the counter of the count text.
+    void SetGoalTotal(int total) override;
+    std::string StarPicture() const override { return star; }
+    std::string BombPicture() const override { return bomb; }
 };
 
-class Ingr : public Component {
+class Ingr : public GoalEntry {
   public:
     Image* image = nullptr;
     TargetGUI* parentGUI = nullptr;
@@ -42,7 +48,12 @@ class Ingr : public Component {
     int ingrTotalCountForMenu = 0;
 
     // Binds the entry to goal entry `index` of a goal of kind tar.
-    void Setup(int index, Target tar, const CollectedIngredients& ingrTarget);
+    void Setup(int index, Target tar, const CollectedIngredients& ingrTarget) override;
+    void SetDialogLook(bool forDialog) override {
+        if (parentGUI) parentGUI->SetBack(forDialog);
+    }
+    bool HasPicture() const override { return image != nullptr; }
+    void SetPicture(const std::string& sprite) override;
     void Update() override;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "match/game_sounds.h"
 #include "platform/core/log.h"
 
 namespace mirlobo {
@@ -150,6 +151,18 @@ TEST_F(SoundBankTest, UnknownFieldIsReportedAndEmpty) {
     EXPECT_TRUE(bank().Clips("trumpet").empty());
     EXPECT_FALSE(bank().Has("trumpet"));
     EXPECT_TRUE(log.Contains("trumpet", LogLevel::Error));
+}
+
+// The board draws the variants of its sounds from its own list: it must match the bank.
+TEST(BoardSoundsTest, EveryBoardSoundIsABankFieldWithTheSameVariants) {
+    for (const BoardSound& b : BoardSounds()) {
+        const SoundField* field = nullptr;
+        for (const SoundField& f : SoundBankFields())
+            if (f.name == b.name) field = &f;
+        ASSERT_NE(field, nullptr) << b.name;
+        EXPECT_EQ(field->variants, b.variants) << b.name;
+        EXPECT_EQ(field->isArray, b.isArray) << b.name;
+    }
 }
 
 }  // namespace

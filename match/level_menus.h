@@ -1,0 +1,24 @@
+#pragma once
+// The menus and banners around a level, as the game state shows them. The game scene's
+// navigation hub (GameManager of the app shell) registers itself here while it lives;
+// without one nothing is shown.
+namespace mirlobo {
+
+class LevelMenus {
+  public:
+    static inline LevelMenus* current = nullptr;
+
+    virtual void ShowFailedMenu() = 0;
+    virtual void ShowCompleteMenu() = 0;
+    virtual void ShowPrePlayBanner() = 0;
+    // The "PreFailed" banner of the menus' canvas, when it has one.
+    virtual void ShowPreFailedBanner() = 0;
+    // The banner before the end-of-level bonus, when the scene has one.
+    virtual void ShowPreCompleteBanner() = 0;
+    virtual void HidePreCompleteBanner() = 0;
+
+  protected:
+    ~LevelMenus() = default;
+};
+
+}  // namespace mirlobo

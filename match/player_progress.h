@@ -1,0 +1,29 @@
+#pragma once
+// What the board asks of the player state: the player-state component of the game scene
+// (InitScript) registers itself here while it lives; without one nothing is spent or
+// stored and there are no ingredient kinds.
+#include <vector>
+
+#include "board/level_data.h"
+#include "board/types.h"
+
+namespace mirlobo {
+
+class PlayerProgress {
+  public:
+    static inline PlayerProgress* current = nullptr;
+
+    // Takes count lives (nothing while none is left), stores the count and flushes.
+    virtual void SpendLife(int count) = 0;
+    // Lets the advert rules act on a new game state.
+    virtual void CheckAdsEvents(GameState state) = 0;
+    // Notes the local date and time as the departure from the map.
+    virtual void MarkDeparture() = 0;
+    // The ingredient kinds that level texts refer to by index.
+    virtual const std::vector<CollectedIngredients>& IngredientKinds() const = 0;
+
+  protected:
+    ~PlayerProgress() = default;
+};
+
+}  // namespace mirlobo
