@@ -11,7 +11,7 @@
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/board_prefabs.h"
+#include "match/prefab_paths.h"
 
 namespace mirlobo {
 

@@ -77,13 +77,13 @@ void ColorMix::StartAction() {
 }
 
 void ColorMix::Explosion() {
-    ShowEffect("Prefabs/Effects/bomb_selection", transform().position());
+    ShowEffect(prefabs::kColorMixFlash, transform().position());
     PlaySound("explosion");
 }
 
 void ColorMix::OnFinish() {
     if (LevelManager::i) LevelManager::i->SetGameStatus(GameState::Playing);
-    ShowEffect("Prefabs/Effects/boom", transform().position());
+    ShowEffect(prefabs::kColorMixBoom, transform().position());
     Destroy(gameObject());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "match/prefab_paths.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 
@@ -49,10 +50,10 @@ class Item : public Component {
     float yScale = 1;
     Ref<WorldText> timerText;  // the bomb's counter
     int bombTimer = 0;
-    std::string bombSelection = "Prefabs/BombSelection";  // template of the chain / bomb marker
+    std::string bombSelection{prefabs::kChainMarker};  // template of the chain / bomb marker
     Ref<GameObject> light;          // that marker, once made
     bool awaken = false;
-    std::string appearingEffect = "Prefabs/Effects/Appearing";  // template path
+    std::string appearingEffect{prefabs::kAppearing};  // template path
     bool extraChecked = false;
 
     // Spawning (spawning.cpp): the start chooses the colour and drops the piece to its cell.
@@ -106,8 +107,8 @@ class Item : public Component {
     // One tick of the bomb counter, sent to every piece at the end of a move.
     void BombTick();
     // Bombs and ingredients (bombs.cpp, ingredients.cpp).
-    std::string counterPrefab = "Prefabs/BombCounter";  // template of a bomb's counter
-    std::string wickPrefab = "Prefabs/BombWick";        // template of a bomb's burning wick
+    std::string counterPrefab{prefabs::kBombCounter};  // template of a bomb's counter
+    std::string wickPrefab{prefabs::kBombWick};        // template of a bomb's burning wick
     void BombFailedAnimCallBack();                      // end of the failure show: the level is lost
     void SetIngr(int i);                                // a new piece becomes ingredient i
 };

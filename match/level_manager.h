@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/level_data.h"
+#include "match/prefab_paths.h"
 #include "match/square.h"
 #include "board/types.h"
 #include "platform/core/handle.h"
@@ -71,8 +72,8 @@ class LevelManager : public Component, public LevelData {
     GameObject* panelTop = nullptr;
     std::vector<GameObject*> itemExplPool;
     std::vector<GameObject*> flowersPool;
-    std::string itemExplPrefab = "Prefabs/Effects/ItemExpl";
-    std::string flower = "Prefabs/Flower";
+    std::string itemExplPrefab{prefabs::kItemExpl};
+    std::string flower{prefabs::kFlower};
     void PrepareGame();
     void EnableMap(bool enable);
     void RestartTimer();
@@ -142,7 +143,7 @@ class LevelManager : public Component, public LevelData {
     GameObject* bombTargetObject = nullptr;
     std::vector<Ref<GameObject>> listIngredientsGUIObjects;  // the entries made in ingrObject
     std::vector<std::string> targetDiscriptions;  // entry 6 picks the wording of a score goal
-    std::string collectGuiPrefab = "Prefabs/CollectGUIObj";
+    std::string collectGuiPrefab{prefabs::kCollectGUIObj};
     void CreateCollectableTarget(GameObject* parent, Target tar, bool ForDialog);
     Routine StartAnimateIngredient(Ref<GameObject> copy, int i);
     int GetActualIngredients() const;
@@ -162,16 +163,16 @@ class LevelManager : public Component, public LevelData {
     void SetTargetBlocks(int v) { targetBlocks = v; }
 
     // Board generation (board_generation.cpp): templates by resource path and picture names.
-    std::string squarePrefab = "Prefabs/Square";
+    std::string squarePrefab{prefabs::kSquare};
     std::string squareSprite = "floor_a";
     std::string squareSprite1 = "floor_b";
-    std::string blockPrefab = "Prefabs/Block";
+    std::string blockPrefab{prefabs::kBlock};
     std::string doubleBlock = "block_double";
-    std::string wireBlockPrefab = "Prefabs/WireBlock";
-    std::string solidBlockPrefab = "Prefabs/SolidBlock";
+    std::string wireBlockPrefab{prefabs::kWireBlock};
+    std::string solidBlockPrefab{prefabs::kSolidBlock};
     std::string doubleSolidBlock = "solid_double";
-    std::string undesroyableBlockPrefab = "Prefabs/UndestroyableBlock";
-    std::string thrivingBlockPrefab = "Prefabs/ThrivingBlock";
+    std::string undesroyableBlockPrefab{prefabs::kUndestroyableBlock};
+    std::string thrivingBlockPrefab{prefabs::kThrivingBlock};
     std::string outline1 = "outline_edge";
     std::string outline2 = "outline_inner";
     std::string outline3 = "outline_outer";
@@ -201,14 +202,14 @@ class LevelManager : public Component, public LevelData {
     static void PlayBoardSound(std::string_view field);
 
     // Spawning (spawning.cpp).
-    std::string itemPrefab = "Prefabs/Item";
+    std::string itemPrefab{prefabs::kItem};
     std::vector<std::string> ingrediendSprites{"ingredient_0", "ingredient_1", "ingredient_2", "ingredient_3"};
     void GenerateNewItems(bool falling);
 
     // Destruction and kind changes (score.cpp). The popup colours are per piece colour:
     // red, yellow-orange, green, blue, purple, cyan.
     bool showPopupScores = true;
-    std::string popupScore = "Prefabs/Effects/ScorePopup";
+    std::string popupScore{prefabs::kScorePopup};
     std::vector<Color> scoresColors{Color::RGBA8(255, 92, 100), Color::RGBA8(255, 196, 60),
                                     Color::RGBA8(120, 220, 90), Color::RGBA8(80, 160, 255),
                                     Color::RGBA8(190, 120, 255), Color::RGBA8(80, 230, 235)};
@@ -227,7 +228,7 @@ class LevelManager : public Component, public LevelData {
     void CheckStars();
 
     // Special effects (stripes.cpp, color_mix.cpp).
-    std::string stripesEffect = "Prefabs/Effects/StripesEffect";
+    std::string stripesEffect{prefabs::kStripesBeam};
     // The 3 x 3 cells around a cell, clamped into the board (9 entries, edges repeat).
     std::vector<Square*> GetSquaresAround(Square* square) const;
     void StrippedShow(Item* item, bool horrizontal);  // the beam of a fired line

@@ -15,7 +15,7 @@
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/board_prefabs.h"
+#include "match/prefab_paths.h"
 
 namespace mirlobo {
 

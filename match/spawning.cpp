@@ -116,7 +116,7 @@ void Item::Start() {
     xScale = transform().localScale.x;
     yScale = transform().localScale.y;
     if (CurrentType == ItemsTypes::INGREDIENT) {
-        if (GameObject* arrow = Resources::Instantiate("Prefabs/arrow_ingredients", gameObject())) {
+        if (GameObject* arrow = Resources::Instantiate(prefabs::kIngredientArrow, gameObject())) {
             arrow->transform().localPosition = {0.66f, -0.53f, 0};
             arrow->transform().localScale = {0.6f, 0.6f, 0.6f};
         }

@@ -53,7 +53,7 @@ void Item::StripeEffect(ItemsTypes type) {
     GameObject* spriteGo = gameObject()->FindChild("Sprite");
     // Pieces whose picture sits on the piece itself carry the overlay directly.
     if (!spriteGo) spriteGo = sprRenderer ? sprRenderer->gameObject() : gameObject();
-    if (GameObject* overlay = Resources::Instantiate("Prefabs/StripeEffect", spriteGo)) {
+    if (GameObject* overlay = Resources::Instantiate(prefabs::kStripeEffect, spriteGo)) {
         overlay->transform().localPosition = {0, 0, 0};
         overlay->transform().localScale = {1, 1, 1};
         // The template shows vertical stripes.

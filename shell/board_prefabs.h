@@ -16,35 +16,11 @@
 #include <memory>
 #include <string_view>
 
+#include "match/prefab_paths.h"
+
 namespace mirlobo {
 
 class AnimatorController;
-
-namespace prefabs {
-inline constexpr std::string_view kSquare = "Prefabs/Square";
-inline constexpr std::string_view kBlock = "Prefabs/Block";
-inline constexpr std::string_view kWireBlock = "Prefabs/WireBlock";
-inline constexpr std::string_view kSolidBlock = "Prefabs/SolidBlock";
-inline constexpr std::string_view kUndestroyableBlock = "Prefabs/UndestroyableBlock";
-inline constexpr std::string_view kThrivingBlock = "Prefabs/ThrivingBlock";
-inline constexpr std::string_view kItem = "Prefabs/Item";
-inline constexpr std::string_view kItemExpl = "Prefabs/Effects/ItemExpl";
-inline constexpr std::string_view kChainMarker = "Prefabs/BombSelection";
-inline constexpr std::string_view kBoom = "Prefabs/Effects/Boom";
-inline constexpr std::string_view kIce = "Prefabs/Effects/Ice";
-}  // namespace prefabs
-
-// Drawing orders on the board ("Default" sorting layer; larger is drawn on top).
-namespace board_order {
-inline constexpr int kFloor = 0;
-inline constexpr int kBlock = 0;
-inline constexpr int kUpperBlock = 1;
-inline constexpr int kOutline = 1;
-inline constexpr int kPiece = 2;
-inline constexpr int kObstacle = 3;
-inline constexpr int kUpperObstacle = 4;
-inline constexpr int kEffect = 5;
-}  // namespace board_order
 
 // Registers every template above (again replaces them).
 void RegisterBoardPrefabs();

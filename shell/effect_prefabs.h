@@ -14,20 +14,16 @@
 #include <memory>
 #include <string_view>
 
+#include "match/prefab_paths.h"
+
 namespace mirlobo {
 
 class AnimatorController;
 
 namespace prefabs {
 inline constexpr std::string_view kItemParticles = "Prefabs/Effects/ItemParticles";
-inline constexpr std::string_view kStripeEffect = "Prefabs/StripeEffect";
 inline constexpr std::string_view kStripeGlow = "Prefabs/Effects/StripeGlow";
-inline constexpr std::string_view kStripesBeam = "Prefabs/Effects/StripesEffect";
-inline constexpr std::string_view kAppearing = "Prefabs/Effects/Appearing";
 inline constexpr std::string_view kColorfulMix = "Prefabs/Effects/colorful_mix";
-inline constexpr std::string_view kColorMixFlash = "Prefabs/Effects/bomb_selection";
-inline constexpr std::string_view kColorMixBoom = "Prefabs/Effects/boom";
-inline constexpr std::string_view kScorePopup = "Prefabs/Effects/ScorePopup";
 }  // namespace prefabs
 
 // Registers the templates above and the explosion effect (replacing earlier ones).

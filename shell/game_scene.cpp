@@ -26,7 +26,7 @@
 namespace mirlobo {
 
 void RegisterGamePrefabs() {
-    Resources::Register("Prefabs/Flower", [](GameObject* parent) {
+    Resources::Register(std::string(prefabs::kFlower), [](GameObject* parent) {
         auto* go = GameObject::Create("Flower", parent);
         auto* sr = go->AddComponent<SpriteRenderer>("flower");
         sr->sortingOrder = board_order::kEffect + 2;

@@ -6,15 +6,10 @@
 //   "Prefabs/arrow_ingredients"  the arrow on an ingredient that points to the bottom
 #include <string_view>
 
+#include "match/prefab_paths.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
-
-namespace prefabs {
-inline constexpr std::string_view kBombCounter = "Prefabs/BombCounter";
-inline constexpr std::string_view kBombWick = "Prefabs/BombWick";
-inline constexpr std::string_view kIngredientArrow = "Prefabs/arrow_ingredients";
-}  // namespace prefabs
 
 // Registers the templates above (again replaces them).
 void RegisterMatchPrefabs();

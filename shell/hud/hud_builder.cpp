@@ -88,7 +88,7 @@ GameObject* MakeGoalDisplay(GameObject* parent, std::string name, const std::str
 }  // namespace
 
 void RegisterHudPrefabs() {
-    Resources::Register("Prefabs/CollectGUIObj", [](GameObject* parent) { return MakeCollectEntry(parent); });
+    Resources::Register(std::string(prefabs::kCollectGUIObj), [](GameObject* parent) { return MakeCollectEntry(parent); });
 }
 
 Hud BuildHud(GameObject* levelCanvas) {
