@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "match/level_manager.h"
 #include "match/item.h"
@@ -102,16 +103,22 @@ std::optional<int> ChooseLevel(const std::string& which, std::string& error) {
     return kCustomLevel;
 }
 
-std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int number, std::string& error) {
-    std::string line = raw.substr(0, raw.find('#'));
-    auto words = Split(line);
-    if (words.empty()) return std::nullopt;
-    ScriptCommand c;
-    c.line = number;
-    const std::string& cmd = words[0];
-    auto cellsFrom = [&](size_t first, size_t minCount, size_t maxCount) {
+namespace {
+
+// One line as a command's parser sees it: its words (the command first), the line without
+// its comment, and the command being filled in. A parser returns false with error set.
+struct ScriptLine {
+    const std::vector<std::string>& words;
+    const std::string& line;
+    ScriptCommand& c;
+    std::string& error;
+
+    const std::string& cmd() const { return words[0]; }
+    // The cells written C,R from word `first` on, between minCount and maxCount of them.
+    bool Cells(size_t first, size_t minCount, size_t maxCount) {
         if (words.size() - first < minCount || words.size() - first > maxCount) {
-            error = cmd + " takes " + (minCount == maxCount ? std::to_string(minCount) : "at least " + std::to_string(minCount)) +
+            error = cmd() + " takes " +
+                    (minCount == maxCount ? std::to_string(minCount) : "at least " + std::to_string(minCount)) +
                     " cell(s) written C,R";
             return false;
         }
@@ -124,91 +131,128 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int number,
             c.cells.push_back(cell);
         }
         return true;
-    };
-    if (cmd == "level") {
-        if (words.size() != 2) {
-            error = "level takes a level number or a file path";
-            return std::nullopt;
-        }
-        c.kind = ScriptCommand::Level;
-        c.text = words[1];
-    } else if (cmd == "drag") {
-        c.kind = ScriptCommand::Drag;
-        if (!cellsFrom(1, 2, 10000)) return std::nullopt;
-    } else if (cmd == "press" || cmd == "move" || cmd == "tap") {
-        c.kind = cmd == "press" ? ScriptCommand::Press : cmd == "move" ? ScriptCommand::Move : ScriptCommand::Tap;
-        if (!cellsFrom(1, 1, 1)) return std::nullopt;
-    } else if (cmd == "release") {
-        c.kind = ScriptCommand::Release;
-        if (words.size() != 1) {
-            error = "release takes nothing";
-            return std::nullopt;
-        }
-    } else if (cmd == "key") {
-        c.kind = ScriptCommand::Key;
-        if (words.size() != 2 || KeyFromName(words[1]) == KeyCode::None) {
-            error = "key takes one key name (Escape, Space, F11, A ...)";
-            return std::nullopt;
-        }
-        c.text = words[1];
-    } else if (cmd == "wait") {
-        c.kind = ScriptCommand::Wait;
-        if (words.size() != 2 || !ParseSeconds(words[1], c.seconds)) {
-            error = "wait takes a number of seconds";
-            return std::nullopt;
-        }
-    } else if (cmd == "settle" || cmd == "dump") {
-        c.kind = cmd == "settle" ? ScriptCommand::Settle : ScriptCommand::Dump;
-        if (words.size() != 1) {
-            error = cmd + " takes nothing";
-            return std::nullopt;
-        }
-    } else if (cmd == "set") {
-        c.kind = ScriptCommand::Set;
-        if (words.size() < 3 || words.size() > 4) {
-            error = "set takes a cell, a colour and maybe a kind";
-            return std::nullopt;
-        }
-        Vec2 cell;
-        if (!ParseCell(words[1], cell)) {
-            error = "\"" + words[1] + "\" is not a cell written C,R";
-            return std::nullopt;
-        }
-        c.cells.push_back(cell);
-        if (!ParseInt(words[2], c.colour) || c.colour < 0 || c.colour > 5) {
-            error = "\"" + words[2] + "\" is not a colour from 0 to 5";
-            return std::nullopt;
-        }
-        if (words.size() == 4) {
-            const std::string& k = words[3];
-            const auto colon = k.find(':');
-            c.kindName = k.substr(0, colon);
-            if (c.kindName == "BOMB" || c.kindName == "INGREDIENT") {
-                if (colon == std::string::npos || !ParseInt(k.substr(colon + 1), c.kindValue) || c.kindValue < 0) {
-                    error = c.kindName + " needs a number: " + c.kindName + ":N";
-                    return std::nullopt;
-                }
-            } else if (colon != std::string::npos ||
-                       (c.kindName != "NONE" && c.kindName != "VERTICAL_STRIPPED" && c.kindName != "HORIZONTAL_STRIPPED")) {
-                error = "\"" + k + "\" is not a kind (NONE, VERTICAL_STRIPPED, HORIZONTAL_STRIPPED, BOMB:TIMER, INGREDIENT:INDEX)";
-                return std::nullopt;
-            }
-        }
-    } else if (cmd == "expect") {
-        c.kind = ScriptCommand::Expect;
-        if (words.size() < 3) {
-            error = "expect takes a key and a value";
-            return std::nullopt;
-        }
-        c.key = words[1];
-        const auto at = line.find(words[1]) + words[1].size();
-        c.text = line.substr(line.find_first_not_of(" \t", at));
-        c.text = c.text.substr(0, c.text.find_last_not_of(" \t\r") + 1);
-    } else {
-        error = "unknown command \"" + cmd + "\"";
-        return std::nullopt;
     }
-    return c;
+    // The command takes no argument.
+    bool Nothing() {
+        if (words.size() == 1) return true;
+        error = cmd() + " takes nothing";
+        return false;
+    }
+};
+
+bool ParseLevelCommand(ScriptLine& l) {
+    if (l.words.size() != 2) {
+        l.error = "level takes a level number or a file path";
+        return false;
+    }
+    l.c.text = l.words[1];
+    return true;
+}
+
+bool ParseKeyCommand(ScriptLine& l) {
+    if (l.words.size() != 2 || KeyFromName(l.words[1]) == KeyCode::None) {
+        l.error = "key takes one key name (Escape, Space, F11, A ...)";
+        return false;
+    }
+    l.c.text = l.words[1];
+    return true;
+}
+
+bool ParseWaitCommand(ScriptLine& l) {
+    if (l.words.size() != 2 || !ParseSeconds(l.words[1], l.c.seconds)) {
+        l.error = "wait takes a number of seconds";
+        return false;
+    }
+    return true;
+}
+
+bool ParseSetCommand(ScriptLine& l) {
+    const auto& words = l.words;
+    ScriptCommand& c = l.c;
+    if (words.size() < 3 || words.size() > 4) {
+        l.error = "set takes a cell, a colour and maybe a kind";
+        return false;
+    }
+    Vec2 cell;
+    if (!ParseCell(words[1], cell)) {
+        l.error = "\"" + words[1] + "\" is not a cell written C,R";
+        return false;
+    }
+    c.cells.push_back(cell);
+    if (!ParseInt(words[2], c.colour) || c.colour < 0 || c.colour > 5) {
+        l.error = "\"" + words[2] + "\" is not a colour from 0 to 5";
+        return false;
+    }
+    if (words.size() == 4) {
+        const std::string& k = words[3];
+        const auto colon = k.find(':');
+        c.kindName = k.substr(0, colon);
+        if (c.kindName == "BOMB" || c.kindName == "INGREDIENT") {
+            if (colon == std::string::npos || !ParseInt(k.substr(colon + 1), c.kindValue) || c.kindValue < 0) {
+                l.error = c.kindName + " needs a number: " + c.kindName + ":N";
+                return false;
+            }
+        } else if (colon != std::string::npos ||
+                   (c.kindName != "NONE" && c.kindName != "VERTICAL_STRIPPED" && c.kindName != "HORIZONTAL_STRIPPED")) {
+            l.error = "\"" + k + "\" is not a kind (NONE, VERTICAL_STRIPPED, HORIZONTAL_STRIPPED, BOMB:TIMER, INGREDIENT:INDEX)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseExpectCommand(ScriptLine& l) {
+    if (l.words.size() < 3) {
+        l.error = "expect takes a key and a value";
+        return false;
+    }
+    l.c.key = l.words[1];
+    const auto at = l.line.find(l.words[1]) + l.words[1].size();
+    l.c.text = l.line.substr(l.line.find_first_not_of(" \t", at));
+    l.c.text = l.c.text.substr(0, l.c.text.find_last_not_of(" \t\r") + 1);
+    return true;
+}
+
+// Every command: its name, its kind and the parser of its arguments.
+struct CommandSyntax {
+    std::string_view name;
+    ScriptCommand::Kind kind;
+    bool (*parse)(ScriptLine&);
+};
+
+const CommandSyntax kCommands[] = {
+    {"level", ScriptCommand::Level, ParseLevelCommand},
+    {"drag", ScriptCommand::Drag, [](ScriptLine& l) { return l.Cells(1, 2, 10000); }},
+    {"press", ScriptCommand::Press, [](ScriptLine& l) { return l.Cells(1, 1, 1); }},
+    {"move", ScriptCommand::Move, [](ScriptLine& l) { return l.Cells(1, 1, 1); }},
+    {"tap", ScriptCommand::Tap, [](ScriptLine& l) { return l.Cells(1, 1, 1); }},
+    {"release", ScriptCommand::Release, [](ScriptLine& l) { return l.Nothing(); }},
+    {"key", ScriptCommand::Key, ParseKeyCommand},
+    {"wait", ScriptCommand::Wait, ParseWaitCommand},
+    {"settle", ScriptCommand::Settle, [](ScriptLine& l) { return l.Nothing(); }},
+    {"dump", ScriptCommand::Dump, [](ScriptLine& l) { return l.Nothing(); }},
+    {"set", ScriptCommand::Set, ParseSetCommand},
+    {"expect", ScriptCommand::Expect, ParseExpectCommand},
+};
+
+}  // namespace
+
+std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int number, std::string& error) {
+    std::string line = raw.substr(0, raw.find('#'));
+    auto words = Split(line);
+    if (words.empty()) return std::nullopt;
+    ScriptCommand c;
+    c.line = number;
+    const std::string& cmd = words[0];
+    for (const CommandSyntax& syntax : kCommands) {
+        if (syntax.name != cmd) continue;
+        c.kind = syntax.kind;
+        ScriptLine l{words, line, c, error};
+        if (!syntax.parse(l)) return std::nullopt;
+        return c;
+    }
+    error = "unknown command \"" + cmd + "\"";
+    return std::nullopt;
 }
 
 ScriptRunner::ScriptRunner(Engine& engine, ScriptInput& input, std::ostream& out, std::ostream& err)
