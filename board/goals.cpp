@@ -85,9 +85,9 @@ Routine LevelManager::PreWinAnimationsCor() {
     for (int k = 0; k < flowers; ++k) {
         if (limitType == LIMIT::MOVES) Limit -= 1;
         if (GameObject* f = GetFlowerFromPool())
-            if (auto* flower = f->GetComponent<Flower>()) {
+            if (auto* flying = f->GetComponent<Flower>()) {
                 if (auto* sr = f->GetComponent<SpriteRenderer>()) sr->sortingOrder = kBonusFlowerOrder;
-                flower->StartFly(startPoint, true);
+                flying->StartFly(startPoint, true);
             }
         co_await WaitForSeconds(0.5f);
     }
