@@ -13,6 +13,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
+#include "progress/settings_keys.h"
 #include "shell/game_manager.h"
 #include "shell/hud/progress_bar.h"
 #include "shell/sound_base.h"
@@ -56,9 +57,9 @@ void LevelManager::SetGameStatus(GameState value) {
     GameManager* gm = GameManager::i;
     switch (value) {
         case GameState::Map:
-            if (Settings::GetInt("OpenLevelTest") > 0) {
+            if (Settings::GetInt(kOpenLevelTestKey) > 0) {
                 SetGameStatus(GameState::PrepareGame);
-                Settings::SetInt("OpenLevelTest", 0);
+                Settings::SetInt(kOpenLevelTestKey, 0);
                 Settings::Save();
                 break;
             }

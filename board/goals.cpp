@@ -1,7 +1,6 @@
 // LevelManager: when a level's goal is met, the win and loss rule, and the end-of-level
 // bonus that turns the moves left into points before the win is recorded.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "match/item.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
+#include "progress/settings_keys.h"
 #include "shell/game_manager.h"
 #include "shell/sound_base.h"
 
@@ -120,10 +120,9 @@ Routine LevelManager::PreWinAnimationsCor() {
     while (dragBlocked) co_await WaitForSeconds(0.2f);
 
     // The result is kept only where it improves the stored one; the store is flushed later.
-    char key[32];
-    std::snprintf(key, sizeof key, "Level.%03d.StarsCount", currentLevel);
+    const std::string key = LevelStarsKey(currentLevel);
     if (Settings::GetInt(key) < stars) Settings::SetInt(key, stars);
-    const std::string scoreKey = "Score" + std::to_string(currentLevel);
+    const std::string scoreKey = LevelScoreKey(currentLevel);
     if (Settings::GetInt(scoreKey) < Score) Settings::SetInt(scoreKey, Score);
     if (LevelsMap) {
         LevelsMap->SetActive(false);

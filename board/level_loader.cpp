@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "progress/settings_keys.h"
 
 namespace mirlobo {
 
@@ -395,7 +396,7 @@ bool LevelManager::LoadDataFromLocal(int n) {
 }
 
 bool LevelManager::LoadLevel() {
-    const int open = Settings::GetInt("OpenLevel", 0);
+    const int open = Settings::GetInt(kOpenLevelKey, 0);
     currentLevel = open == 0 ? 1 : open;
     if (!LoadDataFromLocal(currentLevel)) return false;
     noMatches = false;

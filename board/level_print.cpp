@@ -14,6 +14,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "progress/init_script.h"
+#include "progress/settings_keys.h"
 
 namespace mirlobo {
 namespace {
@@ -118,7 +119,7 @@ int PrintLevel(const std::string& which) {
                          which.c_str());
             return 2;
         }
-        Settings::SetInt("OpenLevel", *n);
+        Settings::SetInt(kOpenLevelKey, *n);
         if (!lm->LoadLevel()) return 1;
         title = LevelManager::LevelResource(lm->currentLevel);
     }

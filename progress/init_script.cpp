@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/io/settings_store.h"
+#include "progress/settings_keys.h"
 
 namespace mirlobo {
 
@@ -19,7 +20,7 @@ void InitScript::OnDestroy() {
 void InitScript::SpendLife(int count) {
     if (lifes < 1) return;
     lifes -= count;
-    Settings::SetInt("Lifes", lifes);
+    Settings::SetInt(kLifesKey, lifes);
     Settings::Save();
 }
 
