@@ -463,6 +463,22 @@ Buffer Gratz(int level) {
     return b;
 }
 
+Buffer Alert() {
+    return Beeps({81, 81}, 0.09f, 0.06f, 0.34f);
+}
+
+Buffer TimeOut() {
+    return Beeps({76, 72}, 0.12f, 0.08f, 0.48f);
+}
+
+Buffer PlainExplosion() {
+    return Explosion(1400, 0.6f, 0.15f, 3000.0f, 300.0f, 90.0f, 0.12f);
+}
+
+Buffer DestroyPackage() {
+    return Explosion(1500, 0.45f, 0.09f, 5000.0f, 600.0f, 130.0f, 0.08f);
+}
+
 Buffer BombExplosion() {
     Buffer b = Explosion(1300, 1.0f, 0.3f, 2500.0f, 150.0f, 70.0f, 0.25f);
     Buffer crackle = Grains(1301, 10, 0.5f, 1.0f, 2500.0f, 0.005f, false);
@@ -487,24 +503,22 @@ constexpr Design kDesigns[] = {
     {{"shovel", 1, false}, 0.65f, [](int) { return Shovel(); }},
     {{"swish", 2, true}, 0.45f, Swish},
     {{"drop", 4, true}, 0.5f, Drop},
-    {{"alert", 1, false}, 0.5f, [](int) { return Beeps({81, 81}, 0.09f, 0.06f, 0.34f); }},
-    {{"timeOut", 1, false}, 0.5f, [](int) { return Beeps({76, 72}, 0.12f, 0.08f, 0.48f); }},
+    {{"alert", 1, false}, 0.5f, [](int) { return Alert(); }},
+    {{"timeOut", 1, false}, 0.5f, [](int) { return TimeOut(); }},
     {{"star", 3, true}, 0.6f, Star},
     {{"gameOver", 2, true}, 0.6f, GameOver},
     {{"cash", 1, false}, 0.55f, [](int) { return Cash(); }},
     {{"destroy", 4, true}, 0.55f, Destroy},
     {{"boostBomb", 1, false}, 0.65f, [](int) { return BoostBomb(); }},
     {{"boostColorReplace", 1, false}, 0.6f, [](int) { return BoostColorReplace(); }},
-    {{"explosion", 1, false}, 0.75f,
-     [](int) { return Explosion(1400, 0.6f, 0.15f, 3000.0f, 300.0f, 90.0f, 0.12f); }},
+    {{"explosion", 1, false}, 0.75f, [](int) { return PlainExplosion(); }},
     {{"getStarIngr", 1, false}, 0.6f, [](int) { return GetStarIngr(); }},
     {{"strippedExplosion", 1, false}, 0.6f, [](int) { return StrippedExplosion(); }},
     {{"block_destroy", 1, false}, 0.65f, [](int) { return BlockDestroy(); }},
     {{"wrongMatch", 1, false}, 0.5f, [](int) { return WrongMatch(); }},
     {{"noMatch", 1, false}, 0.55f, [](int) { return NoMatch(); }},
     {{"appearPackage", 1, false}, 0.55f, [](int) { return AppearPackage(); }},
-    {{"destroyPackage", 1, false}, 0.7f,
-     [](int) { return Explosion(1500, 0.45f, 0.09f, 5000.0f, 600.0f, 130.0f, 0.08f); }},
+    {{"destroyPackage", 1, false}, 0.7f, [](int) { return DestroyPackage(); }},
     {{"colorBombExpl", 1, false}, 0.75f, [](int) { return ColorBombExpl(); }},
     {{"iceCrack", 1, false}, 0.6f, [](int) { return IceCrack(); }},
     {{"bubbleButton", 1, false}, 0.5f, [](int) { return BubbleButton(); }},
