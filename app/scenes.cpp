@@ -13,6 +13,7 @@
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "match/settings_keys.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
 #include "app/script_runner.h"
@@ -41,8 +42,8 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
         return 2;
     }
     // The game scene opens on this level at once instead of the map.
-    Settings::SetInt("OpenLevel", *level);
-    Settings::SetInt("OpenLevelTest", *level);
+    Settings::SetInt(kOpenLevelKey, *level);
+    Settings::SetInt(kOpenLevelTestKey, *level);
     engine.LoadSceneNow(kGameScene);
     return -1;
 }

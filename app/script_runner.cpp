@@ -13,6 +13,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "match/settings_keys.h"
 #include "shell/game_scene.h"
 #include "app/state_dump.h"
 
@@ -327,9 +328,9 @@ bool ScriptRunner::Start(ScriptCommand& c) {
                 return false;
             }
             levelFailed_ = false;
-            Settings::SetInt("OpenLevel", *n);
+            Settings::SetInt(kOpenLevelKey, *n);
             if (!lm || engine_.activeSceneIndex() != kGameScene) {
-                Settings::SetInt("OpenLevelTest", *n);
+                Settings::SetInt(kOpenLevelTestKey, *n);
                 engine_.LoadSceneNow(kGameScene);
             } else {
                 lm->SetGameStatus(GameState::PrepareGame);

@@ -230,13 +230,13 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
     const bool lastCol = col == maxCols - 1;
     const bool lastRow = row == maxRows - 1;
     if (col == 0 || row == 0 || lastCol || lastRow) {
-        Vec2 offset{};
-        if (zRot == 0) offset = {-kEdgeOffset, 0};
-        if (zRot == 90) offset = {0, -kEdgeOffset};
-        if (zRot == 180) offset = {kEdgeOffset, 0};
-        if (zRot == 270) offset = {0, kEdgeOffset};
+        Vec2 edgeShift{};
+        if (zRot == 0) edgeShift = {-kEdgeOffset, 0};
+        if (zRot == 90) edgeShift = {0, -kEdgeOffset};
+        if (zRot == 180) edgeShift = {kEdgeOffset, 0};
+        if (zRot == 270) edgeShift = {0, kEdgeOffset};
         GameObject* piece = CreateOutline(sq);
-        SetPiece(piece, outline1, offset, zRot);
+        SetPiece(piece, outline1, edgeShift, zRot);
         if (col == 0 && row == 0) SetPiece(piece, outline3, {-kCornerNudge, kCornerNudge}, 180);
         if (lastCol && row == 0) SetPiece(piece, outline3, {kCornerNudge, kCornerNudge}, 90);
         if (col == 0 && lastRow) SetPiece(piece, outline3, {-kCornerNudge, -kCornerNudge}, -90);

@@ -30,12 +30,12 @@ Routine LevelManager::DestroyPass(int& combo) {
         if (breaks) {
             if (counter == size) DestroyGatheredExtraItems(piece);
             if (std::fmod(static_cast<float>(counter), extraItemEvery) == 0.f) {
-                for (Item* target : GetRandomItems(1)) {
-                    (void)target;  // the flower picks its own target once the board is free
+                for (Item* picked : GetRandomItems(1)) {
+                    (void)picked;  // the flower picks its own target once the board is free
                     SetDragBlocked(true);
                     if (GameObject* f = GetFlowerFromPool())
-                        if (Flower* flower = f->GetComponent<Flower>())
-                            flower->StartFly(piece->transform().position(), false);
+                        if (Flower* flying = f->GetComponent<Flower>())
+                            flying->StartFly(piece->transform().position(), false);
                 }
             }
             co_await WaitForSeconds(0.03f);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "match/game_sounds.h"
 #include "match/item.h"
 #include "match/level_hud.h"
@@ -56,9 +57,9 @@ void LevelManager::SetGameStatus(GameState value) {
     LevelMenus* menus = LevelMenus::current;
     switch (value) {
         case GameState::Map:
-            if (Settings::GetInt("OpenLevelTest") > 0) {
+            if (Settings::GetInt(kOpenLevelTestKey) > 0) {
                 SetGameStatus(GameState::PrepareGame);
-                Settings::SetInt("OpenLevelTest", 0);
+                Settings::SetInt(kOpenLevelTestKey, 0);
                 Settings::Save();
                 break;
             }

@@ -249,41 +249,41 @@ void LevelManager::CreateCollectableTarget(GameObject* parent, Target /*tar*/, b
 void LevelManager::CheckCollectedTarget(GameObject* obj) {
     if (!obj) return;
     // A flight needs a place to go on the goal display.
-    auto destination = [this](int i) -> GameObject* {
+    auto destination = [this](int kind) -> GameObject* {
         if (target == Target::COLLECT || target == Target::ITEMS) {
-            if (!ingrObject || i < 0 || i >= NumIngredients) return nullptr;
-            return ingrObject->FindChild("Ingr" + std::to_string(i));
+            if (!ingrObject || kind < 0 || kind >= NumIngredients) return nullptr;
+            return ingrObject->FindChild("Ingr" + std::to_string(kind));
         }
         if (target == Target::BLOCKS) return blocksObject;
         if (target == Target::BOMBS) return bombTargetObject;
         return nullptr;
     };
-    auto fly = [&](const std::string& sprite, int i, float scale) {
-        if (!destination(i)) return;
+    auto fly = [&](const std::string& sprite, int kind, float scale) {
+        if (!destination(kind)) return;
         GameObject* copy = GameObject::Create("TargetFlight");
         copy->transform().SetPosition(obj->transform().position());
         copy->transform().localScale = {scale, scale, 1};
         auto* sr = copy->AddComponent<SpriteRenderer>(sprite);
         sr->sortingOrder = kFlightOrder;
-        StartCoroutine(StartAnimateIngredient(copy, i));
+        StartCoroutine(StartAnimateIngredient(copy, kind));
     };
 
     Item* item = obj->GetComponent<Item>();
     if (item) {
-        for (int i = 0; i < NumIngredients && i < static_cast<int>(ingrTarget.size()); ++i) {
-            if (ingrTarget[static_cast<size_t>(i)].count <= 0) continue;
-            const int wanted = i < static_cast<int>(collectItems.size())
-                                   ? static_cast<int>(collectItems[static_cast<size_t>(i)]) - 1
+        for (int k = 0; k < NumIngredients && k < static_cast<int>(ingrTarget.size()); ++k) {
+            if (ingrTarget[static_cast<size_t>(k)].count <= 0) continue;
+            const int wanted = k < static_cast<int>(collectItems.size())
+                                   ? static_cast<int>(collectItems[static_cast<size_t>(k)]) - 1
                                    : -1;
             if (item->CurrentType == ItemsTypes::NONE && item->COLOR == wanted) {
                 const std::string sprite =
                     item->COLOR >= 0 && item->COLOR < static_cast<int>(item->items.size())
                         ? item->items[static_cast<size_t>(item->COLOR)]
                         : "";
-                fly(sprite, i, kFlightScale);
-            } else if (item->CurrentType == ItemsTypes::INGREDIENT && item->COLOR == 1000 + i) {
+                fly(sprite, k, kFlightScale);
+            } else if (item->CurrentType == ItemsTypes::INGREDIENT && item->COLOR == 1000 + k) {
                 // The ingredient's picture is the piece's own.
-                fly(item->sprRenderer ? item->sprRenderer->sprite : "", i, kFlightScale);
+                fly(item->sprRenderer ? item->sprRenderer->sprite : "", k, kFlightScale);
             }
         }
     }
@@ -296,12 +296,12 @@ void LevelManager::CheckCollectedTarget(GameObject* obj) {
         fly(item->sprRenderer ? item->sprRenderer->sprite : "", 0, kBombFlightScale);
 }
 
-Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int i) {
+Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
     ingredientFly = true;
     GameObject* dest = nullptr;
     if (target == Target::COLLECT || target == Target::ITEMS) {
-        if (ingrObject && i >= 0 && i < NumIngredients)
-            dest = ingrObject->FindChild("Ingr" + std::to_string(i));
+        if (ingrObject && kind >= 0 && kind < NumIngredients)
+            dest = ingrObject->FindChild("Ingr" + std::to_string(kind));
     } else if (target == Target::BLOCKS) {
         dest = blocksObject;
     } else if (target == Target::BOMBS) {
@@ -313,9 +313,9 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int i) {
     const float lift = Random::Range(-2.f, 0.5f);
     const AnimationCurve curveY({{0, start.y}, {0.2f, start.y + lift}, {0.5f, end.y}});
     const float speed = Random::Range(0.4f, 0.6f);
-    if (!ingrTarget.empty() && i >= 0 && i < static_cast<int>(ingrTarget.size()) &&
-        ingrTarget[static_cast<size_t>(i)].count > 0)
-        ingrTarget[static_cast<size_t>(i)].count -= 1;
+    if (!ingrTarget.empty() && kind >= 0 && kind < static_cast<int>(ingrTarget.size()) &&
+        ingrTarget[static_cast<size_t>(kind)].count > 0)
+        ingrTarget[static_cast<size_t>(kind)].count -= 1;
 
     const float startTime = Time::time;
     float d = 0;

@@ -1,11 +1,11 @@
 // LevelManager: when a level's goal is met, the win and loss rule, and the end-of-level
 // bonus that turns the moves left into points before the win is recorded.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "match/flower.h"
 #include "match/game_sounds.h"
 #include "match/item.h"
@@ -85,9 +85,9 @@ Routine LevelManager::PreWinAnimationsCor() {
     for (int k = 0; k < flowers; ++k) {
         if (limitType == LIMIT::MOVES) Limit -= 1;
         if (GameObject* f = GetFlowerFromPool())
-            if (auto* flower = f->GetComponent<Flower>()) {
+            if (auto* flying = f->GetComponent<Flower>()) {
                 if (auto* sr = f->GetComponent<SpriteRenderer>()) sr->sortingOrder = kBonusFlowerOrder;
-                flower->StartFly(startPoint, true);
+                flying->StartFly(startPoint, true);
             }
         co_await WaitForSeconds(0.5f);
     }
@@ -120,10 +120,9 @@ Routine LevelManager::PreWinAnimationsCor() {
     while (dragBlocked) co_await WaitForSeconds(0.2f);
 
     // The result is kept only where it improves the stored one; the store is flushed later.
-    char key[32];
-    std::snprintf(key, sizeof key, "Level.%03d.StarsCount", currentLevel);
+    const std::string key = LevelStarsKey(currentLevel);
     if (Settings::GetInt(key) < stars) Settings::SetInt(key, stars);
-    const std::string scoreKey = "Score" + std::to_string(currentLevel);
+    const std::string scoreKey = LevelScoreKey(currentLevel);
     if (Settings::GetInt(scoreKey) < Score) Settings::SetInt(scoreKey, Score);
     if (LevelsMap) {
         LevelsMap->SetActive(false);

@@ -56,9 +56,9 @@ void Item::SetIngr(int i) {
         sprRenderer->sprite = lm->ingrTarget[static_cast<size_t>(i)].sprite;
 }
 
-std::vector<Item*> LevelManager::GetIngredients(int i) const {
+std::vector<Item*> LevelManager::GetIngredients(int kind) const {
     std::vector<Item*> out;
-    if (GameField) CollectIngredients(GameField, LayerMask::NameToLayer("Item"), i, out);
+    if (GameField) CollectIngredients(GameField, LayerMask::NameToLayer("Item"), kind, out);
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "board/level_data.h"
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/core/log.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
@@ -45,7 +46,7 @@ bool LevelManager::LoadDataFromLocal(int n) {
 }
 
 bool LevelManager::LoadLevel() {
-    const int open = Settings::GetInt("OpenLevel", 0);
+    const int open = Settings::GetInt(kOpenLevelKey, 0);
     currentLevel = open == 0 ? 1 : open;
     if (!LoadDataFromLocal(currentLevel)) return false;
     noMatches = false;

@@ -125,8 +125,8 @@ class LevelManager : public Component, public LevelData {
     void DestroyItems(bool withoutEffects);
     // Bombs and ingredients (bombs.cpp, ingredients.cpp).
     Routine InitBombs();  // tops the timed bombs up to bombsCollect
-    // Ingredient pieces on the board: every kind for i < 0, else those of kind i.
-    std::vector<Item*> GetIngredients(int i) const;
+    // Ingredient pieces on the board: every kind for kind < 0, else those of that kind.
+    std::vector<Item*> GetIngredients(int kind) const;
     // Goals (goals.cpp).
     bool ingredientFly = false;
     bool IsGoalMet() const;
@@ -145,7 +145,7 @@ class LevelManager : public Component, public LevelData {
     std::vector<std::string> targetDiscriptions;  // entry 6 picks the wording of a score goal
     std::string collectGuiPrefab{prefabs::kCollectGUIObj};
     void CreateCollectableTarget(GameObject* parent, Target tar, bool ForDialog);
-    Routine StartAnimateIngredient(Ref<GameObject> copy, int i);
+    Routine StartAnimateIngredient(Ref<GameObject> copy, int kind);
     int GetActualIngredients() const;
     std::string GetTargetDescription() const;
     void RechargeBombs();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "match/player_progress.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -137,7 +138,7 @@ int PrintLevel(const std::string& which) {
                          which.c_str());
             return 2;
         }
-        Settings::SetInt("OpenLevel", *n);
+        Settings::SetInt(kOpenLevelKey, *n);
         if (!lm->LoadLevel()) return 1;
         title = LevelManager::LevelResource(lm->currentLevel);
     }

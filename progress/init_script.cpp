@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/io/settings_store.h"
+#include "match/settings_keys.h"
 
 namespace mirlobo {
 
@@ -21,7 +22,7 @@ void InitScript::OnDestroy() {
 void InitScript::SpendLife(int count) {
     if (lifes < 1) return;
     lifes -= count;
-    Settings::SetInt("Lifes", lifes);
+    Settings::SetInt(kLifesKey, lifes);
     Settings::Save();
 }
 

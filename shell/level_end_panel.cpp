@@ -5,6 +5,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
+#include "match/settings_keys.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -66,7 +67,7 @@ void LevelEndPanel::Continue() {
     if (!lm) return;
     if (SoundBase::i) SoundBase::i->PlayClip("buttonLight");
     if (win && LevelExists(lm->currentLevel + 1)) {
-        Settings::SetInt("OpenLevel", lm->currentLevel + 1);
+        Settings::SetInt(kOpenLevelKey, lm->currentLevel + 1);
         Settings::Save();
     }
     gameObject()->SetActive(false);

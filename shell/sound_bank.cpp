@@ -1,6 +1,7 @@
 #include "shell/sound_bank.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -462,6 +463,22 @@ Buffer Gratz(int level) {
     return b;
 }
 
+Buffer Alert() {
+    return Beeps({81, 81}, 0.09f, 0.06f, 0.34f);
+}
+
+Buffer TimeOut() {
+    return Beeps({76, 72}, 0.12f, 0.08f, 0.48f);
+}
+
+Buffer PlainExplosion() {
+    return Explosion(1400, 0.6f, 0.15f, 3000.0f, 300.0f, 90.0f, 0.12f);
+}
+
+Buffer DestroyPackage() {
+    return Explosion(1500, 0.45f, 0.09f, 5000.0f, 600.0f, 130.0f, 0.08f);
+}
+
 Buffer BombExplosion() {
     Buffer b = Explosion(1300, 1.0f, 0.3f, 2500.0f, 150.0f, 70.0f, 0.25f);
     Buffer crackle = Grains(1301, 10, 0.5f, 1.0f, 2500.0f, 0.005f, false);
@@ -469,92 +486,64 @@ Buffer BombExplosion() {
     return b;
 }
 
-AudioClip Clip(const SoundField& f, int v, float peak, Buffer b) {
-    return Finish(SoundClipName(f, v), std::move(b), peak);
-}
-
-constexpr SoundField kFields[] = {
-    {"click", 1, false},
-    {"selecting", 10, true},
-    {"pops", 4, true},
-    {"appearStipedColorBomb", 1, false},
-    {"complete", 3, true},
-    {"shovel", 1, false},
-    {"swish", 2, true},
-    {"drop", 4, true},
-    {"alert", 1, false},
-    {"timeOut", 1, false},
-    {"star", 3, true},
-    {"gameOver", 2, true},
-    {"cash", 1, false},
-    {"destroy", 4, true},
-    {"boostBomb", 1, false},
-    {"boostColorReplace", 1, false},
-    {"explosion", 1, false},
-    {"getStarIngr", 1, false},
-    {"strippedExplosion", 1, false},
-    {"block_destroy", 1, false},
-    {"wrongMatch", 1, false},
-    {"noMatch", 1, false},
-    {"appearPackage", 1, false},
-    {"destroyPackage", 1, false},
-    {"colorBombExpl", 1, false},
-    {"iceCrack", 1, false},
-    {"bubbleButton", 1, false},
-    {"buttonLight", 1, false},
-    {"button", 1, false},
-    {"close", 1, false},
-    {"starRate", 1, false},
-    {"newLife", 1, false},
-    {"gratzWord", 1, false},
-    {"gratzWord1", 1, false},
-    {"gratzWord2", 1, false},
-    {"bombExplosion", 1, false},
+// One field of the bank: its name and variants, the peak level of its clips, and the sound
+// design that makes variant v.
+struct Design {
+    SoundField field;
+    float peak;
+    Buffer (*make)(int v);
 };
 
-// Variant v of one field.
-AudioClip BuildClip(const SoundField& f, int v) {
-    const std::string_view n = f.name;
-    if (n == "click") return Clip(f, v, 0.5f, Click());
-    if (n == "selecting") return Clip(f, v, 0.45f, Selecting(v));
-    if (n == "pops") return Clip(f, v, 0.55f, Pop(v));
-    if (n == "appearStipedColorBomb") return Clip(f, v, 0.6f, AppearSpecial());
-    if (n == "complete") return Clip(f, v, 0.65f, Complete(v));
-    if (n == "shovel") return Clip(f, v, 0.65f, Shovel());
-    if (n == "swish") return Clip(f, v, 0.45f, Swish(v));
-    if (n == "drop") return Clip(f, v, 0.5f, Drop(v));
-    if (n == "alert") return Clip(f, v, 0.5f, Beeps({81, 81}, 0.09f, 0.06f, 0.34f));
-    if (n == "timeOut") return Clip(f, v, 0.5f, Beeps({76, 72}, 0.12f, 0.08f, 0.48f));
-    if (n == "star") return Clip(f, v, 0.6f, Star(v));
-    if (n == "gameOver") return Clip(f, v, 0.6f, GameOver(v));
-    if (n == "cash") return Clip(f, v, 0.55f, Cash());
-    if (n == "destroy") return Clip(f, v, 0.55f, Destroy(v));
-    if (n == "boostBomb") return Clip(f, v, 0.65f, BoostBomb());
-    if (n == "boostColorReplace") return Clip(f, v, 0.6f, BoostColorReplace());
-    if (n == "explosion")
-        return Clip(f, v, 0.75f, Explosion(1400, 0.6f, 0.15f, 3000.0f, 300.0f, 90.0f, 0.12f));
-    if (n == "getStarIngr") return Clip(f, v, 0.6f, GetStarIngr());
-    if (n == "strippedExplosion") return Clip(f, v, 0.6f, StrippedExplosion());
-    if (n == "block_destroy") return Clip(f, v, 0.65f, BlockDestroy());
-    if (n == "wrongMatch") return Clip(f, v, 0.5f, WrongMatch());
-    if (n == "noMatch") return Clip(f, v, 0.55f, NoMatch());
-    if (n == "appearPackage") return Clip(f, v, 0.55f, AppearPackage());
-    if (n == "destroyPackage")
-        return Clip(f, v, 0.7f, Explosion(1500, 0.45f, 0.09f, 5000.0f, 600.0f, 130.0f, 0.08f));
-    if (n == "colorBombExpl") return Clip(f, v, 0.75f, ColorBombExpl());
-    if (n == "iceCrack") return Clip(f, v, 0.6f, IceCrack());
-    if (n == "bubbleButton") return Clip(f, v, 0.5f, BubbleButton());
-    if (n == "buttonLight") return Clip(f, v, 0.5f, ButtonLight());
-    if (n == "button") return Clip(f, v, 0.5f, ButtonSound());
-    if (n == "close") return Clip(f, v, 0.5f, Close());
-    if (n == "starRate") return Clip(f, v, 0.5f, StarRate());
-    if (n == "newLife") return Clip(f, v, 0.65f, NewLife());
-    if (n == "gratzWord") return Clip(f, v, 0.6f, Gratz(0));
-    if (n == "gratzWord1") return Clip(f, v, 0.62f, Gratz(1));
-    if (n == "gratzWord2") return Clip(f, v, 0.65f, Gratz(2));
-    if (n == "bombExplosion") return Clip(f, v, 0.8f, BombExplosion());
-    Log::Error("sound bank: no design for '{}'", n);
-    return {};
+constexpr Design kDesigns[] = {
+    {{"click", 1, false}, 0.5f, [](int) { return Click(); }},
+    {{"selecting", 10, true}, 0.45f, Selecting},
+    {{"pops", 4, true}, 0.55f, Pop},
+    {{"appearStipedColorBomb", 1, false}, 0.6f, [](int) { return AppearSpecial(); }},
+    {{"complete", 3, true}, 0.65f, Complete},
+    {{"shovel", 1, false}, 0.65f, [](int) { return Shovel(); }},
+    {{"swish", 2, true}, 0.45f, Swish},
+    {{"drop", 4, true}, 0.5f, Drop},
+    {{"alert", 1, false}, 0.5f, [](int) { return Alert(); }},
+    {{"timeOut", 1, false}, 0.5f, [](int) { return TimeOut(); }},
+    {{"star", 3, true}, 0.6f, Star},
+    {{"gameOver", 2, true}, 0.6f, GameOver},
+    {{"cash", 1, false}, 0.55f, [](int) { return Cash(); }},
+    {{"destroy", 4, true}, 0.55f, Destroy},
+    {{"boostBomb", 1, false}, 0.65f, [](int) { return BoostBomb(); }},
+    {{"boostColorReplace", 1, false}, 0.6f, [](int) { return BoostColorReplace(); }},
+    {{"explosion", 1, false}, 0.75f, [](int) { return PlainExplosion(); }},
+    {{"getStarIngr", 1, false}, 0.6f, [](int) { return GetStarIngr(); }},
+    {{"strippedExplosion", 1, false}, 0.6f, [](int) { return StrippedExplosion(); }},
+    {{"block_destroy", 1, false}, 0.65f, [](int) { return BlockDestroy(); }},
+    {{"wrongMatch", 1, false}, 0.5f, [](int) { return WrongMatch(); }},
+    {{"noMatch", 1, false}, 0.55f, [](int) { return NoMatch(); }},
+    {{"appearPackage", 1, false}, 0.55f, [](int) { return AppearPackage(); }},
+    {{"destroyPackage", 1, false}, 0.7f, [](int) { return DestroyPackage(); }},
+    {{"colorBombExpl", 1, false}, 0.75f, [](int) { return ColorBombExpl(); }},
+    {{"iceCrack", 1, false}, 0.6f, [](int) { return IceCrack(); }},
+    {{"bubbleButton", 1, false}, 0.5f, [](int) { return BubbleButton(); }},
+    {{"buttonLight", 1, false}, 0.5f, [](int) { return ButtonLight(); }},
+    {{"button", 1, false}, 0.5f, [](int) { return ButtonSound(); }},
+    {{"close", 1, false}, 0.5f, [](int) { return Close(); }},
+    {{"starRate", 1, false}, 0.5f, [](int) { return StarRate(); }},
+    {{"newLife", 1, false}, 0.65f, [](int) { return NewLife(); }},
+    {{"gratzWord", 1, false}, 0.6f, [](int) { return Gratz(0); }},
+    {{"gratzWord1", 1, false}, 0.62f, [](int) { return Gratz(1); }},
+    {{"gratzWord2", 1, false}, 0.65f, [](int) { return Gratz(2); }},
+    {{"bombExplosion", 1, false}, 0.8f, [](int) { return BombExplosion(); }},
+};
+
+// The fields alone, in the same order, for SoundBankFields().
+constexpr auto kFields = [] {
+    std::array<SoundField, std::size(kDesigns)> fields{};
+    for (size_t i = 0; i < fields.size(); ++i) fields[i] = kDesigns[i].field;
+    return fields;
+}();
+
+// Variant v of field i.
+AudioClip BuildClip(size_t i, int v) {
+    const Design& d = kDesigns[i];
+    return Finish(SoundClipName(d.field, v), d.make(v), d.peak);
 }
 
 }  // namespace
@@ -573,7 +562,7 @@ std::map<std::string, std::vector<AudioClip>, std::less<>> BuildSoundBank(int th
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t j = next++; j < jobs.size(); j = next++)
-            built[j] = BuildClip(kFields[jobs[j].first], jobs[j].second);
+            built[j] = BuildClip(jobs[j].first, jobs[j].second);
     };
     if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::vector<std::thread> helpers;

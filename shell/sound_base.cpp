@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/io/settings_store.h"
+#include "shell/settings_keys.h"
 
 namespace mirlobo {
 
@@ -23,7 +24,7 @@ void SoundBase::Awake() {
     audioSource = gameObject()->AddComponent<AudioSource>();
     // Nobody hears a silent or recording device: the clips keep only their names there.
     bank_ = Audio::Device().audible() ? SoundBank::Build() : SoundBank::NamesOnly();
-    SetSound(Settings::GetInt("Sound", 1) == 1 ? 1 : 0);
+    SetSound(Settings::GetInt(kSoundKey, 1) == 1 ? 1 : 0);
 }
 
 void SoundBase::OnDestroy() {
@@ -35,7 +36,7 @@ void SoundBase::SetSound(int state) {
     sound = state != 0;
     // Off mutes the player; nothing is stopped and nothing is replayed later.
     if (audioSource) audioSource->SetVolume(sound ? 1.f : 0.f);
-    Settings::SetInt("Sound", sound ? 1 : 0);
+    Settings::SetInt(kSoundKey, sound ? 1 : 0);
     Settings::Save();
 }
 
@@ -106,7 +107,7 @@ void MusicBase::Awake() {
         }
         return t;
     });
-    SetMusic(Settings::GetInt("Music", 1) == 1 ? 1 : 0);
+    SetMusic(Settings::GetInt(kMusicKey, 1) == 1 ? 1 : 0);
 }
 
 void MusicBase::OnDestroy() {
@@ -139,7 +140,7 @@ void MusicBase::SetMusic(int state) {
     music = state != 0;
     // Off keeps the track running silently.
     if (audioSource) audioSource->SetVolume(music ? 1.f : 0.f);
-    Settings::SetInt("Music", music ? 1 : 0);
+    Settings::SetInt(kMusicKey, music ? 1 : 0);
     Settings::Save();
 }
 

@@ -277,26 +277,26 @@ void Animator::Step(float dt) {
         // The earliest exit time reached during this step, among transitions whose conditions hold.
         double best = std::numeric_limits<double>::infinity();
         const AnimatorTransition* bestT = nullptr;
-        auto consider = [&](const AnimatorTransition& t) {
-            if (!t.hasExitTime || !Holds(t)) return;
+        auto consider = [&](const AnimatorTransition& tr) {
+            if (!tr.hasExitTime || !Holds(tr)) return;
             double te;
             if (once) {
-                te = double(std::min(t.exitTime, 1.f)) * len;
+                te = double(std::min(tr.exitTime, 1.f)) * len;
             } else {
-                const double k = std::max(0.0, std::floor(t0 / len - t.exitTime) + 1);
-                te = (t.exitTime + k) * len;
+                const double k = std::max(0.0, std::floor(t0 / len - tr.exitTime) + 1);
+                te = (tr.exitTime + k) * len;
                 if (te <= t0) te += len;
             }
             if (te > t0 && te <= t1 && te < best) {
                 best = te;
-                bestT = &t;
+                bestT = &tr;
             }
         };
         const std::string& cur = st.name;
         if (!quiet) {  // a quiet state has no transition with an exit time
-            for (const auto& t : controller_->anyState())
-                if (t.destination != cur || t.canTransitionToSelf) consider(t);
-            for (const auto& t : st.transitions) consider(t);
+            for (const auto& tr : controller_->anyState())
+                if (tr.destination != cur || tr.canTransitionToSelf) consider(tr);
+            for (const auto& tr : st.transitions) consider(tr);
         }
         if (!bestT) {
             player_.AdvanceTo(t1);

@@ -10,6 +10,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
+#include "match/settings_keys.h"
 #include "shell/hud/target_gui.h"
 #include "shell/sound_base.h"
 
@@ -172,7 +173,7 @@ void Counter_::Update() {
         return;
     }
     if (name == "Level") {
-        txt->text = "LEVEL " + std::to_string(Settings::GetInt("OpenLevel"));
+        txt->text = "LEVEL " + std::to_string(Settings::GetInt(kOpenLevelKey));
         return;
     }
     if (!lm) return;

@@ -93,8 +93,8 @@ std::vector<std::string> ScriptNames() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioTest, ::testing::ValuesIn(ScriptNames()),
-                         [](const auto& info) {
-                             std::string n = info.param.substr(0, info.param.find('.'));
+                         [](const auto& p) {
+                             std::string n = p.param.substr(0, p.param.find('.'));
                              for (char& c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;

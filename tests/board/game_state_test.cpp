@@ -15,6 +15,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "match/settings_keys.h"
 #include "shell/game_manager.h"
 #include "shell/game_scene.h"
 
@@ -43,8 +44,8 @@ protected:
     // Builds the game scene opening on level n with the given text.
     LevelManager* Open(int n, const std::string& text) {
         Resources::OverrideText(LevelManager::LevelResource(n), text);
-        Settings::SetInt("OpenLevel", n);
-        Settings::SetInt("OpenLevelTest", n);
+        Settings::SetInt(kOpenLevelKey, n);
+        Settings::SetInt(kOpenLevelTestKey, n);
         BuildGameScene();
         return LevelManager::i;
     }
@@ -63,7 +64,7 @@ TEST_F(GameStateTest, OpenLevelTestPreparesTheLevelInsteadOfTheMap) {
     LevelManager* lm = Open(3, kMovesLevel);
     runner.Step();  // the board controller starts
     EXPECT_EQ(lm->gameStatus(), GameState::PrepareGame);
-    EXPECT_EQ(Settings::GetInt("OpenLevelTest", -1), 0);
+    EXPECT_EQ(Settings::GetInt(kOpenLevelTestKey, -1), 0);
     EXPECT_EQ(mapStates, 0);
     EXPECT_EQ(entered, 1);
     EXPECT_EQ(lm->currentLevel, 3);

@@ -17,6 +17,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
+#include "match/settings_keys.h"
 #include "shell/game_scene.h"
 #include "shell/sound_base.h"
 
@@ -166,8 +167,8 @@ class GoalSceneTest : public ::testing::Test {
     }
     LevelManager* Open(int n, const std::string& text) {
         Resources::OverrideText(LevelManager::LevelResource(n), text);
-        Settings::SetInt("OpenLevel", n);
-        Settings::SetInt("OpenLevelTest", n);
+        Settings::SetInt(kOpenLevelKey, n);
+        Settings::SetInt(kOpenLevelTestKey, n);
         CreateAudioServices();
         BuildGameScene();
         EXPECT_TRUE(RunUntilState(GameState::Playing));
@@ -320,8 +321,8 @@ struct FlowerCounter {
 TEST_F(GoalSceneTest, TwelveMovesLeftGiveEightFlowersAndStoredStarsNeverDrop) {
     LevelManager* lm =
         Open(7, Level("MODE 0\nLIMIT 0/12\nCOLOR LIMIT 4\nSTARS 10/20000/30000\nGETSTARS 1\n", 6, 6));
-    Settings::SetInt("Level.007.StarsCount", 3);
-    Settings::SetInt("Score7", 99999);
+    Settings::SetInt(LevelStarsKey(7), 3);
+    Settings::SetInt(LevelScoreKey(7), 99999);
     lm->showPopupScores = false;
     lm->PopupScore(10, {0, 0, 0}, 0);
     ASSERT_EQ(lm->stars, 1);
@@ -339,16 +340,16 @@ TEST_F(GoalSceneTest, TwelveMovesLeftGiveEightFlowersAndStoredStarsNeverDrop) {
     EXPECT_EQ(flowers.launched, 8);
     EXPECT_EQ(lm->Limit, 0);
     EXPECT_EQ(runner.audio().Heard("complete_1"), 1);
-    EXPECT_EQ(Settings::GetInt("Level.007.StarsCount"), 3);
-    EXPECT_EQ(Settings::GetInt("Score7"), 99999);
+    EXPECT_EQ(Settings::GetInt(LevelStarsKey(7)), 3);
+    EXPECT_EQ(Settings::GetInt(LevelScoreKey(7)), 99999);
     EXPECT_TRUE(lm->GetAllExtraItems().empty());
 }
 
 TEST_F(GoalSceneTest, ATimeLevelGivesThreeFlowersAndRecordsABetterResult) {
     LevelManager* lm =
         Open(9, Level("MODE 0\nLIMIT 1/40\nCOLOR LIMIT 4\nSTARS 10/20/30000\nGETSTARS 2\n", 6, 6));
-    Settings::SetInt("Level.009.StarsCount", 1);
-    Settings::SetInt("Score9", 5);
+    Settings::SetInt(LevelStarsKey(9), 1);
+    Settings::SetInt(LevelScoreKey(9), 5);
     lm->showPopupScores = false;
     lm->PopupScore(25, {0, 0, 0}, 0);
     ASSERT_EQ(lm->stars, 2);
@@ -363,9 +364,28 @@ TEST_F(GoalSceneTest, ATimeLevelGivesThreeFlowersAndRecordsABetterResult) {
         120));
     EXPECT_EQ(flowers.launched, 3);
     EXPECT_EQ(lm->Limit, 0);
-    EXPECT_EQ(Settings::GetInt("Level.009.StarsCount"), 2);
-    EXPECT_GE(Settings::GetInt("Score9"), 25);
-    EXPECT_EQ(Settings::GetInt("Score9"), LevelManager::Score);
+    EXPECT_EQ(Settings::GetInt(LevelStarsKey(9)), 2);
+    EXPECT_GE(Settings::GetInt(LevelScoreKey(9)), 25);
+    EXPECT_EQ(Settings::GetInt(LevelScoreKey(9)), LevelManager::Score);
+}
+
+
+// The key names are the save format: a game saved by an earlier build must still be found.
+TEST(ProgressKeysTest, KeepTheNamesSavedGamesUse) {
+    struct Case {
+        std::string key;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {kOpenLevelKey, "OpenLevel"},
+        {kOpenLevelTestKey, "OpenLevelTest"},
+        {kLifesKey, "Lifes"},
+        {LevelStarsKey(7), "Level.007.StarsCount"},
+        {LevelStarsKey(123), "Level.123.StarsCount"},
+        {LevelScoreKey(7), "Score7"},
+        {LevelScoreKey(123), "Score123"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.key, c.stored);
 }
 
 }  // namespace

@@ -118,6 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
              "floor digit 4 has no meaning"},
         Case{"ObstacleDigitWithoutMeaning", Replace(kClean, "10 10 10\n10 10 10\n", "10 10 10\n10 10 16\n"),
              8, "obstacle digit 6 has no meaning"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 }  // namespace

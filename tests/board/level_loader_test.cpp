@@ -7,6 +7,7 @@
 #include "match/level_print.h"
 #include "board_fixture.h"
 #include "platform/core/log.h"
+#include "match/settings_keys.h"
 
 using namespace mirlobo;
 using mirlobo::testing::BoardTest;
@@ -70,7 +71,7 @@ TEST_F(LoaderTest, WorkedExample) {
 TEST_F(LoaderTest, LoadLevelReadsTheOpenLevelResource) {
     Resources::OverrideText("Levels/7", std::string(kWorkedExample) + "CAGE 2\n");
     Resources::OverrideText("Levels/1", "MODE 0\nLIMIT 1/60\n");
-    Settings::SetInt("OpenLevel", 7);
+    Settings::SetInt(kOpenLevelKey, 7);
     lm->noMatches = true;
     ASSERT_TRUE(lm->LoadLevel());
     EXPECT_EQ(lm->currentLevel, 7);
@@ -79,7 +80,7 @@ TEST_F(LoaderTest, LoadLevelReadsTheOpenLevelResource) {
     EXPECT_EQ(lm->NumIngredients, 0);
     EXPECT_TRUE(lm->levelLoaded);
     // "OpenLevel" absent (0) is level 1.
-    Settings::DeleteKey("OpenLevel");
+    Settings::DeleteKey(kOpenLevelKey);
     ASSERT_TRUE(lm->LoadLevel());
     EXPECT_EQ(lm->currentLevel, 1);
     EXPECT_EQ(lm->limitType, LIMIT::TIME);
@@ -91,7 +92,7 @@ TEST_F(LoaderTest, LoadLevelReadsTheLevelFileOfTheAssetFolder) {
     const std::filesystem::path saved = Resources::AssetRoot();
     Resources::SetAssetRoot(MIRLOBO_FIXTURES "/levels/assets");
     Resources::ClearOverrides();
-    Settings::SetInt("OpenLevel", 1);
+    Settings::SetInt(kOpenLevelKey, 1);
     const bool loaded = lm->LoadLevel();
     Resources::SetAssetRoot(saved);
     ASSERT_TRUE(loaded);

@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Shows, FailureShowTest,
                          ::testing::Values(ShowCase{"Playing", GameState::PreFailedBomb, {4, 0, 0}, 0.2f},
                                            ShowCase{"Bonus", GameState::PreWinAnimations, {4, 0, 0}, 0.4f},
                                            ShowCase{"CloseBy", GameState::PreFailedBomb, {0.3f, 0.2f, 0}, 0}),
-                         [](const ::testing::TestParamInfo<ShowCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ShowCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 TEST_F(BombsTest, ABombDestroyedInTheCascadeDoesNotFail) {

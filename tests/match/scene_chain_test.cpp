@@ -19,6 +19,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
+#include "match/settings_keys.h"
 #include "shell/game_scene.h"
 #include "shell/praise_word.h"
 
@@ -36,8 +37,8 @@ class SceneChainTest : public ::testing::Test {
                                 "MODE 0\nSIZE 6/6\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 90000/95000/99000\n"
                                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"
                                 "10 10 10 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n");
-        Settings::SetInt("OpenLevel", 3);
-        Settings::SetInt("OpenLevelTest", 3);
+        Settings::SetInt(kOpenLevelKey, 3);
+        Settings::SetInt(kOpenLevelTestKey, 3);
         BuildGameScene();
     }
     void TearDown() override {

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, PatternTest,
                                            PatternCase{24, {1, 0}, {{1, 0}, {0, 1}, {2, 1}}, {}},
                                            PatternCase{25, {0, 1}, {{0, 1}, {1, 0}, {1, 2}}, {}},
                                            PatternCase{26, {1, 1}, {{1, 1}, {0, 0}, {0, 2}}, {}}),
-                         [](const ::testing::TestParamInfo<PatternCase>& info) {
-                             return "Pattern" + std::to_string(info.param.pattern);
+                         [](const ::testing::TestParamInfo<PatternCase>& p) {
+                             return "Pattern" + std::to_string(p.param.pattern);
                          });
 
 TEST_F(TipsTest, CagesOnlyStopThePieceToMove) {
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StuckCase{"CornersOfABlockOnALargerBoard", 5, 5, {{1, 1}, {3, 1}, {3, 3}}, {2, 2}},
                       // Three pieces around the last cell scanned that no pattern takes.
                       StuckCase{"UnseenCornerAtTheLastCell", 5, 5, {{3, 3}, {3, 4}, {4, 3}}, {4, 4}}),
-    [](const ::testing::TestParamInfo<StuckCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StuckCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TipsTest, ReshuffleKeepsIngredientsAndPutsNewPiecesOnTheirCells) {
     Board(3, 3, {});

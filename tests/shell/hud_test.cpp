@@ -12,6 +12,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
+#include "match/settings_keys.h"
 #include "shell/board_prefabs.h"
 #include "shell/game_scene.h"
 #include "shell/hud/counters.h"
@@ -56,7 +57,7 @@ class HudTest : public ::testing::Test {
     }
     void Load(const std::string& text) {
         Resources::OverrideText("Levels/7", text);
-        Settings::SetInt("OpenLevel", 7);
+        Settings::SetInt(kOpenLevelKey, 7);
         ASSERT_TRUE(lm->LoadLevel()) << (lm->lastLevelError ? lm->lastLevelError->ToString() : "");
     }
     Text* TextOf(GameObject* go) { return go ? go->GetComponent<Text>() : nullptr; }

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/io/settings_store.h"
+#include "shell/settings_keys.h"
 #include "shell/sound_base.h"
 
 using namespace mirlobo;
@@ -31,7 +32,7 @@ protected:
 TEST_F(SoundBaseTest, SoundOffMutesAndNothingMissedIsReplayed) {
     Services();
     sound->SetSound(0);
-    EXPECT_EQ(Settings::GetInt("Sound", -1), 0);
+    EXPECT_EQ(Settings::GetInt(kSoundKey, -1), 0);
     sound->PlayClip("click");
     EXPECT_EQ(runner.audio().Heard("click"), 0);
     EXPECT_EQ(runner.audio().effects.size(), 1u) << "the clip still runs, silently";
@@ -43,7 +44,7 @@ TEST_F(SoundBaseTest, SoundOffMutesAndNothingMissedIsReplayed) {
 }
 
 TEST_F(SoundBaseTest, MusicOffKeepsTheTrackRunningSilently) {
-    Settings::SetInt("Music", 0);
+    Settings::SetInt(kMusicKey, 0);
     Services();
     music->PlayMusic(1);
     EXPECT_TRUE(runner.audio().musicPlaying);
@@ -70,7 +71,7 @@ TEST_F(SoundBaseTest, LimitedSoundStartsAtMostOncePerFifthOfASecond) {
 }
 
 TEST_F(SoundBaseTest, StoredSwitchOtherThanOneReadsAsOff) {
-    Settings::SetInt("Sound", 7);
+    Settings::SetInt(kSoundKey, 7);
     Services();
     EXPECT_FALSE(sound->sound);
     sound->PlayClip("click");
@@ -93,6 +94,13 @@ TEST_F(SoundBaseTest, ASecondCopyOfTheServicesRemovesItself) {
     copy->AddComponent<SoundBase>();
     runner.Step();
     EXPECT_EQ(SoundBase::i, sound);
+}
+
+
+// The switches' key names are the save format.
+TEST(AudioKeysTest, KeepTheNamesSavedSettingsUse) {
+    EXPECT_STREQ(kSoundKey, "Sound");
+    EXPECT_STREQ(kMusicKey, "Music");
 }
 
 }  // namespace

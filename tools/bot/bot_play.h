@@ -24,6 +24,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
+#include "match/settings_keys.h"
 #include "shell/game_scene.h"
 #include "tools/bot/chain_finder.h"
 
@@ -123,8 +124,8 @@ inline PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOp
         Subscription failed(LevelManager::OnLevelFailed,
                             [&](const LevelError& e) { levelError = e.ToString(); });
         Resources::OverrideText(LevelManager::LevelResource(kBotLevel), text);
-        Settings::SetInt("OpenLevel", kBotLevel);
-        Settings::SetInt("OpenLevelTest", kBotLevel);
+        Settings::SetInt(kOpenLevelKey, kBotLevel);
+        Settings::SetInt(kOpenLevelTestKey, kBotLevel);
         BuildGameScene();
         const bool started = runner.RunUntil(
             [&] {

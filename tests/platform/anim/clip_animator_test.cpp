@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         a.ResetTrigger("destroy");
                                     },
                                     "idle"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AnimatorTest, BoolGoesBackAndParametersResetOnReenable) {
     animator->SetBool("awake", true);

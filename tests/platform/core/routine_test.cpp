@@ -40,10 +40,10 @@ Routine CountRealtime(int* n, float every) {
 
 TEST_F(RoutineTest, StartsAtOnceAndRunsToItsFirstWait) {
     std::vector<int> log;
-    auto r = [](std::vector<int>* log) -> Routine {
-        log->push_back(1);
+    auto r = [](std::vector<int>* out) -> Routine {
+        out->push_back(1);
         co_await NextFrame();
-        log->push_back(2);
+        out->push_back(2);
     };
     host->StartCoroutine(r(&log));
     EXPECT_EQ(log, std::vector<int>{1});
@@ -116,17 +116,17 @@ TEST_F(RoutineTest, LocalsAreReleasedWhenARoutineIsStopped) {
 
 TEST_F(RoutineTest, AwaitingARoutineRunsItInsideAndResumesAfter) {
     std::vector<std::string> log;
-    auto inner = [](std::vector<std::string>* log) -> Routine {
-        log->push_back("inner start");
+    auto inner = [](std::vector<std::string>* out) -> Routine {
+        out->push_back("inner start");
         co_await WaitForSeconds(0.05f);
-        log->push_back("inner end");
+        out->push_back("inner end");
     };
-    auto outer = [&inner](std::vector<std::string>* log) -> Routine {
-        log->push_back("outer start");
-        co_await inner(log);
-        log->push_back("outer end");
-        co_await inner(log);
-        log->push_back("outer done");
+    auto outer = [&inner](std::vector<std::string>* out) -> Routine {
+        out->push_back("outer start");
+        co_await inner(out);
+        out->push_back("outer end");
+        co_await inner(out);
+        out->push_back("outer done");
     };
     host->StartCoroutine(outer(&log));
     EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
@@ -156,9 +156,9 @@ TEST_F(RoutineTest, StoppingDuringANestedWaitDestroysTheWholeChain) {
 TEST_F(RoutineTest, ConditionWaitsArePolledOncePerFrame) {
     int flag = 0, polls = 0;
     bool until = false, whileDone = false;
-    auto r1 = [](int* f, int* polls, bool* done) -> Routine {
+    auto r1 = [](int* f, int* count, bool* done) -> Routine {
         co_await WaitUntil([=] {
-            ++*polls;
+            ++*count;
             return *f == 1;
         });
         *done = true;
@@ -205,12 +205,12 @@ TEST_F(RoutineTest, FixedUpdateAndEndOfFrameWaits) {
 
 TEST_F(RoutineTest, ARoutineMayStopItselfAndStartOthers) {
     int after = 0, other = 0;
-    auto self = [](Host* h, int* after, int* other) -> Routine {
+    auto self = [](Host* h, int* resumed, int* started) -> Routine {
         co_await NextFrame();
-        h->StartCoroutine(Count(other, 0.f));
+        h->StartCoroutine(Count(started, 0.f));
         h->StopAllCoroutines();  // includes this one and the one just started
         co_await NextFrame();
-        ++*after;
+        ++*resumed;
     };
     host->StartCoroutine(self(host, &after, &other));
     Frames(4);
