@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_model.h"
 #include "board/level_data.h"
 #include "board/square.h"
 #include "board/types.h"
@@ -22,6 +23,7 @@ namespace mirlobo {
 class Item;
 class Slider;
 class Line;
+struct GoalState;
 
 class LevelManager : public Component, public LevelData {
   public:
@@ -247,6 +249,11 @@ class LevelManager : public Component, public LevelData {
     std::vector<Square*> GetBottomRow() const;
     // World position of the centre of cell (col, row).
     Vec2 CellWorldPosition(int col, int row) const;
+    // The board and the goal as plain values, for the rules (board_snapshot.cpp). FillModel
+    // reuses the buffers of a model kept by the caller.
+    BoardModel Model() const;
+    void FillModel(BoardModel& into) const;
+    GoalState Goals() const;
 
     // Level loading. Each returns false (and keeps every level field) when the level could
     // not be read; lastLevelError then says why.
