@@ -1,7 +1,6 @@
 // LevelManager: the chain the player drags through same-coloured neighbours, its release,
 // the chain line, and the looks of pieces in the chain.
 #include <algorithm>
-#include <cmath>
 
 #include "board/board_rules.h"
 #include "board/level_manager.h"
