@@ -4,8 +4,10 @@
 #include <functional>
 #include <vector>
 
+#include "board/board_rules.h"
 #include "match/level_manager.h"
 #include "match/square.h"
+#include "match/board_snapshot.h"
 #include "match/item.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics2d.h"
@@ -17,10 +19,39 @@ namespace {
 constexpr int kFallPasses = 20;  // a piece moves up to this many cells per cycle
 constexpr float kPoll = 0.1f;
 
-// Cells that neither take a falling piece nor let one pass.
-bool StopsFall(SquareTypes t) {
-    return t == SquareTypes::NONE || t == SquareTypes::WIREBLOCK || t == SquareTypes::SOLIDBLOCK ||
-           t == SquareTypes::UNDESTROYABLE || t == SquareTypes::THRIVING;
+Square* SquareAt(const LevelManager& lm, const BoardModel& m, int cell) {
+    const CellPos p = m.Pos(cell);
+    return lm.GetSquare(p.col, p.row);
+}
+
+// Moves a piece from one cell onto another in the components (no animation).
+void MoveOnBoard(Square* from, Square* to) {
+    Item* piece = from->item.get();
+    to->item = piece;
+    from->item = nullptr;
+    piece->square = to;
+}
+
+// The diagonal slides of one piece (down-right, then down-left), each started with the fall
+// animation; the model follows every move. True when the piece moved.
+bool SlidePiece(const LevelManager& lm, BoardModel& m, Item* piece) {
+    bool moved = false;
+    for (const bool downRight : {true, false}) {
+        Square* from = piece->square.get();
+        if (!from) return moved;
+        const int f = m.Index(from->col, from->row);
+        const int t = SlideTarget(m, f, piece->falling, downRight);
+        if (t < 0) continue;
+        Square* to = SquareAt(lm, m, t);
+        to->item = piece;
+        from->item = nullptr;
+        piece->square = to;
+        m[f].piece.reset();
+        piece->StartFalling();
+        m[t].piece = PieceModel(*piece);
+        moved = true;
+    }
+    return moved;
 }
 
 }  // namespace
@@ -69,9 +100,14 @@ Routine LevelManager::FallingDown() {
                 if (Square* s = GetSquare(col, row)) fn(s);
     };
 
+    BoardModel model;  // the board as the rules see it, refreshed before each decision
+    std::vector<CellMove> falls;
     for (;;) {
         while (!IsAllDestoyFinished()) co_await WaitForSeconds(kPoll);
-        for (int pass = 0; pass < kFallPasses; ++pass) eachCell([](Square* s) { s->FallOut(); });
+        FillModel(model);
+        falls.clear();
+        SettleFalls(model, kFallPasses, falls);
+        for (const CellMove& mv : falls) MoveOnBoard(SquareAt(*this, model, mv.from), SquareAt(*this, model, mv.to));
         if (!nearEmptySquareDetected) co_await WaitForSeconds(0.2f);
         CheckIngredient();
         eachCell([](Square* s) {
@@ -82,8 +118,9 @@ Routine LevelManager::FallingDown() {
         co_await WaitForSeconds(kPoll);
         while (!IsAllItemsFallDown()) co_await WaitForSeconds(kPoll);
         nearEmptySquareDetected = false;
-        eachCell([&nearEmptySquareDetected](Square* s) {
-            if (s->type != SquareTypes::NONE && s->item && s->item->GetNearEmptySquares())
+        FillModel(model);
+        eachCell([&](Square* s) {
+            if (s->type != SquareTypes::NONE && s->item && SlidePiece(*this, model, s->item.get()))
                 nearEmptySquareDetected = true;
         });
         while (!IsAllItemsFallDown()) co_await WaitForSeconds(kPoll);
@@ -118,39 +155,18 @@ Routine LevelManager::FallingDown() {
 }
 
 void Square::FallOut() {
-    if (!item || type == SquareTypes::WIREBLOCK) return;
     LevelManager* lm = LevelManager::i;
-    if (!lm) return;
-    Square* target = lm->GetSquare(col, row + 1);
-    if (!target) return;
-    // A hole is passed in one step: the piece lands on the first cell below it.
-    for (int r = row + 2; target && target->type == SquareTypes::NONE; ++r) target = lm->GetSquare(col, r);
-    if (!target) return;
-    if (StopsFall(target->type) || target->item) return;
-    Item* piece = item.get();
-    target->item = piece;
-    item = nullptr;
-    piece->square = target;
+    if (!item || !lm) return;
+    const BoardModel m = lm->Model();
+    const int to = FallTarget(m, col, row);
+    if (to >= 0) MoveOnBoard(this, SquareAt(*lm, m, to));
 }
 
 bool Item::GetNearEmptySquares() {
-    Square* cell = square.get();
     LevelManager* lm = LevelManager::i;
-    if (!cell || !lm || !cell->CanGoOut()) return false;
-    bool moved = false;
-    auto slideTo = [&](int col, int row) {
-        Square* to = lm->GetSquare(col, row);
-        if (!to || !to->CanFallInto() || to->item || falling) return;
-        to->item = this;
-        if (Square* from = square.get()) from->item = nullptr;
-        square = to;
-        StartFalling();
-        moved = true;
-    };
-    if (square->row < lm->maxRows - 1 && square->col < lm->maxCols - 1)
-        slideTo(square->col + 1, square->row + 1);
-    if (square->row < lm->maxRows - 1 && square->col >= 1) slideTo(square->col - 1, square->row + 1);
-    return moved;
+    if (!square || !lm) return false;
+    BoardModel m = lm->Model();
+    return SlidePiece(*lm, m, this);
 }
 
 }  // namespace mirlobo

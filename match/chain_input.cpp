@@ -1,10 +1,11 @@
 // LevelManager: the chain the player drags through same-coloured neighbours, its release,
 // the chain line, and the looks of pieces in the chain.
 #include <algorithm>
-#include <cmath>
 
+#include "board/board_rules.h"
 #include "match/level_manager.h"
 #include "match/square.h"
+#include "match/board_snapshot.h"
 #include "match/item.h"
 #include "match/line.h"
 #include "platform/anim/animator.h"
@@ -21,7 +22,6 @@ namespace mirlobo {
 namespace {
 
 constexpr int kSelectingSounds = 10;
-constexpr float kFarAway = 2.0f;  // grid distance from which a touched piece is no neighbour
 constexpr float kBombMarkerScale = 3.6f;
 constexpr float kMarkerScale = 2.0f;
 
@@ -29,21 +29,9 @@ bool IsStriped(ItemsTypes t) {
     return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED;
 }
 
-float CellDistance(const Item* a, const Item* b) {
-    if (!a || !b || !a->square || !b->square) return 0;
-    const float dc = static_cast<float>(a->square->col - b->square->col);
-    const float dr = static_cast<float>(a->square->row - b->square->row);
-    return std::sqrt(dc * dc + dr * dr);
-}
-
 bool HasStandingCage(const Item* piece) {
     const Square* s = piece ? piece->square.get() : nullptr;
-    return s && s->type == SquareTypes::WIREBLOCK && s->cageHP >= 1;
-}
-
-// True when len is a whole multiple of period (floating-point remainder 0).
-bool MultipleOf(size_t len, float period) {
-    return std::fmod(static_cast<float>(len), period) == 0.f;
+    return s && CellModel(*s).standingCage();
 }
 
 }  // namespace
@@ -90,24 +78,24 @@ void LevelManager::ChainPass() {
     const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
     Collider2D* hit = Physics2D::OverlapPoint({world.x, world.y}, LayerMask::GetMask({"Item"}));
     Item* piece = hit ? hit->GetComponent<Item>() : nullptr;
-    if (!piece || piece->CurrentType == ItemsTypes::INGREDIENT) return;
-    if (selectedColor != -1 && selectedColor != piece->COLOR) return;
+    if (!piece || !CanTouchChainPiece(PieceModel(*piece), selectedColor)) return;
     if (extraCageAddItem < 0) extraCageAddItem = 0;
     selectedColor = piece->COLOR;
     if (dragBlocked) return;
 
     std::erase_if(destroyAnyway, [](const Ref<Item>& r) { return !r; });
-    if (destroyAnyway.size() >= 2) offset = CellDistance(destroyAnyway.back().get(), piece);
-    const bool inChain = std::any_of(destroyAnyway.begin(), destroyAnyway.end(),
-                                     [piece](const Ref<Item>& r) { return r.get() == piece; });
-
-    if (inChain || offset >= kFarAway) {
-        // Back-tracking: stepping onto the second-last piece takes the last one off.
-        if (!inChain) return;
-        if (MultipleOf(destroyAnyway.size(), extraItemEvery + static_cast<float>(extraCageAddItem)) &&
-            HasStandingCage(piece))
-            extraCageAddItem -= 1;
-        if (destroyAnyway.size() < 2 || destroyAnyway[destroyAnyway.size() - 2].get() != piece) return;
+    std::vector<CellPos> chain;
+    int touchedAt = -1;
+    for (size_t k = 0; k < destroyAnyway.size(); ++k) {
+        chain.push_back(PosOf(destroyAnyway[k].get()));
+        if (touchedAt < 0 && destroyAnyway[k].get() == piece) touchedAt = static_cast<int>(k);
+    }
+    const ChainStep step = StepChain(chain, touchedAt, PosOf(piece), offset);
+    offset = step.offset;
+    if (step.revisit && IsBonusPosition(destroyAnyway.size(), extraItemEvery, extraCageAddItem) &&
+        HasStandingCage(piece))
+        extraCageAddItem -= 1;
+    if (step.action == ChainAction::TakeLast) {
         Item* last = destroyAnyway.back().get();
         if (IsStriped(last->CurrentType) && !gatheredTypes.empty()) {
             const auto it = std::find(gatheredTypes.begin(), gatheredTypes.end(), gatheredTypes.back());
@@ -118,19 +106,12 @@ void LevelManager::ChainPass() {
         destroyAnyway.pop_back();
         return;
     }
-
-    if (!destroyAnyway.empty()) {
-        offset = CellDistance(destroyAnyway.back().get(), piece);
-        if (offset >= kFarAway) {
-            offset = 0;
-            return;
-        }
-    }
+    if (step.action != ChainAction::Append) return;
     destroyAnyway.push_back(piece);
     const size_t len = destroyAnyway.size();
     if (GameSounds::current)
         GameSounds::current->PlayClip("selecting", std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
-    if (MultipleOf(len, extraItemEvery + static_cast<float>(extraCageAddItem))) {
+    if (IsBonusPosition(len, extraItemEvery, extraCageAddItem)) {
         if (HasStandingCage(piece))
             extraCageAddItem += 1;  // a caged piece is never a bonus: the next positions move on
         else

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "board/board_rules.h"
 #include "match/level_manager.h"
 #include "match/square.h"
+#include "match/board_snapshot.h"
 #include "match/item.h"
 #include "match/level_hud.h"
 #include "platform/anim/curve.h"
@@ -269,31 +271,22 @@ void LevelManager::CheckCollectedTarget(GameObject* obj) {
     };
 
     Item* item = obj->GetComponent<Item>();
-    if (item) {
-        for (int k = 0; k < NumIngredients && k < static_cast<int>(ingrTarget.size()); ++k) {
-            if (ingrTarget[static_cast<size_t>(k)].count <= 0) continue;
-            const int wanted = k < static_cast<int>(collectItems.size())
-                                   ? static_cast<int>(collectItems[static_cast<size_t>(k)]) - 1
-                                   : -1;
-            if (item->CurrentType == ItemsTypes::NONE && item->COLOR == wanted) {
-                const std::string sprite =
-                    item->COLOR >= 0 && item->COLOR < static_cast<int>(item->items.size())
-                        ? item->items[static_cast<size_t>(item->COLOR)]
-                        : "";
-                fly(sprite, k, kFlightScale);
-            } else if (item->CurrentType == ItemsTypes::INGREDIENT && item->COLOR == 1000 + k) {
-                // The ingredient's picture is the piece's own.
-                fly(item->sprRenderer ? item->sprRenderer->sprite : "", k, kFlightScale);
-            }
+    const Square* layer = item ? nullptr : obj->GetComponent<Square>();
+    const ModelPiece piece = item ? PieceModel(*item) : ModelPiece{};
+    const std::optional<SquareTypes> layerType = layer ? std::optional<SquareTypes>(layer->type) : std::nullopt;
+    for (const GoalFlight& f : GoalFlightsOf(Goals(), item ? &piece : nullptr, layerType)) {
+        std::string sprite;
+        if (f.picture == FlightPicture::PieceColour) {
+            if (item->COLOR >= 0 && item->COLOR < static_cast<int>(item->items.size()))
+                sprite = item->items[static_cast<size_t>(item->COLOR)];
+        } else if (f.picture == FlightPicture::PieceOwn) {
+            // An ingredient's or a bomb's picture is the piece's own.
+            if (item->sprRenderer) sprite = item->sprRenderer->sprite;
+        } else if (auto* sr = obj->GetComponent<SpriteRenderer>()) {
+            sprite = sr->sprite;
         }
+        fly(sprite, f.entry, f.bomb ? kBombFlightScale : kFlightScale);
     }
-    if (TargetBlocks() > 0)
-        if (auto* layer = obj->GetComponent<Square>(); layer && !item && layer->type == SquareTypes::BLOCK) {
-            auto* sr = obj->GetComponent<SpriteRenderer>();
-            fly(sr ? sr->sprite : "", 0, kFlightScale);
-        }
-    if (target == Target::BOMBS && item && item->CurrentType == ItemsTypes::BOMB)
-        fly(item->sprRenderer ? item->sprRenderer->sprite : "", 0, kBombFlightScale);
 }
 
 Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_rules.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
 #include "match/flower.h"
@@ -22,35 +23,15 @@ int LevelManager::GetRestIngredients() const {
 }
 
 int LevelManager::GetScoresOfTargetStars() const {
-    switch (starsTargetCount) {
-        case CollectStars::STARS_2:
-            return star2;
-        case CollectStars::STARS_3:
-            return star3;
-        default:
-            return star1;  // 1, and any value outside 1..3, asks for the first star
-    }
+    return ScoresOfTargetStars(Goals());
 }
 
 bool LevelManager::IsGoalMet() const {
-    switch (target) {
-        case Target::SCORE:
-            return Score >= GetScoresOfTargetStars();
-        case Target::COLLECT:
-        case Target::ITEMS:
-            return GetRestIngredients() <= 0;
-        case Target::BLOCKS:
-            return TargetBlocks() <= 0;
-        case Target::CAGES:
-            return TargetCages <= 0;
-        case Target::BOMBS:
-            return TargetBombs >= bombsCollect;
-    }
-    return false;
+    return mirlobo::IsGoalMet(Goals());
 }
 
 void LevelManager::CheckWinLose() {
-    const bool won = IsGoalMet() && (target == Target::SCORE || Score >= star1);
+    const bool won = IsLevelWon(Goals());
     if (Limit > 0) {
         if (won) SetGameStatus(GameState::PreWinAnimations);
         return;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_model.h"
 #include "board/level_data.h"
 #include "match/prefab_paths.h"
 #include "match/square.h"
@@ -23,6 +24,7 @@ namespace mirlobo {
 class Item;
 class Slider;
 class Line;
+struct GoalState;
 
 class LevelManager : public Component, public LevelData {
   public:
@@ -248,6 +250,11 @@ class LevelManager : public Component, public LevelData {
     std::vector<Square*> GetBottomRow() const;
     // World position of the centre of cell (col, row).
     Vec2 CellWorldPosition(int col, int row) const;
+    // The board and the goal as plain values, for the rules (board_snapshot.cpp). FillModel
+    // reuses the buffers of a model kept by the caller.
+    BoardModel Model() const;
+    void FillModel(BoardModel& into) const;
+    GoalState Goals() const;
 
     // Level loading. Each returns false (and keeps every level field) when the level could
     // not be read; lastLevelError then says why.

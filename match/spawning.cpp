@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_rules.h"
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "match/item.h"
@@ -29,14 +30,12 @@ constexpr float kSettledFraction = 0.3f;   // from here on the piece counts as s
 }  // namespace
 
 void LevelManager::GenerateNewItems(bool falling) {
-    for (int col = 0; col < maxCols; ++col)
-        for (int row = maxRows - 1; row >= 0; --row) {
-            Square* s = GetSquare(col, row);
-            if (!s || s->type == SquareTypes::NONE || !s->CanGoInto() || s->item) continue;
-            // Below an obstacle only falling and sliding pieces can fill the cell.
-            if (falling && s->IsHaveSolidAbove()) continue;
-            s->GenItem(falling);
-        }
+    // Making a piece changes no other cell, so the cells to fill are known beforehand.
+    const BoardModel board = Model();
+    for (int cell : RefillTargets(board, falling)) {
+        const CellPos at = board.Pos(cell);
+        GetSquare(at.col, at.row)->GenItem(falling);
+    }
 }
 
 Item* Square::GenItem(bool falling) {

@@ -1,5 +1,6 @@
 #include "match/square.h"
 
+#include "board/board_rules.h"
 #include "match/level_manager.h"
 #include "match/item.h"
 #include "platform/core/log.h"
@@ -55,16 +56,15 @@ bool Square::IsNone() const {
 }
 
 bool Square::CanGoInto() const {
-    return type != SquareTypes::NONE && type != SquareTypes::SOLIDBLOCK &&
-           type != SquareTypes::UNDESTROYABLE && type != SquareTypes::THRIVING;
+    return mirlobo::CanGoInto(type);
 }
 
 bool Square::CanFallInto() const {
-    return CanGoInto() && type != SquareTypes::WIREBLOCK;
+    return mirlobo::CanFallInto(type);
 }
 
 bool Square::CanGoOut() const {
-    return type != SquareTypes::WIREBLOCK;
+    return mirlobo::CanGoOut(type);
 }
 
 bool Square::IsHaveDestroybleObstacle() const {
@@ -75,11 +75,7 @@ bool Square::IsHaveSolidAbove() const {
     if (!LevelManager::i) return false;
     for (int r = row; r >= 0; --r) {
         const Square* s = LevelManager::i->GetSquare(col, r);
-        if (!s) continue;
-        const SquareTypes t = s->type;
-        if (t == SquareTypes::WIREBLOCK || t == SquareTypes::SOLIDBLOCK || t == SquareTypes::UNDESTROYABLE ||
-            t == SquareTypes::THRIVING)
-            return true;
+        if (s && IsSolid(s->type)) return true;
     }
     return false;
 }

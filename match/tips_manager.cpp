@@ -2,11 +2,12 @@
 // the board has none.
 #include "match/tips_manager.h"
 
-#include <array>
 #include <utility>
 
+#include "board/board_rules.h"
 #include "match/level_manager.h"
 #include "match/square.h"
+#include "match/board_snapshot.h"
 #include "match/item.h"
 #include "platform/anim/animator.h"
 
@@ -16,55 +17,6 @@ namespace {
 
 constexpr float kSearchDelay = 1.f;  // from the start of a search to its scan
 constexpr float kTipDelay = 1.f;     // from a hit to the hint's preparation, and again to the wobble
-constexpr size_t kTipLength = 3;
-
-struct Offset {
-    int dc, dr;
-};
-
-// One pattern: when its guard holds at anchor (c, r) on a board of maxCol x maxRow, its
-// three cells are tested in order, the first one as the piece to move.
-struct Pattern {
-    bool (*guard)(int c, int r, int maxCol, int maxRow);
-    std::array<Offset, 3> cells;
-};
-
-// The 26 patterns, in the order they are tried. Some guards are stricter than their cells
-// need; they are kept so that hints come out in the same order on every board.
-constexpr std::array<Pattern, 26> kPatterns{{
-    {[](int c, int r, int, int R) { return c > 1 && r < R - 1; }, {{{0, 1}, {-1, 0}, {-2, 0}}}},
-    {[](int c, int r, int, int) { return c > 1 && r >= 1; }, {{{0, -1}, {-1, 0}, {-2, 0}}}},
-    {[](int c, int r, int C, int R) { return c < C - 2 && r < R - 1; }, {{{0, 1}, {1, 0}, {2, 0}}}},
-    {[](int c, int r, int C, int) { return r > 0 && c < C - 2; }, {{{0, -1}, {1, 0}, {2, 0}}}},
-    {[](int c, int r, int C, int) { return r > 1 && c < C - 1; }, {{{1, 0}, {0, -1}, {0, -2}}}},
-    {[](int c, int r, int C, int R) { return c < C - 1 && r < R - 2; }, {{{1, 0}, {0, 1}, {0, 2}}}},
-    {[](int c, int r, int, int) { return c > 0 && r >= 2; }, {{{-1, 0}, {0, -1}, {0, -2}}}},
-    {[](int c, int r, int, int R) { return c > 0 && r < R - 2; }, {{{-1, 0}, {0, 1}, {0, 2}}}},
-    {[](int c, int, int C, int) { return c <= C - 2; }, {{{0, 0}, {1, 0}, {2, 0}}}},
-    {[](int c, int, int C, int) { return c > 1 && c <= C - 1; }, {{{0, 0}, {-1, 0}, {-2, 0}}}},
-    {[](int, int r, int, int R) { return r <= R - 2; }, {{{0, 0}, {0, 1}, {0, 2}}}},
-    {[](int, int r, int, int R) { return r > 1 && r <= R - 1; }, {{{0, 0}, {0, -1}, {0, -2}}}},
-    {[](int c, int r, int, int R) { return c > 0 && r < R - 1; }, {{{0, 1}, {0, 0}, {-1, 0}}}},
-    {[](int c, int r, int, int) { return c > 1 && r >= 1; }, {{{0, -1}, {0, 0}, {-1, 0}}}},
-    {[](int c, int r, int C, int R) { return c < C - 2 && r < R - 1; }, {{{0, 1}, {0, 0}, {1, 0}}}},
-    {[](int c, int r, int C, int) { return r > 0 && c < C - 2; }, {{{0, -1}, {0, 0}, {1, 0}}}},
-    {[](int c, int r, int C, int) { return r > 1 && c < C - 1; }, {{{1, 0}, {0, 0}, {0, -1}}}},
-    {[](int c, int r, int C, int R) { return c < C - 1 && r < R - 2; }, {{{1, 0}, {0, 0}, {0, 1}}}},
-    {[](int c, int r, int, int) { return c > 0 && r >= 2; }, {{{-1, 0}, {0, 0}, {0, -1}}}},
-    {[](int c, int r, int, int R) { return c > 0 && r < R - 2; }, {{{-1, 0}, {0, 0}, {0, 1}}}},
-    {[](int c, int r, int C, int R) { return c < C - 2 && r < R - 2; }, {{{0, 0}, {1, 1}, {2, 2}}}},
-    {[](int c, int r, int C, int) { return r > 1 && c < C - 2; }, {{{0, 0}, {1, -1}, {2, -2}}}},
-    {[](int, int, int, int) { return true; }, {{{0, 0}, {-1, -1}, {1, -1}}}},
-    {[](int, int, int, int) { return true; }, {{{0, 0}, {-1, 1}, {1, 1}}}},
-    {[](int, int, int, int) { return true; }, {{{0, 0}, {1, -1}, {1, 1}}}},
-    {[](int, int, int, int) { return true; }, {{{0, 0}, {-1, -1}, {-1, 1}}}},
-}};
-
-// Cells on which no chain can start, whatever pieces surround them.
-bool BlocksHint(SquareTypes t) {
-    return t == SquareTypes::NONE || t == SquareTypes::SOLIDBLOCK || t == SquareTypes::UNDESTROYABLE ||
-           t == SquareTypes::THRIVING;
-}
 
 // The length of the colour picture table of some piece on the board (0 without pieces).
 int ColourCount(const LevelManager& lm) {
@@ -118,19 +70,17 @@ Routine TipsManager::CheckPossibleCombines() {
     LevelManager* lm = LevelManager::i;
     nextMoveItems.clear();
     gotTip = false;
-    bool scanned = false;
-    const int colours = ColourCount(*lm);
-    for (int COLOR = 0; COLOR < colours; ++COLOR)
-        for (int col = 0; col < lm->maxCols; ++col)
-            for (int row = 0; row < lm->maxRows; ++row) {
-                scanned = true;
-                Square* anchor = GetSquare(row, col);
-                if (!anchor || anchor->type == SquareTypes::WIREBLOCK || !anchor->item) continue;
-                if (TryPatterns(COLOR, col, row, maxCol, maxRow)) {
-                    showTip(nextMoveItems);
-                    co_return;
-                }
-            }
+    const BoardModel board = lm->Model();
+    const MoveSearch search = FindPossibleMove(board, ColourCount(*lm), maxCol, maxRow);
+    for (int cell : search.cells) {
+        const CellPos at = board.Pos(cell);
+        nextMoveItems.push_back(lm->GetSquare(at.col, at.row)->item);
+    }
+    if (search.found) {
+        showTip(nextMoveItems);
+        co_return;
+    }
+    const bool scanned = search.scanned;
 
     // No chain anywhere: a board that is in play and not already showing a hint is stuck.
     // Every such board is reshuffled, whatever its pieces look like around any one cell;
@@ -145,22 +95,10 @@ Routine TipsManager::CheckPossibleCombines() {
     StartCoroutine(CheckPossibleCombines());
 }
 
-bool TipsManager::TryPatterns(int COLOR, int c, int r, int maxCol, int maxRow) {
-    const Square* anchor = GetSquare(r, c);
-    for (const Pattern& p : kPatterns) {
-        if (!p.guard(c, r, maxCol, maxRow)) continue;
-        nextMoveItems.clear();
-        for (size_t k = 0; k < p.cells.size(); ++k)
-            CheckSquare(GetSquare(r + p.cells[k].dr, c + p.cells[k].dc), COLOR, k == 0);
-        if (nextMoveItems.size() == kTipLength && anchor && !BlocksHint(anchor->type)) return true;
-    }
-    return false;
-}
-
 void TipsManager::CheckSquare(Square* square, int COLOR, bool moveThis) {
-    if (!square || !square->item || square->item->COLOR != COLOR) return;
-    if (moveThis && square->type == SquareTypes::WIREBLOCK) return;
-    nextMoveItems.push_back(square->item);
+    if (!square) return;
+    const ModelCell cell = CellModel(*square);
+    if (PatternCellCounts(&cell, COLOR, moveThis)) nextMoveItems.push_back(square->item);
 }
 
 Square* TipsManager::GetSquare(int row, int col) const {
@@ -169,13 +107,8 @@ Square* TipsManager::GetSquare(int row, int col) const {
 }
 
 int TipsManager::GetColors(int COLOR, int col, int row, int countColors) const {
-    int count = 0;
-    for (int dc = -1; dc <= 1; ++dc)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const Square* s = GetSquare(col + dr, row + dc);  // column `row`, row `col`
-            if (s && s->item && s->item->COLOR == COLOR && s->type != SquareTypes::WIREBLOCK) ++count;
-        }
-    return countColors + count;
+    LevelManager* lm = LevelManager::i;
+    return lm ? NeighbourhoodCount(lm->Model(), COLOR, col, row, countColors) : countColors;
 }
 
 void TipsManager::showTip(std::vector<Ref<Item>> items) {

@@ -44,8 +44,6 @@ class TipsManager : public Component {
 
   private:
     Routine ShowTipCor(std::vector<Ref<Item>> items);
-    // Tries the 26 patterns at one anchor cell; true on a hit (nextMoveItems holds it).
-    bool TryPatterns(int COLOR, int c, int r, int maxCol, int maxRow);
 };
 
 }  // namespace mirlobo
