@@ -5,6 +5,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -14,7 +15,7 @@ class AnimatorHelper : public Component {
   public:
     using Callback = std::function<void()>;
 
-    static inline AnimatorHelper* Instance = nullptr;
+    static AnimatorHelper*& Instance() { return InstanceRef<AnimatorHelper>(); }  // one per context
     Callback callbackFct;  // the callback of the show being played
 
     void Start() override;

@@ -6,20 +6,19 @@
 
 namespace mirlobo {
 
-InitScript* InitScript::Instance = nullptr;
 
 void InitScript::Awake() {
-    Instance = this;
+    Instance() = this;
 }
 
 void InitScript::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance() == this) Instance() = nullptr;
 }
 
 void InitScript::SpendLife(int count) {
-    if (lifes < 1) return;
-    lifes -= count;
-    Settings::SetInt("Lifes", lifes);
+    if (lifes() < 1) return;
+    lifes() -= count;
+    Settings::SetInt("Lifes", lifes());
     Settings::Save();
 }
 

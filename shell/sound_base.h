@@ -11,13 +11,14 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
 
 class SoundBase : public Component {
   public:
-    static inline SoundBase* i = nullptr;
+    static SoundBase*& i() { return InstanceRef<SoundBase>(); }  // one per context
 
     bool sound = true;
     AudioSource* audioSource = nullptr;
@@ -43,7 +44,7 @@ class SoundBase : public Component {
 
 class MusicBase : public Component {
   public:
-    static inline MusicBase* i = nullptr;
+    static MusicBase*& i() { return InstanceRef<MusicBase>(); }  // one per context
 
     bool music = true;
     AudioSource* audioSource = nullptr;

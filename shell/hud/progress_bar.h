@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
@@ -14,7 +15,7 @@ class Image;
 
 class ProgressBar : public Component {
   public:
-    static inline ProgressBar* instance = nullptr;
+    static ProgressBar*& instance() { return InstanceRef<ProgressBar>(); }  // one per context
     // Length of the bar in its own units; the markers sit at the thresholds' fractions.
     static constexpr float kLength = 676;
 
