@@ -157,7 +157,7 @@ void LevelManager::InitTargets() {
         if (Counter_* c = CounterOf(cageTargetObject)) c->totalCount = TargetCages;
     }
     // The score bar's markers follow the thresholds of the level just read.
-    if (ProgressBar::instance) ProgressBar::instance->PrepareStars();
+    if (ProgressBar::instance()) ProgressBar::instance()->PrepareStars();
 }
 
 void LevelManager::CreateCollectableTarget(GameObject* parent, Target /*tar*/, bool ForDialog) {
@@ -320,10 +320,10 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int i) {
         ingrTarget[static_cast<size_t>(i)].count > 0)
         ingrTarget[static_cast<size_t>(i)].count -= 1;
 
-    const float startTime = Time::time;
+    const float startTime = Time::time();
     float d = 0;
     while (d < kFlightEnd) {
-        d = (Time::time - startTime) * speed;
+        d = (Time::time() - startTime) * speed;
         if (copy) {
             copy->transform().SetPosition({curveX.Evaluate(d), curveY.Evaluate(d), 0});
             copy->transform().localRotation += kSpin * Time::fixedDeltaTime;

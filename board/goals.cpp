@@ -35,7 +35,7 @@ int LevelManager::GetScoresOfTargetStars() const {
 bool LevelManager::IsGoalMet() const {
     switch (target) {
         case Target::SCORE:
-            return Score >= GetScoresOfTargetStars();
+            return Score() >= GetScoresOfTargetStars();
         case Target::COLLECT:
         case Target::ITEMS:
             return GetRestIngredients() <= 0;
@@ -50,7 +50,7 @@ bool LevelManager::IsGoalMet() const {
 }
 
 void LevelManager::CheckWinLose() {
-    const bool won = IsGoalMet() && (target == Target::SCORE || Score >= star1);
+    const bool won = IsGoalMet() && (target == Target::SCORE || Score() >= star1);
     if (Limit > 0) {
         if (won) SetGameStatus(GameState::PreWinAnimations);
         return;
@@ -70,8 +70,8 @@ constexpr int kBonusFlowerOrder = 50;  // the bonus flowers fly over the interfa
 }  // namespace
 
 Routine LevelManager::PreWinAnimationsCor() {
-    GameManager* gm = GameManager::i;
-    if (SoundBase::i) SoundBase::i->PlayClip("complete", 1);
+    GameManager* gm = GameManager::i();
+    if (SoundBase::i()) SoundBase::i()->PlayClip("complete", 1);
     if (gm && gm->panelPreComplete) gm->ShowMenu(gm->panelPreComplete);
     co_await WaitForSeconds(3);
     if (gm && gm->panelPreComplete) gm->panelPreComplete->SetActive(false);
@@ -124,7 +124,7 @@ Routine LevelManager::PreWinAnimationsCor() {
     std::snprintf(key, sizeof key, "Level.%03d.StarsCount", currentLevel);
     if (Settings::GetInt(key) < stars) Settings::SetInt(key, stars);
     const std::string scoreKey = "Score" + std::to_string(currentLevel);
-    if (Settings::GetInt(scoreKey) < Score) Settings::SetInt(scoreKey, Score);
+    if (Settings::GetInt(scoreKey) < Score()) Settings::SetInt(scoreKey, Score());
     if (LevelsMap) {
         LevelsMap->SetActive(false);
         LevelsMap->SetActive(true);

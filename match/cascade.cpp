@@ -119,7 +119,7 @@ Routine LevelManager::FallingDown() {
 
 void Square::FallOut() {
     if (!item || type == SquareTypes::WIREBLOCK) return;
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
     Square* target = lm->GetSquare(col, row + 1);
     if (!target) return;
@@ -135,7 +135,7 @@ void Square::FallOut() {
 
 bool Item::GetNearEmptySquares() {
     Square* cell = square.get();
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!cell || !lm || !cell->CanGoOut()) return false;
     bool moved = false;
     auto slideTo = [&](int col, int row) {

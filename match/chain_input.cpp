@@ -84,7 +84,7 @@ void LevelManager::ChainPass() {
         return;
     }
 
-    OnStartPlay.Invoke();
+    OnStartPlay().Invoke();
     Camera* cam = Camera::main();
     if (!cam) return;
     const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
@@ -128,8 +128,8 @@ void LevelManager::ChainPass() {
     }
     destroyAnyway.push_back(piece);
     const size_t len = destroyAnyway.size();
-    if (SoundBase::i)
-        SoundBase::i->PlayClip("selecting", std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
+    if (SoundBase::i())
+        SoundBase::i()->PlayClip("selecting", std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
     if (MultipleOf(len, extraItemEvery + static_cast<float>(extraCageAddItem))) {
         if (HasStandingCage(piece))
             extraCageAddItem += 1;  // a caged piece is never a bonus: the next positions move on

@@ -110,7 +110,7 @@ void LevelManager::SetGratzWord(int combo) {
         word = textGratzWord;
     }
     if (!sound) return;
-    if (SoundBase::i) SoundBase::i->PlayClip(sound, 0);
+    if (SoundBase::i()) SoundBase::i()->PlayClip(sound, 0);
     if (word) word->SetActive(true);
 }
 

@@ -3,13 +3,13 @@
 namespace mirlobo {
 
 void GameManager::Awake() {
-    i = this;
+    i() = this;
     if (canvasGlobal)
         for (auto& child : canvasGlobal->children()) child->SetActive(false);
 }
 
 void GameManager::OnDestroy() {
-    if (i == this) i = nullptr;
+    if (i() == this) i() = nullptr;
 }
 
 void GameManager::ShowMenu(GameObject* menu) {

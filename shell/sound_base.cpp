@@ -14,11 +14,11 @@ namespace mirlobo {
 // ---- SoundBase ----
 
 void SoundBase::Awake() {
-    if (i && i != this) {
+    if (i() && i() != this) {
         Destroy(gameObject());
         return;
     }
-    i = this;
+    i() = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     // Nobody hears a silent or recording device: the clips keep only their names there.
     bank_ = Audio::Device().audible() ? SoundBank::Build() : SoundBank::NamesOnly();
@@ -26,7 +26,7 @@ void SoundBase::Awake() {
 }
 
 void SoundBase::OnDestroy() {
-    if (i == this) i = nullptr;
+    if (i() == this) i() = nullptr;
 }
 
 void SoundBase::SetSound(int state) {
@@ -80,11 +80,11 @@ Routine SoundBase::ForgetLater(const AudioClip* clip) {
 // ---- MusicBase ----
 
 void MusicBase::Awake() {
-    if (i && i != this) {
+    if (i() && i() != this) {
         Destroy(gameObject());
         return;
     }
-    i = this;
+    i() = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     audioSource->loop = true;
     // About half a second of synthesis per track: off the main thread, and only when
@@ -108,7 +108,7 @@ void MusicBase::Awake() {
 
 void MusicBase::OnDestroy() {
     if (building_.valid()) building_.wait();
-    if (i == this) i = nullptr;
+    if (i() == this) i() = nullptr;
 }
 
 void MusicBase::TakeTracks() {
@@ -167,7 +167,7 @@ void MusicBase::SetVolume(float v) {
 }
 
 GameObject* CreateAudioServices() {
-    if (SoundBase::i && MusicBase::i) return SoundBase::i->gameObject();
+    if (SoundBase::i() && MusicBase::i()) return SoundBase::i()->gameObject();
     auto* go = GameObject::Create("AudioServices");
     go->DontDestroyOnLoad();
     go->AddComponent<SoundBase>();

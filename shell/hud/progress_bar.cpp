@@ -8,14 +8,14 @@
 namespace mirlobo {
 
 void ProgressBar::OnEnable() {
-    instance = this;
-    if (textLevel && LevelManager::i) textLevel->text = std::to_string(LevelManager::i->currentLevel);
+    instance() = this;
+    if (textLevel && LevelManager::i()) textLevel->text = std::to_string(LevelManager::i()->currentLevel);
     ResetBar();
     PrepareStars();
 }
 
 void ProgressBar::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance() == this) instance() = nullptr;
 }
 
 void ProgressBar::ResetBar() {
@@ -35,7 +35,7 @@ bool ProgressBar::IsFull() const {
 }
 
 void ProgressBar::PrepareStars() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (lm->star3 > 0) {
         const float step = (100.f / static_cast<float>(lm->star3)) * kLength / 100.f;
@@ -51,7 +51,7 @@ void ProgressBar::PrepareStars() {
 }
 
 void MovesLabel::OnEnable() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (auto* t = GetComponent<Text>()) t->text = lm->limitType == LIMIT::TIME ? "TIME" : "MOVES";
 }
@@ -62,7 +62,7 @@ void MovesTime::OnEnable() {
 
 Routine MovesTime::ShowSprite() {
     co_await NextFrame();
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     auto* img = GetComponent<Image>();
     if (!lm || !img) co_return;
     const size_t k = lm->limitType == LIMIT::TIME ? 1 : 0;
