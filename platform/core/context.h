@@ -81,14 +81,14 @@ public:
     // The context's T, made on first use.
     template <class T>
     T& Get() {
-        static const size_t index = NextSlotIndex();
+        const size_t index = SlotIndex<T>();
         if (index < slots_.size() && slots_[index]) return static_cast<Holder<T>*>(slots_[index])->value;
         return static_cast<Holder<T>*>(Make(index, std::make_unique<Holder<T>>()))->value;
     }
     // The context's T if it was made, else null.
     template <class T>
     T* Find() {
-        static const size_t index = NextSlotIndex();
+        const size_t index = SlotIndex<T>();
         return index < slots_.size() && slots_[index] ? &static_cast<Holder<T>*>(slots_[index])->value : nullptr;
     }
     int slotCount() const { return static_cast<int>(order_.size()); }
@@ -103,6 +103,12 @@ private:
         T value{};
     };
     static size_t NextSlotIndex();
+    // The slot of T, the same in every context; given out on the type's first use.
+    template <class T>
+    static size_t SlotIndex() {
+        static const size_t index = NextSlotIndex();
+        return index;
+    }
     Slot* Make(size_t index, std::unique_ptr<Slot> slot);
     [[noreturn]] static void NoContext();
 
