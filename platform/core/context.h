@@ -19,8 +19,8 @@
 // `LevelManager::Score() += 10;`, `LevelManager::OnWin().Raise();`.
 //
 // Slots: Get<T>() returns the context's T, default-constructing it on first use. Each type
-// gets a slot index once per process (a function-local static), so a lookup is the
-// thread-local load, a bounds test and an indexed load. Slots are destroyed with their
+// gets a slot index once per process, before main, so a lookup is the thread-local load, a
+// bounds test and an indexed load. Slots are destroyed with their
 // context, in reverse order of creation, after nothing else of the context is used.
 #include <cstdint>
 #include <memory>
@@ -83,7 +83,7 @@ public:
     T& Get() {
         const size_t index = SlotIndex<T>();
         if (index < slots_.size() && slots_[index]) return static_cast<Holder<T>*>(slots_[index])->value;
-        return static_cast<Holder<T>*>(Make(index, std::make_unique<Holder<T>>()))->value;
+        return MakeSlot<T>(index);
     }
     // The context's T if it was made, else null.
     template <class T>
@@ -103,13 +103,20 @@ private:
         T value{};
     };
     static size_t NextSlotIndex();
-    // The slot of T, the same in every context; given out on the type's first use.
+    // The slot of T, the same in every context, given out during static initialisation (a
+    // plain load on every use, no guard).
+    template <class T>
+    static inline const size_t kSlotIndex = NextSlotIndex();
     template <class T>
     static size_t SlotIndex() {
-        static const size_t index = NextSlotIndex();
-        return index;
+        return kSlotIndex<T>;
     }
     Slot* Make(size_t index, std::unique_ptr<Slot> slot);
+    // The first use of a slot, kept out of line so that lookups stay small.
+    template <class T>
+    [[gnu::noinline, gnu::cold]] T& MakeSlot(size_t index) {
+        return static_cast<Holder<T>*>(Make(index, std::make_unique<Holder<T>>()))->value;
+    }
     [[noreturn]] static void NoContext();
 
     static inline thread_local Context* current_ = nullptr;
