@@ -16,12 +16,15 @@
 // Accessor convention: state keeps the name it has always had and is reached through a
 // static function of that name returning a reference; reads call it, writes assign through
 // it: `Time::deltaTime()`, `Time::timeScale() = 0;`, `LevelManager::i() = this;`,
-// `LevelManager::Score() += 10;`, `LevelManager::OnWin().Raise();`.
+// `LevelManager::Score() += 10;`, `LevelManager::OnWin().Invoke();`.
 //
 // Slots: Get<T>() returns the context's T, default-constructing it on first use. Each type
 // gets a slot index once per process, before main, so a lookup is the thread-local load, a
-// bounds test and an indexed load. Slots are destroyed with their
-// context, in reverse order of creation, after nothing else of the context is used.
+// bounds test and an indexed load. Slots are destroyed with their context, newest first,
+// with the context current meanwhile. The Engine of a context is destroyed before it.
+//
+// Left process-wide on purpose: the log's terminal level (set once by main) and the slot
+// counter; per thread: the routine being resumed and the "rewinding" flag of tweens.
 #include <cstdint>
 #include <memory>
 #include <vector>
