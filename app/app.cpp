@@ -129,7 +129,7 @@ int RunWindow(const AppOptions& o) {
         engine, [&] { driver.BeforeFrame(); },
         [&] {
             if (engine.frame() == 1) Log::Debug("start-up: first frame drawn after {:.0f} ms", SinceStart());
-            if (o.screenshot && !shotTaken && Time::realtimeSinceStartup >= o.screenshotAfter) {
+            if (o.screenshot && !shotTaken && Time::realtimeSinceStartup() >= o.screenshotAfter) {
                 shotTaken = true;
                 if (!SavePng(window.renderer(), *o.screenshot)) status = 1;
                 else Log::Info("screenshot written to {}", *o.screenshot);

@@ -5,8 +5,12 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "platform/core/context.h"
 
 int main(int argc, char** argv) {
+    // The one game of this process; everything the engine and the game keep lives in it.
+    mirlobo::Context context;
+    mirlobo::ContextScope scope(context);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = mirlobo::ParseOptions(args, error);

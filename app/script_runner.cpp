@@ -74,7 +74,7 @@ void PutPiece(Item& it, int colour, const std::string& kind, int value) {
     } else if (kind == "INGREDIENT") {
         it.CurrentType = it.debugType = ItemsTypes::INGREDIENT;
         it.COLOR = 1000 + value;
-        LevelManager* lm = LevelManager::i;
+        LevelManager* lm = LevelManager::i();
         std::string picture;
         if (lm && value < static_cast<int>(lm->ingrTarget.size())) picture = lm->ingrTarget[value].sprite;
         if (picture.empty() && value < static_cast<int>(it.ingredientItems.size())) picture = it.ingredientItems[value];
@@ -279,7 +279,7 @@ void ScriptRunner::AddLine(const std::string& line, int number) {
 }
 
 std::optional<Vec2> ScriptRunner::CellToScreen(Vec2 cell, int line) {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     Camera* cam = Camera::main();
     const int col = static_cast<int>(cell.x), row = static_cast<int>(cell.y);
     Square* sq = lm ? lm->GetSquare(col, row) : nullptr;
@@ -292,7 +292,7 @@ std::optional<Vec2> ScriptRunner::CellToScreen(Vec2 cell, int line) {
 }
 
 bool ScriptRunner::Settled() const {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return true;
     switch (lm->gameStatus()) {
         case GameState::Playing: {
@@ -318,7 +318,7 @@ bool ScriptRunner::Settled() const {
 
 bool ScriptRunner::Start(ScriptCommand& c) {
     step_ = 0;
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     switch (c.kind) {
         case ScriptCommand::Level: {
             std::string error;
@@ -335,16 +335,16 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             } else {
                 lm->SetGameStatus(GameState::PrepareGame);
             }
-            startReal_ = Time::realtimeSinceStartup;
+            startReal_ = Time::realtimeSinceStartup();
             return true;
         }
         case ScriptCommand::Wait:
-            until_ = Time::time + c.seconds;
-            startReal_ = Time::realtimeSinceStartup;
+            until_ = Time::time() + c.seconds;
+            startReal_ = Time::realtimeSinceStartup();
             return true;
         case ScriptCommand::Settle:
-            until_ = Time::time + kSettleLimit;
-            startReal_ = Time::realtimeSinceStartup;
+            until_ = Time::time() + kSettleLimit;
+            startReal_ = Time::realtimeSinceStartup();
             return true;
         case ScriptCommand::Set: {
             const int col = static_cast<int>(c.cells[0].x), row = static_cast<int>(c.cells[0].y);
@@ -388,7 +388,7 @@ bool ScriptRunner::Start(ScriptCommand& c) {
 
 bool ScriptRunner::Continue() {
     ScriptCommand& c = *active_;
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     const int s = step_++;
     switch (c.kind) {
         case ScriptCommand::Level:
@@ -397,7 +397,7 @@ bool ScriptRunner::Continue() {
                 Fail(1, "line " + std::to_string(c.line) + ": " + lm->lastLevelError->ToString());
                 return false;
             }
-            if (Time::realtimeSinceStartup - startReal_ > kLevelLimit) {
+            if (Time::realtimeSinceStartup() - startReal_ > kLevelLimit) {
                 Fail(1, "line " + std::to_string(c.line) + ": the level did not start");
                 return false;
             }
@@ -450,11 +450,11 @@ bool ScriptRunner::Continue() {
             return false;
         case ScriptCommand::Wait:
             // A paused game (time scale 0) waits in real time instead, so a script never hangs.
-            if (Time::timeScale == 0) return Time::realtimeSinceStartup - startReal_ < c.seconds;
-            return Time::time < until_ - 1e-6f;
+            if (Time::timeScale() == 0) return Time::realtimeSinceStartup() - startReal_ < c.seconds;
+            return Time::time() < until_ - 1e-6f;
         case ScriptCommand::Settle:
             if (s > 0 && Settled()) return false;
-            if (Time::time >= until_ || Time::realtimeSinceStartup - startReal_ > kSettleLimit * 2) {
+            if (Time::time() >= until_ || Time::realtimeSinceStartup() - startReal_ > kSettleLimit * 2) {
                 Log::Warning("line {}: the board did not settle within {} s", c.line, kSettleLimit);
                 return false;
             }

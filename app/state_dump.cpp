@@ -34,7 +34,7 @@ std::string DumpState(const LevelManager& lm) {
     };
     field("state", Quote(Name(lm.gameStatus())));
     field("level", std::to_string(lm.currentLevel));
-    field("Score", std::to_string(LevelManager::Score));
+    field("Score", std::to_string(LevelManager::Score()));
     field("Limit", std::to_string(lm.Limit));
     field("limitType", Quote(Name(lm.limitType)));
     field("stars", std::to_string(lm.stars));

@@ -14,6 +14,7 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "match/item.h"
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -37,6 +38,8 @@ const char* kLevel =
     "10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n";
 
 struct Board {
+    Context context;  // the game of this benchmark
+    ContextScope scope{context};
     Engine engine;
     HeadlessRunner runner{engine};
     LevelManager* lm = nullptr;
@@ -135,7 +138,7 @@ void BM_CascadeMoves(benchmark::State& state) {
     Log::SetMinLevel(LogLevel::Warning);
     Board board;
     int64_t moves = 0;
-    const double gameStart = Time::time;
+    const double gameStart = Time::time();
     for (auto _ : state) {
         if (!board.PlayMove()) {
             state.SkipWithError("no chain found on the board");
@@ -146,7 +149,7 @@ void BM_CascadeMoves(benchmark::State& state) {
     state.counters["moves_per_s"] =
         benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
     state.counters["game_s_per_s"] =
-        benchmark::Counter(static_cast<double>(Time::time) - gameStart, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(Time::time()) - gameStart, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CascadeMoves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 
@@ -18,6 +19,8 @@ Routine Waiter() {
 // One frame of a scene the size of a full board: ~200 objects with a per-frame component
 // and 60 routines waiting on game time.
 static void BM_EngineTick(benchmark::State& state) {
+    Context context;  // the game of this benchmark
+    ContextScope scope(context);
     Engine engine;
     for (int i = 0; i < 200; ++i) {
         auto* go = GameObject::Create("o");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -53,6 +54,8 @@ void BuildBoard() {
 // Time to render one frame of the board with the software renderer offscreen; the
 // pictures and texts are cached after the first frame, as in play.
 static void BM_RenderBoardSoftware(benchmark::State& state) {
+    Context context;  // the game of this benchmark
+    ContextScope scope(context);
     Engine engine;
     OffscreenTarget target(540, 960);
     if (!target.ok()) {
@@ -72,6 +75,8 @@ BENCHMARK(BM_RenderBoardSoftware)->Unit(benchmark::kMillisecond);
 
 // The same frame when every picture must be rasterized again (a window resize).
 static void BM_RenderBoardAfterResize(benchmark::State& state) {
+    Context context;  // the game of this benchmark
+    ContextScope scope(context);
     Engine engine;
     OffscreenTarget target(540, 960);
     RenderSystem::SetDevice(&target.device());

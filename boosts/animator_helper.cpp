@@ -34,13 +34,13 @@ void SetOrder(GameObject* go, int order) {
 }  // namespace
 
 void AnimatorHelper::Start() {
-    Instance = this;
-    BombFailureShow::current = this;
+    Instance() = this;
+    BombFailureShow::current() = this;
 }
 
 void AnimatorHelper::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-    if (BombFailureShow::current == this) BombFailureShow::current = nullptr;
+    if (Instance() == this) Instance() = nullptr;
+    if (BombFailureShow::current() == this) BombFailureShow::current() = nullptr;
 }
 
 void AnimatorHelper::BombFailed(GameObject* obj, Vec3 startPos, Vec3 endPos, float speed,
@@ -50,8 +50,8 @@ void AnimatorHelper::BombFailed(GameObject* obj, Vec3 startPos, Vec3 endPos, flo
 
 Routine AnimatorHelper::BombFailedCor(Ref<GameObject> obj, Vec3 startPos, Vec3 endPos, float speed,
                                       Callback myCallback) {
-    float startTime = Time::time;
-    if (LevelManager::i && LevelManager::i->gameStatus() == GameState::PreWinAnimations) speed = kBonusSpeed;
+    float startTime = Time::time();
+    if (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::PreWinAnimations) speed = kBonusSpeed;
     Ref<GameObject> marker = obj ? obj->FindChild("BombSelection") : nullptr;
     SetOrder(marker.get(), kMarkerOrder);
     const float distance = Vec3::Distance(startPos, endPos);
@@ -64,7 +64,7 @@ Routine AnimatorHelper::BombFailedCor(Ref<GameObject> obj, Vec3 startPos, Vec3 e
         while (progress < 1) {
             co_await WaitForFixedUpdate();
             if (!obj) break;
-            progress = (Time::time - startTime) * speed / distance;
+            progress = (Time::time() - startTime) * speed / distance;
             const float t = Mathf::Clamp01(progress);
             const Vec3 at = Vec3::Lerp(startPos, endPos, t);
             obj->transform().SetPosition({at.x, at.y, 0});
@@ -74,11 +74,11 @@ Routine AnimatorHelper::BombFailedCor(Ref<GameObject> obj, Vec3 startPos, Vec3 e
     }
 
     // Tremble in place for a second, calming down.
-    startTime = Time::time;
+    startTime = Time::time();
     const Vec3 restPos = obj ? obj->transform().position() : Vec3{};
     const float restRotation = obj ? obj->transform().localRotation : 0.f;
     float intensity = kTrembleIntensity;
-    while (Time::time - startTime < kTrembleTime) {
+    while (Time::time() - startTime < kTrembleTime) {
         co_await WaitForFixedUpdate();
         const Vec3 shake = Random::insideUnitSphere() * intensity;
         // The tilts about the other two axes do not show on a flat board; they are drawn all
@@ -94,16 +94,16 @@ Routine AnimatorHelper::BombFailedCor(Ref<GameObject> obj, Vec3 startPos, Vec3 e
     }
 
     // Burst: the bomb's picture goes, its marker flares on top.
-    startTime = Time::time;
+    startTime = Time::time();
     if (obj)
         if (auto* sr = obj->GetComponent<SpriteRenderer>()) sr->SetEnabled(false);
     SetOrder(marker.get(), kBurstOrder);
-    if (GameSounds::current) GameSounds::current->PlayClip("bombExplosion");
+    if (GameSounds::current()) GameSounds::current()->PlayClip("bombExplosion");
     Log::Info("Boom");
 
-    while (Time::time - startTime < kBurstTime) co_await WaitForFixedUpdate();
+    while (Time::time() - startTime < kBurstTime) co_await WaitForFixedUpdate();
     if (marker) marker->SetActive(false);
-    if (LevelManager* lm = LevelManager::i) {
+    if (LevelManager* lm = LevelManager::i()) {
         lm->FindMatches();
         for (Item* piece : lm->GetItems())
             if (piece->CurrentType == ItemsTypes::BOMB && piece->bombTimer < 1) Destroy(piece->gameObject());

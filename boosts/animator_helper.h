@@ -6,6 +6,7 @@
 #include "match/bomb_failure_show.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -15,7 +16,7 @@ class AnimatorHelper : public Component, public BombFailureShow {
   public:
     using Callback = std::function<void()>;
 
-    static inline AnimatorHelper* Instance = nullptr;
+    static AnimatorHelper*& Instance() { return InstanceRef<AnimatorHelper>(); }  // one per context
     Callback callbackFct;  // the callback of the show being played
 
     void Start() override;

@@ -289,14 +289,14 @@ void LevelManager::SetupGameCamera() {
 
 void LevelManager::Scale(float defaultScale) {
     Camera* cam = Camera::main();
-    if (!cam || Screen::width <= 0) return;
+    if (!cam || Screen::width() <= 0) return;
     auto cellX = [this](int col) {
         if (Square* s = GetSquare(col, 0)) return s->transform().position().x;
         return CellWorldPosition(col, 0).x;
     };
     const float width = cellX(maxCols - 1) - cellX(0);
     const float size =
-        width * static_cast<float>(Screen::height) / static_cast<float>(Screen::width) * 0.5f + 1.5f;
+        width * static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) * 0.5f + 1.5f;
     cam->orthographicSize = std::max(size, defaultScale);
 }
 

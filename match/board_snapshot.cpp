@@ -84,7 +84,7 @@ GoalState LevelManager::Goals() const {
     g.TargetCages = TargetCages;
     g.TargetBombs = TargetBombs;
     g.bombsCollect = bombsCollect;
-    g.Score = Score;
+    g.Score = Score();
     g.star1 = star1;
     g.star2 = star2;
     g.star3 = star3;

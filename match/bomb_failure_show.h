@@ -2,6 +2,7 @@
 // The show of a timed bomb that ran out, as the bombs' rules start it. The component that
 // plays it (AnimatorHelper of boosts/) registers itself here while it lives; without one
 // the level is lost at once.
+#include "platform/core/context.h"
 #include <functional>
 
 #include "platform/core/math.h"
@@ -12,7 +13,8 @@ class GameObject;
 
 class BombFailureShow {
   public:
-    static inline BombFailureShow* current = nullptr;
+    // The one that is registered in this game, or null.
+    static BombFailureShow*& current() { return InstanceRef<BombFailureShow>(); }
 
     // Plays the show on obj, flying from startPos to endPos at speed world units per
     // second; callback runs at its end.

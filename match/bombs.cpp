@@ -28,7 +28,7 @@ constexpr float kFailSpeed = 20.f;
 
 Routine LevelManager::InitBombs() {
     // Bombs are placed once no hint is up.
-    while (TipsManager::THIS && TipsManager::THIS->gotTip) co_await NextFrame();
+    while (TipsManager::THIS() && TipsManager::THIS()->gotTip) co_await NextFrame();
     co_await WaitForSeconds(kPlaceDelay);
     int onBoard = 0;
     for (Item* piece : GetItems())
@@ -55,7 +55,7 @@ void Item::SetupBomb() {
             timerText = kids.empty() ? nullptr : kids.front()->GetComponent<WorldText>();
             if (!timerText) Log::Error("template '{}' has no text in its first child", counterPrefab);
         }
-    if (bombTimer < 1 && LevelManager::i) bombTimer = LevelManager::i->bombTimer;
+    if (bombTimer < 1 && LevelManager::i()) bombTimer = LevelManager::i()->bombTimer;
     if (timerText) timerText->text = std::to_string(bombTimer);
     if (!dressed)
         if (GameObject* wick = Resources::Instantiate(wickPrefab, gameObject())) {
@@ -67,7 +67,7 @@ void Item::SetupBomb() {
 void Item::BombTick() {
     // Every piece counts down; only bombs act on their counter.
     bombTimer -= 1;
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (bombTimer >= 1 || CurrentType != ItemsTypes::BOMB || !lm || lm->gameStatus() != GameState::Playing)
         return;
     // The first bomb to run out ends the level; later ones see the new state and wait.
@@ -78,7 +78,7 @@ void Item::BombTick() {
     square = nullptr;  // the cell still holds the bomb until the show removes it
     // The show moves and scales the bomb from here on; its own breathing would undo that.
     StopAllCoroutines();
-    BombFailureShow* helper = BombFailureShow::current;
+    BombFailureShow* helper = BombFailureShow::current();
     if (!helper) {
         Log::Warning("no bomb-failure show in this scene; the level ends at once");
         BombFailedAnimCallBack();
@@ -88,13 +88,13 @@ void Item::BombTick() {
     helper->BombFailed(gameObject(), transform().position(), Vec3{0, 0, 0}, kFailSpeed, [self] {
         if (self)
             self->BombFailedAnimCallBack();
-        else if (LevelManager::i)
-            LevelManager::i->SetGameStatus(GameState::GameOver);
+        else if (LevelManager::i())
+            LevelManager::i()->SetGameStatus(GameState::GameOver);
     });
 }
 
 void Item::BombFailedAnimCallBack() {
-    if (LevelManager::i) LevelManager::i->SetGameStatus(GameState::GameOver);
+    if (LevelManager::i()) LevelManager::i()->SetGameStatus(GameState::GameOver);
 }
 
 }  // namespace mirlobo

@@ -155,7 +155,7 @@ Routine LevelManager::FallingDown() {
 }
 
 void Square::FallOut() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!item || !lm) return;
     const BoardModel m = lm->Model();
     const int to = FallTarget(m, col, row);
@@ -163,7 +163,7 @@ void Square::FallOut() {
 }
 
 bool Item::GetNearEmptySquares() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!square || !lm) return false;
     BoardModel m = lm->Model();
     return SlidePiece(*lm, m, this);

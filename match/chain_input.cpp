@@ -72,7 +72,7 @@ void LevelManager::ChainPass() {
         return;
     }
 
-    OnStartPlay.Invoke();
+    OnStartPlay().Invoke();
     Camera* cam = Camera::main();
     if (!cam) return;
     const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
@@ -109,8 +109,8 @@ void LevelManager::ChainPass() {
     if (step.action != ChainAction::Append) return;
     destroyAnyway.push_back(piece);
     const size_t len = destroyAnyway.size();
-    if (GameSounds::current)
-        GameSounds::current->PlayClip("selecting", std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
+    if (GameSounds::current())
+        GameSounds::current()->PlayClip("selecting", std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
     if (IsBonusPosition(len, extraItemEvery, extraCageAddItem)) {
         if (HasStandingCage(piece))
             extraCageAddItem += 1;  // a caged piece is never a bonus: the next positions move on

@@ -110,7 +110,7 @@ void LevelManager::SetGratzWord(int combo) {
         word = textGratzWord;
     }
     if (!sound) return;
-    if (GameSounds::current) GameSounds::current->PlayClip(sound, 0);
+    if (GameSounds::current()) GameSounds::current()->PlayClip(sound, 0);
     if (word) word->SetActive(true);
 }
 

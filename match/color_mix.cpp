@@ -22,7 +22,7 @@ constexpr float kRecolourEvery = 0.01f;
 constexpr float kEffectLife = 0.5f;
 
 void PlaySound(std::string_view field) {
-    if (GameSounds::current) GameSounds::current->PlayClip(field);
+    if (GameSounds::current()) GameSounds::current()->PlayClip(field);
 }
 
 void ShowEffect(std::string_view path, Vec3 at) {
@@ -72,7 +72,7 @@ void ColorMix::OnEnable() {
 }
 
 void ColorMix::StartAction() {
-    if (LevelManager::i) LevelManager::i->SetColorToRandomItems();
+    if (LevelManager::i()) LevelManager::i()->SetColorToRandomItems();
     PlaySound("boostColorReplace");
 }
 
@@ -82,7 +82,7 @@ void ColorMix::Explosion() {
 }
 
 void ColorMix::OnFinish() {
-    if (LevelManager::i) LevelManager::i->SetGameStatus(GameState::Playing);
+    if (LevelManager::i()) LevelManager::i()->SetGameStatus(GameState::Playing);
     ShowEffect(prefabs::kColorMixBoom, transform().position());
     Destroy(gameObject());
 }

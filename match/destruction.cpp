@@ -33,7 +33,7 @@ constexpr float kIdleDepth = 0.05f;
 constexpr float kBombScaleDivisor = 1.5f;
 
 void PlaySound(std::string_view field) {
-    if (GameSounds::current) GameSounds::current->PlayClip(field);
+    if (GameSounds::current()) GameSounds::current()->PlayClip(field);
 }
 
 void SetPicture(Item& piece, const std::vector<std::string>& table, int index) {
@@ -52,7 +52,7 @@ void Item::Awake() {
 }
 
 void Item::Update() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     // A kind set from outside the game rules (a developer setting) is applied while playing.
     if (lm && lm->gameStatus() == GameState::Playing && CurrentType != ItemsTypes::INGREDIENT &&
         debugType != CurrentType && NextType != debugType) {
@@ -72,7 +72,7 @@ void Item::DestroyItem(bool showScore, bool directly) {
 }
 
 Routine Item::DestroyingCor(bool showScore, bool directly) {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     PlayDestroyAnimation("IdleStop");
     if (IsExtraItem()) PlayDestroyAnimation("destroy");
     GameObject* effect = nullptr;
@@ -103,7 +103,7 @@ Routine Item::DestroyingCor(bool showScore, bool directly) {
                 }
             effect->transform().localRotation = Random::Range(0.f, 360.f);
             if (auto* a = effect->GetComponent<Animator>()) a->SetInteger("color", COLOR);
-            if (GameSounds::current) GameSounds::current->PlaySoundsRandom("pops");
+            if (GameSounds::current()) GameSounds::current()->PlaySoundsRandom("pops");
         } else if (!anim) {
             animationFinished = true;  // nothing is left to report the end
         }

@@ -36,7 +36,7 @@ void Flower::Start() {
 }
 
 void Flower::Update() {
-    transform().localRotation += kSpin * Time::deltaTime;
+    transform().localRotation += kSpin * Time::deltaTime();
     Vec3 p = transform().position();
     p.z = kDepth;
     transform().SetPosition(p);
@@ -51,8 +51,8 @@ Routine Flower::Fly(Vec3 pos1, bool directFly) {
     co_await WaitForFixedUpdate();
     transform().SetPosition(pos1);
     // The flower hovers until the cascade has ended.
-    while (LevelManager::i && LevelManager::i->dragBlocked) co_await NextFrame();
-    LevelManager* lm = LevelManager::i;
+    while (LevelManager::i() && LevelManager::i()->dragBlocked) co_await NextFrame();
+    LevelManager* lm = LevelManager::i();
     const std::vector<Item*> targets = lm ? lm->GetRandomItems(1) : std::vector<Item*>{};
     item = targets.empty() ? nullptr : targets.front();
     if (!item) {
@@ -62,7 +62,7 @@ Routine Flower::Fly(Vec3 pos1, bool directFly) {
     }
     item->NextType = static_cast<ItemsTypes>(Random::Range(1, 3));
     const Vec3 destination = item->transform().position();
-    const float startTime = Time::time;
+    const float startTime = Time::time();
     const Vec3 startPos = transform().position();
     const float distance = Vec3::Distance(pos1, destination);
     const float speed = directFly ? kDirectSpeed : kSpeed;
@@ -84,7 +84,7 @@ Routine Flower::Fly(Vec3 pos1, bool directFly) {
             StartFly(transform().position(), directFly);
             co_return;
         }
-        fraction = (Time::time - startTime) * speed / distance;
+        fraction = (Time::time() - startTime) * speed / distance;
         if (std::isnan(fraction)) fraction = 0;
         transform().SetPosition(Vec3::Lerp(startPos, destination, std::min(fraction, 1.f)));
     }
@@ -96,7 +96,7 @@ void Flower::AnimCallBack() {
     if (item) item->ChangeType();
     // A chain made while the flower flew may be resolving now: its cascade unblocks the
     // board when it ends, and a second chain must not start on top of it.
-    if (LevelManager::i && LevelManager::i->cascadesRunning == 0) LevelManager::i->dragBlocked = false;
+    if (LevelManager::i() && LevelManager::i()->cascadesRunning == 0) LevelManager::i()->dragBlocked = false;
 }
 
 }  // namespace mirlobo

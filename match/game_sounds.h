@@ -2,6 +2,7 @@
 // The sounds and music the board's rules ask for. The audio services of the app shell
 // (SoundBase, MusicBase) register themselves here while they live; without one a request
 // plays nothing, as when the game runs without audio services (tests, the bot).
+#include "platform/core/context.h"
 #include <span>
 #include <string_view>
 
@@ -9,7 +10,8 @@ namespace mirlobo {
 
 class GameSounds {
   public:
-    static inline GameSounds* current = nullptr;
+    // The one that is registered in this game, or null.
+    static GameSounds*& current() { return InstanceRef<GameSounds>(); }
 
     // Variant k of a sound-bank field.
     virtual void PlayClip(std::string_view field, int variant = 0) = 0;
@@ -24,7 +26,8 @@ class GameSounds {
 
 class GameMusic {
   public:
-    static inline GameMusic* current = nullptr;
+    // The one that is registered in this game, or null.
+    static GameMusic*& current() { return InstanceRef<GameMusic>(); }
 
     // Starts track index (0 menu and map, 1 levels); -1 restarts the current track.
     virtual void PlayMusic(int track = -1) = 0;

@@ -23,8 +23,8 @@ namespace mirlobo {
 namespace {
 // The screen's shape: height over width, rounded to two decimals.
 float ScreenShape() {
-    if (Screen::width <= 0) return 0;
-    return std::round(static_cast<float>(Screen::height) / static_cast<float>(Screen::width) * 100.f) / 100.f;
+    if (Screen::width() <= 0) return 0;
+    return std::round(static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) * 100.f) / 100.f;
 }
 bool Is(float r, float v) { return std::fabs(r - v) < 0.001f; }
 void ShowObject(GameObject* go, bool show) {
@@ -36,7 +36,7 @@ void LevelManager::Start() {
     if (Level && Level->activeSelf()) Level->SetActive(false);
     // Purchases come with the store integration; the failed menu reads this flag.
     enableInApps = true;
-    i = this;
+    i() = this;
     SetGameStatus(GameState::Map);
     for (int k = 0; k < 20; ++k) {
         if (GameObject* e = Resources::Instantiate(itemExplPrefab)) {
@@ -54,7 +54,7 @@ void LevelManager::Start() {
 
 void LevelManager::SetGameStatus(GameState value) {
     GameStatus = value;
-    LevelMenus* menus = LevelMenus::current;
+    LevelMenus* menus = LevelMenus::current();
     switch (value) {
         case GameState::Map:
             if (Settings::GetInt(kOpenLevelTestKey) > 0) {
@@ -63,12 +63,12 @@ void LevelManager::SetGameStatus(GameState value) {
                 Settings::Save();
                 break;
             }
-            if (GameMusic::current) GameMusic::current->PlayMusic(0);
+            if (GameMusic::current()) GameMusic::current()->PlayMusic(0);
             EnableMap(true);
-            OnMapState.Invoke();
+            OnMapState().Invoke();
             break;
         case GameState::PrepareGame:
-            if (GameMusic::current) GameMusic::current->PlayMusic(1);
+            if (GameMusic::current()) GameMusic::current()->PlayMusic(1);
             PrepareGame();
             break;
         case GameState::PrepareBoosts:
@@ -76,31 +76,31 @@ void LevelManager::SetGameStatus(GameState value) {
             SetGameStatus(GameState::Playing);
             break;
         case GameState::Playing:
-            Time::timeScale = 1;
+            Time::timeScale() = 1;
             ClearSelection();
             StartPossibleMoveSearch();
             break;
         case GameState::GameOver:
-            if (GameMusic::current) GameMusic::current->Stop();
-            if (GameSounds::current) GameSounds::current->PlayClip("gameOver", 0);
+            if (GameMusic::current()) GameMusic::current()->Stop();
+            if (GameSounds::current()) GameSounds::current()->PlayClip("gameOver", 0);
             if (menus) menus->ShowFailedMenu();
-            OnLose.Invoke();
+            OnLose().Invoke();
             break;
         case GameState::Pause:
-            Time::timeScale = 0;
+            Time::timeScale() = 0;
             break;
         case GameState::PreWinAnimations:
-            if (GameMusic::current) GameMusic::current->Stop();
+            if (GameMusic::current()) GameMusic::current()->Stop();
             StartCoroutine(PreWinAnimationsCor());
             break;
         case GameState::Win:
-            OnMenuComplete.Invoke();
+            OnMenuComplete().Invoke();
             if (menus) menus->ShowCompleteMenu();
-            OnWin.Invoke();
+            OnWin().Invoke();
             break;
         case GameState::WaitForPopup:
             InitLevel();
-            OnLevelLoaded.Invoke();
+            OnLevelLoaded().Invoke();
             if (Camera* cam = Camera::main()) Scale(cam->orthographicSize);
             break;
         case GameState::PreFailed:
@@ -109,16 +109,16 @@ void LevelManager::SetGameStatus(GameState value) {
         default:
             break;
     }
-    if (PlayerProgress::current) PlayerProgress::current->CheckAdsEvents(value);
+    if (PlayerProgress::current()) PlayerProgress::current()->CheckAdsEvents(value);
 }
 
 void LevelManager::PrepareGame() {
-    if (PlayerProgress::current) PlayerProgress::current->SpendLife(1);
-    Score = 0;
+    if (PlayerProgress::current()) PlayerProgress::current()->SpendLife(1);
+    Score() = 0;
     moveID = 0;
     stars = 0;
     selectedColor = -1;
-    if (LevelScoreBar::current) LevelScoreBar::current->ResetBar();
+    if (LevelScoreBar::current()) LevelScoreBar::current()->ResetBar();
     for (GameObject* display : {blocksObject, ingrObject, scoreTargetObject, cageTargetObject, bombTargetObject,
                                 star1Anim, star2Anim, star3Anim})
         ShowObject(display, false);
@@ -132,20 +132,20 @@ void LevelManager::PrepareGame() {
     squaresArray.assign(static_cast<size_t>(maxRows) * static_cast<size_t>(maxCols), nullptr);
     if (!LoadLevel()) {
         // A level that cannot be read is not played: the screen shows why.
-        if (lastLevelError) OnLevelFailed.Invoke(*lastLevelError);
+        if (lastLevelError) OnLevelFailed().Invoke(*lastLevelError);
         return;
     }
-    if (LevelMenus::current) LevelMenus::current->ShowPrePlayBanner();
+    if (LevelMenus::current()) LevelMenus::current()->ShowPrePlayBanner();
     if (InGameBoosts.size() > 0 && InGameBoosts[0]) InGameBoosts[0]->SetActive(limitType == LIMIT::MOVES);
     if (InGameBoosts.size() > 1 && InGameBoosts[1]) InGameBoosts[1]->SetActive(limitType == LIMIT::TIME);
-    OnEnterGame.Invoke();
+    OnEnterGame().Invoke();
 }
 
 void LevelManager::EnableMap(bool enable) {
     const float r = ScreenShape();
     Camera* cam = Camera::main();
     if (!enable) {
-        if (PlayerProgress::current) PlayerProgress::current->MarkDeparture();
+        if (PlayerProgress::current()) PlayerProgress::current()->MarkDeparture();
         SetupGameCamera();
         if (cam && Is(r, 2.06f)) cam->orthographicSize = 11.5f;
         if (cam && Is(r, 2.17f)) cam->orthographicSize = 12.26f;

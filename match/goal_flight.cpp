@@ -156,7 +156,7 @@ void LevelManager::InitTargets() {
         SetGoalTotal(cageTargetObject, TargetCages);
     }
     // The score bar's markers follow the thresholds of the level just read.
-    if (LevelScoreBar::current) LevelScoreBar::current->PrepareStars();
+    if (LevelScoreBar::current()) LevelScoreBar::current()->PrepareStars();
 }
 
 void LevelManager::CreateCollectableTarget(GameObject* parent, Target /*tar*/, bool ForDialog) {
@@ -310,10 +310,10 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
         ingrTarget[static_cast<size_t>(kind)].count > 0)
         ingrTarget[static_cast<size_t>(kind)].count -= 1;
 
-    const float startTime = Time::time;
+    const float startTime = Time::time();
     float d = 0;
     while (d < kFlightEnd) {
-        d = (Time::time - startTime) * speed;
+        d = (Time::time() - startTime) * speed;
         if (copy) {
             copy->transform().SetPosition({curveX.Evaluate(d), curveY.Evaluate(d), 0});
             copy->transform().localRotation += kSpin * Time::fixedDeltaTime;

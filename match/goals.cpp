@@ -51,8 +51,8 @@ constexpr int kBonusFlowerOrder = 50;  // the bonus flowers fly over the interfa
 }  // namespace
 
 Routine LevelManager::PreWinAnimationsCor() {
-    LevelMenus* menus = LevelMenus::current;
-    if (GameSounds::current) GameSounds::current->PlayClip("complete", 1);
+    LevelMenus* menus = LevelMenus::current();
+    if (GameSounds::current()) GameSounds::current()->PlayClip("complete", 1);
     if (menus) menus->ShowPreCompleteBanner();
     co_await WaitForSeconds(3);
     if (menus) menus->HidePreCompleteBanner();
@@ -104,7 +104,7 @@ Routine LevelManager::PreWinAnimationsCor() {
     const std::string key = LevelStarsKey(currentLevel);
     if (Settings::GetInt(key) < stars) Settings::SetInt(key, stars);
     const std::string scoreKey = LevelScoreKey(currentLevel);
-    if (Settings::GetInt(scoreKey) < Score) Settings::SetInt(scoreKey, Score);
+    if (Settings::GetInt(scoreKey) < Score()) Settings::SetInt(scoreKey, Score());
     if (LevelsMap) {
         LevelsMap->SetActive(false);
         LevelsMap->SetActive(true);

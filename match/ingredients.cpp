@@ -31,7 +31,7 @@ void CollectIngredients(const GameObject* root, int layer, int kind, std::vector
 }  // namespace
 
 bool Item::TryPlaceIngredient() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return false;
     const int row = square ? square->row : 0;
     for (int i = 0; i < lm->NumIngredients; ++i) {
@@ -51,7 +51,7 @@ void Item::SetIngr(int i) {
     StartCoroutine(FallingCor(true));
     COLOR = kIngredientColour + i;
     CurrentType = ItemsTypes::INGREDIENT;
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (sprRenderer && lm && i >= 0 && i < static_cast<int>(lm->ingrTarget.size()))
         sprRenderer->sprite = lm->ingrTarget[static_cast<size_t>(i)].sprite;
 }

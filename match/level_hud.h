@@ -2,6 +2,7 @@
 // The parts of the in-level interface that the board drives. The interface of the app
 // shell fills them: its score bar registers itself as LevelScoreBar while it lives, and its
 // goal icons are GoalDisplay components on the goal display objects.
+#include "platform/core/context.h"
 #include <string>
 
 #include "board/level_data.h"
@@ -12,7 +13,8 @@ namespace mirlobo {
 
 class LevelScoreBar {
   public:
-    static inline LevelScoreBar* current = nullptr;
+    // The one that is registered in this game, or null.
+    static LevelScoreBar*& current() { return InstanceRef<LevelScoreBar>(); }
 
     virtual void ResetBar() = 0;
     // Places the star markers for the thresholds of the level just read.

@@ -6,14 +6,13 @@
 
 namespace mirlobo {
 
-LevelManager* LevelManager::i = nullptr;
 
 void LevelManager::Awake() {
-    i = this;
+    i() = this;
 }
 
 void LevelManager::OnDestroy() {
-    if (i == this) i = nullptr;
+    if (i() == this) i() = nullptr;
 }
 
 Square* LevelManager::GetSquare(int col, int row, bool safe) const {
@@ -97,7 +96,7 @@ Vec2 LevelManager::CellWorldPosition(int col, int row) const {
 
 const std::vector<CollectedIngredients>& LevelManager::IngredientCatalogue() {
     static const std::vector<CollectedIngredients> none;
-    return PlayerProgress::current ? PlayerProgress::current->IngredientKinds() : none;
+    return PlayerProgress::current() ? PlayerProgress::current()->IngredientKinds() : none;
 }
 
 }  // namespace mirlobo

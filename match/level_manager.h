@@ -1,5 +1,5 @@
 #pragma once
-// The board controller: one per game scene, reachable through LevelManager::i. It owns the
+// The board controller: one per game scene, reachable through LevelManager::i(). It owns the
 // grid and the level fields and answers every query about the board. Its member functions
 // live in several files, one per concern (grid queries, level loading, ...).
 #include <functional>
@@ -14,6 +14,7 @@
 #include "match/square.h"
 #include "board/types.h"
 #include "platform/core/handle.h"
+#include "platform/core/context.h"
 #include "platform/core/math.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
@@ -26,9 +27,21 @@ class Slider;
 class Line;
 struct GoalState;
 
+class LevelManager;
+
+// What the board controller keeps for the whole game rather than per component: its static
+// reference, the score and the notifications. One per context.
+struct LevelManagerStatics {
+    LevelManager* i = nullptr;
+    int Score = 0;
+    Event<> OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;
+    Event<const LevelError&> OnLevelFailed;
+};
+
 class LevelManager : public Component, public LevelData {
   public:
-    static LevelManager* i;
+    static LevelManagerStatics& Statics() { return Context::Current().Get<LevelManagerStatics>(); }
+    static LevelManager*& i() { return Statics().i; }
 
     // Grid (level_manager.cpp). maxCols, maxRows and levelSquaresFile come from LevelData.
     float squareWidth = 1.2f;
@@ -51,12 +64,18 @@ class LevelManager : public Component, public LevelData {
     // value is the current one, then lets the advert rules look at it.
     GameState gameStatus() const { return GameStatus; }
     void SetGameStatus(GameState value);
-    static inline Event<> OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin,
-        OnLose;
+    static Event<>& OnMapState() { return Statics().OnMapState; }
+    static Event<>& OnEnterGame() { return Statics().OnEnterGame; }
+    static Event<>& OnLevelLoaded() { return Statics().OnLevelLoaded; }
+    static Event<>& OnMenuPlay() { return Statics().OnMenuPlay; }
+    static Event<>& OnMenuComplete() { return Statics().OnMenuComplete; }
+    static Event<>& OnStartPlay() { return Statics().OnStartPlay; }
+    static Event<>& OnWin() { return Statics().OnWin; }
+    static Event<>& OnLose() { return Statics().OnLose; }
     // Raised when a level text could not be read while a level was being prepared.
-    static inline Event<const LevelError&> OnLevelFailed;
-    static void MenuPlayEvent() { OnMenuPlay.Invoke(); }
-    static inline int Score = 0;
+    static Event<const LevelError&>& OnLevelFailed() { return Statics().OnLevelFailed; }
+    static void MenuPlayEvent() { OnMenuPlay().Invoke(); }
+    static int& Score() { return Statics().Score; }
     int moveID = 0;
     int stars = 0;
     int selectedColor = -1;

@@ -2,11 +2,14 @@
 // The menus and banners around a level, as the game state shows them. The game scene's
 // navigation hub (GameManager of the app shell) registers itself here while it lives;
 // without one nothing is shown.
+#include "platform/core/context.h"
+
 namespace mirlobo {
 
 class LevelMenus {
   public:
-    static inline LevelMenus* current = nullptr;
+    // The one that is registered in this game, or null.
+    static LevelMenus*& current() { return InstanceRef<LevelMenus>(); }
 
     virtual void ShowFailedMenu() = 0;
     virtual void ShowCompleteMenu() = 0;

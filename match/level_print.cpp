@@ -105,9 +105,9 @@ class PrintPlayerState : public Component, public PlayerProgress {
   public:
     std::vector<CollectedIngredients> kinds = DefaultIngredientCatalogue();
 
-    void Awake() override { current = this; }
+    void Awake() override { current() = this; }
     void OnDestroy() override {
-        if (current == this) current = nullptr;
+        if (current() == this) current() = nullptr;
     }
     void SpendLife(int) override {}
     void CheckAdsEvents(GameState) override {}

@@ -71,7 +71,7 @@ void LevelManager::PlayBoardSound(std::string_view field) {
 }
 
 void Square::DestroyBlock() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (type == SquareTypes::UNDESTROYABLE) return;
     // A destruction next to obstacles breaks them; obstacles do not pass damage on.
@@ -135,7 +135,7 @@ void Square::DestroyBlock() {
 
 bool Square::IsCageGoingToBroke(int extraDamage) {
     if (type != SquareTypes::WIREBLOCK || cageHP < 0) return true;
-    const int chain = LevelManager::i ? static_cast<int>(LevelManager::i->destroyAnyway.size()) : 0;
+    const int chain = LevelManager::i() ? static_cast<int>(LevelManager::i()->destroyAnyway.size()) : 0;
     const int damage = chain + extraDamage;
     OldcageHP = cageHP;
     cageActive = false;

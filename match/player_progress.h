@@ -2,6 +2,7 @@
 // What the board asks of the player state: the player-state component of the game scene
 // (InitScript) registers itself here while it lives; without one nothing is spent or
 // stored and there are no ingredient kinds.
+#include "platform/core/context.h"
 #include <vector>
 
 #include "board/level_data.h"
@@ -11,7 +12,8 @@ namespace mirlobo {
 
 class PlayerProgress {
   public:
-    static inline PlayerProgress* current = nullptr;
+    // The one that is registered in this game, or null.
+    static PlayerProgress*& current() { return InstanceRef<PlayerProgress>(); }
 
     // Takes count lives (nothing while none is left), stores the count and flushes.
     virtual void SpendLife(int count) = 0;

@@ -18,7 +18,7 @@ void LevelManager::NoMatches() {
 
 Routine LevelManager::NoMatchesCor() {
     if (GameStatus != GameState::Playing) co_return;  // only a board in play is reshuffled
-    if (GameSounds::current) GameSounds::current->PlayClip("noMatch");
+    if (GameSounds::current()) GameSounds::current()->PlayClip("noMatch");
     if (textNoMoreMatches) textNoMoreMatches->SetActive(true);
     SetGameStatus(GameState::RegenLevel);
     co_await WaitForSeconds(kMessageTime);
@@ -32,7 +32,7 @@ void LevelManager::ReGenLevel() {
     StartCoroutine(InitBombs());
     dragBlocked = false;
     SetGameStatus(GameState::Playing);
-    OnLevelLoaded.Invoke();
+    OnLevelLoaded().Invoke();
 }
 
 void LevelManager::DestroyItems(bool withoutEffects) {

@@ -35,7 +35,7 @@ Routine ReturnToPool(Ref<GameObject> effect) {
 }  // namespace
 
 void LevelManager::PopupScore(int value, Vec3 pos, int color) {
-    Score += value;
+    Score() += value;
     UpdateBar();
     CheckStars();
     if (!showPopupScores) return;
@@ -85,17 +85,17 @@ void LevelManager::CheckStars() {
     const int thresholds[3] = {star1, star2, star3};
     GameObject* marks[3] = {star1Anim, star2Anim, star3Anim};
     for (int k = 0; k < 3; ++k)
-        if (Score >= thresholds[k] && stars < k + 1) stars = k + 1;
+        if (Score() >= thresholds[k] && stars < k + 1) stars = k + 1;
     for (int k = 0; k < 3; ++k) {
-        if (Score < thresholds[k] || !marks[k] || marks[k]->activeSelf()) continue;
-        if (GameSounds::current) GameSounds::current->PlayClip("getStarIngr");
+        if (Score() < thresholds[k] || !marks[k] || marks[k]->activeSelf()) continue;
+        if (GameSounds::current()) GameSounds::current()->PlayClip("getStarIngr");
         marks[k]->SetActive(true);
     }
 }
 
 void LevelManager::UpdateBar() {
     if (!scoreBar || star3 <= 0) return;
-    scoreBar->SetValue(static_cast<float>(Score) / static_cast<float>(star3));
+    scoreBar->SetValue(static_cast<float>(Score()) / static_cast<float>(star3));
 }
 
 }  // namespace mirlobo

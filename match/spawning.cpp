@@ -40,7 +40,7 @@ void LevelManager::GenerateNewItems(bool falling) {
 
 Item* Square::GenItem(bool falling) {
     if (type == SquareTypes::NONE) return nullptr;
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return nullptr;
     GameObject* go = Resources::Instantiate(lm->itemPrefab, gameObject()->parent());
     if (!go) return nullptr;
@@ -60,11 +60,11 @@ Item* Square::GenItem(bool falling) {
 
 void Item::Start() {
     falling = true;
-    if (LevelManager::i) ingredientItems = LevelManager::i->ingrediendSprites;
+    if (LevelManager::i()) ingredientItems = LevelManager::i()->ingrediendSprites;
 
     // Colour choice. The cells looked at are the piece's neighbours with column and row
     // exchanged: for a piece at (x, y) they are (y, x - 1), (y, x + 1) and (y + 1, x).
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     const int colorLimit = lm ? lm->colorLimit : 1;
     const int x = square ? square->col : 0;
     const int y = square ? square->row : 0;
@@ -129,7 +129,7 @@ void Item::StartFalling() {
 
 Routine Item::FallingCor(bool animate) {
     falling = true;
-    const float startTime = Time::time;
+    const float startTime = Time::time();
     const Vec3 startPos = transform().position();
     const Ref<Square> target = square;  // later moves to other cells do not change it
     if (!target) {
@@ -146,7 +146,7 @@ Routine Item::FallingCor(bool animate) {
         co_await WaitForFixedUpdate();
         if (!target) co_return;  // the board went away
         speed += kFallAcceleration;
-        const float fraction = (Time::time - startTime) * speed / distance;
+        const float fraction = (Time::time() - startTime) * speed / distance;
         const Vec3 end = target->transform().position() + Vec3{0, 0, kTowardsViewer};
         transform().SetPosition(Vec3::Lerp(startPos, end, std::min(fraction, 1.f)));
         if (fraction > kSettledFraction) falling = false;

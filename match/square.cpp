@@ -9,7 +9,7 @@ namespace mirlobo {
 
 void Square::Awake() {
     square = this;
-    if (!LevelManager::i) Log::Error("Square created on '{}' without a LevelManager", gameObject()->name);
+    if (!LevelManager::i()) Log::Error("Square created on '{}' without a LevelManager", gameObject()->name);
 }
 
 void Square::LateUpdate() {
@@ -18,20 +18,20 @@ void Square::LateUpdate() {
 
 Square* Square::GetNeighborLeft(bool safe) const {
     if (col == 0 && !safe) return nullptr;
-    return LevelManager::i ? LevelManager::i->GetSquare(col - 1, row, safe) : nullptr;
+    return LevelManager::i() ? LevelManager::i()->GetSquare(col - 1, row, safe) : nullptr;
 }
 
 Square* Square::GetNeighborRight(bool safe) const {
-    return LevelManager::i ? LevelManager::i->GetSquare(col + 1, row, safe) : nullptr;
+    return LevelManager::i() ? LevelManager::i()->GetSquare(col + 1, row, safe) : nullptr;
 }
 
 Square* Square::GetNeighborTop(bool safe) const {
     if (row == 0 && !safe) return nullptr;
-    return LevelManager::i ? LevelManager::i->GetSquare(col, row - 1, safe) : nullptr;
+    return LevelManager::i() ? LevelManager::i()->GetSquare(col, row - 1, safe) : nullptr;
 }
 
 Square* Square::GetNeighborBottom(bool safe) const {
-    return LevelManager::i ? LevelManager::i->GetSquare(col, row + 1, safe) : nullptr;
+    return LevelManager::i() ? LevelManager::i()->GetSquare(col, row + 1, safe) : nullptr;
 }
 
 std::vector<Square*> Square::GetAllNeghbors() const {
@@ -72,9 +72,9 @@ bool Square::IsHaveDestroybleObstacle() const {
 }
 
 bool Square::IsHaveSolidAbove() const {
-    if (!LevelManager::i) return false;
+    if (!LevelManager::i()) return false;
     for (int r = row; r >= 0; --r) {
-        const Square* s = LevelManager::i->GetSquare(col, r);
+        const Square* s = LevelManager::i()->GetSquare(col, r);
         if (s && IsSolid(s->type)) return true;
     }
     return false;

@@ -25,7 +25,7 @@ constexpr float kBeamLife = 1.f;
 constexpr int kLineDamage = 5;
 
 void PlayLimited(std::string_view field) {
-    if (GameSounds::current) GameSounds::current->PlayLimitSound(field);
+    if (GameSounds::current()) GameSounds::current()->PlayLimitSound(field);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void Item::ShowStripedPicture() {
 
 Routine Item::DestroyStrippedCor(bool boost, bool horrizontal) {
     PlayLimited("strippedExplosion");
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) co_return;
     lm->StrippedShow(this, horrizontal);
     std::vector<Square*> cells;

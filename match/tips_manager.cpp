@@ -28,11 +28,11 @@ int ColourCount(const LevelManager& lm) {
 }  // namespace
 
 void LevelManager::StartPossibleMoveSearch() {
-    if (TipsManager* tips = TipsManager::THIS) tips->StartCoroutine(tips->CheckPossibleCombines());
+    if (TipsManager* tips = TipsManager::THIS()) tips->StartCoroutine(tips->CheckPossibleCombines());
 }
 
 void TipsManager::Start() {
-    THIS = this;
+    THIS() = this;
 }
 
 void TipsManager::OnDisable() {
@@ -41,7 +41,7 @@ void TipsManager::OnDisable() {
 }
 
 void TipsManager::OnDestroy() {
-    if (THIS == this) THIS = nullptr;
+    if (THIS() == this) THIS() = nullptr;
 }
 
 Routine TipsManager::CheckPossibleCombines() {
@@ -51,23 +51,23 @@ Routine TipsManager::CheckPossibleCombines() {
     int maxCol = 0;
     int maxRow = 0;
     bool sizeNoted = false;
-    if (LevelManager* lm = LevelManager::i) {
+    if (LevelManager* lm = LevelManager::i()) {
         maxCol = lm->maxCols;
         maxRow = lm->maxRows;
         sizeNoted = true;
     }
-    while (!LevelManager::i) co_await NextFrame();
+    while (!LevelManager::i()) co_await NextFrame();
     if (!sizeNoted) {
-        maxCol = LevelManager::i->maxCols;
-        maxRow = LevelManager::i->maxRows;
+        maxCol = LevelManager::i()->maxCols;
+        maxRow = LevelManager::i()->maxRows;
     }
     for (;;) {
-        LevelManager* lm = LevelManager::i;
+        LevelManager* lm = LevelManager::i();
         if (lm && lm->gameStatus() == GameState::Playing && !lm->dragBlocked) break;
         co_await NextFrame();
     }
 
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     nextMoveItems.clear();
     gotTip = false;
     const BoardModel board = lm->Model();
@@ -91,7 +91,7 @@ Routine TipsManager::CheckPossibleCombines() {
         lm->NoMatches();
     }
     co_await NextFrame();
-    if (LevelManager::i && LevelManager::i->dragBlocked) co_return;
+    if (LevelManager::i() && LevelManager::i()->dragBlocked) co_return;
     StartCoroutine(CheckPossibleCombines());
 }
 
@@ -102,12 +102,12 @@ void TipsManager::CheckSquare(Square* square, int COLOR, bool moveThis) {
 }
 
 Square* TipsManager::GetSquare(int row, int col) const {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     return lm ? lm->GetSquare(col, row) : nullptr;
 }
 
 int TipsManager::GetColors(int COLOR, int col, int row, int countColors) const {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     return lm ? NeighbourhoodCount(lm->Model(), COLOR, col, row, countColors) : countColors;
 }
 
@@ -124,7 +124,7 @@ Routine TipsManager::ShowTipCor(std::vector<Ref<Item>> items) {
         --corCount;  // another hint routine is showing its hint
         co_return;
     }
-    tipID = LevelManager::i ? LevelManager::i->moveID : 0;
+    tipID = LevelManager::i() ? LevelManager::i()->moveID : 0;
     co_await WaitForSeconds(kTipDelay);
     for (const Ref<Item>& piece : items)
         if (!piece) {

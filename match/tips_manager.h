@@ -6,6 +6,7 @@
 
 #include "board/types.h"
 #include "platform/core/handle.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -16,7 +17,7 @@ class Square;
 
 class TipsManager : public Component {
   public:
-    static inline TipsManager* THIS = nullptr;
+    static TipsManager*& THIS() { return InstanceRef<TipsManager>(); }  // one per context
 
     bool gotTip = false;                   // a hint was shown in this search cycle
     bool allowShowTip = false;             // a search has started its scan

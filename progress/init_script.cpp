@@ -7,22 +7,21 @@
 
 namespace mirlobo {
 
-InitScript* InitScript::Instance = nullptr;
 
 void InitScript::Awake() {
-    Instance = this;
-    PlayerProgress::current = this;
+    Instance() = this;
+    PlayerProgress::current() = this;
 }
 
 void InitScript::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-    if (PlayerProgress::current == this) PlayerProgress::current = nullptr;
+    if (Instance() == this) Instance() = nullptr;
+    if (PlayerProgress::current() == this) PlayerProgress::current() = nullptr;
 }
 
 void InitScript::SpendLife(int count) {
-    if (lifes < 1) return;
-    lifes -= count;
-    Settings::SetInt(kLifesKey, lifes);
+    if (lifes() < 1) return;
+    lifes() -= count;
+    Settings::SetInt(kLifesKey, lifes());
     Settings::Save();
 }
 

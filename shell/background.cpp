@@ -20,13 +20,13 @@ void Background::OnEnable() { image_ = GetComponent<SpriteRenderer>(); }
 
 void Background::LateUpdate() {
     if (!image_) return;
-    if (LevelManager::i && !pictures.empty())
-        image_->sprite = pictures[PictureIndex(LevelManager::i->currentLevel, static_cast<int>(pictures.size()))];
+    if (LevelManager::i() && !pictures.empty())
+        image_->sprite = pictures[PictureIndex(LevelManager::i()->currentLevel, static_cast<int>(pictures.size()))];
     // Cover the camera's whole view, keeping the picture's 9:16 shape.
     Camera* cam = gameObject()->GetComponentInParent<Camera>();
-    if (!cam || Screen::height <= 0) return;
+    if (!cam || Screen::height() <= 0) return;
     const float h = cam->orthographicSize * 2;
-    const float w = h * static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
+    const float w = h * static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
     const float scale = std::max(w / 10.8f, h / 19.2f);
     image_->size = Vec2{10.8f * scale, 19.2f * scale};
 }

@@ -12,6 +12,7 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
+#include "platform/core/context.h"
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/particle_system.h"
@@ -204,8 +205,16 @@ GameObject* MakeIce(GameObject* parent) {
 
 }  // namespace
 
+namespace {
+// One controller per context: games on other threads never share its reference count.
+struct PieceControllerSlot {
+    std::shared_ptr<const AnimatorController> controller;
+};
+}  // namespace
+
 std::shared_ptr<const AnimatorController> PieceAnimatorController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+    std::shared_ptr<const AnimatorController>& controller = Context::Current().Get<PieceControllerSlot>().controller;
+    if (!controller) controller = [] {
         using Key = AnimationCurve;
         auto ctl = std::make_shared<AnimatorController>();
         for (const char* t : {"stop", "Idle", "IdleStop", "destroy", "appear", "disAppear"}) ctl->AddTrigger(t);

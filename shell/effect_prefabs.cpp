@@ -8,6 +8,7 @@
 #include "match/stripes.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
+#include "platform/core/context.h"
 #include "platform/io/resources.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
@@ -178,8 +179,16 @@ GameObject* MakeScorePopup(GameObject* parent) {
 
 }  // namespace
 
+namespace {
+// One controller per context: games on other threads never share its reference count.
+struct ExplosionControllerSlot {
+    std::shared_ptr<const AnimatorController> controller;
+};
+}  // namespace
+
 std::shared_ptr<const AnimatorController> ExplosionAnimatorController() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
+    std::shared_ptr<const AnimatorController>& controller = Context::Current().Get<ExplosionControllerSlot>().controller;
+    if (!controller) controller = [] {
         auto ctl = std::make_shared<AnimatorController>();
         ctl->AddTrigger("stop");
         ctl->AddInt("color", 10);

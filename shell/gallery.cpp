@@ -86,7 +86,7 @@ void Gallery::Layout() {
 }
 
 void Gallery::FitCamera() {
-    const float aspect = Screen::height > 0 ? static_cast<float>(Screen::width) / Screen::height : 0.5625f;
+    const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height() : 0.5625f;
     camera_->orthographicSize = (kColumns * kCell / 2 + 0.1f) / aspect;
     caption_->transform().localPosition = {0, -camera_->orthographicSize + 0.3f, 10};
     // The view scrolls between the first row at the top and the last row above the caption.
@@ -123,7 +123,7 @@ void Gallery::Update() {
         caption_->text = "music track " + std::to_string(musicIndex_);
     }
     Vec3& p = camera_->transform().localPosition;
-    const float step = Time::unscaledDeltaTime * 12;
+    const float step = Time::unscaledDeltaTime() * 12;
     if (Input::GetKey(KeyCode::Down)) p.y -= step;
     if (Input::GetKey(KeyCode::Up)) p.y += step;
     if (Input::GetKeyDown(KeyCode::PageDown)) p.y -= camera_->orthographicSize;

@@ -3,15 +3,15 @@
 namespace mirlobo {
 
 void GameManager::Awake() {
-    i = this;
-    LevelMenus::current = this;
+    i() = this;
+    LevelMenus::current() = this;
     if (canvasGlobal)
         for (auto& child : canvasGlobal->children()) child->SetActive(false);
 }
 
 void GameManager::OnDestroy() {
-    if (i == this) i = nullptr;
-    if (LevelMenus::current == this) LevelMenus::current = nullptr;
+    if (i() == this) i() = nullptr;
+    if (LevelMenus::current() == this) LevelMenus::current() = nullptr;
 }
 
 void GameManager::ShowMenu(GameObject* menu) {

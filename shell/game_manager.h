@@ -1,13 +1,14 @@
 #pragma once
 // The navigation hub of the game scene: the menus and banners around a level.
 #include "match/level_menus.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
 
 class GameManager : public Component, public LevelMenus {
 public:
-    static inline GameManager* i = nullptr;
+    static GameManager*& i() { return InstanceRef<GameManager>(); }  // one per context
 
     GameObject* canvasGlobal = nullptr;  // parent of every menu of the game scene
     GameObject* menuPlay = nullptr;

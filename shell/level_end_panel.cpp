@@ -40,7 +40,7 @@ LevelEndPanel* LevelEndPanel::Build(GameObject* canvasRoot, bool win) {
 }
 
 void LevelEndPanel::OnEnable() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (win) {
         title->text = "Level complete!";
@@ -50,8 +50,8 @@ void LevelEndPanel::OnEnable() {
                 if (lm->stars > k) {
                     starImages[k]->transform().localScale = {0.2f, 0.2f, 1};
                     Tweens::Scale(starImages[k]->transform(), 1.f, 0.4f).SetDelay(0.25f + 0.3f * k).SetEase(Ease::OutBack).SetUpdate(true);
-                    if (SoundBase::i)
-                        Tweens::DelayedCall(0.25f + 0.3f * k, [k] { if (SoundBase::i) SoundBase::i->PlayClip("star", k); });
+                    if (SoundBase::i())
+                        Tweens::DelayedCall(0.25f + 0.3f * k, [k] { if (SoundBase::i()) SoundBase::i()->PlayClip("star", k); });
                 }
             }
         buttonText->text = LevelExists(lm->currentLevel + 1) ? "Next level" : "Play again";
@@ -59,13 +59,13 @@ void LevelEndPanel::OnEnable() {
         title->text = lm->limitType == LIMIT::TIME ? "Out of time" : "Out of moves";
         buttonText->text = "Try again";
     }
-    score->text = "Score " + std::to_string(LevelManager::Score);
+    score->text = "Score " + std::to_string(LevelManager::Score());
 }
 
 void LevelEndPanel::Continue() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
-    if (SoundBase::i) SoundBase::i->PlayClip("buttonLight");
+    if (SoundBase::i()) SoundBase::i()->PlayClip("buttonLight");
     if (win && LevelExists(lm->currentLevel + 1)) {
         Settings::SetInt(kOpenLevelKey, lm->currentLevel + 1);
         Settings::Save();

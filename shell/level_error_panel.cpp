@@ -22,7 +22,7 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
 }
 
 void LevelErrorPanel::OnEnable() {
-    failed_ = Subscription(LevelManager::OnLevelFailed, [this](const LevelError& e) { Show(e); });
+    failed_ = Subscription(LevelManager::OnLevelFailed(), [this](const LevelError& e) { Show(e); });
 }
 
 void LevelErrorPanel::OnDisable() { failed_.Reset(); }

@@ -71,13 +71,13 @@ void RegisterMatchPrefabs() {
 }
 
 void PopMessage::OnEnable() {
-    shownAt_ = Time::unscaledTime;
+    shownAt_ = Time::unscaledTime();
     transform().localScale = {0.5f, 0.5f, 1};
     Tweens::Scale(transform(), 1.f, popTime).SetEase(Ease::OutBack).SetUpdate(true);
 }
 
 void PopMessage::Update() {
-    if (Time::unscaledTime - shownAt_ >= showTime) gameObject()->SetActive(false);
+    if (Time::unscaledTime() - shownAt_ >= showTime) gameObject()->SetActive(false);
 }
 
 GameObject* BuildNoMoreMatches(GameObject* parent) {

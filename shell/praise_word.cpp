@@ -18,7 +18,7 @@ void PraiseWord::OnEnable() {
 }
 
 void PraiseWord::Update() {
-    age_ += Time::unscaledDeltaTime;
+    age_ += Time::unscaledDeltaTime();
     if (age_ >= lifetime()) {
         gameObject()->SetActive(false);
         return;

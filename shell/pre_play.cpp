@@ -9,7 +9,7 @@
 namespace mirlobo {
 
 std::string GoalDescription() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     return lm ? lm->GetTargetDescription() : "";
 }
 
@@ -38,7 +38,7 @@ PrePlay* PrePlay::Build(GameObject* canvasRoot) {
 }
 
 void PrePlay::OnEnable() {
-    if (LevelManager* lm = LevelManager::i) {
+    if (LevelManager* lm = LevelManager::i()) {
         if (textLevel) textLevel->text = "Level " + std::to_string(lm->currentLevel);
         if (textTargetDescription) textTargetDescription->text = GoalDescription();
     }
@@ -46,11 +46,11 @@ void PrePlay::OnEnable() {
 }
 
 void PrePlay::SwishSound() {
-    if (SoundBase::i) SoundBase::i->PlayClip("swish", 1);
+    if (SoundBase::i()) SoundBase::i()->PlayClip("swish", 1);
 }
 
 void PrePlay::OnFinished() {
-    if (LevelManager* lm = LevelManager::i) {
+    if (LevelManager* lm = LevelManager::i()) {
         lm->SetGameStatus(GameState::WaitForPopup);
         if (lm->gameStatus() == GameState::Pause) lm->SetGameStatus(GameState::WaitAfterClose);
     }

@@ -15,12 +15,12 @@ namespace mirlobo {
 // ---- SoundBase ----
 
 void SoundBase::Awake() {
-    if (i && i != this) {
+    if (i() && i() != this) {
         Destroy(gameObject());
         return;
     }
-    i = this;
-    GameSounds::current = this;
+    i() = this;
+    GameSounds::current() = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     // Nobody hears a silent or recording device: the clips keep only their names there.
     bank_ = Audio::Device().audible() ? SoundBank::Build() : SoundBank::NamesOnly();
@@ -28,8 +28,8 @@ void SoundBase::Awake() {
 }
 
 void SoundBase::OnDestroy() {
-    if (i == this) i = nullptr;
-    if (GameSounds::current == this) GameSounds::current = nullptr;
+    if (i() == this) i() = nullptr;
+    if (GameSounds::current() == this) GameSounds::current() = nullptr;
 }
 
 void SoundBase::SetSound(int state) {
@@ -83,12 +83,12 @@ Routine SoundBase::ForgetLater(const AudioClip* clip) {
 // ---- MusicBase ----
 
 void MusicBase::Awake() {
-    if (i && i != this) {
+    if (i() && i() != this) {
         Destroy(gameObject());
         return;
     }
-    i = this;
-    GameMusic::current = this;
+    i() = this;
+    GameMusic::current() = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     audioSource->loop = true;
     // About half a second of synthesis per track: off the main thread, and only when
@@ -112,8 +112,8 @@ void MusicBase::Awake() {
 
 void MusicBase::OnDestroy() {
     if (building_.valid()) building_.wait();
-    if (i == this) i = nullptr;
-    if (GameMusic::current == this) GameMusic::current = nullptr;
+    if (i() == this) i() = nullptr;
+    if (GameMusic::current() == this) GameMusic::current() = nullptr;
 }
 
 void MusicBase::TakeTracks() {
@@ -172,7 +172,7 @@ void MusicBase::SetVolume(float v) {
 }
 
 GameObject* CreateAudioServices() {
-    if (SoundBase::i && MusicBase::i) return SoundBase::i->gameObject();
+    if (SoundBase::i() && MusicBase::i()) return SoundBase::i()->gameObject();
     auto* go = GameObject::Create("AudioServices");
     go->DontDestroyOnLoad();
     go->AddComponent<SoundBase>();

@@ -12,13 +12,14 @@
 #include "match/game_sounds.h"
 #include "platform/audio/audio_source.h"
 #include "shell/sound_bank.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
 
 class SoundBase : public Component, public GameSounds {
   public:
-    static inline SoundBase* i = nullptr;
+    static SoundBase*& i() { return InstanceRef<SoundBase>(); }  // one per context
 
     bool sound = true;
     AudioSource* audioSource = nullptr;
@@ -44,7 +45,7 @@ class SoundBase : public Component, public GameSounds {
 
 class MusicBase : public Component, public GameMusic {
   public:
-    static inline MusicBase* i = nullptr;
+    static MusicBase*& i() { return InstanceRef<MusicBase>(); }  // one per context
 
     bool music = true;
     AudioSource* audioSource = nullptr;

@@ -29,7 +29,7 @@ bool Animation::Play(std::string_view name) {
     }
     player_.Start(std::move(clip), gameObject());
     playing_ = true;
-    playFrame_ = Time::frameCount;
+    playFrame_ = Time::frameCount();
     return true;
 }
 
@@ -49,7 +49,7 @@ void Animation::LateUpdate() {
     if (!IsPlaying()) return;
     // A clip started in this frame starts counting from the next one.
     const float dt =
-        playFrame_ == Time::frameCount ? 0.f : (realtime ? Time::unscaledDeltaTime : Time::deltaTime);
+        playFrame_ == Time::frameCount() ? 0.f : (realtime ? Time::unscaledDeltaTime() : Time::deltaTime());
     if (!player_.Advance(dt * speed)) return;  // an event handler changed what plays
     if (player_.finished()) playing_ = false;
 }

@@ -17,7 +17,7 @@ namespace mirlobo {
 class Animation : public Component {
   public:
     float speed = 1;        // 0 pauses
-    bool realtime = false;  // advance by real time (runs while Time::timeScale is 0)
+    bool realtime = false;  // advance by real time (runs while Time::timeScale() is 0)
 
     void AddClip(ClipPtr clip);  // a clip of the same name is replaced
     void AddClip(AnimationClip clip) { AddClip(std::make_shared<const AnimationClip>(std::move(clip))); }

@@ -155,7 +155,7 @@ const std::string& Animator::currentStateName() const {
 void Animator::Enter(int state, float normalizedTime) {
     ++serial_;
     current_ = state;
-    enterFrame_ = Time::frameCount;
+    enterFrame_ = Time::frameCount();
     const AnimatorState& s = controller_->states()[state];
     if (s.clip)
         player_.Start(s.clip, gameObject(), std::max(0.f, normalizedTime) * s.clip->length);
@@ -320,8 +320,8 @@ void Animator::LateUpdate() {
     if (!controller_ || current_ < 0) return;
     // A state entered in this frame starts counting from the next one.
     float dt = 0;
-    if (enterFrame_ != Time::frameCount)
-        dt = updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+    if (enterFrame_ != Time::frameCount())
+        dt = updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     Step(dt * speed);
 }
 

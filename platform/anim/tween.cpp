@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/anim/tween_core.h"
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -124,7 +125,7 @@ struct Manager {
 
     void Update() {
         updating = true;
-        const int frame = Time::frameCount;
+        const int frame = Time::frameCount();
         for (size_t i = 0; i < list.size(); ++i) {
             std::shared_ptr<TweenCore> t = list[i];  // callbacks may grow the list
             if (!t->Alive() || t->parent) continue;
@@ -134,7 +135,7 @@ struct Manager {
             }
             if (t->paused) continue;
             const float dt =
-                t->createdFrame == frame ? 0.f : (t->realtime ? Time::unscaledDeltaTime : Time::deltaTime);
+                t->createdFrame == frame ? 0.f : (t->realtime ? Time::unscaledDeltaTime() : Time::deltaTime());
             t->SeekTo(t->position + dt);
         }
         updating = false;
@@ -145,15 +146,15 @@ struct Manager {
     }
     void Add(std::shared_ptr<TweenCore> t) {
         EnsureSystem();
-        t->createdFrame = Time::frameCount;
+        t->createdFrame = Time::frameCount();
         list.push_back(std::move(t));
     }
     void EnsureSystem();
 };
 
+// One per context, destroyed with it (after its Engine, which has killed the tweens).
 Manager& M() {
-    static Manager* m = new Manager;  // outlives every Engine, also at exit
-    return *m;
+    return Context::Current().Get<Manager>();
 }
 
 // Lives inside the Late system; the Engine destroys it with its systems, which tells us the

@@ -9,7 +9,7 @@
 //   Tweens::DelayedCall(0.25f, [] { ... });                        // real time by default
 //
 // Timing: a tween's clock starts when it is made; its first update in that frame applies
-// the state at 0 s, later frames add Time::deltaTime (or Time::unscaledDeltaTime with
+// the state at 0 s, later frames add Time::deltaTime (or Time::unscaledDeltaTime() with
 // SetUpdate(true)). A tween bound to an object (every Transform and Tintable helper is)
 // ends silently, without callbacks, once that object is destroyed. Callbacks may start or
 // kill tweens freely. Every tween is dropped when the Engine goes away.
@@ -76,7 +76,7 @@ class TweenChain : public TweenRef {
     Self& SetDelay(float seconds) { return DoDelay(seconds), self(); }
     // n passes, -1 for endless; Yoyo plays every other pass backwards.
     Self& SetLoops(int n, LoopType type = LoopType::Restart) { return DoLoops(n, type), self(); }
-    // true: real time (Time::unscaledDeltaTime), runs while Time::timeScale is 0.
+    // true: real time (Time::unscaledDeltaTime()), runs while Time::timeScale() is 0.
     Self& SetUpdate(bool realtime) { return DoUpdate(realtime), self(); }
     // The end value is an offset from the value at the tween's start.
     Self& SetRelative(bool relative = true) { return DoRelative(relative), self(); }

@@ -15,7 +15,7 @@ namespace mirlobo {
 namespace detail {
 
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
-inline int g_silent = 0;  // > 0 while a sequence rewinds: no callbacks
+inline thread_local int g_silent = 0;  // > 0 while a sequence rewinds on this thread: no callbacks
 
 inline void Fire(const std::function<void()>& f) {
     if (f && g_silent == 0) {

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_device.h"
 
+#include "platform/core/context.h"
+
 #include <algorithm>
 
 #include "platform/audio/audio_clip.h"
@@ -22,18 +24,19 @@ int RecordingAudioDevice::Heard(const std::string& name) const {
 }
 
 namespace {
-AudioDevice* g_device = nullptr;
-SilentAudioDevice& Silent() {
-    static SilentAudioDevice s;
-    return s;
-}
+// The device of the current context; without one set, a silent device of the context.
+struct AudioState {
+    AudioDevice* device = nullptr;
+    SilentAudioDevice silent;
+};
 }  // namespace
 
 void Audio::SetDevice(AudioDevice* device) {
-    g_device = device;
+    Context::Current().Get<AudioState>().device = device;
 }
 AudioDevice& Audio::Device() {
-    return g_device ? *g_device : Silent();
+    auto& s = Context::Current().Get<AudioState>();
+    return s.device ? *s.device : s.silent;
 }
 
 }  // namespace mirlobo

@@ -10,26 +10,28 @@
 namespace mirlobo {
 
 Engine::Engine() {
+    Engine*& instance_ = Context::Current().engine;
     if (instance_) {
         Log::Error("a second Engine was created while one exists");
         std::abort();
     }
     instance_ = this;
-    Time::time = Time::deltaTime = Time::unscaledTime = Time::unscaledDeltaTime = 0;
-    Time::realtimeSinceStartup = Time::fixedTime = 0;
-    Time::timeScale = 1;
-    Time::frameCount = 0;
-    Time::inFixedTimeStep = false;
+    Time::time() = Time::deltaTime() = Time::unscaledTime() = Time::unscaledDeltaTime() = 0;
+    Time::realtimeSinceStartup() = Time::fixedTime() = 0;
+    Time::timeScale() = 1;
+    Time::frameCount() = 0;
+    Time::inFixedTimeStep() = false;
 }
 
 Engine::~Engine() {
     // Everything goes, persistent objects included, with the usual OnDisable/OnDestroy calls.
     while (!roots_.empty()) DestroyNow(roots_.back().get());
     routines_.Clear();
-    instance_ = nullptr;
+    Context::Current().engine = nullptr;
 }
 
 Engine& Engine::Get() {
+    Engine* instance_ = Context::Current().engine;
     if (!instance_) {
         Log::Error("no Engine exists");
         std::abort();
@@ -134,14 +136,14 @@ void Engine::RunSystems(SystemPhase phase) {
 
 void Engine::Tick(float realDelta) {
     ++frame_;
-    Time::frameCount = frame_;
+    Time::frameCount() = frame_;
     if (realDelta < 0) realDelta = 0;
     unscaled_ += realDelta;
-    const float scaled = std::min(realDelta, Time::maximumDeltaTime) * Time::timeScale;
+    const float scaled = std::min(realDelta, Time::maximumDeltaTime) * Time::timeScale();
     time_ += scaled;
-    Time::unscaledDeltaTime = realDelta;
-    Time::unscaledTime = static_cast<float>(unscaled_);
-    Time::realtimeSinceStartup = static_cast<float>(unscaled_);
+    Time::unscaledDeltaTime() = realDelta;
+    Time::unscaledTime() = static_cast<float>(unscaled_);
+    Time::realtimeSinceStartup() = static_cast<float>(unscaled_);
 
     RunPendingStarts();
 
@@ -150,18 +152,18 @@ void Engine::Tick(float realDelta) {
     while (fixedTime_ + Time::fixedDeltaTime <= time_ + 1e-9 && steps < 8) {
         fixedTime_ += Time::fixedDeltaTime;
         ++steps;
-        Time::time = static_cast<float>(fixedTime_);
-        Time::fixedTime = Time::time;
-        Time::deltaTime = Time::fixedDeltaTime;
-        Time::inFixedTimeStep = true;
+        Time::time() = static_cast<float>(fixedTime_);
+        Time::fixedTime() = Time::time();
+        Time::deltaTime() = Time::fixedDeltaTime;
+        Time::inFixedTimeStep() = true;
         ForEachComponent(fixedList_, &Component::noFixedUpdate_, &Component::fixedIndex_, [](Component* c) { c->FixedUpdate(); });
         routines_.RunFixed();
-        Time::inFixedTimeStep = false;
+        Time::inFixedTimeStep() = false;
     }
     if (steps == 8 && fixedTime_ + Time::fixedDeltaTime <= time_) fixedTime_ = time_;  // drop what cannot be caught up
 
-    Time::time = static_cast<float>(time_);
-    Time::deltaTime = scaled;
+    Time::time() = static_cast<float>(time_);
+    Time::deltaTime() = scaled;
 
     RunSystems(SystemPhase::Input);
     RunPendingStarts();

@@ -1,5 +1,6 @@
 #pragma once
-// The frame loop. One Engine exists at a time (tests make a fresh one per test).
+// The frame loop. One Engine exists per context at a time (tests make a fresh one per test);
+// it must be destroyed while its context is current.
 //
 // Order of one Tick:
 //   fixed steps (0.02 s of game time each, at most 8) with FixedUpdate and the routines
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -27,7 +29,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine& Get();
-    static Engine* Instance() { return instance_; }
+    static Engine* Instance() { return Context::Current().engine; }
 
     // One frame; realDelta is the real time since the previous frame.
     void Tick(float realDelta);
@@ -80,7 +82,6 @@ private:
     void DoSceneLoad(int index);
     void TearDownObject(GameObject* go, bool wasActive);
 
-    static inline Engine* instance_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> components_;
     std::vector<Component*> fixedList_, updateList_, lateList_, pendingStart_;

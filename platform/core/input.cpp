@@ -31,24 +31,27 @@ KeyCode KeyFromName(std::string_view name) {
 std::string_view KeyName(KeyCode k) { return kNames[static_cast<int>(k)]; }
 
 void Input::BeginFrame() {
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (auto& t : touches_) t.phase = TouchPhase::Stationary;
-    for (int i = 0; i < 3; ++i) down_[i] = up_[i] = false;
-    std::fill(std::begin(keysDown_), std::end(keysDown_), false);
-    std::fill(std::begin(keysUp_), std::end(keysUp_), false);
+    InputState& s = S();
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
+    for (int i = 0; i < 3; ++i) s.down[i] = s.up[i] = false;
+    std::fill(std::begin(s.keysDown), std::end(s.keysDown), false);
+    std::fill(std::begin(s.keysUp), std::end(s.keysUp), false);
 }
 
 void Input::PointerDown(Vec2 p, int finger) {
-    std::erase_if(touches_, [&](const Touch& t) { return t.fingerId == finger; });
-    touches_.push_back({finger, p, TouchPhase::Began});
+    InputState& s = S();
+    std::erase_if(s.touches, [&](const Touch& t) { return t.fingerId == finger; });
+    s.touches.push_back({finger, p, TouchPhase::Began});
     if (finger == 0) {
-        mouse_ = p;
-        held_[0] = down_[0] = true;
+        s.mouse = p;
+        s.held[0] = s.down[0] = true;
     }
 }
 void Input::PointerMove(Vec2 p, int finger) {
-    if (finger == 0) mouse_ = p;
-    for (auto& t : touches_)
+    InputState& s = S();
+    if (finger == 0) s.mouse = p;
+    for (auto& t : s.touches)
         if (t.fingerId == finger && t.phase != TouchPhase::Ended) {
             if (t.position == p) continue;
             t.position = p;
@@ -56,32 +59,36 @@ void Input::PointerMove(Vec2 p, int finger) {
         }
 }
 void Input::PointerUp(Vec2 p, int finger) {
-    for (auto& t : touches_)
+    InputState& s = S();
+    for (auto& t : s.touches)
         if (t.fingerId == finger) {
             t.position = p;
             t.phase = TouchPhase::Ended;
         }
     if (finger == 0) {
-        mouse_ = p;
-        held_[0] = false;
-        up_[0] = true;
+        s.mouse = p;
+        s.held[0] = false;
+        s.up[0] = true;
     }
 }
 void Input::KeyDown(KeyCode k) {
-    if (!keys_[static_cast<int>(k)]) keysDown_[static_cast<int>(k)] = true;
-    keys_[static_cast<int>(k)] = true;
+    InputState& s = S();
+    if (!s.keys[static_cast<int>(k)]) s.keysDown[static_cast<int>(k)] = true;
+    s.keys[static_cast<int>(k)] = true;
 }
 void Input::KeyUp(KeyCode k) {
-    keys_[static_cast<int>(k)] = false;
-    keysUp_[static_cast<int>(k)] = true;
+    InputState& s = S();
+    s.keys[static_cast<int>(k)] = false;
+    s.keysUp[static_cast<int>(k)] = true;
 }
 void Input::Reset() {
-    touches_.clear();
-    mouse_ = {};
-    for (int i = 0; i < 3; ++i) held_[i] = down_[i] = up_[i] = false;
-    std::fill(std::begin(keys_), std::end(keys_), false);
-    std::fill(std::begin(keysDown_), std::end(keysDown_), false);
-    std::fill(std::begin(keysUp_), std::end(keysUp_), false);
+    InputState& s = S();
+    s.touches.clear();
+    s.mouse = {};
+    for (int i = 0; i < 3; ++i) s.held[i] = s.down[i] = s.up[i] = false;
+    std::fill(std::begin(s.keys), std::end(s.keys), false);
+    std::fill(std::begin(s.keysDown), std::end(s.keysDown), false);
+    std::fill(std::begin(s.keysUp), std::end(s.keysUp), false);
 }
 
 }  // namespace mirlobo

@@ -1,14 +1,20 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+
+#include "platform/core/context.h"
 
 namespace mirlobo {
 namespace {
-LogLevel g_min = LogLevel::Info;
-std::vector<LogCapture*>& Captures() {
-    static std::vector<LogCapture*> c;
-    return c;
+// The level is the process's terminal setting (set once by main); the captures belong to
+// the game of the current context. A line written on a thread with no context only reaches
+// the terminal.
+std::atomic<LogLevel> g_min{LogLevel::Info};
+std::vector<LogCapture*>* Captures() {
+    Context* c = Context::TryCurrent();
+    return c ? &c->logCaptures : nullptr;
 }
 const char* Name(LogLevel l) {
     switch (l) {
@@ -23,13 +29,14 @@ const char* Name(LogLevel l) {
 
 void Log::Write(LogLevel level, std::string message) {
     if (level >= g_min && level != LogLevel::Off) std::fprintf(stderr, "[%s] %s\n", Name(level), message.c_str());
-    for (LogCapture* c : Captures()) c->lines_.push_back({level, message});
+    if (auto* captures = Captures())
+        for (LogCapture* c : *captures) c->lines_.push_back({level, message});
 }
 void Log::SetMinLevel(LogLevel level) { g_min = level; }
 LogLevel Log::MinLevel() { return g_min; }
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() : context_(&Context::Current()) { context_->logCaptures.push_back(this); }
+LogCapture::~LogCapture() { std::erase(context_->logCaptures, this); }
 bool LogCapture::Contains(std::string_view fragment, LogLevel atLeast) const { return Count(fragment, atLeast) > 0; }
 int LogCapture::Count(std::string_view fragment, LogLevel atLeast) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {

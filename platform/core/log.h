@@ -32,6 +32,8 @@ struct LogLine {
 };
 
 // Records every line logged while it exists (all levels), for tests.
+class Context;
+
 class LogCapture {
 public:
     LogCapture();
@@ -46,6 +48,7 @@ public:
 private:
     friend class Log;
     std::vector<LogLine> lines_;
+    Context* context_;  // the game whose log lines it captures
 };
 
 }  // namespace mirlobo

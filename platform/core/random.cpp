@@ -1,9 +1,12 @@
 #include "platform/core/random.h"
 
+#include "platform/core/context.h"
+
 namespace mirlobo {
 namespace {
 // xoshiro256** seeded through splitmix64: fast, well distributed and the same on every machine.
-uint64_t s[4];
+// The generator's state is the current context's.
+constexpr uint64_t kDefaultSeed = 0x6d69726c6f626fULL;
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -11,17 +14,18 @@ uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-struct Init {
-    Init() { Random::InitState(0x6d69726c6f626fULL); }
-} g_init;
-}  // namespace
-
-void Random::InitState(uint64_t seed) {
+void Seed(uint64_t (&s)[4], uint64_t seed) {
     uint64_t x = seed;
     for (auto& v : s) v = SplitMix(x);
 }
+}  // namespace
+
+RandomState::RandomState() { Seed(s, kDefaultSeed); }
+
+void Random::InitState(uint64_t seed) { Seed(Context::Current().random.s, seed); }
 
 uint64_t Random::NextBits() {
+    uint64_t* s = Context::Current().random.s;
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;
     const uint64_t t = s[1] << 17;
     s[2] ^= s[0];

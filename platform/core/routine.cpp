@@ -39,7 +39,7 @@ RoutineScheduler::Task& Current() {
 void SetWait(WaitKind kind, double until = 0) {
     auto& t = Current();
     t.kind = kind;
-    t.frame = Time::frameCount;
+    t.frame = Time::frameCount();
     t.until = until;
     if (t.pred) t.pred = nullptr;
 }
@@ -76,10 +76,10 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> parent) {
 }
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) const {
-    SetWait(WaitKind::Seconds, static_cast<double>(Time::time) + seconds);
+    SetWait(WaitKind::Seconds, static_cast<double>(Time::time()) + seconds);
 }
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const {
-    SetWait(WaitKind::SecondsRealtime, static_cast<double>(Time::realtimeSinceStartup) + seconds);
+    SetWait(WaitKind::SecondsRealtime, static_cast<double>(Time::realtimeSinceStartup()) + seconds);
 }
 void NextFrame::await_suspend(std::coroutine_handle<>) const { SetWait(WaitKind::Frame); }
 void WaitForFixedUpdate::await_suspend(std::coroutine_handle<>) const { SetWait(WaitKind::FixedUpdate); }

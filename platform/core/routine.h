@@ -9,7 +9,7 @@
 //   StartCoroutine(Blink(this));
 //
 // A routine starts at once and runs until its first wait. Game-time waits do not advance
-// while Time::timeScale is 0; real-time waits do. A wait that is set up in one frame never
+// while Time::timeScale() is 0; real-time waits do. A wait that is set up in one frame never
 // ends in the same frame (except WaitForEndOfFrame and WaitForFixedUpdate).
 #include <coroutine>
 #include <cstdint>

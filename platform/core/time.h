@@ -1,20 +1,22 @@
 #pragma once
 // Game time (scaled by timeScale) and real time, advanced once per frame by the engine.
+// The values live in the current context (see context.h for the accessor convention).
+#include "platform/core/context.h"
 
 namespace mirlobo {
 
 struct Time {
-    static inline float time = 0;                  // game time of this frame
-    static inline float deltaTime = 0;             // game time since the last frame (fixed step inside FixedUpdate)
-    static inline float unscaledTime = 0;          // real time of this frame
-    static inline float unscaledDeltaTime = 0;     // real time since the last frame
-    static inline float realtimeSinceStartup = 0;  // real time, also advanced inside a frame by nothing else
-    static inline float fixedTime = 0;             // game time of the last fixed step
+    static float& time() { return Context::Current().time.time; }                    // game time of this frame
+    static float& deltaTime() { return Context::Current().time.deltaTime; }          // see TimeState
+    static float& unscaledTime() { return Context::Current().time.unscaledTime; }
+    static float& unscaledDeltaTime() { return Context::Current().time.unscaledDeltaTime; }
+    static float& realtimeSinceStartup() { return Context::Current().time.realtimeSinceStartup; }
+    static float& fixedTime() { return Context::Current().time.fixedTime; }
     static constexpr float fixedDeltaTime = 0.02f;
     static constexpr float maximumDeltaTime = 1.f / 3.f;  // a long stall counts as this much game time
-    static inline float timeScale = 1;
-    static inline int frameCount = 0;
-    static inline bool inFixedTimeStep = false;
+    static float& timeScale() { return Context::Current().time.timeScale; }
+    static int& frameCount() { return Context::Current().time.frameCount; }
+    static bool& inFixedTimeStep() { return Context::Current().time.inFixedTimeStep; }
 };
 
 }  // namespace mirlobo

@@ -5,8 +5,8 @@
 namespace mirlobo {
 
 HeadlessRunner::HeadlessRunner(Engine& engine, int screenW, int screenH) : engine_(engine) {
-    Screen::width = screenW;
-    Screen::height = screenH;
+    Screen::width() = screenW;
+    Screen::height() = screenH;
     Input::Reset();
     Audio::SetDevice(&audio_);
 }
@@ -46,11 +46,11 @@ void HeadlessRunner::Step(int frames) {
 }
 
 void HeadlessRunner::RunFor(float seconds) {
-    const float start = Time::time;
+    const float start = Time::time();
     const double realStart = elapsed_;
     do {
         Step();
-        if (Time::timeScale == 0 ? elapsed_ - realStart >= seconds - 1e-6 : Time::time - start >= seconds - 1e-6) break;
+        if (Time::timeScale() == 0 ? elapsed_ - realStart >= seconds - 1e-6 : Time::time() - start >= seconds - 1e-6) break;
     } while (elapsed_ - realStart < seconds * 1000.0 + 1);
 }
 

@@ -15,7 +15,7 @@ class HeadlessRunner {
 public:
     static constexpr float kFrame = 1.f / 60;
 
-    // Screen size in pixels as the game sees it (Screen::width/height).
+    // Screen size in pixels as the game sees it (Screen::width()/height).
     explicit HeadlessRunner(Engine& engine, int screenW = 540, int screenH = 960);
     ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/io/paths.h"
 
+#include "platform/core/context.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -13,10 +15,11 @@ namespace mirlobo {
 
 namespace {
 
-std::filesystem::path& Override() {
-    static std::filesystem::path p;
-    return p;
-}
+// The data folder chosen on the command line, for the current context.
+struct DataDirState {
+    std::filesystem::path dir;
+};
+std::filesystem::path& Override() { return Context::Current().Get<DataDirState>().dir; }
 
 std::filesystem::path HomeDir() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;

@@ -1,5 +1,7 @@
 #include "platform/io/resources.h"
 
+#include "platform/core/context.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -10,18 +12,19 @@
 
 namespace mirlobo {
 namespace {
+// The templates, text overrides and asset folder of the current context.
+struct ResourcesState {
+    std::map<std::string, Resources::Factory, std::less<>> templates;
+    std::map<std::string, std::optional<std::string>, std::less<>> overrides;
+    std::filesystem::path root;
+};
 std::map<std::string, Resources::Factory, std::less<>>& Templates() {
-    static std::map<std::string, Resources::Factory, std::less<>> t;
-    return t;
+    return Context::Current().Get<ResourcesState>().templates;
 }
 std::map<std::string, std::optional<std::string>, std::less<>>& Overrides() {
-    static std::map<std::string, std::optional<std::string>, std::less<>> o;
-    return o;
+    return Context::Current().Get<ResourcesState>().overrides;
 }
-std::filesystem::path& Root() {
-    static std::filesystem::path r;
-    return r;
-}
+std::filesystem::path& Root() { return Context::Current().Get<ResourcesState>().root; }
 std::filesystem::path ExeDir() {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

@@ -1,5 +1,7 @@
 #include "platform/io/settings_store.h"
 
+#include "platform/core/context.h"
+
 #include "platform/core/log.h"
 
 namespace mirlobo {
@@ -66,10 +68,11 @@ bool SettingsStore::Save() {
 }
 
 namespace {
-std::unique_ptr<SettingsStore>& Current() {
-    static std::unique_ptr<SettingsStore> s;
-    return s;
-}
+// The store of the current context.
+struct SettingsState {
+    std::unique_ptr<SettingsStore> store;
+};
+std::unique_ptr<SettingsStore>& Current() { return Context::Current().Get<SettingsState>().store; }
 }  // namespace
 
 void Settings::Use(std::unique_ptr<SettingsBackend> backend) { Current() = std::make_unique<SettingsStore>(std::move(backend)); }

@@ -1,5 +1,7 @@
 #include "platform/physics/physics2d.h"
 
+#include "platform/core/context.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -9,17 +11,20 @@
 namespace mirlobo {
 
 namespace {
-std::map<int, std::string>& Layers() {
-    static std::map<int, std::string> l{{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
-                                        {5, "UI"}, {8, "Item"}};
-    return l;
-}
-std::vector<Collider2D*>& Active() {
-    static std::vector<Collider2D*> a;
-    return a;
-}
+// The layer names and the enabled colliders of the current context.
+struct PhysicsState {
+    std::map<int, std::string> layers{{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
+                                      {5, "UI"}, {8, "Item"}};
+    std::vector<Collider2D*> active;
+    Vec2 gravity{0, -9.81f};
+};
+PhysicsState& State() { return Context::Current().Get<PhysicsState>(); }
+std::map<int, std::string>& Layers() { return State().layers; }
+std::vector<Collider2D*>& Active() { return State().active; }
 bool InMask(int layer, int mask) { return mask == LayerMask::Everything || (layer >= 0 && layer < 32 && (mask & (1 << layer))); }
 }  // namespace
+
+Vec2& Physics2D::gravity() { return State().gravity; }
 
 int LayerMask::NameToLayer(std::string_view name) {
     for (auto& [k, v] : Layers())
@@ -91,7 +96,7 @@ int Physics2D::ActiveColliderCount() { return static_cast<int>(Active().size());
 
 void Rigidbody2D::FixedUpdate() {
     if (isKinematic) return;
-    velocity += Physics2D::gravity * (gravityScale * Time::fixedDeltaTime);
+    velocity += Physics2D::gravity() * (gravityScale * Time::fixedDeltaTime);
     transform().Translate(Vec3(velocity * Time::fixedDeltaTime));
 }
 

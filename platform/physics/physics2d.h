@@ -44,7 +44,7 @@ public:
 
 class Physics2D {
 public:
-    static inline Vec2 gravity{0, -9.81f};
+    static Vec2& gravity();  // of the current context
     // The collider under the point on one of the layers of layerMask, or null. When
     // several overlap, the one whose centre is nearest wins (then the newest).
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = LayerMask::Everything);

@@ -2,20 +2,31 @@
 
 #include <algorithm>
 
+#include "platform/core/context.h"
 #include "platform/core/input.h"
 
 namespace mirlobo {
 
+namespace {
+struct Cameras {
+    std::vector<Camera*> all;
+};
+}  // namespace
+
+std::vector<Camera*>& Camera::all_() {
+    return Context::Current().Get<Cameras>().all;
+}
+
 Camera::Camera() {
-    all_.push_back(this);
+    all_().push_back(this);
 }
 Camera::~Camera() {
-    std::erase(all_, this);
+    std::erase(all_(), this);
 }
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Camera* c : all_) {
+    for (Camera* c : all_()) {
         if (!c->isActiveAndEnabled()) continue;
         if (c->gameObject()->tag == "MainCamera") return c;
         if (!first) first = c;
@@ -27,14 +38,14 @@ float Camera::PixelsPerUnit(int h) const {
     return orthographicSize > 0 ? static_cast<float>(h) / (2 * orthographicSize) : 1.f;
 }
 float Camera::pixelsPerUnit() const {
-    return PixelsPerUnit(Screen::height);
+    return PixelsPerUnit(Screen::height());
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
-    return ScreenToWorldPoint(s, Screen::width, Screen::height);
+    return ScreenToWorldPoint(s, Screen::width(), Screen::height());
 }
 Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
-    return WorldToScreenPoint(w, Screen::width, Screen::height);
+    return WorldToScreenPoint(w, Screen::width(), Screen::height());
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 s, int w, int h) const {

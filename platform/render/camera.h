@@ -20,9 +20,9 @@ class Camera : public Component {
 
     // First enabled camera on an active object tagged "MainCamera", else the first such camera.
     static Camera* main();
-    static const std::vector<Camera*>& All() { return all_; }
+    static const std::vector<Camera*>& All() { return all_(); }
 
-    // World units to and from screen pixels of Screen::width x Screen::height.
+    // World units to and from screen pixels of Screen::width() x Screen::height().
     Vec3 ScreenToWorldPoint(Vec3 screenPx) const;
     Vec3 WorldToScreenPoint(Vec3 world) const;
     // The same for an output of w x h pixels; "Output" points have y down from the top.
@@ -30,12 +30,12 @@ class Camera : public Component {
     Vec3 WorldToScreenPoint(Vec3 world, int w, int h) const;
     Vec2 WorldToOutput(Vec3 world, int w, int h) const;
     float PixelsPerUnit(int h) const;
-    float pixelsPerUnit() const;  // for Screen::height
+    float pixelsPerUnit() const;  // for Screen::height()
     // Visible world rectangle (x, y bottom-left) for an output w x h.
     Rect WorldView(int w, int h) const;
 
   private:
-    static inline std::vector<Camera*> all_;
+    static std::vector<Camera*>& all_();  // the cameras of the current context
 };
 
 }  // namespace mirlobo

@@ -124,7 +124,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Update() {
-    if (playing_) Simulate(Time::deltaTime);
+    if (playing_) Simulate(Time::deltaTime());
 }
 
 Vec3 ParticleSystem::WorldPosition(const Particle& p) const {

@@ -78,7 +78,7 @@ class ParticleSystem : public Renderer, public Tintable {
     void Stop();   // stops emitting; live particles finish their lives
     void Clear();  // removes live particles
     void Emit(int count);
-    // Advances by dt seconds (called from Update with Time::deltaTime).
+    // Advances by dt seconds (called from Update with Time::deltaTime()).
     void Simulate(float dt);
 
     bool isPlaying() const { return playing_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/context.h"
+
 #include "platform/render/camera.h"
 #include "platform/render/render_context.h"
 #include "platform/render/renderer.h"
@@ -16,16 +18,22 @@ struct Overlay {
     int order;
     std::function<void(RenderDevice&)> draw;
 };
-std::vector<Overlay>& Overlays() {
-    static std::vector<Overlay> o;
-    return o;
-}
-RenderSystem::OverlayId g_nextOverlay = 1;
+// The device, overlays and statistics of the current context.
+struct RenderState {
+    RenderDevice* device = nullptr;
+    RenderStats stats;
+    std::vector<Overlay> overlays;
+    RenderSystem::OverlayId nextOverlay = 1;
+};
+RenderState& State() { return Context::Current().Get<RenderState>(); }
+std::vector<Overlay>& Overlays() { return State().overlays; }
 }  // namespace
 
 void RenderSystem::SetDevice(RenderDevice* device) {
-    device_ = device;
+    State().device = device;
 }
+RenderDevice* RenderSystem::device() { return State().device; }
+const RenderStats& RenderSystem::lastStats() { return State().stats; }
 
 Engine::SystemId RenderSystem::Install(Engine& engine) {
     return engine.AddSystem(SystemPhase::Render, [] { RenderFrame(); });
@@ -33,7 +41,7 @@ Engine::SystemId RenderSystem::Install(Engine& engine) {
 
 RenderSystem::OverlayId RenderSystem::AddOverlay(int order, std::function<void(RenderDevice&)> draw) {
     auto& o = Overlays();
-    const OverlayId id = g_nextOverlay++;
+    const OverlayId id = State().nextOverlay++;
     // Stable by insertion among equal orders.
     auto at =
         std::upper_bound(o.begin(), o.end(), order, [](int v, const Overlay& e) { return v < e.order; });
@@ -46,9 +54,11 @@ void RenderSystem::RemoveOverlay(OverlayId id) {
 }
 
 void RenderSystem::RenderFrame() {
+    RenderState& state = State();
+    RenderStats& stats_ = state.stats;
     stats_ = {};
-    if (!device_) return;
-    RenderDevice& dev = *device_;
+    if (!state.device) return;
+    RenderDevice& dev = *state.device;
     Camera* cam = Camera::main();
     dev.BeginFrame(cam ? cam->backgroundColor : Color::black());
     if (cam) {

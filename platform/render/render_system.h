@@ -17,7 +17,7 @@ struct RenderStats {
 class RenderSystem {
   public:
     static void SetDevice(RenderDevice* device);
-    static RenderDevice* device() { return device_; }
+    static RenderDevice* device();
 
     // Registers the render pass with the engine (SystemPhase::Render); returns its id.
     static Engine::SystemId Install(Engine& engine);
@@ -28,11 +28,7 @@ class RenderSystem {
     static OverlayId AddOverlay(int order, std::function<void(RenderDevice&)> draw);
     static void RemoveOverlay(OverlayId id);
 
-    static const RenderStats& lastStats() { return stats_; }
-
-  private:
-    static inline RenderDevice* device_ = nullptr;
-    static inline RenderStats stats_;
+    static const RenderStats& lastStats();
 };
 
 }  // namespace mirlobo

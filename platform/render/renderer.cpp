@@ -2,14 +2,21 @@
 
 #include <tuple>
 
+#include "platform/core/context.h"
+
 namespace mirlobo {
 
-Renderer::Renderer() : serial_(nextSerial_++), index_(all_.size()) {
-    all_.push_back(this);
+Renderer::Registry& Renderer::registry() {
+    return Context::Current().Get<Registry>();
+}
+
+Renderer::Renderer() : serial_(registry().nextSerial++), index_(registry().all.size()) {
+    registry().all.push_back(this);
 }
 
 Renderer::~Renderer() {
     // Swap-remove keeps unregistering O(1); draw order comes from the serial, not the list.
+    auto& all_ = registry().all;
     all_.back()->index_ = index_;
     all_[index_] = all_.back();
     all_.pop_back();

@@ -27,13 +27,17 @@ class Renderer : public Component {
     // Draws through the context's device and camera.
     virtual void Draw(RenderContext& ctx) = 0;
 
-    static const std::vector<Renderer*>& All() { return all_; }
+    static const std::vector<Renderer*>& All() { return registry().all; }
 
   private:
     uint64_t serial_;
     size_t index_;
-    static inline std::vector<Renderer*> all_;
-    static inline uint64_t nextSerial_ = 0;
+    // Every renderer of the current context and the serial of the next one.
+    struct Registry {
+        std::vector<Renderer*> all;
+        uint64_t nextSerial = 0;
+    };
+    static Registry& registry();
 };
 
 // Sort key: layer, then order in layer, then depth (larger z is farther and drawn first),

@@ -1,5 +1,7 @@
 #include "platform/render/sorting_layers.h"
 
+#include "platform/core/context.h"
+
 #include <algorithm>
 #include <set>
 
@@ -8,14 +10,13 @@
 namespace mirlobo {
 
 namespace {
-std::vector<std::string>& Names() {
-    static std::vector<std::string> names{"Default"};
-    return names;
-}
-std::set<std::string, std::less<>>& Reported() {
-    static std::set<std::string, std::less<>> r;
-    return r;
-}
+// The layer names of the current context and the unknown names already reported.
+struct SortingLayerState {
+    std::vector<std::string> names{"Default"};
+    std::set<std::string, std::less<>> reported;
+};
+std::vector<std::string>& Names() { return Context::Current().Get<SortingLayerState>().names; }
+std::set<std::string, std::less<>>& Reported() { return Context::Current().Get<SortingLayerState>().reported; }
 }  // namespace
 
 void SortingLayers::Set(std::initializer_list<std::string> names) {

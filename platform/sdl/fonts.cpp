@@ -120,7 +120,7 @@ bool Fonts::MainFontCovers(std::string_view utf8) {
     if (mainFile_ == fallbackFile_) return true;
     TTF_Font* f = Get(Main, 16, 0, false);
     if (!f) return false;
-    static thread_local std::unordered_map<char32_t, bool> known;
+    auto& known = mainCovers_;
     for (char32_t cp : DecodeUtf8(utf8)) {
         if (cp < 0x20) continue;
         auto it = known.find(cp);

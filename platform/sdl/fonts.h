@@ -57,6 +57,7 @@ class Fonts {
     Layout DoLayout(std::string_view utf8, const TextStyle& style);
     std::string mainFile_, fallbackFile_;
     std::map<std::tuple<int, int, int, bool>, TTF_Font*> fonts_;
+    std::unordered_map<char32_t, bool> mainCovers_;  // code point -> drawn by the main font
     bool ttfInit_ = false;
 };
 

@@ -37,6 +37,8 @@ class SdlRenderDevice : public RenderDevice {
     int quadCount() const { return quads_; }
 
   private:
+    // The caches tied to the window's renderer (textures, fonts, pictures, texts) belong to
+    // this device, not to the Context: they live as long as the one window does.
     SDL_Renderer* renderer_;
     TextureTable textures_;
     std::unique_ptr<Fonts> fonts_;

@@ -138,8 +138,8 @@ void SdlWindow::UpdateScreenSize() {
     if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
         scaleX_ = static_cast<float>(dw) / ww;
         scaleY_ = static_cast<float>(dh) / wh;
-        Screen::width = dw;
-        Screen::height = dh;
+        Screen::width() = dw;
+        Screen::height() = dh;
     }
 }
 
@@ -152,8 +152,8 @@ void SdlWindow::ToggleFullscreen() {
 bool SdlWindow::PumpEvents(Engine& engine) {
     Input::BeginFrame();
     // Window units to screen pixels with the origin at the bottom-left.
-    auto toScreen = [&](float x, float y) { return Vec2{x * scaleX_, Screen::height - y * scaleY_}; };
-    auto fingerToScreen = [&](float nx, float ny) { return Vec2{nx * Screen::width, Screen::height - ny * Screen::height}; };
+    auto toScreen = [&](float x, float y) { return Vec2{x * scaleX_, Screen::height() - y * scaleY_}; };
+    auto fingerToScreen = [&](float nx, float ny) { return Vec2{nx * Screen::width(), Screen::height() - ny * Screen::height()}; };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

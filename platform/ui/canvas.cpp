@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/core/context.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -10,11 +12,13 @@ namespace mirlobo {
 
 namespace {
 
-std::vector<Canvas*>& EnabledCanvases() {
-    static std::vector<Canvas*> all;
-    return all;
-}
-long g_canvasSerial = 0;
+// The canvases of the current context and the counter that orders them.
+struct CanvasState {
+    std::vector<Canvas*> all;
+    long serial = 0;
+};
+std::vector<Canvas*>& EnabledCanvases() { return Context::Current().Get<CanvasState>().all; }
+long& CanvasSerial() { return Context::Current().Get<CanvasState>().serial; }
 
 // What the canvas groups above an object allow.
 struct GroupState {
@@ -142,13 +146,13 @@ void Canvas::SetSortingOrder(int order) {
     sortingOrder_ = order;
     if (overlay_) {
         RenderSystem::RemoveOverlay(overlay_);
-        serial_ = ++g_canvasSerial;
+        serial_ = ++CanvasSerial();
         overlay_ = RenderSystem::AddOverlay(sortingOrder_, [this](RenderDevice& d) { Draw(d); });
     }
 }
 
 float Canvas::scaleFactor() const {
-    const float sw = static_cast<float>(Screen::width), sh = static_cast<float>(Screen::height);
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
     if (sw <= 0 || sh <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     const float wx = sw / referenceResolution.x, hy = sh / referenceResolution.y;
     switch (scaleMode) {
@@ -164,7 +168,7 @@ float Canvas::scaleFactor() const {
 
 Vec2 Canvas::size() const {
     const float s = scaleFactor();
-    return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+    return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
 }
 
 Vec2 Canvas::ScreenToCanvas(Vec2 screenPx) const {
@@ -178,7 +182,7 @@ bool Canvas::isRootCanvas() const {
 }
 
 void Canvas::OnEnable() {
-    serial_ = ++g_canvasSerial;
+    serial_ = ++CanvasSerial();
     EnabledCanvases().push_back(this);
     overlay_ = RenderSystem::AddOverlay(sortingOrder_, [this](RenderDevice& d) { Draw(d); });
 }
@@ -201,10 +205,10 @@ std::vector<Canvas*> Canvas::DrawOrder() {
 }
 
 void Canvas::Draw(RenderDevice& device) const {
-    if (!isRootCanvas() || !isActiveAndEnabled() || Screen::width <= 0 || Screen::height <= 0) return;
-    UiDrawContext ctx{device, scaleFactor(), static_cast<float>(device.outputWidth()) / Screen::width,
-                      static_cast<float>(device.outputHeight()) / Screen::height,
-                      static_cast<float>(Screen::height)};
+    if (!isRootCanvas() || !isActiveAndEnabled() || Screen::width() <= 0 || Screen::height() <= 0) return;
+    UiDrawContext ctx{device, scaleFactor(), static_cast<float>(device.outputWidth()) / Screen::width(),
+                      static_cast<float>(device.outputHeight()) / Screen::height(),
+                      static_cast<float>(Screen::height())};
     DrawWalk walk{ctx, std::nullopt};
     walk.Visit(gameObject(), RectTransform::LayoutOf(gameObject()), GroupsAbove(gameObject()));
     device.SetClipRect(std::nullopt);

@@ -1,5 +1,7 @@
 #include "platform/ui/event_system.h"
 
+#include "platform/core/context.h"
+
 #include <algorithm>
 
 #include "platform/core/input.h"
@@ -9,10 +11,10 @@ namespace mirlobo {
 
 namespace {
 
-std::vector<EventSystem*>& Systems() {
-    static std::vector<EventSystem*> all;
-    return all;
-}
+struct EventSystems {
+    std::vector<EventSystem*> all;
+};
+std::vector<EventSystem*>& Systems() { return Context::Current().Get<EventSystems>().all; }
 
 PointerHandler* HandlerOf(const Ref<Component>& ref) {
     Component* c = ref.get();

@@ -101,7 +101,7 @@ namespace {
 // The parent's rectangle size as laid out now.
 Vec2 ParentSize(const GameObject* go) {
     const GameObject* p = go->parent();
-    if (!p) return {static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+    if (!p) return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     const Rect r = RectTransform::LayoutOf(p).local;
     return {r.width, r.height};
 }
@@ -137,7 +137,7 @@ RectLayout RootLayout(const GameObject* go) {
         return l;
     }
     // Not under a canvas: a rectangle in screen pixels, as if on a canvas of scale 1.
-    const Vec2 screen{static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+    const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     RectLayout parent;
     parent.local = {-screen.x / 2, -screen.y / 2, screen.x, screen.y};
     parent.toCanvas = Affine2::Translate(screen / 2);

@@ -196,7 +196,7 @@ void ScrollRect::OnDisable() {
 
 void ScrollRect::LateUpdate() {
     if (!content) return;
-    const float dt = Time::unscaledDeltaTime;
+    const float dt = Time::unscaledDeltaTime();
     if (dt <= 0) return;
     const Vec2 offset = CalculateOffset({});
     const bool axes[2] = {horizontal, vertical};

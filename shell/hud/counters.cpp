@@ -19,7 +19,7 @@ namespace mirlobo {
 namespace {
 
 void PlaySound(const char* field) {
-    if (SoundBase::i) SoundBase::i->PlayClip(field);
+    if (SoundBase::i()) SoundBase::i()->PlayClip(field);
 }
 
 std::string Fraction(int done, int total) {
@@ -45,7 +45,7 @@ void CounterScore::OnEnable() {
 }
 
 void CounterScore::Update() {
-    if (text) text->text = std::to_string(LevelManager::Score);
+    if (text) text->text = std::to_string(LevelManager::Score());
 }
 
 void CounterLimit::Awake() {
@@ -62,12 +62,12 @@ void CounterLimit::OnEnable() {
 }
 
 void CounterLimit::SetTitle() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (textLimitTitle && lm) textLimitTitle->text = lm->limitType == LIMIT::TIME ? "Time" : "Moves";
 }
 
 void CounterLimit::Update() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm || !text) return;
     // The interface is shown before the level text is read, so the caption follows too.
     SetTitle();
@@ -77,8 +77,8 @@ void CounterLimit::Update() {
             SetAlarmColor(false);
         } else {
             SetAlarmColor(true);
-            if (Time::time > lastTime + 15) {
-                lastTime = Time::time;
+            if (Time::time() > lastTime + 15) {
+                lastTime = Time::time();
                 PlaySound("timeOut");
             }
         }
@@ -117,7 +117,7 @@ void Counter_::OnEnable() {
     Bind();
     alert = false;
     lastTime = 0;
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (gameObject()->name == "TargetScore" && lm && lm->target == Target::SCORE && txt)
         txt->text = std::to_string(lm->GetScoresOfTargetStars());
 }
@@ -127,7 +127,7 @@ void Counter_::SetDone() {
 }
 
 void Counter_::UpdateLimit() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm || !txt) return;
     auto* rt = GetComponent<RectTransform>();
     if (lm->limitType == LIMIT::TIME) {
@@ -136,8 +136,8 @@ void Counter_::UpdateLimit() {
         if (rt) rt->SetAnchoredPosition({-445, -42});
         if (lm->Limit <= 30 && lm->gameStatus() == GameState::Playing) {
             txt->color = kAlarmRed;
-            if (Time::time > lastTime + 30) {
-                lastTime = Time::time;
+            if (Time::time() > lastTime + 30) {
+                lastTime = Time::time();
                 PlaySound("timeOut");
             }
         } else {
@@ -161,7 +161,7 @@ void Counter_::UpdateLimit() {
 
 void Counter_::Update() {
     Bind();
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     const std::string& name = gameObject()->name;
     if (name == "Limit") {
         UpdateLimit();
@@ -169,7 +169,7 @@ void Counter_::Update() {
     }
     if (!txt) return;
     if (name == "Lifes") {
-        txt->text = std::to_string(InitScript::lifes);
+        txt->text = std::to_string(InitScript::lifes());
         return;
     }
     if (name == "Level") {

@@ -8,16 +8,16 @@
 namespace mirlobo {
 
 void ProgressBar::OnEnable() {
-    instance = this;
-    LevelScoreBar::current = this;
-    if (textLevel && LevelManager::i) textLevel->text = std::to_string(LevelManager::i->currentLevel);
+    instance() = this;
+    LevelScoreBar::current() = this;
+    if (textLevel && LevelManager::i()) textLevel->text = std::to_string(LevelManager::i()->currentLevel);
     ResetBar();
     PrepareStars();
 }
 
 void ProgressBar::OnDestroy() {
-    if (instance == this) instance = nullptr;
-    if (LevelScoreBar::current == this) LevelScoreBar::current = nullptr;
+    if (instance() == this) instance() = nullptr;
+    if (LevelScoreBar::current() == this) LevelScoreBar::current() = nullptr;
 }
 
 void ProgressBar::ResetBar() {
@@ -37,7 +37,7 @@ bool ProgressBar::IsFull() const {
 }
 
 void ProgressBar::PrepareStars() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (lm->star3 > 0) {
         const float step = (100.f / static_cast<float>(lm->star3)) * kLength / 100.f;
@@ -53,7 +53,7 @@ void ProgressBar::PrepareStars() {
 }
 
 void MovesLabel::OnEnable() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (auto* t = GetComponent<Text>()) t->text = lm->limitType == LIMIT::TIME ? "TIME" : "MOVES";
 }
@@ -64,7 +64,7 @@ void MovesTime::OnEnable() {
 
 Routine MovesTime::ShowSprite() {
     co_await NextFrame();
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     auto* img = GetComponent<Image>();
     if (!lm || !img) co_return;
     const size_t k = lm->limitType == LIMIT::TIME ? 1 : 0;

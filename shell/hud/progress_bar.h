@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "match/level_hud.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
@@ -15,7 +16,7 @@ class Image;
 
 class ProgressBar : public Component, public LevelScoreBar {
   public:
-    static inline ProgressBar* instance = nullptr;
+    static ProgressBar*& instance() { return InstanceRef<ProgressBar>(); }  // one per context
     // Length of the bar in its own units; the markers sit at the thresholds' fractions.
     static constexpr float kLength = 676;
 

@@ -64,7 +64,7 @@ void Ingr::Setup(int index, Target tar, const CollectedIngredients& ingrTarget) 
 }
 
 void Ingr::Update() {
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (ingrTrackNumber >= 0 && ingrTrackNumber < static_cast<int>(lm->ingrTarget.size())) {
         const int count = lm->ingrTarget[static_cast<size_t>(ingrTrackNumber)].count;

@@ -47,10 +47,10 @@ protected:
         Settings::SetInt(kOpenLevelKey, n);
         Settings::SetInt(kOpenLevelTestKey, n);
         BuildGameScene();
-        return LevelManager::i;
+        return LevelManager::i();
     }
     bool RunUntilState(GameState s, float seconds = 10) {
-        return runner.RunUntil([&] { return LevelManager::i && LevelManager::i->gameStatus() == s; }, seconds);
+        return runner.RunUntil([&] { return LevelManager::i() && LevelManager::i()->gameStatus() == s; }, seconds);
     }
 
     Engine engine;
@@ -59,8 +59,8 @@ protected:
 
 TEST_F(GameStateTest, OpenLevelTestPreparesTheLevelInsteadOfTheMap) {
     int mapStates = 0, entered = 0;
-    Subscription a(LevelManager::OnMapState, [&] { ++mapStates; });
-    Subscription b(LevelManager::OnEnterGame, [&] { ++entered; });
+    Subscription a(LevelManager::OnMapState(), [&] { ++mapStates; });
+    Subscription b(LevelManager::OnEnterGame(), [&] { ++entered; });
     LevelManager* lm = Open(3, kMovesLevel);
     runner.Step();  // the board controller starts
     EXPECT_EQ(lm->gameStatus(), GameState::PrepareGame);
@@ -70,7 +70,7 @@ TEST_F(GameStateTest, OpenLevelTestPreparesTheLevelInsteadOfTheMap) {
     EXPECT_EQ(lm->currentLevel, 3);
     // Banner, board build, slide-in, boosts, then play.
     ASSERT_TRUE(RunUntilState(GameState::Playing));
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(lm->GameField->children().empty());
 }
 
@@ -90,22 +90,22 @@ TEST_F(GameStateTest, PauseStopsGameTimeAndPlayingRestoresIt) {
     LevelManager* lm = Open(1, kMovesLevel);
     ASSERT_TRUE(RunUntilState(GameState::Playing));
     lm->SetGameStatus(GameState::Pause);
-    EXPECT_EQ(Time::timeScale, 0);
-    const float t = Time::time;
+    EXPECT_EQ(Time::timeScale(), 0);
+    const float t = Time::time();
     runner.Step(30);
-    EXPECT_EQ(Time::time, t);
+    EXPECT_EQ(Time::time(), t);
     lm->SetGameStatus(GameState::Playing);
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST_F(GameStateTest, WinRaisesMenuCompleteBeforeTheMenuAndWinAfterIt) {
     LevelManager* lm = Open(1, kMovesLevel);
     auto* menu = GameObject::Create("MenuComplete");
     menu->SetActive(false);
-    GameManager::i->menuComplete = menu;
+    GameManager::i()->menuComplete = menu;
     std::vector<std::string> order;
-    Subscription a(LevelManager::OnMenuComplete, [&] { order.push_back(menu->activeSelf() ? "complete:shown" : "complete:hidden"); });
-    Subscription b(LevelManager::OnWin, [&] { order.push_back(menu->activeSelf() ? "win:shown" : "win:hidden"); });
+    Subscription a(LevelManager::OnMenuComplete(), [&] { order.push_back(menu->activeSelf() ? "complete:shown" : "complete:hidden"); });
+    Subscription b(LevelManager::OnWin(), [&] { order.push_back(menu->activeSelf() ? "win:shown" : "win:hidden"); });
     runner.Step();
     lm->SetGameStatus(GameState::Win);
     EXPECT_EQ(order, (std::vector<std::string>{"complete:hidden", "win:shown"}));
@@ -172,8 +172,8 @@ TEST_F(GameStateTest, ScreenShapeSetsTheCameraSizes) {
     ASSERT_NE(lm->panelTop, nullptr);
     auto* rt = lm->panelTop->GetComponent<RectTransform>();
     const float laidOut = rt->anchoredPosition().y;
-    Screen::width = 1000;  // r = 2.17
-    Screen::height = 2170;
+    Screen::width() = 1000;  // r = 2.17
+    Screen::height() = 2170;
     lm->EnableMap(false);
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
@@ -187,7 +187,7 @@ TEST_F(GameStateTest, ScreenShapeSetsTheCameraSizes) {
 
 TEST_F(GameStateTest, BrokenLevelIsNotPlayedAndTheErrorIsShown) {
     std::vector<LevelError> errors;
-    Subscription s(LevelManager::OnLevelFailed, [&](const LevelError& e) { errors.push_back(e); });
+    Subscription s(LevelManager::OnLevelFailed(), [&](const LevelError& e) { errors.push_back(e); });
     LevelManager* lm = Open(7, "MODE 3\nSIZE 5/4\nLIMIT 0/20\n10 10 2 10 10\n");
     runner.RunFor(5);
     ASSERT_EQ(errors.size(), 1u);

@@ -167,8 +167,8 @@ TEST_F(GenerationTest, ScaleFitsTheBoardWidthButNeverShrinks) {
     camGo->tag = "MainCamera";
     camGo->transform().localPosition = {3, 2, -10};
     Camera* cam = camGo->AddComponent<Camera>();
-    Screen::width = 540;
-    Screen::height = 960;
+    Screen::width() = 540;
+    Screen::height() = 960;
 
     lm->SetupGameCamera();
     EXPECT_FLOAT_EQ(cam->orthographicSize, 10.05f);

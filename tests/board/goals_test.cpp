@@ -36,7 +36,7 @@ class WinLoseTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Settings::Use(std::make_unique<MemoryBackend>());
-        LevelManager::Score = 0;
+        LevelManager::Score() = 0;
         root = GameObject::Create("LevelManager");
         lm = root->AddComponent<LevelManager>();
         engine.Tick(1.f / 60);
@@ -45,7 +45,7 @@ class WinLoseTest : public ::testing::Test {
         lm->star2 = 200;
         lm->star3 = 300;
     }
-    void TearDown() override { LevelManager::Score = 0; }
+    void TearDown() override { LevelManager::Score() = 0; }
     Engine engine;
     GameObject* root = nullptr;
     LevelManager* lm = nullptr;
@@ -82,7 +82,7 @@ TEST_F(WinLoseTest, GoalAndFirstStarDecideWhenTheLimitRunsOut) {
     for (const auto& c : cases) {
         lm->GameStatus = GameState::Playing;
         lm->target = c.target;
-        LevelManager::Score = c.score;
+        LevelManager::Score() = c.score;
         lm->Limit = c.limit;
         lm->SetTargetBlocks(c.blocks);
         lm->TargetBombs = c.bombs;
@@ -97,7 +97,7 @@ TEST_F(WinLoseTest, GoalAndFirstStarDecideWhenTheLimitRunsOut) {
 TEST_F(WinLoseTest, CollectGoalsAreMetWhenNothingIsLeftAndTheLimitNeverGoesBelowZero) {
     lm->target = Target::ITEMS;
     lm->ingrTarget = {{"", "", false, 0}, {"", "", false, 1}};
-    LevelManager::Score = 150;
+    LevelManager::Score() = 150;
     lm->Limit = -2;
     lm->CheckWinLose();
     EXPECT_EQ(lm->Limit, 0);
@@ -158,12 +158,12 @@ class GoalSceneTest : public ::testing::Test {
         Settings::Use(std::make_unique<MemoryBackend>());
         Resources::ClearOverrides();
         Random::InitState(77);
-        Time::timeScale = 1;
-        LevelManager::Score = 0;
+        Time::timeScale() = 1;
+        LevelManager::Score() = 0;
     }
     void TearDown() override {
         Resources::ClearOverrides();
-        LevelManager::Score = 0;
+        LevelManager::Score() = 0;
     }
     LevelManager* Open(int n, const std::string& text) {
         Resources::OverrideText(LevelManager::LevelResource(n), text);
@@ -173,10 +173,10 @@ class GoalSceneTest : public ::testing::Test {
         BuildGameScene();
         EXPECT_TRUE(RunUntilState(GameState::Playing));
         runner.RunFor(1.5f);  // the first pieces land
-        return LevelManager::i;
+        return LevelManager::i();
     }
     bool RunUntilState(GameState s, float seconds = 15) {
-        return runner.RunUntil([&] { return LevelManager::i && LevelManager::i->gameStatus() == s; },
+        return runner.RunUntil([&] { return LevelManager::i() && LevelManager::i()->gameStatus() == s; },
                                seconds);
     }
     // Flight copies alive now.
@@ -290,7 +290,7 @@ TEST_F(GoalSceneTest, ScoreGoalStartsNoFlight) {
 
 TEST_F(GoalSceneTest, ALandedBombCountsAndTheLastOneWinsTheLevel) {
     LevelManager* lm = Open(8, Level("MODE 5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 10/20/30\nBOMBS 1/9\n", 5, 5));
-    LevelManager::Score = 50;
+    LevelManager::Score() = 50;
     Item* bomb = PieceOf(lm, 2);
     ASSERT_NE(bomb, nullptr);
     bomb->CurrentType = bomb->debugType = ItemsTypes::BOMB;
@@ -366,7 +366,7 @@ TEST_F(GoalSceneTest, ATimeLevelGivesThreeFlowersAndRecordsABetterResult) {
     EXPECT_EQ(lm->Limit, 0);
     EXPECT_EQ(Settings::GetInt(LevelStarsKey(9)), 2);
     EXPECT_GE(Settings::GetInt(LevelScoreKey(9)), 25);
-    EXPECT_EQ(Settings::GetInt(LevelScoreKey(9)), LevelManager::Score);
+    EXPECT_EQ(Settings::GetInt(LevelScoreKey(9)), LevelManager::Score());
 }
 
 

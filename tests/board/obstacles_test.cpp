@@ -63,11 +63,11 @@ TEST_F(ObstaclesTest, NeighbourDamageBreaksObstaclesButIsNotPassedOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelManager::Score = 0;
+        LevelManager::Score() = 0;
         Build(LevelText(static_cast<int>(c.after.size()), 1, std::string(c.row) + "\n", "CAGE 3\n"));
         for (int col : c.hits) Cell(col, 0)->DestroyBlock();
         EXPECT_EQ(Types(0), c.after);
-        EXPECT_EQ(LevelManager::Score, c.score);
+        EXPECT_EQ(LevelManager::Score(), c.score);
         for (auto& child : lm->GameField->children()) Destroy(child.get());
         Step();
     }
@@ -75,11 +75,11 @@ TEST_F(ObstaclesTest, NeighbourDamageBreaksObstaclesButIsNotPassedOn) {
 
 TEST_F(ObstaclesTest, DestroyBlockOnAPermanentObstacleChangesNothing) {
     Build(LevelText(2, 1, "17 14\n"));
-    LevelManager::Score = 0;
+    LevelManager::Score() = 0;
     Cell(0, 0)->DestroyBlock();
     EXPECT_EQ(Types(0), (std::vector<SquareTypes>{UNDESTROYABLE, SOLIDBLOCK}));
     EXPECT_EQ(Cell(0, 0)->block.size(), 1u);
-    EXPECT_EQ(LevelManager::Score, 0);
+    EXPECT_EQ(LevelManager::Score(), 0);
 }
 
 TEST_F(ObstaclesTest, SolidLayerFliesOffAndGoesAfterOneAndAHalfSeconds) {
@@ -125,12 +125,12 @@ TEST_F(ObstaclesTest, SpreadingObstacleIsHiddenAtOnceWithItsBurst) {
 TEST_F(ObstaclesTest, BlockLayersCountDownTheGoal) {
     Build(LevelText(2, 1, "20 60\n"));
     EXPECT_EQ(lm->TargetBlocks(), 3);
-    LevelManager::Score = 0;
+    LevelManager::Score() = 0;
     Ref<Square> single = Cell(0, 0)->block.back();
     Cell(0, 0)->DestroyBlock();
     EXPECT_EQ(Cell(0, 0)->type, EMPTY);
     EXPECT_EQ(lm->TargetBlocks(), 2);
-    EXPECT_EQ(LevelManager::Score, 100);
+    EXPECT_EQ(LevelManager::Score(), 100);
     ASSERT_TRUE(single);
     EXPECT_FALSE(single->gameObject()->GetComponent<SpriteRenderer>()->enabled()) << "hidden, not flown off";
     EXPECT_EQ(single->gameObject()->GetComponent<Rigidbody2D>(), nullptr);
@@ -141,7 +141,7 @@ TEST_F(ObstaclesTest, BlockLayersCountDownTheGoal) {
     Cell(1, 0)->DestroyBlock();
     EXPECT_EQ(Cell(1, 0)->type, EMPTY);
     EXPECT_EQ(lm->TargetBlocks(), 0);
-    EXPECT_EQ(LevelManager::Score, 300);
+    EXPECT_EQ(LevelManager::Score(), 300);
 }
 
 TEST_F(ObstaclesTest, CageOverBlockBreaksCageFirstThenTheBlock) {

@@ -200,13 +200,13 @@ TEST(SquareLifecycle, SquarePointsAtItselfAndNeedsTheLevelManager) {
     }
     GameObject* go = GameObject::Create("lm");
     LevelManager* lm = go->AddComponent<LevelManager>();
-    EXPECT_EQ(LevelManager::i, lm);
+    EXPECT_EQ(LevelManager::i(), lm);
     LogCapture log;
     GameObject::Create("cell")->AddComponent<Square>();
     EXPECT_FALSE(log.Contains("without a LevelManager"));
     Destroy(go);
     engine.Tick(0);
-    EXPECT_EQ(LevelManager::i, nullptr);
+    EXPECT_EQ(LevelManager::i(), nullptr);
 }
 
 TEST(SquareLifecycle, CagePreviewIsCopiedAfterTheUpdates) {

@@ -145,11 +145,11 @@ TEST_P(FailureShowTest, FliesTremblesAndBurstsBeforeTheCallback) {
     int called = 0;
     helper->BombFailed(obj, k.start, {0, 0, 0}, 20, [&called] { ++called; });
     float arrived = -1;
-    const float begin = Time::time;
+    const float begin = Time::time();
     for (int frame = 0; frame < 60 * 4 && !called; ++frame) {
         Step();
         const float d = Vec3::Distance(obj->transform().position(), {0, 0, 0});
-        if (arrived < 0 && d < 0.05f) arrived = Time::time - begin;
+        if (arrived < 0 && d < 0.05f) arrived = Time::time() - begin;
         if (k.arrival == 0) {
             EXPECT_LT(Vec3::Distance(obj->transform().position(), k.start), 0.08f) << "trembles in place";
         }
@@ -159,7 +159,7 @@ TEST_P(FailureShowTest, FliesTremblesAndBurstsBeforeTheCallback) {
     if (k.arrival > 0) {
         EXPECT_NEAR(arrived, k.arrival, 0.05f);
     }
-    EXPECT_NEAR(Time::time - begin, k.arrival + 2.f, 0.08f) << "a second of tremble, a second of burst";
+    EXPECT_NEAR(Time::time() - begin, k.arrival + 2.f, 0.08f) << "a second of tremble, a second of burst";
     EXPECT_FALSE(obj->GetComponent<SpriteRenderer>()->enabled());
 }
 

@@ -59,7 +59,7 @@ class ChainTest : public ::testing::Test {
     void SetUp() override {
         Settings::Use(std::make_unique<MemoryBackend>());
         Input::Reset();
-        Time::timeScale = 1;
+        Time::timeScale() = 1;
         RegisterBoardPrefabs();
         RegisterGamePrefabs();
         Random::InitState(4321);
@@ -77,7 +77,7 @@ class ChainTest : public ::testing::Test {
         runner.Step();
     }
     void TearDown() override {
-        Time::timeScale = 1;
+        Time::timeScale() = 1;
         Input::Reset();
         Resources::ClearOverrides();
         Resources::ClearTemplates();

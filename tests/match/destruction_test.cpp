@@ -26,7 +26,7 @@ TEST_F(DestructionTest, PlainPieceScoresExplodesAndIsRemovedOnce) {
     p->DestroyItem(true);  // a second request changes nothing
     EXPECT_TRUE(p->destroying);
     EXPECT_FALSE(Cell(1, 1)->item) << "the cell forgets the piece at once";
-    EXPECT_EQ(LevelManager::Score, 10);
+    EXPECT_EQ(LevelManager::Score(), 10);
     EXPECT_EQ(ShownEffects(), 1);
     EXPECT_FALSE(lm->IsAllDestoyFinished());
     Step();
@@ -34,7 +34,7 @@ TEST_F(DestructionTest, PlainPieceScoresExplodesAndIsRemovedOnce) {
     StepSeconds(0.5f);
     EXPECT_FALSE(ref) << "removed once its explosion has played";
     EXPECT_TRUE(lm->IsAllDestoyFinished());
-    EXPECT_EQ(LevelManager::Score, 10);
+    EXPECT_EQ(LevelManager::Score(), 10);
     StepSeconds(0.6f);
     EXPECT_EQ(ShownEffects(), 0) << "the effect goes back to the pool after a second";
     EXPECT_EQ(Occupied().size(), 8u);
@@ -46,7 +46,7 @@ TEST_F(DestructionTest, WithoutAFreeEffectThePieceStillScoresAndGoes) {
     EXPECT_EQ(lm->GetExplFromPool(), nullptr);
     Ref<Item> ref = Piece(0, 0);
     ref->DestroyItem(true);
-    EXPECT_EQ(LevelManager::Score, 10);
+    EXPECT_EQ(LevelManager::Score(), 10);
     StepSeconds(0.6f);
     EXPECT_FALSE(ref) << "its own destroy animation reports the end";
     EXPECT_TRUE(lm->IsAllDestoyFinished());
@@ -56,13 +56,13 @@ TEST_F(DestructionTest, ACageThatStillHoldsKeepsItsPiece) {
     for (int hp : {1, 4}) {
         SCOPED_TRACE(hp);
         BuildSettled(LevelText(2, 1, "13 10\n", "CAGE " + std::to_string(hp) + "\n"));
-        LevelManager::Score = 0;
+        LevelManager::Score() = 0;
         Item* p = Make(0, 0, VERTICAL_STRIPPED);
         p->DestroyItem(true, true);
         StepSeconds(1.f);
         EXPECT_EQ(Piece(0, 0), p);
         EXPECT_FALSE(p->destroying);
-        EXPECT_EQ(LevelManager::Score, 0) << "no score";
+        EXPECT_EQ(LevelManager::Score(), 0) << "no score";
         EXPECT_EQ(Cell(0, 0)->type, SquareTypes::WIREBLOCK);
         EXPECT_TRUE(Piece(1, 0)) << "no line";
         EXPECT_FALSE(p->anim->IsInState("destroy")) << "and it still shows";
@@ -131,12 +131,12 @@ TEST_F(DestructionTest, PopupScoreAddsAndShowsInThePieceColour) {
     for (const Case c :
          {Case{7, true, false}, Case{-1, true, false}, Case{2, true, true}, Case{0, false, false}}) {
         SCOPED_TRACE(c.color);
-        LevelManager::Score = 5;
+        LevelManager::Score() = 5;
         lm->showPopupScores = c.show;
         GameObject* holder = GameObject::Find("CanvasScore");
         const size_t before = holder ? holder->children().size() : 0;
         lm->PopupScore(10, {1, 2, 0}, c.color);
-        EXPECT_EQ(LevelManager::Score, 15);
+        EXPECT_EQ(LevelManager::Score(), 15);
         holder = GameObject::Find("CanvasScore");
         if (!c.show) {
             EXPECT_EQ(holder ? holder->children().size() : 0, before) << "no popup";
@@ -177,7 +177,7 @@ TEST_F(DestructionTest, StarsOnlyRiseAndTheirMarksShowOnce) {
     Slider* bar =
         MakeSlider(MakeCanvas()->gameObject(), "Bar", AnchorPreset::Center, {0, 0}, {600, 40}, "", "");
     lm->scoreBar = bar;
-    LevelManager::Score = 0;
+    LevelManager::Score() = 0;
     lm->PopupScore(150, {}, 0);
     EXPECT_EQ(lm->stars, 1);
     EXPECT_TRUE(marks[0]->activeSelf());
@@ -188,7 +188,7 @@ TEST_F(DestructionTest, StarsOnlyRiseAndTheirMarksShowOnce) {
     EXPECT_TRUE(marks[1]->activeSelf());
     EXPECT_TRUE(marks[2]->activeSelf());
     EXPECT_FLOAT_EQ(bar->value(), 1.f) << "the bar keeps to its range";
-    LevelManager::Score = 0;
+    LevelManager::Score() = 0;
     lm->CheckStars();
     EXPECT_EQ(lm->stars, 3) << "stars never fall during a level";
     lm->star1Anim = lm->star2Anim = lm->star3Anim = nullptr;
@@ -288,7 +288,7 @@ TEST_F(DestructionTest, SmoothRemovalIsQuiet) {
     EXPECT_TRUE(p);
     StepSeconds(0.2f);
     EXPECT_FALSE(p);
-    EXPECT_EQ(LevelManager::Score, 0);
+    EXPECT_EQ(LevelManager::Score(), 0);
     EXPECT_EQ(ShownEffects(), 0);
 }
 

@@ -48,7 +48,7 @@ class SceneChainTest : public ::testing::Test {
     }
     Vec2 ScreenOf(int col, int row) const {
         const Vec3 p =
-            Camera::main()->WorldToScreenPoint(LevelManager::i->GetSquare(col, row)->transform().position());
+            Camera::main()->WorldToScreenPoint(LevelManager::i()->GetSquare(col, row)->transform().position());
         return {p.x, p.y};
     }
 
@@ -58,9 +58,9 @@ class SceneChainTest : public ::testing::Test {
 
 TEST_F(SceneChainTest, AChainOfSixDrawsItsLineAndEarnsThePraiseWord) {
     ASSERT_TRUE(runner.RunUntil(
-        [] { return LevelManager::i && LevelManager::i->gameStatus() == GameState::Playing; }, 15));
+        [] { return LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing; }, 15));
     runner.RunFor(0.5f);
-    LevelManager* lm = LevelManager::i;
+    LevelManager* lm = LevelManager::i();
     ASSERT_TRUE(lm->line);
     ASSERT_EQ(lm->flowersPool.size(), 20u);
     for (GameObject* f : lm->flowersPool) {

@@ -55,7 +55,7 @@ TEST_F(StripesTest, LinesClearWhatTheirKindSays) {
         }
         StepSeconds(1.1f);
         EXPECT_EQ(Occupied(), Without(all, c.gone));
-        EXPECT_EQ(LevelManager::Score, 10 * static_cast<int>(c.gone.size()));
+        EXPECT_EQ(LevelManager::Score(), 10 * static_cast<int>(c.gone.size()));
         EXPECT_FALSE(lm->GameField->FindChild("StripesEffect")) << "beams go after a second";
         for (auto& child : lm->GameField->children()) Destroy(child.get());
         Step();
@@ -113,7 +113,7 @@ TEST_F(StripesTest, ABoostLinePassesIngredientsHitsEmptyBlocksAndKeepsItsPiece) 
     EXPECT_EQ(lm->TargetBlocks(), blocks - 1);
     EXPECT_EQ(Cell(3, 0)->type, SquareTypes::EMPTY);
     EXPECT_FALSE(Piece(4, 0));
-    EXPECT_EQ(LevelManager::Score, 10 + lm->scoreForBlock);
+    EXPECT_EQ(LevelManager::Score(), 10 + lm->scoreForBlock);
 }
 
 TEST_F(StripesTest, SquaresAroundAreClampedIntoTheBoard) {

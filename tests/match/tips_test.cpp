@@ -128,14 +128,14 @@ TEST_F(TipsTest, HintIsDroppedWhenOneOfItsPiecesIsDestroyed) {
 TEST_F(TipsTest, HintRepeatsAboutEveryThreeSeconds) {
     Board(3, 3, {{0, 0}, {1, 1}, {2, 2}});
     lm->SetGameStatus(GameState::Playing);
-    const float start = Time::time;
+    const float start = Time::time();
     Item* first = PieceAt({0, 0});
     std::vector<float> wobbles;
     bool was = false;
     for (int frame = 0; frame < 60 * 10; ++frame) {
         Step();
         const bool now = Wobbles(first);
-        if (now && !was) wobbles.push_back(Time::time - start);
+        if (now && !was) wobbles.push_back(Time::time() - start);
         was = now;
     }
     ASSERT_EQ(wobbles.size(), 3u);
@@ -175,7 +175,7 @@ TEST_P(StuckBoardTest, IsReshuffledTwoSecondsAfterTheSearchStarts) {
         EXPECT_EQ(tips->GetColors(kTipColour, k.counted.row, k.counted.col, 0), 3);
     }
     int loaded = 0;
-    const auto onLoaded = LevelManager::OnLevelLoaded.Add([&loaded] { ++loaded; });
+    const auto onLoaded = LevelManager::OnLevelLoaded().Add([&loaded] { ++loaded; });
     const std::vector<Ref<Item>> before = Pieces();
     lm->SetGameStatus(GameState::Playing);
     StepSeconds(1.1f);
@@ -194,7 +194,7 @@ TEST_P(StuckBoardTest, IsReshuffledTwoSecondsAfterTheSearchStarts) {
     }
     StepSeconds(1.1f);
     for (const Ref<Item>& old : before) EXPECT_FALSE(old) << "old pieces fade out and go";
-    LevelManager::OnLevelLoaded.Remove(onLoaded);
+    LevelManager::OnLevelLoaded().Remove(onLoaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,7 +231,7 @@ TEST_F(TipsTest, NoReshuffleOutsidePlay) {
     lm->SetGameStatus(GameState::Pause);
     lm->NoMatches();
     EXPECT_EQ(lm->gameStatus(), GameState::Pause);
-    Time::timeScale = 1;  // the search would run, but waits for Playing
+    Time::timeScale() = 1;  // the search would run, but waits for Playing
     lm->StartPossibleMoveSearch();
     const std::vector<Ref<Item>> before = Pieces();
     StepSeconds(3.f);

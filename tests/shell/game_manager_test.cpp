@@ -18,9 +18,9 @@ TEST(GameManagerTest, ReferencesEndWithTheGameScene) {
         Engine engine;
         BuildGameScene();
         engine.Tick(1.f / 60);
-        EXPECT_NE(GameManager::i, nullptr);
-        EXPECT_NE(LevelManager::i, nullptr);
+        EXPECT_NE(GameManager::i(), nullptr);
+        EXPECT_NE(LevelManager::i(), nullptr);
     }
-    EXPECT_EQ(GameManager::i, nullptr);
-    EXPECT_EQ(LevelManager::i, nullptr);
+    EXPECT_EQ(GameManager::i(), nullptr);
+    EXPECT_EQ(LevelManager::i(), nullptr);
 }

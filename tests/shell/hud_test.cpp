@@ -37,8 +37,8 @@ class HudTest : public ::testing::Test {
     void SetUp() override {
         Settings::Use(std::make_unique<MemoryBackend>());
         Resources::ClearOverrides();
-        Time::timeScale = 1;
-        LevelManager::Score = 0;
+        Time::timeScale() = 1;
+        LevelManager::Score() = 0;
         RegisterBoardPrefabs();
         RegisterGamePrefabs();
         Canvas* canvas = MakeCanvas("Level");
@@ -51,7 +51,7 @@ class HudTest : public ::testing::Test {
         runner.Step();  // the controller starts on the map
     }
     void TearDown() override {
-        Time::timeScale = 1;
+        Time::timeScale() = 1;
         Resources::ClearOverrides();
         Resources::ClearTemplates();
     }
@@ -123,7 +123,7 @@ TEST_F(HudTest, TimeLimitAlarmSoundsAtMostOncePerFifteenSecondsAndRestsWhilePaus
     EXPECT_EQ(text->text, "00:16");
     EXPECT_NE(text->color, kAlarmRed);
     lm->Limit = 15;
-    runner.RunUntil([] { return Time::time > 15.05f; }, 30);
+    runner.RunUntil([] { return Time::time() > 15.05f; }, 30);
     EXPECT_EQ(text->color, kAlarmRed);
     EXPECT_EQ(runner.audio().Heard("timeOut"), 1);
     runner.RunFor(14);
@@ -306,7 +306,7 @@ TEST_F(HudTest, ScoreJumpingPastEveryStarShowsAllThreeMarksWithOneSoundEach) {
 
 TEST_F(HudTest, ScoreLimitLabelAndPictureFollowTheLevel) {
     Load(Level("MODE 0\nLIMIT 1/75\nCOLOR LIMIT 4\nSTARS 100/200/300\n", 3, 3));
-    LevelManager::Score = 1234;
+    LevelManager::Score() = 1234;
     auto* label = MakeText(hud.panelTop, "Label", AnchorPreset::Center, {0, 0}, {100, 40}, "", 30);
     label->gameObject()->SetActive(false);
     label->gameObject()->AddComponent<MovesLabel>();
@@ -322,7 +322,7 @@ TEST_F(HudTest, ScoreLimitLabelAndPictureFollowTheLevel) {
     EXPECT_EQ(TextOf(hud.panelTop->FindChild("ScoreTitle"))->text, "Score");
     EXPECT_EQ(hud.panelTop->FindChild("MovesTime")->GetComponent<Image>()->sprite, "icon_time");
     EXPECT_EQ(TextOf(hud.panelTop->FindChild("Level"))->text, "LEVEL 7");
-    LevelManager::Score = 0;
+    LevelManager::Score() = 0;
 }
 
 }  // namespace

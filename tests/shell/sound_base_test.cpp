@@ -17,8 +17,8 @@ protected:
     void SetUp() override { Settings::Use(std::make_unique<MemoryBackend>()); }
     void Services() {
         CreateAudioServices();
-        sound = SoundBase::i;
-        music = MusicBase::i;
+        sound = SoundBase::i();
+        music = MusicBase::i();
         ASSERT_NE(sound, nullptr);
         ASSERT_NE(music, nullptr);
         music->WaitForTracks();
@@ -93,7 +93,7 @@ TEST_F(SoundBaseTest, ASecondCopyOfTheServicesRemovesItself) {
     auto* copy = GameObject::Create("AudioServices");
     copy->AddComponent<SoundBase>();
     runner.Step();
-    EXPECT_EQ(SoundBase::i, sound);
+    EXPECT_EQ(SoundBase::i(), sound);
 }
 
 

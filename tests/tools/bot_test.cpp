@@ -221,8 +221,8 @@ BotRun Bot(const std::string& args) {
 
 const std::string kFixtureLevels = MIRLOBO_FIXTURES "/levels/";
 
-TEST(BotProgram, PlaysInWorkerProcessesAndPrintsOneRowPerLevel) {
-    // The same file twice, three plays each, on two worker processes.
+TEST(BotProgram, PlaysOnWorkerThreadsAndPrintsOneRowPerLevel) {
+    // The same file twice, three plays each, on two threads.
     const BotRun r =
         Bot(kFixtureLevels + "bot_easy.txt " + kFixtureLevels + "bot_easy.txt --plays 3 --jobs 2");
     ASSERT_EQ(r.status, 0) << r.out;

@@ -2,31 +2,17 @@
 // One play of a level by the bot: the game scene on the headless runner's virtual clock,
 // the level text put in place of a reserved level number, and chains dragged through the
 // real touch input, one pointer step per frame, until the level is won or lost.
-#include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "match/level_manager.h"
-#include "match/square.h"
-#include "match/item.h"
-#include "platform/core/engine.h"
-#include "platform/core/event.h"
-#include "platform/core/handle.h"
-#include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/core/time.h"
-#include "platform/headless/headless.h"
-#include "platform/io/resources.h"
-#include "platform/io/settings_store.h"
-#include "platform/render/camera.h"
-#include "platform/ui/event_system.h"
-#include "match/settings_keys.h"
-#include "shell/game_scene.h"
+#include "board/types.h"
 #include "tools/bot/chain_finder.h"
+
+namespace mirlobo {
+class LevelManager;
+}  // namespace mirlobo
 
 namespace mirlobo::bot {
 
@@ -56,197 +42,29 @@ struct PlayResult {
     std::vector<std::pair<int, int>> coveredCells;
 };
 
-inline bool IsLoss(GameState s) {
-    return s == GameState::GameOver || s == GameState::PreFailed || s == GameState::PreFailedBomb;
-}
+bool IsLoss(GameState s);
 
 // The board as the chain finder sees it.
-inline BotBoard Snapshot(const LevelManager& lm) {
-    BotBoard b;
-    b.cols = lm.maxCols;
-    b.rows = lm.maxRows;
-    b.cells.resize(static_cast<size_t>(b.cols * b.rows));
-    for (int r = 0; r < b.rows; ++r)
-        for (int c = 0; c < b.cols; ++c) {
-            BotCell& cell = b.at(c, r);
-            const Square* s = lm.GetSquare(c, r);
-            if (!s || s->type == SquareTypes::NONE) continue;
-            cell.exists = true;
-            cell.caged = s->type == SquareTypes::WIREBLOCK;
-            cell.onBlock = s->type == SquareTypes::BLOCK;
-            const Item* it = s->item.get();
-            if (!it || it->destroying) continue;
-            cell.piece = true;
-            cell.color = it->COLOR;
-            cell.kind = it->CurrentType;
-        }
-    return b;
-}
+BotBoard Snapshot(const LevelManager& lm);
 
-inline GoalFocus Focus(const LevelManager& lm) {
-    GoalFocus g;
-    g.target = lm.target;
-    if (lm.target == Target::ITEMS)
-        for (size_t k = 0; k < lm.ingrTarget.size() && k < lm.collectItems.size(); ++k)
-            if (lm.ingrTarget[k].count > 0 && lm.collectItems[k] != CollectItems::None)
-                g.colours.push_back(static_cast<int>(lm.collectItems[k]) - 1);
-    return g;
-}
+GoalFocus Focus(const LevelManager& lm);
 
 // The board is still and takes a chain: nothing falls, is being destroyed or flies, and
 // every piece stands on its cell.
-inline bool Settled(const LevelManager& lm) {
-    if (lm.gameStatus() != GameState::Playing || lm.DragBlocked()) return false;
-    if (!lm.IsAllItemsFallDown() || !lm.IsAllDestoyFinished() || lm.CheckFlowerStillFly()) return false;
-    for (const Square* s : lm.GetSquares()) {
-        if (!s || s->type == SquareTypes::NONE) continue;
-        const Item* it = s->item.get();
-        if (!it) continue;
-        if (it->falling || it->destroying) return false;
-        const Vec3 p = it->transform().position(), q = s->transform().position();
-        if (std::fabs(p.x - q.x) > 0.05f || std::fabs(p.y - q.y) > 0.05f) return false;
-    }
-    return true;
-}
+bool Settled(const LevelManager& lm);
 
-// Plays a level text once with the given seed. Everything the game keeps in statics is set
-// afresh, so plays in one process do not depend on each other.
-inline PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& opt = {}) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    PlayResult res;
-    Settings::Use(std::make_unique<MemoryBackend>());
-    Resources::ClearOverrides();
-    Random::InitState(seed);
-    {
-        Engine engine;
-        HeadlessRunner runner(engine);
-        std::string levelError;
-        Subscription failed(LevelManager::OnLevelFailed,
-                            [&](const LevelError& e) { levelError = e.ToString(); });
-        Resources::OverrideText(LevelManager::LevelResource(kBotLevel), text);
-        Settings::SetInt(kOpenLevelKey, kBotLevel);
-        Settings::SetInt(kOpenLevelTestKey, kBotLevel);
-        BuildGameScene();
-        const bool started = runner.RunUntil(
-            [&] {
-                return !levelError.empty() ||
-                       (LevelManager::i && LevelManager::i->gameStatus() == GameState::Playing);
-            },
-            opt.startSeconds);
-        LevelManager* lm = LevelManager::i;
-        if (!levelError.empty())
-            res.error = levelError;
-        else if (!started || !lm)
-            res.error = "the level did not start";
-        if (res.error.empty()) {
-            res.limitType = lm->limitType;
-            auto pick = [](int n) { return Random::Range(0, n); };
-            std::vector<Ref<Item>> chained;  // the pieces on the board when the last chain was dragged
-            bool pending = false;
-            auto countRemoved = [&] {
-                if (!pending) return;
-                for (const Ref<Item>& r : chained) res.removed += !r || r->destroying;
-                pending = false;
-            };
-            int refused = 0;
-            const double start = runner.elapsed();
-            double lastMove = start;
-            double noChainSince = -1;  // when the board was first seen still and without a chain
-            while (true) {
-                const GameState s = lm->gameStatus();
-                if (s == GameState::PreWinAnimations || s == GameState::Win) {
-                    countRemoved();
-                    res.won = true;
-                    res.left = lm->Limit;
-                    // The end-of-level bonus plays out before the result is final.
-                    runner.RunUntil([&] { return lm->gameStatus() != GameState::PreWinAnimations; }, 300);
-                    if (lm->gameStatus() != GameState::Win)
-                        res.error = "the end-of-level bonus did not finish";
-                    break;
-                }
-                if (IsLoss(s)) {
-                    countRemoved();
-                    break;
-                }
-                if (runner.elapsed() - start > opt.maxGameSeconds) {
-                    // Say what the play was waiting for.
-                    const bool settled = Settled(*lm);
-                    const bool chain =
-                        !FindBestChain(Snapshot(*lm), Focus(*lm), pick, opt.finder).cells.empty();
-                    res.error = "no result after " + std::to_string(static_cast<int>(opt.maxGameSeconds)) +
-                                " s of game time (" + std::to_string(res.moves) + " moves, the last at " +
-                                std::to_string(static_cast<int>(lastMove - start)) + " s; state " +
-                                std::string(Name(lm->gameStatus())) + "; board " +
-                                (settled ? "still" : "not still") + "; " + (chain ? "a" : "no") +
-                                " chain on the board)";
-                    break;
-                }
-                if (!Settled(*lm)) {
-                    runner.Step();
-                    continue;
-                }
-                countRemoved();
-                BotBoard board = Snapshot(*lm);
-                for (const auto& [c, r] : res.coveredCells) board.at(c, r).startable = false;
-                const Chain chain = FindBestChain(board, Focus(*lm), pick, opt.finder);
-                Camera* cam = Camera::main();
-                if (chain.cells.empty() || !cam) {
-                    // No chain: the game reshuffles on its own, soon.
-                    if (noChainSince < 0) noChainSince = runner.elapsed();
-                    if (runner.elapsed() - noChainSince > opt.maxNoChainSeconds) {
-                        res.error = "no chain on the still board for " +
-                                    std::to_string(static_cast<int>(opt.maxNoChainSeconds)) + " s after " +
-                                    std::to_string(res.moves) + " moves (no reshuffle)";
-                        break;
-                    }
-                    runner.Step();
-                    continue;
-                }
-                noChainSince = -1;
-                chained.clear();
-                for (Item* it : lm->GetItems()) chained.emplace_back(it);
-                const int movesBefore = lm->moveID;
-                bool covered = false;
-                for (size_t k = 0; k < chain.cells.size(); ++k) {
-                    const int i = chain.cells[k];
-                    const Square* sq = lm->GetSquare(i % board.cols, i / board.cols);
-                    const Vec3 p = cam->WorldToScreenPoint(sq->transform().position());
-                    if (k == 0)
-                        runner.Press({p.x, p.y});
-                    else
-                        runner.Move({p.x, p.y});
-                    runner.Step();
-                    if (k == 0 && EventSystem::PointerStartedOnUI(0)) {
-                        // The interface covers this cell: chains begin elsewhere from now on.
-                        res.coveredCells.emplace_back(i % board.cols, i / board.cols);
-                        covered = true;
-                        break;
-                    }
-                }
-                runner.Release();
-                runner.Step();
-                if (covered) continue;
-                if (lm->moveID == movesBefore) {
-                    if (++refused >= opt.maxRefusedChains) {
-                        res.error = "the game refused " + std::to_string(refused) + " chains in a row";
-                        break;
-                    }
-                    continue;
-                }
-                refused = 0;
-                ++res.moves;
-                lastMove = runner.elapsed();
-                pending = true;
-            }
-            res.stars = lm->stars;
-            res.score = LevelManager::Score;
-            res.gameSeconds = runner.elapsed();
-        }
-        engine.ApplicationQuit();
-    }
-    Resources::ClearOverrides();
-    res.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    return res;
-}
+// Plays a level text once with the given seed in the current context. The settings store,
+// the text overrides and the generator are set afresh, so plays in one context do not depend
+// on each other.
+PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& opt = {});
+
+// One play of a level file in a context of its own, made and destroyed here, so that plays
+// can run on several threads at once; the game's error lines are counted instead of printed.
+struct TaskResult {
+    PlayResult play;
+    int logErrors = 0;
+    std::string firstLogError;
+};
+TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed);
 
 }  // namespace mirlobo::bot

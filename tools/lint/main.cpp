@@ -5,10 +5,13 @@
 
 #include "board/level_lint.h"
 #include "platform/io/resources.h"
+#include "platform/core/context.h"
 
 using namespace mirlobo;
 
 int main(int argc, char** argv) {
+    mirlobo::Context context;  // the state of this program
+    mirlobo::ContextScope scope(context);
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: mirlobo-lint FILE...\nChecks level texts and reports errors and warnings.\n");

@@ -10,6 +10,7 @@
 #include "shell/music.h"
 #include "shell/sound_bank.h"
 #include "platform/audio/wav.h"
+#include "platform/core/context.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void Report(const AudioClip& clip) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mirlobo::Context context;  // the state of this program
+    mirlobo::ContextScope scope(context);
     if (argc != 2) {
         std::fprintf(stderr, "usage: mirlobo-sounds OUTDIR\n");
         return 2;

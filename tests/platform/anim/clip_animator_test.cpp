@@ -225,7 +225,7 @@ TEST_F(AnimatorTest, SpeedZeroPausesAndUnscaledModeRunsInPause) {
     Frames(20);
     EXPECT_FLOAT_EQ(go->transform().localScale.x, half);
     animator->speed = 1;
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     Frames(6);
     EXPECT_FLOAT_EQ(go->transform().localScale.x, half);
     animator->updateMode = AnimatorUpdateMode::UnscaledTime;

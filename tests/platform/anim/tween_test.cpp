@@ -124,13 +124,13 @@ TEST_F(TweenTest, KillStopsWithoutCallbackAndCompleteJumpsToTheEnd) {
 
 TEST_F(TweenTest, RealtimeTweensRunWhileTheGameIsPaused) {
     auto* overlay = go->AddComponent<Tint>();
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     Tweens::Fade(*overlay, 0, 0.5f).SetEase(Ease::Linear).SetUpdate(true);
     Tweens::LocalMoveX(tr, 1, 0.5f);
     Frames(15);
     EXPECT_NEAR(overlay->color.a, 0.5f, 1e-3f);
     EXPECT_FLOAT_EQ(tr.localPosition.x, 0);
-    Time::timeScale = 1;
+    Time::timeScale() = 1;
     Frames(30);
     EXPECT_FLOAT_EQ(tr.localPosition.x, 1);
 }
@@ -167,7 +167,7 @@ TEST_F(TweenTest, KillByObjectAndKillAllCancelDelayedCalls) {
 }
 
 TEST_F(TweenTest, DelayedCallUsesRealTimeUnlessAskedForGameTime) {
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     int real = 0, game = 0;
     Tweens::DelayedCall(0.25f, [&] { ++real; });
     Tweens::DelayedCall(
@@ -178,7 +178,7 @@ TEST_F(TweenTest, DelayedCallUsesRealTimeUnlessAskedForGameTime) {
     EXPECT_EQ(real, 1);
     Frames(60);
     EXPECT_EQ(game, 0);
-    Time::timeScale = 1;
+    Time::timeScale() = 1;
     Frames(15);
     EXPECT_EQ(game, 1);
     EXPECT_EQ(real, 1);

@@ -94,24 +94,24 @@ TEST_F(EngineTest, FixedStepsFollowGameTime) {
     auto fixed = std::count(calls.begin(), calls.end(), "a.FixedUpdate");
     EXPECT_NEAR(fixed, 50, 1);
     calls.clear();
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     Frames(30);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.FixedUpdate"), 0);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.Update"), 30) << "Update still runs while paused";
     calls.clear();
-    Time::timeScale = 1;
+    Time::timeScale() = 1;
     engine.Tick(5.f);  // a long stall: at most 8 steps in one frame
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.FixedUpdate"), 8);
 }
 
 TEST_F(EngineTest, TimeScaleAffectsGameTimeOnly) {
     Frames(60);
-    EXPECT_NEAR(Time::time, 1.0, 1e-3);
-    Time::timeScale = 0.5f;
+    EXPECT_NEAR(Time::time(), 1.0, 1e-3);
+    Time::timeScale() = 0.5f;
     Frames(60);
-    EXPECT_NEAR(Time::time, 1.5, 1e-3);
-    EXPECT_NEAR(Time::realtimeSinceStartup, 2.0, 1e-3);
-    EXPECT_NEAR(Time::unscaledTime, 2.0, 1e-3);
+    EXPECT_NEAR(Time::time(), 1.5, 1e-3);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2.0, 1e-3);
+    EXPECT_NEAR(Time::unscaledTime(), 2.0, 1e-3);
 }
 
 TEST_F(EngineTest, HandlesGoEmptyOnlyAfterTheDeferredDestruction) {
@@ -138,10 +138,10 @@ TEST_F(EngineTest, DestroyAfterADelayUsesGameTime) {
     Destroy(go, 0.5f);
     Frames(20);
     EXPECT_TRUE(ref);
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     Frames(60);
     EXPECT_TRUE(ref) << "a paused game does not run the delay down";
-    Time::timeScale = 1;
+    Time::timeScale() = 1;
     Frames(15);
     EXPECT_FALSE(ref);
 }

@@ -58,11 +58,11 @@ TEST_F(RoutineTest, GameTimeWaitsStopWhilePausedRealTimeWaitsDoNot) {
     Frames(61);
     EXPECT_EQ(game, 1);
     EXPECT_EQ(real, 1);
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     Frames(120);
     EXPECT_EQ(game, 1);
     EXPECT_EQ(real, 3);
-    Time::timeScale = 1;
+    Time::timeScale() = 1;
     Frames(60);
     EXPECT_EQ(game, 2);
 }
@@ -71,7 +71,7 @@ TEST_F(RoutineTest, WaitForSecondsResumesInTheFirstFrameAtOrAfterTheTime) {
     float resumedAt = -1;
     auto r = [](float* at) -> Routine {
         co_await WaitForSeconds(0.1f);
-        *at = Time::time;
+        *at = Time::time();
     };
     host->StartCoroutine(r(&resumedAt));
     Frames(5);
@@ -198,7 +198,7 @@ TEST_F(RoutineTest, FixedUpdateAndEndOfFrameWaits) {
     Frames(60);
     EXPECT_NEAR(fixed, 50, 1);
     EXPECT_EQ(ends, 60);
-    Time::timeScale = 0;
+    Time::timeScale() = 0;
     Frames(10);
     EXPECT_NEAR(fixed, 50, 1) << "no physics steps while paused";
 }

@@ -273,8 +273,8 @@ TEST_F(RenderTest, WorldTextSizeStepsKeepTexturesDuringScaleAnimations) {
 
 TEST(CameraTest, ScreenAndWorldPointsRoundTrip) {
     Engine engine;
-    Screen::width = 540;
-    Screen::height = 960;
+    Screen::width() = 540;
+    Screen::height() = 960;
     auto* cam = GameObject::Create("cam")->AddComponent<Camera>();
     cam->orthographicSize = 10.05f;
     const float ppu = 960 / 20.1f;

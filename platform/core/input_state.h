@@ -1,0 +1,33 @@
+#pragma once
+// Touches and keys as the input state of a context holds them (see input.h for the accessors).
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace mirlobo {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;  // screen pixels, origin at the bottom-left corner, y up
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class KeyCode {
+    None, Escape, Return, Space, Backspace, Tab, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Left, Right, Up, Down, PageUp, PageDown,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Count
+};
+struct InputState {
+    std::vector<Touch> touches;
+    Vec2 mouse;
+    bool held[3] = {}, down[3] = {}, up[3] = {};
+    bool keys[static_cast<int>(KeyCode::Count)] = {};
+    bool keysDown[static_cast<int>(KeyCode::Count)] = {};
+    bool keysUp[static_cast<int>(KeyCode::Count)] = {};
+};
+
+}  // namespace mirlobo

@@ -1,0 +1,120 @@
+#include "tools/bot/report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+namespace mirlobo::bot {
+
+namespace {
+
+std::string Fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+void PrintTable(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<size_t> width;
+    for (const auto& r : rows)
+        for (size_t c = 0; c < r.size(); ++c) {
+            if (width.size() <= c) width.push_back(0);
+            width[c] = std::max(width[c], r[c].size());
+        }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string line;
+        for (size_t c = 0; c < rows[i].size(); ++c) {
+            const std::string& cell = rows[i][c];
+            const std::string pad(width[c] - cell.size(), ' ');
+            // The first three columns are text and read left-aligned; numbers are right-aligned.
+            line += c < 3 ? cell + pad : pad + cell;
+            if (c + 1 < rows[i].size()) line += "  ";
+        }
+        std::printf("%s\n", line.c_str());
+        if (i == 0) {
+            size_t total = 0;
+            for (size_t w : width) total += w + 2;
+            std::printf("%s\n", std::string(total - 2, '-').c_str());
+        }
+    }
+}
+
+}  // namespace
+
+int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::string>& files,
+                const std::vector<Task>& tasks, const std::vector<TaskResult>& results, double wall, int jobs) {
+    std::vector<std::vector<std::string>> rows{{"level", "goal", "limit", "plays", "won", "stars", "left",
+                                                "score", "moves", "pieces/move", "game s/wall s"}};
+    std::vector<std::string> problems;
+    double allGame = 0, allWall = 0;
+    int failedPlays = 0;
+    for (size_t l = 0; l < infos.size(); ++l) {
+        const LevelInfo& info = infos[l];
+        int played = 0, won = 0, stars = 0, moves = 0, left = 0, logErrors = 0;
+        double score = 0, game = 0, wallSum = 0;
+        int64_t removed = 0;
+        std::set<std::pair<int, int>> covered;
+        for (size_t k = 0; k < tasks.size(); ++k) {
+            if (tasks[k].level != static_cast<int>(l)) continue;
+            const TaskResult& t = results[k];
+            const PlayResult& r = t.play;
+            covered.insert(r.coveredCells.begin(), r.coveredCells.end());
+            logErrors += t.logErrors;
+            if (t.logErrors > 0)
+                problems.push_back(files[l] + " seed " + std::to_string(tasks[k].seed) + ": " +
+                                   std::to_string(t.logErrors) + " error lines, first: " + t.firstLogError);
+            if (!r.error.empty()) {
+                ++failedPlays;
+                problems.push_back(files[l] + " seed " + std::to_string(tasks[k].seed) + ": " + r.error);
+                continue;
+            }
+            ++played;
+            won += r.won;
+            stars += r.stars;
+            if (r.won) left += r.left;
+            score += r.score;
+            moves += r.moves;
+            removed += r.removed;
+            game += r.gameSeconds;
+            wallSum += r.wallSeconds;
+        }
+        if (!covered.empty()) {
+            std::string cells;
+            for (const auto& [c, row] : covered) cells += " " + std::to_string(c) + "," + std::to_string(row);
+            problems.push_back(files[l] + ": the interface covers cells" + cells +
+                               " (a press there never reaches the board)");
+        }
+        allGame += game;
+        allWall += wallSum;
+        const std::string limit =
+            std::to_string(info.limit) + (info.limitType == LIMIT::TIME ? " s" : " moves");
+        rows.push_back({info.name, std::string(Name(info.target)), limit, std::to_string(played),
+                        played ? Fixed(100.0 * won / played, 0) + "%" : "-",
+                        played ? Fixed(static_cast<double>(stars) / played, 2) : "-",
+                        won ? Fixed(static_cast<double>(left) / won, 1) : "-",
+                        played ? Fixed(score / played, 0) : "-",
+                        played ? Fixed(static_cast<double>(moves) / played, 1) : "-",
+                        moves ? Fixed(static_cast<double>(removed) / moves, 2) : "-",
+                        wallSum > 0 ? Fixed(game / wallSum, 0) : "-"});
+    }
+    PrintTable(rows);
+    std::printf(
+        "\nwon: plays that met the goal; stars, score and moves: means over all plays; left: mean moves or\n"
+        "seconds left when the goal was met (won plays only); pieces/move: pieces removed from the board "
+        "per\n"
+        "chain, with what its lines and bonus flowers took along; game s/wall s: game time simulated per\n"
+        "second of one core.\n");
+    std::printf(
+        "\n%zu plays in %.1f s on %d threads: %.0f game seconds, %.0f game s per wall s in all, %.0f per "
+        "core.\n",
+        tasks.size(), wall, std::min<int>(jobs, static_cast<int>(tasks.size())), allGame,
+        wall > 0 ? allGame / wall : 0, allWall > 0 ? allGame / allWall : 0);
+    if (!problems.empty()) {
+        std::printf("\nproblems:\n");
+        for (const std::string& p : problems) std::printf("  %s\n", p.c_str());
+    }
+    return failedPlays;
+}
+
+}  // namespace mirlobo::bot
