@@ -1,172 +1,18 @@
-// The level bot: its chain search on small boards, and real plays of a small level.
+// The level bot: real plays of a small level, through the library and through the program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/io/resources.h"
 #include "tools/bot/bot_play.h"
-#include "tools/bot/chain_finder.h"
 
 using namespace mirlobo;
 using namespace mirlobo::bot;
 
 namespace {
-
-BotBoard Board(const std::vector<std::string>& rows) {
-    std::string error;
-    const auto b = BotBoard::FromRows(rows, error);
-    EXPECT_TRUE(b) << error;
-    return b ? *b : BotBoard{};
-}
-
-int First(int) {
-    return 1;
-}  // never replaces the first of equally good chains
-int Last(int) {
-    return 0;
-}  // always takes the latest of equally good chains
-
-// A chain the chain input would take: 3 or more distinct touchable cells of one colour,
-// each a horizontal, vertical or diagonal neighbour of the one before.
-::testing::AssertionResult IsValidChain(const BotBoard& b, const Chain& c) {
-    if (c.length() < 3) return ::testing::AssertionFailure() << "only " << c.length() << " pieces";
-    std::set<int> seen;
-    for (size_t k = 0; k < c.length(); ++k) {
-        const int i = c.cells[k];
-        if (!b.Chainable(i)) return ::testing::AssertionFailure() << "cell " << i << " cannot be chained";
-        if (!seen.insert(i).second) return ::testing::AssertionFailure() << "cell " << i << " twice";
-        if (b.cells[static_cast<size_t>(i)].color != b.cells[static_cast<size_t>(c.cells[0])].color)
-            return ::testing::AssertionFailure() << "cell " << i << " has another colour";
-        if (k > 0) {
-            const int j = c.cells[k - 1];
-            const int dc = std::abs(i % b.cols - j % b.cols), dr = std::abs(i / b.cols - j / b.cols);
-            if (dc > 1 || dr > 1)
-                return ::testing::AssertionFailure() << "cells " << j << " and " << i << " do not touch";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-TEST(BotBoardText, MarksAndMistakes) {
-    const BotBoard b = Board({"0c 1b . -", "2B I 3s 4cb"});
-    ASSERT_EQ(b.cols, 4);
-    EXPECT_TRUE(b.at(0, 0).caged);
-    EXPECT_TRUE(b.at(1, 0).onBlock);
-    EXPECT_FALSE(b.at(2, 0).exists);
-    EXPECT_TRUE(b.at(3, 0).exists);
-    EXPECT_FALSE(b.at(3, 0).piece);
-    EXPECT_EQ(b.at(0, 1).kind, ItemsTypes::BOMB);
-    EXPECT_EQ(b.at(1, 1).kind, ItemsTypes::INGREDIENT);
-    EXPECT_TRUE(b.at(3, 1).caged && b.at(3, 1).onBlock);
-    for (const std::vector<std::string>& bad :
-         std::vector<std::vector<std::string>>{{"0 0", "0"}, {"0 x"}, {"0q"}}) {
-        std::string error;
-        EXPECT_FALSE(BotBoard::FromRows(bad, error));
-        EXPECT_FALSE(error.empty());
-    }
-}
-
-struct LengthCase {
-    const char* name;
-    std::vector<std::string> rows;
-    size_t length;  // 0: no chain
-};
-
-TEST(ChainFinder, FindsTheLongestChain) {
-    const std::vector<LengthCase> cases = {
-        {"snake beats blob", {"0 0 0 1 1", "2 2 0 1 1", "0 0 0 2 2"}, 7},
-        // Three dead ends: one of them must be left out.
-        {"bar with a stem", {"0 0 0 0 0", "1 1 0 1 1", "1 2 0 2 1"}, 6},
-        {"diagonal line", {"0 1 2 3", "4 0 5 1", "2 3 0 4", "5 1 4 0"}, 4},
-        {"two apart is no neighbour", {"0 1 0 2 0 1 0"}, 0},
-        {"a knight's move is no neighbour", {"0 1 2", "3 4 0", "5 0 1"}, 0},
-        {"holes and empty cells cut chains", {"0 . 0 - 0", "1 2 1 2 1", "0 . 0 - 0"}, 0},
-        {"pairs only", {"0 0 1 1", "2 2 3 3"}, 0},
-        {"whole board of one colour", {"1 1 1 1", "1 1 1 1", "1 1 1 1"}, 12},
-    };
-    for (const LengthCase& c : cases) {
-        const BotBoard b = Board(c.rows);
-        const Chain chain = FindBestChain(b, {}, First);
-        EXPECT_EQ(chain.length(), c.length) << c.name;
-        if (c.length) {
-            EXPECT_TRUE(IsValidChain(b, chain)) << c.name;
-        }
-    }
-}
-
-TEST(ChainFinder, NeverTouchesIngredients) {
-    // An ingredient that carries the chain's colour is still left out.
-    BotBoard b = Board({"0 0 0 0 0", "1 2 1 2 1"});
-    b.at(2, 0).kind = ItemsTypes::INGREDIENT;
-    Chain chain = FindBestChain(b, {}, First);
-    EXPECT_EQ(chain.length(), 0u);
-    b = Board({"0 I 0 0", "0 1 I 1", "0 2 1 2"});
-    chain = FindBestChain(b, {Target::COLLECT, {}}, First);
-    ASSERT_TRUE(IsValidChain(b, chain));
-    EXPECT_EQ(chain.length(), 3u);
-    for (int i : chain.cells) EXPECT_NE(b.cells[static_cast<size_t>(i)].kind, ItemsTypes::INGREDIENT);
-}
-
-struct GoalCase {
-    const char* name;
-    GoalFocus goal;
-    std::vector<std::string> rows;
-    int colour;     // colour of the chain that must be chosen
-    int goalWorth;  // goal pieces in it
-};
-
-TEST(ChainFinder, PrefersChainsThatAdvanceTheGoal) {
-    // In every board a long chain of colour 0 competes with a short one that helps the goal.
-    const std::vector<GoalCase> cases = {
-        {"score: the longest", {Target::SCORE, {}}, {"0 0 0 0 0", "1 1 1 2 2"}, 0, 0},
-        {"items: a wanted colour", {Target::ITEMS, {1}}, {"0 0 0 0 0", "1 1 1 2 2"}, 1, 3},
-        {"items: colours already done count nothing", {Target::ITEMS, {2}}, {"0 0 0 0 0", "1 1 1 2 2"}, 0, 0},
-        {"blocks: pieces on tiles", {Target::BLOCKS, {}}, {"0 0 0 0 0", "1b 1 1 2 2"}, 1, 1},
-        {"cages: caged pieces", {Target::CAGES, {}}, {"0 0 0 0 0", "1 1c 1c 2 2"}, 1, 2},
-        {"bombs: a bomb", {Target::BOMBS, {}}, {"0 0 0 0 0", "1 1 1B 2 2"}, 1, 1},
-        {"collect: the way under an ingredient",
-         {Target::COLLECT, {}},
-         {"0 0 0 0 0 2", "2 3 I 3 3 2", "1 1 1 2 3 3"},
-         1,
-         1},
-    };
-    for (const GoalCase& c : cases) {
-        const BotBoard b = Board(c.rows);
-        const Chain chain = FindBestChain(b, c.goal, First);
-        ASSERT_TRUE(IsValidChain(b, chain)) << c.name;
-        EXPECT_EQ(b.cells[static_cast<size_t>(chain.cells[0])].color, c.colour) << c.name;
-        EXPECT_EQ(chain.goal, c.goalWorth) << c.name;
-        // Among chains that help the goal equally, the longer one wins.
-        if (c.goal.target == Target::CAGES) {
-            EXPECT_EQ(chain.length(), 3u) << c.name;
-        }
-    }
-}
-
-TEST(ChainFinder, EqualChainsAreToldApartByThePick) {
-    const BotBoard b = Board({"0 0 0 2", "2 1 2 2", "1 1 3 3"});
-    const Chain first = FindBestChain(b, {}, First);
-    const Chain last = FindBestChain(b, {}, Last);
-    ASSERT_TRUE(IsValidChain(b, first));
-    ASSERT_TRUE(IsValidChain(b, last));
-    EXPECT_EQ(first.length(), 3u);
-    EXPECT_EQ(last.length(), 3u);
-    EXPECT_NE(first.cells, last.cells);
-}
-
-TEST(ChainFinder, ABudgetStillGivesAValidChain) {
-    // A board of one colour has more paths than any budget; the search still answers.
-    std::vector<std::string> rows(9, "0 0 0 0 0 0 0 0 0");
-    const BotBoard b = Board(rows);
-    const Chain chain = FindBestChain(b, {}, First, FinderOptions{500});
-    EXPECT_TRUE(IsValidChain(b, chain));
-    EXPECT_GE(chain.length(), 20u);
-}
 
 std::string EasyLevel() {
     const auto text = Resources::ReadFile(MIRLOBO_FIXTURES "/levels/bot_easy.txt");

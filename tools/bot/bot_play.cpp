@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board_model.h"
+#include "board/chain_search.h"
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "match/item.h"
@@ -30,28 +32,6 @@ namespace mirlobo::bot {
 
 bool IsLoss(GameState s) {
     return s == GameState::GameOver || s == GameState::PreFailed || s == GameState::PreFailedBomb;
-}
-
-BotBoard Snapshot(const LevelManager& lm) {
-    BotBoard b;
-    b.cols = lm.maxCols;
-    b.rows = lm.maxRows;
-    b.cells.resize(static_cast<size_t>(b.cols * b.rows));
-    for (int r = 0; r < b.rows; ++r)
-        for (int c = 0; c < b.cols; ++c) {
-            BotCell& cell = b.at(c, r);
-            const Square* s = lm.GetSquare(c, r);
-            if (!s || s->type == SquareTypes::NONE) continue;
-            cell.exists = true;
-            cell.caged = s->type == SquareTypes::WIREBLOCK;
-            cell.onBlock = s->type == SquareTypes::BLOCK;
-            const Item* it = s->item.get();
-            if (!it || it->destroying) continue;
-            cell.piece = true;
-            cell.color = it->COLOR;
-            cell.kind = it->CurrentType;
-        }
-    return b;
 }
 
 GoalFocus Focus(const LevelManager& lm) {
@@ -119,6 +99,8 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
             const double start = runner.elapsed();
             double lastMove = start;
             double noChainSince = -1;  // when the board was first seen still and without a chain
+            BoardModel board;          // the still board, refilled before each chain
+            std::vector<char> startable;
             while (true) {
                 const GameState s = lm->gameStatus();
                 if (s == GameState::PreWinAnimations || s == GameState::Win) {
@@ -139,7 +121,7 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     // Say what the play was waiting for.
                     const bool settled = Settled(*lm);
                     const bool chain =
-                        !FindBestChain(Snapshot(*lm), Focus(*lm), pick, opt.finder).cells.empty();
+                        !FindBestChain(lm->Model(), Focus(*lm), {}, pick, opt.finder).cells.empty();
                     res.error = "no result after " + std::to_string(static_cast<int>(opt.maxGameSeconds)) +
                                 " s of game time (" + std::to_string(res.moves) + " moves, the last at " +
                                 std::to_string(static_cast<int>(lastMove - start)) + " s; state " +
@@ -153,9 +135,14 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     continue;
                 }
                 countRemoved();
-                BotBoard board = Snapshot(*lm);
-                for (const auto& [c, r] : res.coveredCells) board.at(c, r).startable = false;
-                const Chain chain = FindBestChain(board, Focus(*lm), pick, opt.finder);
+                lm->FillModel(board);
+                // Chains begin anywhere (an empty list) until the interface covered a cell.
+                startable.clear();
+                if (!res.coveredCells.empty()) {
+                    startable.assign(board.cells.size(), 1);
+                    for (const auto& [c, r] : res.coveredCells) startable[static_cast<size_t>(board.Index(c, r))] = 0;
+                }
+                const ChainChoice chain = FindBestChain(board, Focus(*lm), startable, pick, opt.finder);
                 Camera* cam = Camera::main();
                 if (chain.cells.empty() || !cam) {
                     // No chain: the game reshuffles on its own, soon.
@@ -176,7 +163,8 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                 bool covered = false;
                 for (size_t k = 0; k < chain.cells.size(); ++k) {
                     const int i = chain.cells[k];
-                    const Square* sq = lm->GetSquare(i % board.cols, i / board.cols);
+                    const CellPos at = board.Pos(i);
+                    const Square* sq = lm->GetSquare(at.col, at.row);
                     const Vec3 p = cam->WorldToScreenPoint(sq->transform().position());
                     if (k == 0)
                         runner.Press({p.x, p.y});
@@ -185,7 +173,7 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     runner.Step();
                     if (k == 0 && EventSystem::PointerStartedOnUI(0)) {
                         // The interface covers this cell: chains begin elsewhere from now on.
-                        res.coveredCells.emplace_back(i % board.cols, i / board.cols);
+                        res.coveredCells.emplace_back(at.col, at.row);
                         covered = true;
                         break;
                     }

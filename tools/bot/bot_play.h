@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/chain_search.h"
 #include "board/types.h"
-#include "tools/bot/chain_finder.h"
 
 namespace mirlobo {
 class LevelManager;
@@ -24,7 +24,7 @@ struct PlayOptions {
     float startSeconds = 30;       // time allowed for the banner and the board to appear
     int maxRefusedChains = 30;     // chains in a row that the game did not take as a move
     float maxNoChainSeconds = 60;  // a still board without any chain for this long is given up
-    FinderOptions finder;
+    ChainSearchOptions finder;
 };
 
 struct PlayResult {
@@ -44,9 +44,7 @@ struct PlayResult {
 
 bool IsLoss(GameState s);
 
-// The board as the chain finder sees it.
-BotBoard Snapshot(const LevelManager& lm);
-
+// What the level's goal asks of the next chain.
 GoalFocus Focus(const LevelManager& lm);
 
 // The board is still and takes a chain: nothing falls, is being destroyed or flies, and
