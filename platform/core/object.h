@@ -236,22 +236,33 @@ private:
 namespace detail {
 // A cross-cast (to an interface such as Tintable) walks the class hierarchy and compares
 // type names. Where T lies inside an object depends only on the object's most-derived
-// type, so the offset (or "not a T") is found once per type and reused.
+// type, so the offset (or "not a T") is found once per type and reused. The table is
+// probed linearly from the type's place, so two types that meet at one place each keep
+// their own entry (a table of one entry per place made such a pair cast on every call, and
+// where the types land changes with every build).
 template <class T>
 T* ComponentCast(Component* c) {
     constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
+    constexpr std::size_t kPlaces = 64;  // the hash below keeps the top 6 bits
     struct Entry {
         const std::type_info* type = nullptr;
         std::ptrdiff_t offset = 0;
     };
-    static thread_local Entry known[64];  // by type address; a clash only costs a cast
+    static thread_local Entry known[kPlaces];
     const std::type_info* type = &typeid(*c);
     char* whole = static_cast<char*>(dynamic_cast<void*>(c));
-    Entry& e = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) % 64];
-    if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole + e.offset);
-    T* t = dynamic_cast<T*>(c);
-    e = {type, t ? reinterpret_cast<char*>(t) - whole : kNotT};
-    return t;
+    // Type records lie close together: a multiplicative hash spreads them over the table.
+    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ull;  // 2^64 divided by the golden ratio
+    std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * kSpread) >> 58);
+    for (std::size_t probe = 0; probe < kPlaces; ++probe, at = (at + 1) % kPlaces) {
+        Entry& e = known[at];
+        if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole + e.offset);
+        if (e.type) continue;
+        T* t = dynamic_cast<T*>(c);
+        e = {type, t ? reinterpret_cast<char*>(t) - whole : kNotT};
+        return t;
+    }
+    return dynamic_cast<T*>(c);  // more types than places: not remembered
 }
 }  // namespace detail
 
