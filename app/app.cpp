@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/scenes.h"
 #include "match/level_print.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -20,7 +21,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_window.h"
-#include "app/scenes.h"
 
 namespace mirlobo {
 
@@ -131,8 +131,10 @@ int RunWindow(const AppOptions& o) {
             if (engine.frame() == 1) Log::Debug("start-up: first frame drawn after {:.0f} ms", SinceStart());
             if (o.screenshot && !shotTaken && Time::realtimeSinceStartup() >= o.screenshotAfter) {
                 shotTaken = true;
-                if (!SavePng(window.renderer(), *o.screenshot)) status = 1;
-                else Log::Info("screenshot written to {}", *o.screenshot);
+                if (!SavePng(window.renderer(), *o.screenshot))
+                    status = 1;
+                else
+                    Log::Info("screenshot written to {}", *o.screenshot);
             }
             if (driver.finished()) engine.RequestQuit();
         });

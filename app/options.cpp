@@ -11,8 +11,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     if (x == std::string::npos) return false;
     auto a = std::from_chars(s.data(), s.data() + x, w);
     auto b = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
-    return a.ec == std::errc{} && a.ptr == s.data() + x && b.ec == std::errc{} && b.ptr == s.data() + s.size() &&
-           w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
+    return a.ec == std::errc{} && a.ptr == s.data() + x && b.ec == std::errc{} &&
+           b.ptr == s.data() + s.size() && w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
 }
 }  // namespace
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <thread>
 
+#include "app/script_runner.h"
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
-#include "match/settings_keys.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
-#include "app/script_runner.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -52,7 +52,7 @@ namespace {
 
 // In the window the script's input joins the frame's real input.
 class DirectInput : public ScriptInput {
-public:
+  public:
     void Press(Vec2 p) override { Input::PointerDown(p); }
     void Move(Vec2 p) override { Input::PointerMove(p); }
     void Release(Vec2 p) override { Input::PointerUp(p); }
@@ -61,10 +61,18 @@ public:
 
 }  // namespace
 
-void HeadlessScriptInput::Press(Vec2 p) { runner_.Press(p); }
-void HeadlessScriptInput::Move(Vec2 p) { runner_.Move(p); }
-void HeadlessScriptInput::Release(Vec2 p) { runner_.Release(p); }
-void HeadlessScriptInput::Key(KeyCode k, bool down) { down ? runner_.KeyDown(k) : runner_.KeyUp(k); }
+void HeadlessScriptInput::Press(Vec2 p) {
+    runner_.Press(p);
+}
+void HeadlessScriptInput::Move(Vec2 p) {
+    runner_.Move(p);
+}
+void HeadlessScriptInput::Release(Vec2 p) {
+    runner_.Release(p);
+}
+void HeadlessScriptInput::Key(KeyCode k, bool down) {
+    down ? runner_.KeyDown(k) : runner_.KeyUp(k);
+}
 
 int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& request) {
     if (!request.script) return -1;

@@ -25,14 +25,14 @@ int StartScenes(Engine& engine, const SceneRequest& request);
 
 // A script's touches and keys fed to the headless runner's queue.
 class HeadlessScriptInput : public ScriptInput {
-public:
+  public:
     explicit HeadlessScriptInput(HeadlessRunner& r) : runner_(r) {}
     void Press(Vec2 p) override;
     void Move(Vec2 p) override;
     void Release(Vec2 p) override;
     void Key(KeyCode k, bool down) override;
 
-private:
+  private:
     HeadlessRunner& runner_;
 };
 
@@ -42,14 +42,14 @@ int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& r
 
 // Drives a scenario script inside the window's frame loop, one step per frame.
 class SceneDriver {
-public:
+  public:
     SceneDriver(Engine& engine, const SceneRequest& request);
     ~SceneDriver();
     void BeforeFrame();
     bool finished() const { return finished_; }
     int exitStatus() const { return status_; }
 
-private:
+  private:
     struct Lines;
     Engine& engine_;
     SceneRequest request_;

@@ -4,8 +4,10 @@
 #include <sstream>
 #include <string_view>
 
-#include "match/level_manager.h"
+#include "app/state_dump.h"
 #include "match/item.h"
+#include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -13,9 +15,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
-#include "match/settings_keys.h"
 #include "shell/game_scene.h"
-#include "app/state_dump.h"
 
 namespace mirlobo {
 
@@ -61,14 +61,16 @@ void PutPiece(Item& it, int colour, const std::string& kind, int value) {
     it.NextType = ItemsTypes::NONE;
     it.SetColor(colour);
     if (kind == "VERTICAL_STRIPPED" || kind == "HORIZONTAL_STRIPPED") {
-        const ItemsTypes t = kind == "VERTICAL_STRIPPED" ? ItemsTypes::VERTICAL_STRIPPED : ItemsTypes::HORIZONTAL_STRIPPED;
+        const ItemsTypes t = kind == "VERTICAL_STRIPPED" ? ItemsTypes::VERTICAL_STRIPPED
+                                                         : ItemsTypes::HORIZONTAL_STRIPPED;
         it.CurrentType = it.debugType = t;
         it.StripeEffect(t);
     } else if (kind == "BOMB") {
         const bool wasBomb = it.CurrentType == ItemsTypes::BOMB;
         it.CurrentType = it.debugType = ItemsTypes::BOMB;
         it.bombTimer = value;
-        if (it.sprRenderer && colour < static_cast<int>(it.bombItems.size())) it.sprRenderer->sprite = it.bombItems[colour];
+        if (it.sprRenderer && colour < static_cast<int>(it.bombItems.size()))
+            it.sprRenderer->sprite = it.bombItems[colour];
         if (!wasBomb) it.BombScale();
         it.SetupBomb();
     } else if (kind == "INGREDIENT") {
@@ -77,7 +79,8 @@ void PutPiece(Item& it, int colour, const std::string& kind, int value) {
         LevelManager* lm = LevelManager::i();
         std::string picture;
         if (lm && value < static_cast<int>(lm->ingrTarget.size())) picture = lm->ingrTarget[value].sprite;
-        if (picture.empty() && value < static_cast<int>(it.ingredientItems.size())) picture = it.ingredientItems[value];
+        if (picture.empty() && value < static_cast<int>(it.ingredientItems.size()))
+            picture = it.ingredientItems[value];
         if (it.sprRenderer && !picture.empty()) it.sprRenderer->sprite = picture;
     } else {
         it.CurrentType = it.debugType = ItemsTypes::NONE;
@@ -119,7 +122,8 @@ struct ScriptLine {
     bool Cells(size_t first, size_t minCount, size_t maxCount) {
         if (words.size() - first < minCount || words.size() - first > maxCount) {
             error = cmd() + " takes " +
-                    (minCount == maxCount ? std::to_string(minCount) : "at least " + std::to_string(minCount)) +
+                    (minCount == maxCount ? std::to_string(minCount)
+                                          : "at least " + std::to_string(minCount)) +
                     " cell(s) written C,R";
             return false;
         }
@@ -189,13 +193,16 @@ bool ParseSetCommand(ScriptLine& l) {
         const auto colon = k.find(':');
         c.kindName = k.substr(0, colon);
         if (c.kindName == "BOMB" || c.kindName == "INGREDIENT") {
-            if (colon == std::string::npos || !ParseInt(k.substr(colon + 1), c.kindValue) || c.kindValue < 0) {
+            if (colon == std::string::npos || !ParseInt(k.substr(colon + 1), c.kindValue) ||
+                c.kindValue < 0) {
                 l.error = c.kindName + " needs a number: " + c.kindName + ":N";
                 return false;
             }
-        } else if (colon != std::string::npos ||
-                   (c.kindName != "NONE" && c.kindName != "VERTICAL_STRIPPED" && c.kindName != "HORIZONTAL_STRIPPED")) {
-            l.error = "\"" + k + "\" is not a kind (NONE, VERTICAL_STRIPPED, HORIZONTAL_STRIPPED, BOMB:TIMER, INGREDIENT:INDEX)";
+        } else if (colon != std::string::npos || (c.kindName != "NONE" && c.kindName != "VERTICAL_STRIPPED" &&
+                                                  c.kindName != "HORIZONTAL_STRIPPED")) {
+            l.error = "\"" + k +
+                      "\" is not a kind (NONE, VERTICAL_STRIPPED, HORIZONTAL_STRIPPED, BOMB:TIMER, "
+                      "INGREDIENT:INDEX)";
             return false;
         }
     }
@@ -284,8 +291,8 @@ std::optional<Vec2> ScriptRunner::CellToScreen(Vec2 cell, int line) {
     const int col = static_cast<int>(cell.x), row = static_cast<int>(cell.y);
     Square* sq = lm ? lm->GetSquare(col, row) : nullptr;
     if (!sq || !cam) {
-        Fail(2, "line " + std::to_string(line) + ": there is no cell " + std::to_string(col) + "," + std::to_string(row) +
-                    (lm ? "" : " (no level is loaded)"));
+        Fail(2, "line " + std::to_string(line) + ": there is no cell " + std::to_string(col) + "," +
+                    std::to_string(row) + (lm ? "" : " (no level is loaded)"));
         return std::nullopt;
     }
     return cam->WorldToScreenPoint(sq->transform().position()).xy();
@@ -296,13 +303,14 @@ bool ScriptRunner::Settled() const {
     if (!lm) return true;
     switch (lm->gameStatus()) {
         case GameState::Playing: {
-            if (lm->dragBlocked || lm->ingredientFly || lm->CheckFlowerStillFly() || !lm->IsAllItemsFallDown() ||
-                !lm->IsAllDestoyFinished())
+            if (lm->dragBlocked || lm->ingredientFly || lm->CheckFlowerStillFly() ||
+                !lm->IsAllItemsFallDown() || !lm->IsAllDestoyFinished())
                 return false;
             // A piece counts as fallen from 30 % of its way; a finger finds it only where it
             // rests, so every piece must have arrived.
             for (Item* it : lm->GetItems())
-                if (it->square && Vec2::Distance(it->transform().position().xy(), it->square->transform().position().xy()) > 0.02f)
+                if (it->square && Vec2::Distance(it->transform().position().xy(),
+                                                 it->square->transform().position().xy()) > 0.02f)
                     return false;
             return true;
         }
@@ -351,12 +359,13 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             Square* sq = lm ? lm->GetSquare(col, row) : nullptr;
             Item* it = sq ? sq->item.get() : nullptr;
             if (!it) {
-                Fail(2, "line " + std::to_string(c.line) + ": cell " + std::to_string(col) + "," + std::to_string(row) +
-                            " holds no piece");
+                Fail(2, "line " + std::to_string(c.line) + ": cell " + std::to_string(col) + "," +
+                            std::to_string(row) + " holds no piece");
                 return false;
             }
             if (c.colour >= lm->colorLimit)
-                Log::Warning("line {}: colour {} is not used by this level ({} colours)", c.line, c.colour, lm->colorLimit);
+                Log::Warning("line {}: colour {} is not used by this level ({} colours)", c.line, c.colour,
+                             lm->colorLimit);
             PutPiece(*it, c.colour, c.kindName, c.kindValue);
             return false;
         }
@@ -377,8 +386,11 @@ bool ScriptRunner::Start(ScriptCommand& c) {
                 Fail(2, "line " + std::to_string(c.line) + ": the dump has no key \"" + c.key + "\"");
                 return false;
             }
-            const bool same = got == c.text || (got.size() >= 2 && got.front() == '"' && got.substr(1, got.size() - 2) == c.text);
-            if (!same) Fail(1, "line " + std::to_string(c.line) + ": expected " + c.key + " " + c.text + ", got " + got);
+            const bool same = got == c.text || (got.size() >= 2 && got.front() == '"' &&
+                                                got.substr(1, got.size() - 2) == c.text);
+            if (!same)
+                Fail(1, "line " + std::to_string(c.line) + ": expected " + c.key + " " + c.text + ", got " +
+                            got);
             return false;
         }
         default:
@@ -411,8 +423,10 @@ bool ScriptRunner::Continue() {
             auto p = CellToScreen(c.cells[s], c.line);
             if (!p) return false;
             lastPointer_ = *p;
-            if (s == 0) input_.Press(*p);
-            else input_.Move(*p);
+            if (s == 0)
+                input_.Press(*p);
+            else
+                input_.Move(*p);
             return true;
         }
         case ScriptCommand::Press:
@@ -422,8 +436,10 @@ bool ScriptRunner::Continue() {
                 auto p = CellToScreen(c.cells[0], c.line);
                 if (!p) return false;
                 lastPointer_ = *p;
-                if (c.kind == ScriptCommand::Move) input_.Move(*p);
-                else input_.Press(*p);
+                if (c.kind == ScriptCommand::Move)
+                    input_.Move(*p);
+                else
+                    input_.Press(*p);
                 return true;
             }
             if (c.kind == ScriptCommand::Tap && s == 1) {

@@ -27,7 +27,7 @@ class Engine;
 
 // Where the script's touches and keys go: the headless runner's queue or the window's input.
 class ScriptInput {
-public:
+  public:
     virtual ~ScriptInput() = default;
     virtual void Press(Vec2 screen) = 0;
     virtual void Move(Vec2 screen) = 0;
@@ -38,9 +38,9 @@ public:
 struct ScriptCommand {
     enum Kind { Level, Drag, Press, Move, Release, Tap, Key, Wait, Settle, Set, Dump, Expect } kind;
     int line = 0;
-    std::string text;               // level argument, key name, expected value
-    std::string key;                // expect: the dump key
-    std::vector<Vec2> cells;        // (col, row) pairs
+    std::string text;         // level argument, key name, expected value
+    std::string key;          // expect: the dump key
+    std::vector<Vec2> cells;  // (col, row) pairs
     float seconds = 0;
     int colour = 0;
     std::string kindName = "NONE";  // set: the piece kind
@@ -51,7 +51,7 @@ struct ScriptCommand {
 std::optional<ScriptCommand> ParseScriptLine(const std::string& line, int number, std::string& error);
 
 class ScriptRunner {
-public:
+  public:
     ScriptRunner(Engine& engine, ScriptInput& input, std::ostream& out, std::ostream& err);
 
     // Queues a line; a malformed line ends the script with status 2.
@@ -66,7 +66,7 @@ public:
         if (status_ < 0) status_ = 0;
     }
 
-private:
+  private:
     bool Start(ScriptCommand& c);  // false when the command needs no frames
     bool Continue();               // true while the active command needs more frames
     void Fail(int status, const std::string& message);

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "match/level_manager.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 
 namespace mirlobo {
 
@@ -12,14 +12,26 @@ std::string Quote(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) out += fmt::format("\\u{:04x}", c);
-                else out += c;
+                if (static_cast<unsigned char>(c) < 0x20)
+                    out += fmt::format("\\u{:04x}", c);
+                else
+                    out += c;
         }
     }
     return out + "\"";
@@ -44,7 +56,8 @@ std::string DumpState(const LevelManager& lm) {
     field("TargetBombs", std::to_string(lm.TargetBombs));
     field("bombsCollect", std::to_string(lm.bombsCollect));
     std::string ingr = "[";
-    for (size_t k = 0; k < lm.ingrTarget.size(); ++k) ingr += (k ? "," : "") + std::to_string(lm.ingrTarget[k].count);
+    for (size_t k = 0; k < lm.ingrTarget.size(); ++k)
+        ingr += (k ? "," : "") + std::to_string(lm.ingrTarget[k].count);
     field("ingrTarget", ingr + "]");
     field("dragBlocked", lm.dragBlocked ? "true" : "false");
     field("moveID", std::to_string(lm.moveID));
@@ -66,10 +79,12 @@ std::string DumpState(const LevelManager& lm) {
             layers += "]";
             std::string item = "null";
             if (const Item* it = sq->item.get())
-                item = fmt::format("{{\"COLOR\":{},\"CurrentType\":{},\"NextType\":{},\"bombTimer\":{}}}", it->COLOR,
-                                   Quote(Name(it->CurrentType)), Quote(Name(it->NextType)), it->bombTimer);
-            cells += fmt::format("{}{{\"col\":{},\"row\":{},\"type\":{},\"layers\":{},\"cageHP\":{},\"item\":{}}}",
-                                 first ? "" : ",", col, row, Quote(Name(sq->type)), layers, sq->cageHP, item);
+                item = fmt::format("{{\"COLOR\":{},\"CurrentType\":{},\"NextType\":{},\"bombTimer\":{}}}",
+                                   it->COLOR, Quote(Name(it->CurrentType)), Quote(Name(it->NextType)),
+                                   it->bombTimer);
+            cells += fmt::format(
+                "{}{{\"col\":{},\"row\":{},\"type\":{},\"layers\":{},\"cageHP\":{},\"item\":{}}}",
+                first ? "" : ",", col, row, Quote(Name(sq->type)), layers, sq->cageHP, item);
             first = false;
         }
     field("cells", cells + "]");
@@ -84,8 +99,10 @@ std::string DumpValue(const std::string& json, const std::string& key) {
     for (size_t i = 0; i < json.size(); ++i) {
         const char c = json[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (depth == 1 && c == '"' && json.compare(i, needle.size(), needle) == 0) {
@@ -95,22 +112,30 @@ std::string DumpValue(const std::string& json, const std::string& key) {
             for (; end < json.size(); ++end) {
                 const char e = json[end];
                 if (s) {
-                    if (e == '\\') ++end;
-                    else if (e == '"') s = false;
+                    if (e == '\\')
+                        ++end;
+                    else if (e == '"')
+                        s = false;
                     continue;
                 }
-                if (e == '"') s = true;
-                else if (e == '[' || e == '{') ++d;
+                if (e == '"')
+                    s = true;
+                else if (e == '[' || e == '{')
+                    ++d;
                 else if (e == ']' || e == '}') {
                     if (d == 0) break;
                     --d;
-                } else if (e == ',' && d == 0) break;
+                } else if (e == ',' && d == 0)
+                    break;
             }
             return json.substr(start, end - start);
         }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') ++depth;
-        else if (c == '}' || c == ']') --depth;
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
     }
     return "";
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
-#include "match/item.h"
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -146,10 +146,10 @@ void BM_CascadeMoves(benchmark::State& state) {
         }
         ++moves;
     }
-    state.counters["moves_per_s"] =
-        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
-    state.counters["game_s_per_s"] =
-        benchmark::Counter(static_cast<double>(Time::time()) - gameStart, benchmark::Counter::kIsRate);
+    state.counters["moves_per_s"] = benchmark::Counter(static_cast<double>(moves),
+                                                       benchmark::Counter::kIsRate);
+    state.counters["game_s_per_s"] = benchmark::Counter(static_cast<double>(Time::time()) - gameStart,
+                                                        benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CascadeMoves)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -8,7 +8,7 @@ using namespace mirlobo;
 
 namespace {
 class Spinner : public Component {
-public:
+  public:
     void Update() override { transform().localRotation += 1; }
 };
 Routine Waiter() {

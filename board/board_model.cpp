@@ -15,7 +15,9 @@ bool ParseCell(const std::string& t, ModelCell& c) {
     }
     if (t == "-") return true;
     if (t == "#" || t == "U" || t == "T") {
-        c.type = t == "#" ? SquareTypes::SOLIDBLOCK : t == "U" ? SquareTypes::UNDESTROYABLE : SquareTypes::THRIVING;
+        c.type = t == "#"   ? SquareTypes::SOLIDBLOCK
+                 : t == "U" ? SquareTypes::UNDESTROYABLE
+                            : SquareTypes::THRIVING;
         c.layers.push_back(c.type);
         return true;
     }
@@ -143,7 +145,8 @@ std::string BoardModel::ToText() const {
                         t += 'b';
                         break;
                     }
-                if (cell.type == SquareTypes::WIREBLOCK) t += cell.cageHP == 1 ? "c" : "c" + std::to_string(cell.cageHP);
+                if (cell.type == SquareTypes::WIREBLOCK)
+                    t += cell.cageHP == 1 ? "c" : "c" + std::to_string(cell.cageHP);
                 if (t.empty()) t = "-";
             }
             out += t;

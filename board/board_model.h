@@ -20,12 +20,12 @@ struct CellPos {
 };
 
 struct ModelPiece {
-    int color = 0;                          // colour index; an ingredient has 1000 + its goal entry
-    ItemsTypes kind = ItemsTypes::NONE;     // what the piece is now
-    ItemsTypes nextKind = ItemsTypes::NONE; // pending kind; NONE when none (the piece is reserved otherwise)
-    int bombTimer = 0;                      // moves left on a timed bomb
-    bool falling = false;                   // moving towards its cell
-    bool destroying = false;                // being destroyed
+    int color = 0;                           // colour index; an ingredient has 1000 + its goal entry
+    ItemsTypes kind = ItemsTypes::NONE;      // what the piece is now
+    ItemsTypes nextKind = ItemsTypes::NONE;  // pending kind; NONE when none (the piece is reserved otherwise)
+    int bombTimer = 0;                       // moves left on a timed bomb
+    bool falling = false;                    // moving towards its cell
+    bool destroying = false;                 // being destroyed
 
     // The goal entry of an ingredient piece, -1 for any other piece.
     int ingredient() const { return kind == ItemsTypes::INGREDIENT ? color - 1000 : -1; }
@@ -33,9 +33,9 @@ struct ModelPiece {
 };
 
 struct ModelCell {
-    bool present = false;                     // a square exists for this position
-    SquareTypes type = SquareTypes::EMPTY;    // NONE for a hole, else the top layer's kind or EMPTY
-    std::vector<SquareTypes> layers;          // layer kinds, bottom first
+    bool present = false;                   // a square exists for this position
+    SquareTypes type = SquareTypes::EMPTY;  // NONE for a hole, else the top layer's kind or EMPTY
+    std::vector<SquareTypes> layers;        // layer kinds, bottom first
     int cageHP = 0;
     std::optional<ModelPiece> piece;
 

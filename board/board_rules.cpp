@@ -197,7 +197,8 @@ MoveSearch FindPossibleMove(const BoardModel& m, int colours, int maxCol, int ma
                     out.cells.clear();
                     for (size_t k = 0; k < pat.cells.size(); ++k) {
                         const int col = c + pat.cells[k].dc, row = r + pat.cells[k].dr;
-                        if (PatternCellCounts(m.Find(col, row), COLOR, k == 0)) out.cells.push_back(m.Index(col, row));
+                        if (PatternCellCounts(m.Find(col, row), COLOR, k == 0))
+                            out.cells.push_back(m.Index(col, row));
                     }
                     if (out.cells.size() == pat.cells.size() && !BlocksHint(anchor->type)) {
                         out.found = true;

@@ -37,8 +37,8 @@ enum class ChainAction {
 
 struct ChainStep {
     ChainAction action = ChainAction::Ignore;
-    float offset = 0;       // the new grid distance from the chain's last cell to the touched cell
-    bool revisit = false;   // the touched piece is in the chain already (the bonus shift is checked)
+    float offset = 0;      // the new grid distance from the chain's last cell to the touched cell
+    bool revisit = false;  // the touched piece is in the chain already (the bonus shift is checked)
 };
 
 // One frame's touch of a piece that passed CanTouchChainPiece, given the cells of the chain
@@ -71,9 +71,9 @@ int NeighbourhoodCount(const BoardModel& m, int COLOR, int col, int row, int cou
 
 struct MoveSearch {
     bool found = false;
-    int pattern = 0;         // 1 to 26 on a hit
-    CellPos anchor;          // the anchor of the hit
-    bool scanned = false;    // at least one cell was looked at
+    int pattern = 0;       // 1 to 26 on a hit
+    CellPos anchor;        // the anchor of the hit
+    bool scanned = false;  // at least one cell was looked at
     // On a hit, the three cells of the hint; otherwise the cells that counted in the last
     // pattern tried (what the search's list holds after a fruitless scan).
     std::vector<int> cells;

@@ -13,8 +13,9 @@ int GoalWorth(const BoardModel& m, const GoalFocus& g, int cell) {
     const bool piece = exists && c.piece && !c.piece->destroying;
     switch (g.target) {
         case Target::ITEMS:
-            return piece && std::find(g.colours.begin(), g.colours.end(), c.piece->color) != g.colours.end() ? 1
-                                                                                                             : 0;
+            return piece && std::find(g.colours.begin(), g.colours.end(), c.piece->color) != g.colours.end()
+                       ? 1
+                       : 0;
         case Target::BLOCKS:
             return exists && c.type == SquareTypes::BLOCK ? 1 : 0;
         case Target::CAGES:
@@ -26,8 +27,8 @@ int GoalWorth(const BoardModel& m, const GoalFocus& g, int cell) {
             const CellPos p = m.Pos(cell);
             for (int r = 0; r < p.row; ++r) {
                 const ModelCell& above = m.at(p.col, r);
-                if (above.present && above.type != SquareTypes::NONE && above.piece && !above.piece->destroying &&
-                    above.piece->kind == ItemsTypes::INGREDIENT)
+                if (above.present && above.type != SquareTypes::NONE && above.piece &&
+                    !above.piece->destroying && above.piece->kind == ItemsTypes::INGREDIENT)
                     return 1;
             }
             return 0;
@@ -37,7 +38,8 @@ int GoalWorth(const BoardModel& m, const GoalFocus& g, int cell) {
     }
 }
 
-void ForEachChainFrom(const BoardModel& m, int start, const std::function<bool(const std::vector<int>&)>& visit) {
+void ForEachChainFrom(const BoardModel& m, int start,
+                      const std::function<bool(const std::vector<int>&)>& visit) {
     if (!IsChainable(m, start)) return;
     std::vector<char> inPath(m.cells.size(), 0);
     std::vector<int> path{start};

@@ -34,7 +34,8 @@ struct ChainSearchOptions {
 
 // Every chain of at least 3 pieces that starts at `start` (depth first, neighbours in the
 // order of ChainNeighbours), calling visit with each; visit returns false to stop.
-void ForEachChainFrom(const BoardModel& m, int start, const std::function<bool(const std::vector<int>&)>& visit);
+void ForEachChainFrom(const BoardModel& m, int start,
+                      const std::function<bool(const std::vector<int>&)>& visit);
 
 // The best chain of at least 3 pieces, or an empty chain when there is none. startable marks
 // the cells a chain may begin on (empty: every cell); pick(n) returns a number in [0, n).

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "match/level_manager.h"
+#include "match/game_sounds.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
-#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -51,7 +51,8 @@ void AnimatorHelper::BombFailed(GameObject* obj, Vec3 startPos, Vec3 endPos, flo
 Routine AnimatorHelper::BombFailedCor(Ref<GameObject> obj, Vec3 startPos, Vec3 endPos, float speed,
                                       Callback myCallback) {
     float startTime = Time::time();
-    if (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::PreWinAnimations) speed = kBonusSpeed;
+    if (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::PreWinAnimations)
+        speed = kBonusSpeed;
     Ref<GameObject> marker = obj ? obj->FindChild("BombSelection") : nullptr;
     SetOrder(marker.get(), kMarkerOrder);
     const float distance = Vec3::Distance(startPos, endPos);

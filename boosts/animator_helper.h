@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "match/bomb_failure_show.h"
+#include "platform/core/context.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
-#include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 

@@ -2,8 +2,9 @@
 // slide-in, and the fitting of the camera to the board.
 #include <algorithm>
 
-#include "match/level_manager.h"
 #include "match/item.h"
+#include "match/level_manager.h"
+#include "match/prefab_paths.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip.h"
 #include "platform/core/input.h"
@@ -11,7 +12,6 @@
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
-#include "match/prefab_paths.h"
 
 namespace mirlobo {
 
@@ -86,8 +86,8 @@ Square* LevelManager::CreateSquare(int col, int row, bool chessColor) {
     sq->col = col;
     sq->type = SquareTypes::EMPTY;
 
-    const SquareTypes floorKind =
-        index < levelSquaresFile.size() ? levelSquaresFile[index].block : SquareTypes::EMPTY;
+    const SquareTypes floorKind = index < levelSquaresFile.size() ? levelSquaresFile[index].block
+                                                                  : SquareTypes::EMPTY;
     auto addBlock = [&]() -> GameObject* {
         GameObject* layer = Resources::Instantiate(blockPrefab, go);
         if (!layer) return nullptr;
@@ -130,8 +130,8 @@ void LevelManager::CreateObstacles(int col, int row, Square* square, SquareTypes
     if (!square) return;
     SquareTypes kind = type;
     if (kind == SquareTypes::NONE) {
-        const size_t index =
-            static_cast<size_t>(row) * static_cast<size_t>(maxCols) + static_cast<size_t>(col);
+        const size_t index = static_cast<size_t>(row) * static_cast<size_t>(maxCols) +
+                             static_cast<size_t>(col);
         if (index >= levelSquaresFile.size()) return;
         kind = levelSquaresFile[index].obstacle;
     }
@@ -159,8 +159,8 @@ void LevelManager::CreateObstacles(int col, int row, Square* square, SquareTypes
             break;
         case SquareTypes::DOUBLESOLIDBLOCK: {
             addLayer(solidBlockPrefab, SquareTypes::SOLIDBLOCK, board_order::kObstacle);
-            if (GameObject* upper =
-                    addLayer(solidBlockPrefab, SquareTypes::SOLIDBLOCK, board_order::kUpperObstacle))
+            if (GameObject* upper = addLayer(solidBlockPrefab, SquareTypes::SOLIDBLOCK,
+                                             board_order::kUpperObstacle))
                 if (auto* sr = upper->GetComponent<SpriteRenderer>()) sr->sprite = doubleSolidBlock;
             break;
         }
@@ -295,8 +295,9 @@ void LevelManager::Scale(float defaultScale) {
         return CellWorldPosition(col, 0).x;
     };
     const float width = cellX(maxCols - 1) - cellX(0);
-    const float size =
-        width * static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) * 0.5f + 1.5f;
+    const float size = width * static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) *
+                           0.5f +
+                       1.5f;
     cam->orthographicSize = std::max(size, defaultScale);
 }
 

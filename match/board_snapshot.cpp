@@ -3,9 +3,9 @@
 #include "match/board_snapshot.h"
 
 #include "board/board_rules.h"
+#include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
-#include "match/item.h"
 
 namespace mirlobo {
 

@@ -2,8 +2,8 @@
 // The show of a timed bomb that ran out, as the bombs' rules start it. The component that
 // plays it (AnimatorHelper of boosts/) registers itself here while it lives; without one
 // the level is lost at once.
-#include "platform/core/context.h"
 #include <functional>
+#include "platform/core/context.h"
 
 #include "platform/core/math.h"
 

@@ -2,10 +2,10 @@
 // every cascade, and the failure of a bomb that ran out.
 #include <string>
 
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/bomb_failure_show.h"
 #include "match/item.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "match/tips_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "board/board_rules.h"
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/board_snapshot.h"
 #include "match/item.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics2d.h"
 
@@ -107,7 +107,8 @@ Routine LevelManager::FallingDown() {
         FillModel(model);
         falls.clear();
         SettleFalls(model, kFallPasses, falls);
-        for (const CellMove& mv : falls) MoveOnBoard(SquareAt(*this, model, mv.from), SquareAt(*this, model, mv.to));
+        for (const CellMove& mv : falls)
+            MoveOnBoard(SquareAt(*this, model, mv.from), SquareAt(*this, model, mv.to));
         if (!nearEmptySquareDetected) co_await WaitForSeconds(0.2f);
         CheckIngredient();
         eachCell([](Square* s) {

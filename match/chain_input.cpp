@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "board/board_rules.h"
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/board_snapshot.h"
+#include "match/game_sounds.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "match/line.h"
+#include "match/square.h"
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
 #include "platform/io/resources.h"
@@ -15,7 +16,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/event_system.h"
-#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -110,7 +110,8 @@ void LevelManager::ChainPass() {
     destroyAnyway.push_back(piece);
     const size_t len = destroyAnyway.size();
     if (GameSounds::current())
-        GameSounds::current()->PlayClip("selecting", std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
+        GameSounds::current()->PlayClip("selecting",
+                                        std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
     if (IsBonusPosition(len, extraItemEvery, extraCageAddItem)) {
         if (HasStandingCage(piece))
             extraCageAddItem += 1;  // a caged piece is never a bonus: the next positions move on

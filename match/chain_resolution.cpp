@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "match/flower.h"
+#include "match/game_sounds.h"
+#include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
-#include "match/flower.h"
-#include "match/item.h"
 #include "platform/core/random.h"
 #include "platform/render/sprite_renderer.h"
-#include "match/game_sounds.h"
 
 namespace mirlobo {
 

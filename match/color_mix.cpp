@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "match/level_manager.h"
+#include "match/game_sounds.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "platform/anim/clip.h"
 #include "platform/anim/tween.h"
 #include "platform/core/random.h"
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
-#include "match/game_sounds.h"
 
 namespace mirlobo {
 

@@ -3,10 +3,11 @@
 // quiet removal of a reshuffle; the kind check and the idle animation of a piece.
 #include <string>
 
-#include "match/level_manager.h"
-#include "match/square.h"
+#include "match/game_sounds.h"
 #include "match/item.h"
 #include "match/item_anim_events.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
@@ -17,7 +18,6 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
-#include "match/game_sounds.h"
 
 namespace mirlobo {
 

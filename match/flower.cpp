@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "match/level_manager.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/render/particle_system.h"

@@ -2,9 +2,9 @@
 // The sounds and music the board's rules ask for. The audio services of the app shell
 // (SoundBase, MusicBase) register themselves here while they live; without one a request
 // plays nothing, as when the game runs without audio services (tests, the bot).
-#include "platform/core/context.h"
 #include <span>
 #include <string_view>
+#include "platform/core/context.h"
 
 namespace mirlobo {
 

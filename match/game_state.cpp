@@ -2,13 +2,13 @@
 // switch between map and board, and the countdown of a time limit.
 #include <cmath>
 
-#include "match/level_manager.h"
-#include "match/settings_keys.h"
 #include "match/game_sounds.h"
 #include "match/item.h"
 #include "match/level_hud.h"
+#include "match/level_manager.h"
 #include "match/level_menus.h"
 #include "match/player_progress.h"
+#include "match/settings_keys.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -24,9 +24,12 @@ namespace {
 // The screen's shape: height over width, rounded to two decimals.
 float ScreenShape() {
     if (Screen::width() <= 0) return 0;
-    return std::round(static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) * 100.f) / 100.f;
+    return std::round(static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) * 100.f) /
+           100.f;
 }
-bool Is(float r, float v) { return std::fabs(r - v) < 0.001f; }
+bool Is(float r, float v) {
+    return std::fabs(r - v) < 0.001f;
+}
 void ShowObject(GameObject* go, bool show) {
     if (go) go->SetActive(show);
 }
@@ -119,8 +122,8 @@ void LevelManager::PrepareGame() {
     stars = 0;
     selectedColor = -1;
     if (LevelScoreBar::current()) LevelScoreBar::current()->ResetBar();
-    for (GameObject* display : {blocksObject, ingrObject, scoreTargetObject, cageTargetObject, bombTargetObject,
-                                star1Anim, star2Anim, star3Anim})
+    for (GameObject* display : {blocksObject, ingrObject, scoreTargetObject, cageTargetObject,
+                                bombTargetObject, star1Anim, star2Anim, star3Anim})
         ShowObject(display, false);
     collectItems.fill(CollectItems::None);
     TargetBombs = 0;
@@ -159,7 +162,7 @@ void LevelManager::EnableMap(bool enable) {
         cam->orthographicSize = 10.25f;
         const struct {
             float shape, size;
-        } sizes[] = {{1.6f, 12.2f}, {1.78f, 13.6f}, {1.5f, 11.2f}, {1.33f, 10.25f},
+        } sizes[] = {{1.6f, 12.2f},  {1.78f, 13.6f},  {1.5f, 11.2f}, {1.33f, 10.25f},
                      {1.67f, 12.5f}, {2.06f, 15.75f}, {2.17f, 16.5f}};
         for (auto& s : sizes)
             if (Is(r, s.shape)) cam->orthographicSize = s.size;
@@ -193,7 +196,9 @@ void LevelManager::RestartTimer() {
     timerRoutine_ = StartCoroutine(TimeTick());
 }
 
-bool LevelManager::timerRunning() const { return timerRoutine_ && IsRunning(timerRoutine_); }
+bool LevelManager::timerRunning() const {
+    return timerRoutine_ && IsRunning(timerRoutine_);
+}
 
 Routine LevelManager::TimeTick() {
     for (;;) {

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "board/board_rules.h"
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/board_snapshot.h"
 #include "match/item.h"
 #include "match/level_hud.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "platform/anim/curve.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -273,7 +273,8 @@ void LevelManager::CheckCollectedTarget(GameObject* obj) {
     Item* item = obj->GetComponent<Item>();
     const Square* layer = item ? nullptr : obj->GetComponent<Square>();
     const ModelPiece piece = item ? PieceModel(*item) : ModelPiece{};
-    const std::optional<SquareTypes> layerType = layer ? std::optional<SquareTypes>(layer->type) : std::nullopt;
+    const std::optional<SquareTypes> layerType = layer ? std::optional<SquareTypes>(layer->type)
+                                                       : std::nullopt;
     for (const GoalFlight& f : GoalFlightsOf(Goals(), item ? &piece : nullptr, layerType)) {
         std::string sprite;
         if (f.picture == FlightPicture::PieceColour) {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "board/board_rules.h"
-#include "match/level_manager.h"
-#include "match/settings_keys.h"
 #include "match/flower.h"
 #include "match/game_sounds.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "match/level_menus.h"
+#include "match/settings_keys.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
 
@@ -61,8 +61,8 @@ Routine LevelManager::PreWinAnimationsCor() {
     co_await WaitForSeconds(1);
 
     // The moves left (at most eight), or three on a time level, become bonus flowers.
-    const int flowers =
-        limitType == LIMIT::MOVES ? std::clamp(Limit, 0, kMaxBonusFlowers) : kTimeBonusFlowers;
+    const int flowers = limitType == LIMIT::MOVES ? std::clamp(Limit, 0, kMaxBonusFlowers)
+                                                  : kTimeBonusFlowers;
     for (int k = 0; k < flowers; ++k) {
         if (limitType == LIMIT::MOVES) Limit -= 1;
         if (GameObject* f = GetFlowerFromPool())
@@ -82,7 +82,8 @@ Routine LevelManager::PreWinAnimationsCor() {
     for (;;) {
         Item* next = nullptr;
         for (Item* it : GetAllExtraItems())
-            if (std::none_of(fired.begin(), fired.end(), [it](const Ref<Item>& f) { return f.get() == it; })) {
+            if (std::none_of(fired.begin(), fired.end(),
+                             [it](const Ref<Item>& f) { return f.get() == it; })) {
                 next = it;
                 break;
             }

@@ -2,9 +2,9 @@
 // ingredients on the board, and the ones that reached the bottom and leave it.
 #include <vector>
 
+#include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
-#include "match/item.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprite_renderer.h"

@@ -51,7 +51,7 @@ class Item : public Component {
     Ref<WorldText> timerText;  // the bomb's counter
     int bombTimer = 0;
     std::string bombSelection{prefabs::kChainMarker};  // template of the chain / bomb marker
-    Ref<GameObject> light;          // that marker, once made
+    Ref<GameObject> light;                             // that marker, once made
     bool awaken = false;
     std::string appearingEffect{prefabs::kAppearing};  // template path
     bool extraChecked = false;
@@ -97,7 +97,6 @@ class Item : public Component {
     RoutineId idleRoutine_ = 0;
 
   public:
-
     // Chain input (chain_input.cpp): looks of a piece in and out of the chain.
     void AwakeItem();
     void SleepItem();
@@ -109,8 +108,8 @@ class Item : public Component {
     // Bombs and ingredients (bombs.cpp, ingredients.cpp).
     std::string counterPrefab{prefabs::kBombCounter};  // template of a bomb's counter
     std::string wickPrefab{prefabs::kBombWick};        // template of a bomb's burning wick
-    void BombFailedAnimCallBack();                      // end of the failure show: the level is lost
-    void SetIngr(int i);                                // a new piece becomes ingredient i
+    void BombFailedAnimCallBack();                     // end of the failure show: the level is lost
+    void SetIngr(int i);                               // a new piece becomes ingredient i
 };
 
 }  // namespace mirlobo

@@ -2,8 +2,8 @@
 // The parts of the in-level interface that the board drives. The interface of the app
 // shell fills them: its score bar registers itself as LevelScoreBar while it lives, and its
 // goal icons are GoalDisplay components on the goal display objects.
-#include "platform/core/context.h"
 #include <string>
+#include "platform/core/context.h"
 
 #include "board/level_data.h"
 #include "board/types.h"

@@ -6,7 +6,6 @@
 
 namespace mirlobo {
 
-
 void LevelManager::Awake() {
     i() = this;
 }

@@ -10,13 +10,13 @@
 
 #include "board/board_model.h"
 #include "board/level_data.h"
+#include "board/types.h"
 #include "match/prefab_paths.h"
 #include "match/square.h"
-#include "board/types.h"
-#include "platform/core/handle.h"
 #include "platform/core/context.h"
-#include "platform/core/math.h"
 #include "platform/core/event.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -87,8 +87,8 @@ class LevelManager : public Component, public LevelData {
     bool enableInApps = false;
     bool dragBlocked = false;
     std::vector<int> bombTimers;
-    GameObject* Level = nullptr;      // the in-level interface; hidden on the map
-    GameObject* LevelsMap = nullptr;  // the level map; shown on the map
+    GameObject* Level = nullptr;            // the in-level interface; hidden on the map
+    GameObject* LevelsMap = nullptr;        // the level map; shown on the map
     std::vector<GameObject*> InGameBoosts;  // 0: extra moves, 1: extra time
     GameObject* panelTop = nullptr;
     std::vector<GameObject*> itemExplPool;
@@ -111,9 +111,9 @@ class LevelManager : public Component, public LevelData {
     std::vector<ItemsTypes> gatheredTypes;
     void ClearSelection();
     // Chain input (chain_input.cpp): the touch and the chain line, once per frame.
-    float offset = 0;           // grid distance from the chain's last cell to the touched cell
-    int extraCageAddItem = 0;   // shift of the bonus period after caged bonus positions
-    Ref<Line> line;             // the chain line of the scene
+    float offset = 0;          // grid distance from the chain's last cell to the touched cell
+    int extraCageAddItem = 0;  // shift of the bonus period after caged bonus positions
+    Ref<Line> line;            // the chain line of the scene
     bool DragBlocked() const { return dragBlocked; }
     void SetDragBlocked(bool value) { dragBlocked = value; }
     void Update() override;
@@ -163,7 +163,7 @@ class LevelManager : public Component, public LevelData {
     GameObject* cageTargetObject = nullptr;
     GameObject* bombTargetObject = nullptr;
     std::vector<Ref<GameObject>> listIngredientsGUIObjects;  // the entries made in ingrObject
-    std::vector<std::string> targetDiscriptions;  // entry 6 picks the wording of a score goal
+    std::vector<std::string> targetDiscriptions;             // entry 6 picks the wording of a score goal
     std::string collectGuiPrefab{prefabs::kCollectGUIObj};
     void CreateCollectableTarget(GameObject* parent, Target tar, bool ForDialog);
     Routine StartAnimateIngredient(Ref<GameObject> copy, int kind);
@@ -224,15 +224,16 @@ class LevelManager : public Component, public LevelData {
 
     // Spawning (spawning.cpp).
     std::string itemPrefab{prefabs::kItem};
-    std::vector<std::string> ingrediendSprites{"ingredient_0", "ingredient_1", "ingredient_2", "ingredient_3"};
+    std::vector<std::string> ingrediendSprites{"ingredient_0", "ingredient_1", "ingredient_2",
+                                               "ingredient_3"};
     void GenerateNewItems(bool falling);
 
     // Destruction and kind changes (score.cpp). The popup colours are per piece colour:
     // red, yellow-orange, green, blue, purple, cyan.
     bool showPopupScores = true;
     std::string popupScore{prefabs::kScorePopup};
-    std::vector<Color> scoresColors{Color::RGBA8(255, 92, 100), Color::RGBA8(255, 196, 60),
-                                    Color::RGBA8(120, 220, 90), Color::RGBA8(80, 160, 255),
+    std::vector<Color> scoresColors{Color::RGBA8(255, 92, 100),  Color::RGBA8(255, 196, 60),
+                                    Color::RGBA8(120, 220, 90),  Color::RGBA8(80, 160, 255),
                                     Color::RGBA8(190, 120, 255), Color::RGBA8(80, 230, 235)};
     std::vector<Color> scoresColorsOutline{Color::RGBA8(130, 20, 30), Color::RGBA8(140, 80, 0),
                                            Color::RGBA8(30, 100, 30), Color::RGBA8(20, 60, 140),

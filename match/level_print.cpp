@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "match/level_manager.h"
-#include "match/settings_keys.h"
 #include "match/player_progress.h"
+#include "match/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/io/resources.h"

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/level_manager.h"
-#include "match/square.h"
+#include "match/game_sounds.h"
 #include "match/item.h"
+#include "match/level_manager.h"
+#include "match/prefab_paths.h"
+#include "match/square.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/tween.h"
-#include "match/game_sounds.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprite_renderer.h"
-#include "match/prefab_paths.h"
 
 namespace mirlobo {
 
@@ -47,10 +47,11 @@ void Shake(GameObject* go, Vec3 strength, float duration) {
                [ref, base, strength](float p) {
                    if (!ref) return;
                    const float decay = 1.f - p;
-                   ref->transform().localPosition =
-                       base + Vec3{strength.x * decay * std::sin(p * kTau * 5.f),
-                                   strength.y * decay * std::sin(p * kTau * 4.f + 1.3f),
-                                   strength.z * decay * std::sin(p * kTau * 3.f + 2.1f)};
+                   ref->transform().localPosition = base +
+                                                    Vec3{
+                                                        strength.x * decay * std::sin(p * kTau * 5.f),
+                                                        strength.y * decay * std::sin(p * kTau * 4.f + 1.3f),
+                                                        strength.z * decay * std::sin(p * kTau * 3.f + 2.1f)};
                },
                1.f, duration)
         .SetEase(Ease::Linear)

@@ -2,8 +2,8 @@
 // What the board asks of the player state: the player-state component of the game scene
 // (InitScript) registers itself here while it lives; without one nothing is spent or
 // stored and there are no ingredient kinds.
-#include "platform/core/context.h"
 #include <vector>
+#include "platform/core/context.h"
 
 #include "board/level_data.h"
 #include "board/types.h"

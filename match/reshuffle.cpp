@@ -1,9 +1,9 @@
 // LevelManager: the reshuffle of a stuck board. The "no more moves" message shows, every
 // piece but the ingredients goes, new pieces appear on their cells and the bombs come back.
+#include "match/game_sounds.h"
+#include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
-#include "match/item.h"
-#include "match/game_sounds.h"
 
 namespace mirlobo {
 

@@ -2,15 +2,15 @@
 // destruction has finished, and the stars and score bar that follow the score.
 #include <string>
 
-#include "match/level_manager.h"
+#include "match/game_sounds.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
 #include "platform/ui/slider.h"
-#include "match/game_sounds.h"
 
 namespace mirlobo {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "board/board_rules.h"
+#include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
-#include "match/item.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -87,8 +87,8 @@ void Item::Start() {
     if (sprRenderer && colour >= 0 && colour < static_cast<int>(items.size()))
         sprRenderer->sprite = items[static_cast<size_t>(colour)];
 
-    const bool striped =
-        NextType == ItemsTypes::VERTICAL_STRIPPED || NextType == ItemsTypes::HORIZONTAL_STRIPPED;
+    const bool striped = NextType == ItemsTypes::VERTICAL_STRIPPED ||
+                         NextType == ItemsTypes::HORIZONTAL_STRIPPED;
     if (striped) {
         // A replacement keeps the colour it was given before its start.
         if (sprRenderer && COLOR >= 0 && COLOR < static_cast<int>(stripedItems.size())) {

@@ -1,8 +1,8 @@
 #include "match/square.h"
 
 #include "board/board_rules.h"
-#include "match/level_manager.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "platform/core/log.h"
 
 namespace mirlobo {

@@ -4,14 +4,14 @@
 
 #include <vector>
 
+#include "match/game_sounds.h"
+#include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
-#include "match/item.h"
 #include "platform/anim/tween.h"
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprite_renderer.h"
-#include "match/game_sounds.h"
 
 namespace mirlobo {
 
@@ -92,7 +92,7 @@ void Item::ShowStripedPicture() {
     auto* p = pic->GetComponent<SpriteRenderer>();
     if (!p || COLOR < 0 || COLOR >= static_cast<int>(stripedItems.size())) return;
     p->sprite = stripedPictureKind_ == ItemsTypes::HORIZONTAL_STRIPPED ? stripedItems[COLOR].horizontal
-                                                                     : stripedItems[COLOR].vertical;
+                                                                       : stripedItems[COLOR].vertical;
 }
 
 Routine Item::DestroyStrippedCor(bool boost, bool horrizontal) {

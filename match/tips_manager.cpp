@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "board/board_rules.h"
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/board_snapshot.h"
 #include "match/item.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "platform/anim/animator.h"
 
 namespace mirlobo {

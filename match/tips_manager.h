@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "board/types.h"
-#include "platform/core/handle.h"
 #include "platform/core/context.h"
+#include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 

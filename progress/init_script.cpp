@@ -2,11 +2,10 @@
 
 #include <ctime>
 
-#include "platform/io/settings_store.h"
 #include "match/settings_keys.h"
+#include "platform/io/settings_store.h"
 
 namespace mirlobo {
-
 
 void InitScript::Awake() {
     Instance() = this;

@@ -16,12 +16,15 @@ int Background::PictureIndex(int level, int count) {
     return std::clamp(k, 0, std::max(0, count - 1));
 }
 
-void Background::OnEnable() { image_ = GetComponent<SpriteRenderer>(); }
+void Background::OnEnable() {
+    image_ = GetComponent<SpriteRenderer>();
+}
 
 void Background::LateUpdate() {
     if (!image_) return;
     if (LevelManager::i() && !pictures.empty())
-        image_->sprite = pictures[PictureIndex(LevelManager::i()->currentLevel, static_cast<int>(pictures.size()))];
+        image_->sprite =
+            pictures[PictureIndex(LevelManager::i()->currentLevel, static_cast<int>(pictures.size()))];
     // Cover the camera's whole view, keeping the picture's 9:16 shape.
     Camera* cam = gameObject()->GetComponentInParent<Camera>();
     if (!cam || Screen::height() <= 0) return;

@@ -11,7 +11,7 @@ namespace mirlobo {
 class SpriteRenderer;
 
 class Background : public Component {
-public:
+  public:
     std::vector<std::string> pictures;  // map_bg_0 ... one per group of 20 levels
 
     void OnEnable() override;
@@ -19,7 +19,7 @@ public:
     // Picture index of a level: levels 1-20 use 0, 21-40 use 1 ... (clamped to the last).
     static int PictureIndex(int level, int count);
 
-private:
+  private:
     SpriteRenderer* image_ = nullptr;
 };
 

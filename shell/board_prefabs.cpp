@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "match/cage.h"
-#include "match/square.h"
 #include "match/item.h"
+#include "match/square.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
@@ -84,8 +84,8 @@ GameObject* NewLayer(std::string name, GameObject* parent, std::string sprite, i
 std::vector<Vec2> EvenDirections(int count, float startDegrees) {
     std::vector<Vec2> out;
     for (int k = 0; k < count; ++k) {
-        const float a =
-            (startDegrees + 360.f * static_cast<float>(k) / static_cast<float>(count)) * 3.14159265f / 180.f;
+        const float a = (startDegrees + 360.f * static_cast<float>(k) / static_cast<float>(count)) *
+                        3.14159265f / 180.f;
         out.push_back({std::cos(a), std::sin(a)});
     }
     return out;
@@ -213,73 +213,79 @@ struct PieceControllerSlot {
 }  // namespace
 
 std::shared_ptr<const AnimatorController> PieceAnimatorController() {
-    std::shared_ptr<const AnimatorController>& controller = Context::Current().Get<PieceControllerSlot>().controller;
-    if (!controller) controller = [] {
-        using Key = AnimationCurve;
-        auto ctl = std::make_shared<AnimatorController>();
-        for (const char* t : {"stop", "Idle", "IdleStop", "destroy", "appear", "disAppear"}) ctl->AddTrigger(t);
-        ctl->AddBool("package_idle");  // set on a piece that became a bomb
-        // Scale keys are factors of the piece's own scale, so bombs and pieces look alike.
-        ctl->AddState("idle");
-        // A new piece pops in; the end reports that it has appeared.
-        AnimationClip appear("appear", 0.25f);
-        appear.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.1f, 1.16f}, {0.18f, 0.95f}, {0.25f, 1}});
-        appear.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.1f, 1.16f}, {0.18f, 0.95f}, {0.25f, 1}});
-        appear.AddEvent(0.25f, "SetAppeared");
-        ctl->AddState("appear", std::move(appear));
-        ctl->SetDefaultState("appear");
-        // A short squash on landing.
-        AnimationClip land("stop", 0.2f);
-        land.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.07f, 1.1f}, {0.2f, 1}});
-        land.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.07f, 0.87f}, {0.2f, 1}});
-        ctl->AddState("stop", std::move(land));
-        // Lit in a chain: a gentle rocking until the chain lets it go.
-        AnimationClip lit("Idle", 0.6f, WrapMode::Loop);
-        lit.SetCurve(ClipChannel::Rotation, Key{{0, 0}, {0.15f, -7}, {0.45f, 7}, {0.6f, 0}});
-        ctl->AddState("Idle", std::move(lit));
-        // Destroyed: a quick swell, then it shrinks away and fades; the end reports it.
-        AnimationClip destroy("destroy", 0.3f);
-        destroy.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.06f, 1.15f}, {0.3f, 0}});
-        destroy.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.06f, 1.15f}, {0.3f, 0}});
-        destroy.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {0.1f, 1}, {0.3f, 0}});
-        destroy.AddEvent(0.3f, "SetAnimationDestroyingFinished");
-        ctl->AddState("destroy", std::move(destroy));
-        // The quiet removal of a reshuffle: fades and shrinks a little.
-        AnimationClip gone("disAppear", 0.4f);
-        gone.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.4f, 0.6f}});
-        gone.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.4f, 0.6f}});
-        gone.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {0.4f, 0}});
-        ctl->AddState("disAppear", std::move(gone));
+    std::shared_ptr<const AnimatorController>& controller =
+        Context::Current().Get<PieceControllerSlot>().controller;
+    if (!controller)
+        controller = [] {
+            using Key = AnimationCurve;
+            auto ctl = std::make_shared<AnimatorController>();
+            for (const char* t : {"stop", "Idle", "IdleStop", "destroy", "appear", "disAppear"})
+                ctl->AddTrigger(t);
+            ctl->AddBool("package_idle");  // set on a piece that became a bomb
+            // Scale keys are factors of the piece's own scale, so bombs and pieces look alike.
+            ctl->AddState("idle");
+            // A new piece pops in; the end reports that it has appeared.
+            AnimationClip appear("appear", 0.25f);
+            appear.SetCurve(ClipChannel::ScaleFactorX,
+                            Key{{0, 1}, {0.1f, 1.16f}, {0.18f, 0.95f}, {0.25f, 1}});
+            appear.SetCurve(ClipChannel::ScaleFactorY,
+                            Key{{0, 1}, {0.1f, 1.16f}, {0.18f, 0.95f}, {0.25f, 1}});
+            appear.AddEvent(0.25f, "SetAppeared");
+            ctl->AddState("appear", std::move(appear));
+            ctl->SetDefaultState("appear");
+            // A short squash on landing.
+            AnimationClip land("stop", 0.2f);
+            land.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.07f, 1.1f}, {0.2f, 1}});
+            land.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.07f, 0.87f}, {0.2f, 1}});
+            ctl->AddState("stop", std::move(land));
+            // Lit in a chain: a gentle rocking until the chain lets it go.
+            AnimationClip lit("Idle", 0.6f, WrapMode::Loop);
+            lit.SetCurve(ClipChannel::Rotation, Key{{0, 0}, {0.15f, -7}, {0.45f, 7}, {0.6f, 0}});
+            ctl->AddState("Idle", std::move(lit));
+            // Destroyed: a quick swell, then it shrinks away and fades; the end reports it.
+            AnimationClip destroy("destroy", 0.3f);
+            destroy.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.06f, 1.15f}, {0.3f, 0}});
+            destroy.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.06f, 1.15f}, {0.3f, 0}});
+            destroy.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {0.1f, 1}, {0.3f, 0}});
+            destroy.AddEvent(0.3f, "SetAnimationDestroyingFinished");
+            ctl->AddState("destroy", std::move(destroy));
+            // The quiet removal of a reshuffle: fades and shrinks a little.
+            AnimationClip gone("disAppear", 0.4f);
+            gone.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 1}, {0.4f, 0.6f}});
+            gone.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {0.4f, 0.6f}});
+            gone.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {0.4f, 0}});
+            ctl->AddState("disAppear", std::move(gone));
 
-        // The destruction wins over everything and is never left. The appear clip is not
-        // cut short by a landing or the chain: their triggers wait until it has ended.
-        ctl->AddAnyStateTransition("destroy").When("destroy");
-        for (const char* from : {"appear", "idle", "stop", "Idle"}) {
-            ctl->AddTransition(from, "disAppear").When("disAppear");
-            ctl->AddTransition(from, "appear").When("appear");
-        }
-        ctl->AddTransition("appear", "idle").ExitTime(1);
-        ctl->AddTransition("idle", "Idle").When("Idle");
-        ctl->AddTransition("idle", "stop").When("stop");
-        ctl->AddTransition("idle", "idle").When("IdleStop");
-        ctl->AddTransition("stop", "stop").When("stop");
-        ctl->AddTransition("stop", "Idle").When("Idle");
-        ctl->AddTransition("stop", "idle").ExitTime(1);
-        ctl->AddTransition("Idle", "idle").When("IdleStop");
-        ctl->AddTransition("Idle", "stop").When("stop");
-        // A hint: a short wobble from rest, then back to rest.
-        ctl->AddTrigger("tip");
-        AnimationClip tip("tip", 0.5f);
-        tip.SetCurve(ClipChannel::Rotation, Key{{0, 0}, {0.1f, -12}, {0.22f, 10}, {0.34f, -6}, {0.44f, 3}, {0.5f, 0}});
-        ctl->AddState("tip", std::move(tip));
-        ctl->AddTransition("idle", "tip").When("tip");
-        ctl->AddTransition("tip", "idle").ExitTime(1);
-        ctl->AddTransition("tip", "Idle").When("Idle");
-        ctl->AddTransition("tip", "stop").When("stop");
-        ctl->AddTransition("tip", "disAppear").When("disAppear");
-        ctl->AddTransition("tip", "appear").When("appear");
-        return std::shared_ptr<const AnimatorController>(std::move(ctl));
-    }();
+            // The destruction wins over everything and is never left. The appear clip is not
+            // cut short by a landing or the chain: their triggers wait until it has ended.
+            ctl->AddAnyStateTransition("destroy").When("destroy");
+            for (const char* from : {"appear", "idle", "stop", "Idle"}) {
+                ctl->AddTransition(from, "disAppear").When("disAppear");
+                ctl->AddTransition(from, "appear").When("appear");
+            }
+            ctl->AddTransition("appear", "idle").ExitTime(1);
+            ctl->AddTransition("idle", "Idle").When("Idle");
+            ctl->AddTransition("idle", "stop").When("stop");
+            ctl->AddTransition("idle", "idle").When("IdleStop");
+            ctl->AddTransition("stop", "stop").When("stop");
+            ctl->AddTransition("stop", "Idle").When("Idle");
+            ctl->AddTransition("stop", "idle").ExitTime(1);
+            ctl->AddTransition("Idle", "idle").When("IdleStop");
+            ctl->AddTransition("Idle", "stop").When("stop");
+            // A hint: a short wobble from rest, then back to rest.
+            ctl->AddTrigger("tip");
+            AnimationClip tip("tip", 0.5f);
+            tip.SetCurve(ClipChannel::Rotation,
+                         Key{{0, 0}, {0.1f, -12}, {0.22f, 10}, {0.34f, -6}, {0.44f, 3}, {0.5f, 0}});
+            ctl->AddState("tip", std::move(tip));
+            ctl->AddTransition("idle", "tip").When("tip");
+            ctl->AddTransition("tip", "idle").ExitTime(1);
+            ctl->AddTransition("tip", "Idle").When("Idle");
+            ctl->AddTransition("tip", "stop").When("stop");
+            ctl->AddTransition("tip", "disAppear").When("disAppear");
+            ctl->AddTransition("tip", "appear").When("appear");
+            return std::shared_ptr<const AnimatorController>(std::move(ctl));
+        }();
     return controller;
 }
 

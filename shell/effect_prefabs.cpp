@@ -187,26 +187,28 @@ struct ExplosionControllerSlot {
 }  // namespace
 
 std::shared_ptr<const AnimatorController> ExplosionAnimatorController() {
-    std::shared_ptr<const AnimatorController>& controller = Context::Current().Get<ExplosionControllerSlot>().controller;
-    if (!controller) controller = [] {
-        auto ctl = std::make_shared<AnimatorController>();
-        ctl->AddTrigger("stop");
-        ctl->AddInt("color", 10);
-        ctl->AddState("rest");
-        // A star bursts open, turns a little and fades; the end reports to the piece.
-        AnimationClip boom("explode", 0.35f);
-        boom.SetCurve(ClipChannel::LocalScaleX, Key{{0, 0.3f}, {0.12f, 1.f}, {0.35f, 1.25f}});
-        boom.SetCurve(ClipChannel::LocalScaleY, Key{{0, 0.3f}, {0.12f, 1.f}, {0.35f, 1.25f}});
-        boom.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {0.15f, 1}, {0.35f, 0}});
-        boom.AddEvent(0.35f, "SetAnimationDestroyingFinished");
-        ctl->AddState("explode", std::move(boom));
-        ctl->AddState("spent");
-        ctl->AddTransition("rest", "explode").WhenInt("color", AnimatorCondition::Mode::Less, 10);
-        ctl->AddTransition("explode", "spent").ExitTime(1);
-        ctl->AddTransition("spent", "rest").When("stop");
-        ctl->AddTransition("explode", "rest").When("stop");
-        return std::shared_ptr<const AnimatorController>(std::move(ctl));
-    }();
+    std::shared_ptr<const AnimatorController>& controller =
+        Context::Current().Get<ExplosionControllerSlot>().controller;
+    if (!controller)
+        controller = [] {
+            auto ctl = std::make_shared<AnimatorController>();
+            ctl->AddTrigger("stop");
+            ctl->AddInt("color", 10);
+            ctl->AddState("rest");
+            // A star bursts open, turns a little and fades; the end reports to the piece.
+            AnimationClip boom("explode", 0.35f);
+            boom.SetCurve(ClipChannel::LocalScaleX, Key{{0, 0.3f}, {0.12f, 1.f}, {0.35f, 1.25f}});
+            boom.SetCurve(ClipChannel::LocalScaleY, Key{{0, 0.3f}, {0.12f, 1.f}, {0.35f, 1.25f}});
+            boom.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {0.15f, 1}, {0.35f, 0}});
+            boom.AddEvent(0.35f, "SetAnimationDestroyingFinished");
+            ctl->AddState("explode", std::move(boom));
+            ctl->AddState("spent");
+            ctl->AddTransition("rest", "explode").WhenInt("color", AnimatorCondition::Mode::Less, 10);
+            ctl->AddTransition("explode", "spent").ExitTime(1);
+            ctl->AddTransition("spent", "rest").When("stop");
+            ctl->AddTransition("explode", "rest").When("stop");
+            return std::shared_ptr<const AnimatorController>(std::move(ctl));
+        }();
     return controller;
 }
 

@@ -4,8 +4,6 @@
 #include <filesystem>
 
 #include "platform/audio/audio_device.h"
-#include "shell/music.h"
-#include "shell/sound_bank.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -14,6 +12,8 @@
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
+#include "shell/music.h"
+#include "shell/sound_bank.h"
 
 namespace mirlobo {
 
@@ -86,7 +86,8 @@ void Gallery::Layout() {
 }
 
 void Gallery::FitCamera() {
-    const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height() : 0.5625f;
+    const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height()
+                                              : 0.5625f;
     camera_->orthographicSize = (kColumns * kCell / 2 + 0.1f) / aspect;
     caption_->transform().localPosition = {0, -camera_->orthographicSize + 0.3f, 10};
     // The view scrolls between the first row at the top and the last row above the caption.

@@ -15,7 +15,7 @@ class Camera;
 class WorldText;
 
 class Gallery : public Component {
-public:
+  public:
     static constexpr int kColumns = 6;
     static constexpr float kCell = 1.6f;
 
@@ -29,7 +29,7 @@ public:
     const std::string& lastSound() const { return lastSound_; }
     float contentHeight() const;
 
-private:
+  private:
     void Layout();
     void PlaySound(int delta);
     void FitCamera();

@@ -7,7 +7,7 @@
 namespace mirlobo {
 
 class GameManager : public Component, public LevelMenus {
-public:
+  public:
     static GameManager*& i() { return InstanceRef<GameManager>(); }  // one per context
 
     GameObject* canvasGlobal = nullptr;  // parent of every menu of the game scene

@@ -1,8 +1,8 @@
 #include "shell/game_scene.h"
 
-#include "match/level_manager.h"
 #include "boosts/animator_helper.h"
 #include "match/flower.h"
+#include "match/level_manager.h"
 #include "match/line.h"
 #include "match/tips_manager.h"
 #include "platform/core/object.h"
@@ -20,8 +20,8 @@
 #include "shell/level_end_panel.h"
 #include "shell/level_error_panel.h"
 #include "shell/match_prefabs.h"
-#include "shell/pre_play.h"
 #include "shell/praise_word.h"
+#include "shell/pre_play.h"
 
 namespace mirlobo {
 
@@ -64,8 +64,8 @@ Line* MakeChainLine() {
 
 // The praise words of a long chain, hidden until a move earns one.
 GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string text, Color color) {
-    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, {0, 260}, {900, 220}, std::move(text), 120,
-                       color);
+    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, {0, 260}, {900, 220}, std::move(text),
+                       120, color);
     t->bold = true;
     auto* outline = t->gameObject()->AddComponent<Outline>();
     outline->effectColor = Color::RGBA8(70, 30, 90);
@@ -133,10 +133,12 @@ void BuildGameScene() {
     hud.ConnectTo(*lm);
     lm->line = MakeChainLine();
     Canvas* praise = MakeCanvas("CanvasGratz", 5);
-    lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", "Good!", Color::RGBA8(255, 236, 120));
-    lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", "Great!", Color::RGBA8(140, 240, 255));
-    lm->textGratzWord2 =
-        MakePraiseWord(praise->gameObject(), "GratzWord2", "Amazing!", Color::RGBA8(255, 150, 220));
+    lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", "Good!",
+                                       Color::RGBA8(255, 236, 120));
+    lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", "Great!",
+                                        Color::RGBA8(140, 240, 255));
+    lm->textGratzWord2 = MakePraiseWord(praise->gameObject(), "GratzWord2", "Amazing!",
+                                        Color::RGBA8(255, 150, 220));
     lm->textNoMoreMatches = BuildNoMoreMatches(level);
     lmGo->SetActive(true);
     // The search for possible chains and the show of a bomb that ran out.

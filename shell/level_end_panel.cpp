@@ -1,21 +1,24 @@
 #include "shell/level_end_panel.h"
 
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/anim/tween.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
-#include "match/settings_keys.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
 
 namespace {
-bool LevelExists(int n) { return Resources::LoadText(LevelManager::LevelResource(n)).has_value(); }
+bool LevelExists(int n) {
+    return Resources::LoadText(LevelManager::LevelResource(n)).has_value();
+}
 }  // namespace
 
 LevelEndPanel* LevelEndPanel::Build(GameObject* canvasRoot, bool win) {
-    RectTransform* root = MakeRect(canvasRoot, win ? "MenuComplete" : "MenuFailed", AnchorPreset::Stretch, {0, 0}, {0, 0});
+    RectTransform* root = MakeRect(canvasRoot, win ? "MenuComplete" : "MenuFailed", AnchorPreset::Stretch,
+                                   {0, 0}, {0, 0});
     GameObject* go = root->gameObject();
     go->SetActive(false);
     auto* panel = go->AddComponent<LevelEndPanel>();
@@ -29,7 +32,8 @@ LevelEndPanel* LevelEndPanel::Build(GameObject* canvasRoot, bool win) {
     if (win)
         for (int k = 0; k < 3; ++k)
             panel->starImages[k] = MakeImage(b, "Star" + std::to_string(k + 1), AnchorPreset::Center,
-                                             {-220.f + 220.f * k, k == 1 ? 90.f : 60.f}, {180, 180}, "icon_star_empty");
+                                             {-220.f + 220.f * k, k == 1 ? 90.f : 60.f}, {180, 180},
+                                             "icon_star_empty");
     panel->score = MakeText(b, "Score", AnchorPreset::Center, {0, win ? -90.f : 20.f}, {800, 100}, "", 56,
                             Color::RGBA8(0x3a, 0x2c, 0x5a));
     Button* button = MakeButton(b, "Continue", AnchorPreset::BottomCenter, {0, 90}, {460, 160},
@@ -49,9 +53,14 @@ void LevelEndPanel::OnEnable() {
                 starImages[k]->sprite = lm->stars > k ? "icon_star" : "icon_star_empty";
                 if (lm->stars > k) {
                     starImages[k]->transform().localScale = {0.2f, 0.2f, 1};
-                    Tweens::Scale(starImages[k]->transform(), 1.f, 0.4f).SetDelay(0.25f + 0.3f * k).SetEase(Ease::OutBack).SetUpdate(true);
+                    Tweens::Scale(starImages[k]->transform(), 1.f, 0.4f)
+                        .SetDelay(0.25f + 0.3f * k)
+                        .SetEase(Ease::OutBack)
+                        .SetUpdate(true);
                     if (SoundBase::i())
-                        Tweens::DelayedCall(0.25f + 0.3f * k, [k] { if (SoundBase::i()) SoundBase::i()->PlayClip("star", k); });
+                        Tweens::DelayedCall(0.25f + 0.3f * k, [k] {
+                            if (SoundBase::i()) SoundBase::i()->PlayClip("star", k);
+                        });
                 }
             }
         buttonText->text = LevelExists(lm->currentLevel + 1) ? "Next level" : "Play again";

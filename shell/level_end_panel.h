@@ -11,7 +11,7 @@ class Text;
 class Image;
 
 class LevelEndPanel : public Component {
-public:
+  public:
     bool win = false;
     Text* title = nullptr;
     Text* score = nullptr;

@@ -8,7 +8,8 @@ namespace mirlobo {
 LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
     RectTransform* root = MakeRect(canvasRoot, "LevelError", AnchorPreset::Stretch, {0, 0}, {0, 0});
     auto* self = root->gameObject()->AddComponent<LevelErrorPanel>();
-    GameObject* panel = MakeRect(root->gameObject(), "Panel", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
+    GameObject* panel =
+        MakeRect(root->gameObject(), "Panel", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
     MakeImage(panel, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.6f));
     Image* box = MakeImage(panel, "Box", AnchorPreset::Center, {0, 0}, {920, 760}, "ui_panel");
     MakeText(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -70}, {820, 120},
@@ -25,7 +26,9 @@ void LevelErrorPanel::OnEnable() {
     failed_ = Subscription(LevelManager::OnLevelFailed(), [this](const LevelError& e) { Show(e); });
 }
 
-void LevelErrorPanel::OnDisable() { failed_.Reset(); }
+void LevelErrorPanel::OnDisable() {
+    failed_.Reset();
+}
 
 void LevelErrorPanel::Show(const LevelError& error) {
     if (message) message->text = error.ToString();

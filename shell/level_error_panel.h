@@ -10,7 +10,7 @@ namespace mirlobo {
 class Text;
 
 class LevelErrorPanel : public Component {
-public:
+  public:
     Text* message = nullptr;
     void OnEnable() override;
     void OnDisable() override;
@@ -19,7 +19,7 @@ public:
     // Builds the panel (hidden until a level fails) under the interface root.
     static LevelErrorPanel* Build(GameObject* canvasRoot);
 
-private:
+  private:
     GameObject* panel_ = nullptr;
     Subscription failed_;
 };

@@ -106,8 +106,8 @@ std::vector<Chord> Chords(std::string_view track, std::string_view text) {
         const std::string& t = tokens[i];
         int pc = 0;
         size_t used = 0;
-        const bool ok =
-            ParseRoot(t, pc, used) && (t.size() == used || (t.size() == used + 1 && t[used] == 'm'));
+        const bool ok = ParseRoot(t, pc, used) &&
+                        (t.size() == used || (t.size() == used + 1 && t[used] == 'm'));
         if (!ok) {
             Log::Error("music {}: chord {}: '{}' is not a chord name", track, i + 1, t);
             chords.push_back(chords.empty() ? Chord{} : chords.back());
@@ -270,8 +270,8 @@ Buffer RenderPad(float hz, float len, float vel, int rate) {
     const float detune = std::exp2(6.0f / 1200.0f);
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / rate;
-        const float tone =
-            a.Next(hz * detune, rate) + b.Next(hz / detune, rate) + 0.4f * sub.Next(hz * 0.5f, rate);
+        const float tone = a.Next(hz * detune, rate) + b.Next(hz / detune, rate) +
+                           0.4f * sub.Next(hz * 0.5f, rate);
         out[i] = vel * env.At(t, len) * lp.Process(tone);
     }
     return out;
@@ -385,8 +385,8 @@ AudioClip RenderScore(const MusicScore& score, int rate) {
         const float gl = std::cos(angle) * part.gain, gr = std::sin(angle) * part.gain;
         Noise noise(1000 + p);
         for (const MusicNote& n : part.notes) {
-            const Buffer note =
-                RenderNote(part.instrument, n, static_cast<float>(n.length) * secondsPerBeat, noise, rate);
+            const Buffer note = RenderNote(part.instrument, n, static_cast<float>(n.length) * secondsPerBeat,
+                                           noise, rate);
             const size_t at = static_cast<size_t>(std::llround(n.beat * static_cast<double>(framesPerBeat)));
             MixIntoLooped(left, note, at, gl);
             MixIntoLooped(right, note, at, gr);

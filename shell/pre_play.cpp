@@ -14,7 +14,8 @@ std::string GoalDescription() {
 }
 
 PrePlay* PrePlay::Build(GameObject* canvasRoot) {
-    Image* banner = MakeImage(canvasRoot, "PanelPrePlay", AnchorPreset::Center, {0, 200}, {900, 220}, "ui_banner");
+    Image* banner = MakeImage(canvasRoot, "PanelPrePlay", AnchorPreset::Center, {0, 200}, {900, 220},
+                              "ui_banner");
     banner->raycastTarget = false;
     GameObject* go = banner->gameObject();
     go->SetActive(false);
@@ -22,8 +23,8 @@ PrePlay* PrePlay::Build(GameObject* canvasRoot) {
     pp->textLevel = MakeText(go, "TextLevel", AnchorPreset::Center, {0, 30}, {800, 100}, "", 78);
     pp->textLevel->bold = true;
     go->AddComponent<Outline>()->effectColor = Color::RGBA8(0x5a, 0x2a, 0x0a);
-    pp->textTargetDescription =
-        MakeText(go, "TextTargetDescription", AnchorPreset::Center, {0, -50}, {820, 70}, "", 46);
+    pp->textTargetDescription = MakeText(go, "TextTargetDescription", AnchorPreset::Center, {0, -50},
+                                         {820, 70}, "", 46);
     // Slides in from the right, rests, slides out to the left.
     AnimationClip clip("PrePlay", kLength);
     clip.SetCurve(ClipChannel::PositionOffsetX,

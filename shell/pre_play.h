@@ -8,7 +8,7 @@ namespace mirlobo {
 class Text;
 
 class PrePlay : public Component {
-public:
+  public:
     static constexpr float kLength = 2.2f;  // seconds of the banner's animation
 
     Text* textLevel = nullptr;

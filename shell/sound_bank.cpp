@@ -196,8 +196,8 @@ Buffer AppearSpecial() {
     Buffer b = Arpeggio(
         {84, 88, 91, 96}, 0.06f, 0.55f, [](float hz, float len) { return Bell(hz, len, 0.15f, 3.0f, 1.2f); },
         1.3f);
-    Buffer shimmer =
-        NoiseBurst(500, 0.55f, [](float t) { return std::sin(kPi * std::min(t / 0.5f, 1.0f)) * 0.2f; });
+    Buffer shimmer = NoiseBurst(500, 0.55f,
+                                [](float t) { return std::sin(kPi * std::min(t / 0.5f, 1.0f)) * 0.2f; });
     FilterSweep(shimmer, Biquad::Type::BandPass, 3000.0f, 9000.0f, 2.0f);
     MixInto(b, shimmer, 0, 1.0f);
     return b;
@@ -275,8 +275,8 @@ Buffer Star(int v) {
 }
 
 Buffer GameOver(int v) {
-    const std::vector<float> notes =
-        v == 0 ? std::vector<float>{67, 66, 65, 64} : std::vector<float>{64, 60, 57};
+    const std::vector<float> notes = v == 0 ? std::vector<float>{67, 66, 65, 64}
+                                            : std::vector<float>{64, 60, 57};
     const float step = v == 0 ? 0.22f : 0.24f;
     const float len = v == 0 ? 1.2f : 0.95f;
     Buffer out(Frames(len), 0.0f);
@@ -303,8 +303,8 @@ Buffer GameOver(int v) {
 
 Buffer Cash() {
     Buffer b(Frames(0.45f), 0.0f);
-    Buffer first =
-        Voice(Wave::Square, 0.08f, Steady(NoteHz(83)), [](float t) { return t < 0.07f ? 1.0f : 0.0f; });
+    Buffer first = Voice(Wave::Square, 0.08f, Steady(NoteHz(83)),
+                         [](float t) { return t < 0.07f ? 1.0f : 0.0f; });
     Buffer second = Voice(Wave::Square, 0.37f, Steady(NoteHz(88)), Decay(0.11f, 0.001f));
     OnePoleFilter(first, OnePole::Mode::LowPass, 3500.0f);
     OnePoleFilter(second, OnePole::Mode::LowPass, 3500.0f);

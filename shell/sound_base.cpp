@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/audio/audio_device.h"
-#include "shell/music.h"
-#include "shell/sound_bank.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/io/settings_store.h"
+#include "shell/music.h"
 #include "shell/settings_keys.h"
+#include "shell/sound_bank.h"
 
 namespace mirlobo {
 

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio/audio_clip.h"
 #include "match/game_sounds.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "shell/sound_bank.h"
 #include "platform/core/context.h"
 #include "platform/core/object.h"
+#include "shell/sound_bank.h"
 
 namespace mirlobo {
 

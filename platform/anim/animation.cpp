@@ -48,8 +48,9 @@ bool Animation::IsPlaying(std::string_view name) const {
 void Animation::LateUpdate() {
     if (!IsPlaying()) return;
     // A clip started in this frame starts counting from the next one.
-    const float dt =
-        playFrame_ == Time::frameCount() ? 0.f : (realtime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    const float dt = playFrame_ == Time::frameCount()
+                         ? 0.f
+                         : (realtime ? Time::unscaledDeltaTime() : Time::deltaTime());
     if (!player_.Advance(dt * speed)) return;  // an event handler changed what plays
     if (player_.finished()) playing_ = false;
 }

@@ -94,8 +94,8 @@ Animator::Value* Animator::Find(std::string_view name, AnimatorParameterType typ
         }
     if (report && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
         warned_.emplace_back(name);
-        const bool exists =
-            std::any_of(values_.begin(), values_.end(), [&](const Value& v) { return v.name == name; });
+        const bool exists = std::any_of(values_.begin(), values_.end(),
+                                        [&](const Value& v) { return v.name == name; });
         Log::Warning("animator parameter \"{}\" {} on \"{}\"", name,
                      exists ? "has another type" : "does not exist", gameObject() ? gameObject()->name : "");
     }

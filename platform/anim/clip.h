@@ -20,8 +20,8 @@ enum class ClipChannel {
     PositionOffsetY,
     LocalScaleX,
     LocalScaleY,
-    Rotation,  // local rotation in degrees
-    Alpha,     // colour alpha of the object's Tintable components (and its children's)
+    Rotation,      // local rotation in degrees
+    Alpha,         // colour alpha of the object's Tintable components (and its children's)
     ScaleFactorX,  // multiplies the local scale the object had when the clip started
     ScaleFactorY,
 };

@@ -134,8 +134,9 @@ struct Manager {
                 continue;
             }
             if (t->paused) continue;
-            const float dt =
-                t->createdFrame == frame ? 0.f : (t->realtime ? Time::unscaledDeltaTime() : Time::deltaTime());
+            const float dt = t->createdFrame == frame
+                                 ? 0.f
+                                 : (t->realtime ? Time::unscaledDeltaTime() : Time::deltaTime());
             t->SeekTo(t->position + dt);
         }
         updating = false;

@@ -34,9 +34,10 @@ Context::Slot* Context::Make(size_t index, std::unique_ptr<Slot> slot) {
 }
 
 void Context::NoContext() {
-    std::fputs("mirlobo: engine or game state used on a thread with no current Context "
-               "(make one and enter it with ContextScope)\n",
-               stderr);
+    std::fputs(
+        "mirlobo: engine or game state used on a thread with no current Context "
+        "(make one and enter it with ContextScope)\n",
+        stderr);
     std::abort();
 }
 

@@ -61,7 +61,7 @@ struct RandomState {
 };
 
 class Context {
-public:
+  public:
     Context();
     ~Context();
     Context(const Context&) = delete;
@@ -92,11 +92,12 @@ public:
     template <class T>
     T* Find() {
         const size_t index = SlotIndex<T>();
-        return index < slots_.size() && slots_[index] ? &static_cast<Holder<T>*>(slots_[index])->value : nullptr;
+        return index < slots_.size() && slots_[index] ? &static_cast<Holder<T>*>(slots_[index])->value
+                                                      : nullptr;
     }
     int slotCount() const { return static_cast<int>(order_.size()); }
 
-private:
+  private:
     friend class ContextScope;
     struct Slot {
         virtual ~Slot() = default;
@@ -123,7 +124,7 @@ private:
     [[noreturn]] static void NoContext();
 
     static inline thread_local Context* current_ = nullptr;
-    std::vector<Slot*> slots_;                 // by slot index
+    std::vector<Slot*> slots_;                  // by slot index
     std::vector<std::unique_ptr<Slot>> order_;  // in order of creation
 };
 
@@ -140,13 +141,13 @@ T*& InstanceRef() {
 
 // Makes a context current on this thread for the scope's lifetime; scopes nest.
 class ContextScope {
-public:
+  public:
     explicit ContextScope(Context& c) : previous_(Context::current_) { Context::current_ = &c; }
     ~ContextScope() { Context::current_ = previous_; }
     ContextScope(const ContextScope&) = delete;
     ContextScope& operator=(const ContextScope&) = delete;
 
-private:
+  private:
     Context* previous_;
 };
 

@@ -65,7 +65,9 @@ void Engine::Unregister(Component* c) {
         components_[c->registryIndex_] = nullptr;
     c->registryIndex_ = -1;
     const std::pair<std::vector<Component*>*, int Component::*> phases[] = {
-        {&fixedList_, &Component::fixedIndex_}, {&updateList_, &Component::updateIndex_}, {&lateList_, &Component::lateIndex_}};
+        {&fixedList_, &Component::fixedIndex_},
+        {&updateList_, &Component::updateIndex_},
+        {&lateList_, &Component::lateIndex_}};
     for (auto [list, slot] : phases) {
         const int i = c->*slot;
         if (i >= 0 && i < static_cast<int>(list->size()) && (*list)[i] == c) (*list)[i] = nullptr;
@@ -84,7 +86,8 @@ int Engine::componentCount() const {
 }
 
 template <class F>
-void Engine::ForEachComponent(std::vector<Component*>& list, bool Component::*skip, int Component::*slot, F&& f) {
+void Engine::ForEachComponent(std::vector<Component*>& list, bool Component::*skip, int Component::*slot,
+                              F&& f) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
@@ -156,20 +159,24 @@ void Engine::Tick(float realDelta) {
         Time::fixedTime() = Time::time();
         Time::deltaTime() = Time::fixedDeltaTime;
         Time::inFixedTimeStep() = true;
-        ForEachComponent(fixedList_, &Component::noFixedUpdate_, &Component::fixedIndex_, [](Component* c) { c->FixedUpdate(); });
+        ForEachComponent(fixedList_, &Component::noFixedUpdate_, &Component::fixedIndex_,
+                         [](Component* c) { c->FixedUpdate(); });
         routines_.RunFixed();
         Time::inFixedTimeStep() = false;
     }
-    if (steps == 8 && fixedTime_ + Time::fixedDeltaTime <= time_) fixedTime_ = time_;  // drop what cannot be caught up
+    if (steps == 8 && fixedTime_ + Time::fixedDeltaTime <= time_)
+        fixedTime_ = time_;  // drop what cannot be caught up
 
     Time::time() = static_cast<float>(time_);
     Time::deltaTime() = scaled;
 
     RunSystems(SystemPhase::Input);
     RunPendingStarts();
-    ForEachComponent(updateList_, &Component::noUpdate_, &Component::updateIndex_, [](Component* c) { c->Update(); });
+    ForEachComponent(updateList_, &Component::noUpdate_, &Component::updateIndex_,
+                     [](Component* c) { c->Update(); });
     routines_.RunFrame(frame_, time_, unscaled_);
-    ForEachComponent(lateList_, &Component::noLateUpdate_, &Component::lateIndex_, [](Component* c) { c->LateUpdate(); });
+    ForEachComponent(lateList_, &Component::noLateUpdate_, &Component::lateIndex_,
+                     [](Component* c) { c->LateUpdate(); });
     RunSystems(SystemPhase::Late);
     RunSystems(SystemPhase::Render);
     routines_.RunEndOfFrame();
@@ -273,11 +280,16 @@ void Engine::RegisterScene(int index, std::string name, std::function<void()> bu
     scenes_.push_back({index, std::move(name), std::move(build)});
 }
 
-void Engine::LoadScene(int index) { pendingScene_ = index; }
-void Engine::LoadSceneNow(int index) { DoSceneLoad(index); }
+void Engine::LoadScene(int index) {
+    pendingScene_ = index;
+}
+void Engine::LoadSceneNow(int index) {
+    DoSceneLoad(index);
+}
 
 void Engine::DoSceneLoad(int index) {
-    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const SceneEntry& s) { return s.index == index; });
+    auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                           [&](const SceneEntry& s) { return s.index == index; });
     if (it == scenes_.end()) {
         Log::Error("scene {} is not registered", index);
         return;

@@ -22,7 +22,7 @@ namespace mirlobo {
 enum class SystemPhase { Input, Late, Render };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -69,7 +69,7 @@ public:
     std::vector<std::unique_ptr<GameObject>>& rootList() { return roots_; }
     int componentCount() const;
 
-private:
+  private:
     // Calls f on the started, active components of a phase list; a component whose base
     // version of the call ran (it does not override it) leaves the list for good.
     template <class F>

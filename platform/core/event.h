@@ -13,7 +13,7 @@ using ListenerId = uint64_t;
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
 
     ListenerId Add(Fn fn) {
@@ -31,7 +31,8 @@ public:
         if (depth_ == 0) Compact();
     }
     int Count() const {
-        return static_cast<int>(std::count_if(listeners_.begin(), listeners_.end(), [](auto& l) { return l.fn != nullptr; }));
+        return static_cast<int>(
+            std::count_if(listeners_.begin(), listeners_.end(), [](auto& l) { return l.fn != nullptr; }));
     }
     void Invoke(Args... args) {
         ++depth_;
@@ -45,7 +46,7 @@ public:
     }
     void operator()(Args... args) { Invoke(args...); }
 
-private:
+  private:
     struct Listener {
         ListenerId id;
         Fn fn;
@@ -61,7 +62,7 @@ private:
 // Keeps one subscription and removes it when it goes out of scope or is reset;
 // components hold these and reset them in OnDisable.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     template <class... A>
     Subscription(Event<A...>& e, typename Event<A...>::Fn fn) {
@@ -84,7 +85,7 @@ public:
     }
     bool active() const { return remove_ != nullptr; }
 
-private:
+  private:
     std::function<void()> remove_;
 };
 

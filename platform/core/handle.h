@@ -6,7 +6,7 @@
 namespace mirlobo {
 
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<char>(0)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -14,16 +14,16 @@ public:
     std::weak_ptr<char> LifeToken() const { return life_; }
     bool IsAlive() const { return life_ != nullptr; }
 
-protected:
+  protected:
     void EndLife() { life_.reset(); }
 
-private:
+  private:
     std::shared_ptr<char> life_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -43,7 +43,7 @@ public:
         life_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> life_;
 };

@@ -8,10 +8,12 @@ namespace mirlobo {
 
 namespace {
 constexpr std::string_view kNames[] = {
-    "None", "Escape", "Return", "Space", "Backspace", "Tab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
-    "F9", "F10", "F11", "F12", "Left", "Right", "Up", "Down", "PageUp", "PageDown", "A", "B", "C", "D", "E",
-    "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    "None", "Escape", "Return", "Space",    "Backspace", "Tab", "F1",  "F2",  "F3",   "F4",
+    "F5",   "F6",     "F7",     "F8",       "F9",        "F10", "F11", "F12", "Left", "Right",
+    "Up",   "Down",   "PageUp", "PageDown", "A",         "B",   "C",   "D",   "E",    "F",
+    "G",    "H",      "I",      "J",        "K",         "L",   "M",   "N",   "O",    "P",
+    "Q",    "R",      "S",      "T",        "U",         "V",   "W",   "X",   "Y",    "Z",
+    "0",    "1",      "2",      "3",        "4",         "5",   "6",   "7",   "8",    "9"};
 static_assert(std::size(kNames) == static_cast<size_t>(KeyCode::Count));
 std::string Lower(std::string_view s) {
     std::string r(s);
@@ -28,11 +30,15 @@ KeyCode KeyFromName(std::string_view name) {
         if (Lower(kNames[i]) == n) return static_cast<KeyCode>(i);
     return KeyCode::None;
 }
-std::string_view KeyName(KeyCode k) { return kNames[static_cast<int>(k)]; }
+std::string_view KeyName(KeyCode k) {
+    return kNames[static_cast<int>(k)];
+}
 
 void Input::BeginFrame() {
     InputState& s = S();
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
     for (int i = 0; i < 3; ++i) s.down[i] = s.up[i] = false;
     std::fill(std::begin(s.keysDown), std::end(s.keysDown), false);

@@ -18,7 +18,7 @@ struct Screen {
 };
 
 class Input {
-public:
+  public:
     static int touchCount() { return static_cast<int>(S().touches.size()); }
     static Touch GetTouch(int i) { return S().touches.at(i); }
     static const std::vector<Touch>& touches() { return S().touches; }
@@ -39,7 +39,7 @@ public:
     static void KeyUp(KeyCode k);
     static void Reset();
 
-private:
+  private:
     static InputState& S() { return Context::Current().input; }
 };
 

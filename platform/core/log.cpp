@@ -18,26 +18,42 @@ std::vector<LogCapture*>* Captures() {
 }
 const char* Name(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        default: return "";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        default:
+            return "";
     }
 }
 }  // namespace
 
 void Log::Write(LogLevel level, std::string message) {
-    if (level >= g_min && level != LogLevel::Off) std::fprintf(stderr, "[%s] %s\n", Name(level), message.c_str());
+    if (level >= g_min && level != LogLevel::Off)
+        std::fprintf(stderr, "[%s] %s\n", Name(level), message.c_str());
     if (auto* captures = Captures())
         for (LogCapture* c : *captures) c->lines_.push_back({level, message});
 }
-void Log::SetMinLevel(LogLevel level) { g_min = level; }
-LogLevel Log::MinLevel() { return g_min; }
+void Log::SetMinLevel(LogLevel level) {
+    g_min = level;
+}
+LogLevel Log::MinLevel() {
+    return g_min;
+}
 
-LogCapture::LogCapture() : context_(&Context::Current()) { context_->logCaptures.push_back(this); }
-LogCapture::~LogCapture() { std::erase(context_->logCaptures, this); }
-bool LogCapture::Contains(std::string_view fragment, LogLevel atLeast) const { return Count(fragment, atLeast) > 0; }
+LogCapture::LogCapture() : context_(&Context::Current()) {
+    context_->logCaptures.push_back(this);
+}
+LogCapture::~LogCapture() {
+    std::erase(context_->logCaptures, this);
+}
+bool LogCapture::Contains(std::string_view fragment, LogLevel atLeast) const {
+    return Count(fragment, atLeast) > 0;
+}
 int LogCapture::Count(std::string_view fragment, LogLevel atLeast) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
         return l.level >= atLeast && l.text.find(fragment) != std::string::npos;

@@ -11,19 +11,27 @@ namespace mirlobo {
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
 
 class Log {
-public:
+  public:
     static void Write(LogLevel level, std::string message);
     static void SetMinLevel(LogLevel level);  // what reaches standard error
     static LogLevel MinLevel();
 
     template <class... A>
-    static void Debug(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...)); }
+    static void Debug(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Debug, fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Info(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+    static void Info(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Warning(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+    static void Warning(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    }
     template <class... A>
-    static void Error(fmt::format_string<A...> f, A&&... a) { Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+    static void Error(fmt::format_string<A...> f, A&&... a) {
+        Write(LogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    }
 };
 
 struct LogLine {
@@ -35,7 +43,7 @@ struct LogLine {
 class Context;
 
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -45,7 +53,7 @@ public:
     int Count(std::string_view fragment, LogLevel atLeast = LogLevel::Debug) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<LogLine> lines_;
     Context* context_;  // the game whose log lines it captures

@@ -60,13 +60,17 @@ std::vector<std::unique_ptr<GameObject>>& SiblingList(GameObject* go) {
 
 // ---- Transform ----
 
-Transform* Transform::parent() const { return go_->parent_ ? &go_->parent_->transform_ : nullptr; }
+Transform* Transform::parent() const {
+    return go_->parent_ ? &go_->parent_->transform_ : nullptr;
+}
 Transform* Transform::root() {
     Transform* t = this;
     while (t->parent()) t = t->parent();
     return t;
 }
-int Transform::childCount() const { return static_cast<int>(go_->children_.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(go_->children_.size());
+}
 Transform* Transform::GetChild(int i) const {
     if (i < 0 || i >= childCount()) return nullptr;
     return &go_->children_[i]->transform_;
@@ -90,8 +94,12 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(list.begin() + cur);
     list.insert(list.begin() + index, std::move(p));
 }
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList(go_).size()) - 1); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(SiblingList(go_).size()) - 1);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent())
         if (t == other) return true;
@@ -136,7 +144,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (wasActive != nowActive) go_->PropagateActivation(nowActive);
 }
 
-Vec3 Transform::position() const { return WorldMatrix(*this).Apply({0, 0, 0}); }
+Vec3 Transform::position() const {
+    return WorldMatrix(*this).Apply({0, 0, 0});
+}
 void Transform::SetPosition(Vec3 world) {
     localPosition = parent() ? WorldMatrix(*parent()).Inverse(world) : world;
 }
@@ -150,11 +160,16 @@ void Transform::SetRotation(float worldDegrees) {
 }
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale;
-    for (Transform* p = parent(); p; p = p->parent()) s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
+    for (Transform* p = parent(); p; p = p->parent())
+        s = {s.x * p->localScale.x, s.y * p->localScale.y, s.z * p->localScale.z};
     return s;
 }
-Vec3 Transform::TransformPoint(Vec3 local) const { return WorldMatrix(*this).Apply(local); }
-Vec3 Transform::InverseTransformPoint(Vec3 world) const { return WorldMatrix(*this).Inverse(world); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return WorldMatrix(*this).Apply(local);
+}
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    return WorldMatrix(*this).Inverse(world);
+}
 
 // ---- GameObject ----
 
@@ -186,7 +201,9 @@ GameObject* FindByName(const std::vector<std::unique_ptr<GameObject>>& list, std
 }
 }  // namespace
 
-GameObject* GameObject::Find(std::string_view name) { return FindByName(Engine::Get().roots(), name); }
+GameObject* GameObject::Find(std::string_view name) {
+    return FindByName(Engine::Get().roots(), name);
+}
 
 GameObject* GameObject::FindChild(std::string_view path) const {
     const GameObject* cur = this;
@@ -265,7 +282,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     }
 }
 
-bool GameObject::IsDying(const Component* c) { return c->dying_; }
+bool GameObject::IsDying(const Component* c) {
+    return c->dying_;
+}
 
 void GameObject::DontDestroyOnLoad() {
     GameObject* r = this;
@@ -283,7 +302,9 @@ void Destroy(Component* c, float delay) {
 // ---- Component ----
 
 Component::~Component() = default;
-Transform& Component::transform() const { return go_->transform(); }
+Transform& Component::transform() const {
+    return go_->transform();
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -311,10 +332,14 @@ RoutineId Component::StartCoroutine(Routine r) {
     }
     return Engine::Get().routines().Start(this, std::move(r));
 }
-void Component::StopCoroutine(RoutineId id) { Engine::Get().routines().Stop(id); }
+void Component::StopCoroutine(RoutineId id) {
+    Engine::Get().routines().Stop(id);
+}
 void Component::StopAllCoroutines() {
     if (Engine* e = Engine::Instance()) e->routines().StopAll(this);
 }
-bool Component::IsRunning(RoutineId id) const { return Engine::Get().routines().IsRunning(id); }
+bool Component::IsRunning(RoutineId id) const {
+    return Engine::Get().routines().IsRunning(id);
+}
 
 }  // namespace mirlobo

@@ -28,7 +28,7 @@ T* ComponentCast(Component* c);
 }  // namespace detail
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* go) : go_(go) {}
 
     GameObject* gameObject() const { return go_; }
@@ -58,12 +58,12 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta) { SetPosition(position() + delta); }
 
-private:
+  private:
     GameObject* go_;
 };
 
 class GameObject final : public Object {
-public:
+  public:
     // Creates an object under parent (or a root object of the current scene when null).
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
     // Finds an active object by name among every scene object (slow; for set-up code).
@@ -146,7 +146,7 @@ public:
     void DontDestroyOnLoad();
     bool persistent() const { return persistent_; }
 
-private:
+  private:
     friend class Transform;
     friend class Engine;
     friend class Component;
@@ -169,7 +169,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // activeSelf_ of this object and all its ancestors
-    bool destroyed_ = false;  // destruction requested and done at the end of the frame
+    bool destroyed_ = false;         // destruction requested and done at the end of the frame
     bool persistent_ = false;
 };
 
@@ -182,7 +182,7 @@ inline void Destroy(Ref<GameObject> go, float delay = 0) {
 }
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -193,9 +193,13 @@ public:
     bool isActiveAndEnabled() const { return enabled_ && !dying_ && go_ && go_->activeInHierarchy(); }
 
     template <class T>
-    T* GetComponent() const { return go_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return go_->GetComponent<T>();
+    }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const { return go_->GetComponentInChildren<T>(includeInactive); }
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        return go_->GetComponentInChildren<T>(includeInactive);
+    }
 
     // Starts a routine owned by this component; it runs at once until its first wait and
     // is stopped when the component or its object is destroyed or the object deactivated.
@@ -218,7 +222,7 @@ public:
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* go_ = nullptr;

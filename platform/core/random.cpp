@@ -13,16 +13,22 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 void Seed(uint64_t (&s)[4], uint64_t seed) {
     uint64_t x = seed;
     for (auto& v : s) v = SplitMix(x);
 }
 }  // namespace
 
-RandomState::RandomState() { Seed(s, kDefaultSeed); }
+RandomState::RandomState() {
+    Seed(s, kDefaultSeed);
+}
 
-void Random::InitState(uint64_t seed) { Seed(Context::Current().random.s, seed); }
+void Random::InitState(uint64_t seed) {
+    Seed(Context::Current().random.s, seed);
+}
 
 uint64_t Random::NextBits() {
     uint64_t* s = Context::Current().random.s;
@@ -43,7 +49,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
     // Rejection sampling keeps every value equally likely.
     const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
-    do r = NextBits(); while (r >= limit);
+    do r = NextBits();
+    while (r >= limit);
     return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 
@@ -53,7 +60,9 @@ float Random::value() {
     return static_cast<float>(r) / static_cast<float>(1u << 24);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * value();
+}
 
 Vec2 Random::insideUnitCircle() {
     for (;;) {

@@ -8,9 +8,9 @@
 namespace mirlobo {
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
-    static int Range(int minInclusive, int maxExclusive);       // min when max <= min
+    static int Range(int minInclusive, int maxExclusive);        // min when max <= min
     static float Range(float minInclusive, float maxInclusive);  // order of bounds does not matter
     static float value();                                        // [0, 1]
     static Vec2 insideUnitCircle();

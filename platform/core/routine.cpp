@@ -49,7 +49,8 @@ void SetWait(WaitKind kind, std::function<bool()> pred) {
 }
 }  // namespace
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
     auto cont = h.promise().continuation;
     if (cont) {
         if (g_current) g_current->leaf = cont;
@@ -81,14 +82,26 @@ void WaitForSeconds::await_suspend(std::coroutine_handle<>) const {
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const {
     SetWait(WaitKind::SecondsRealtime, static_cast<double>(Time::realtimeSinceStartup()) + seconds);
 }
-void NextFrame::await_suspend(std::coroutine_handle<>) const { SetWait(WaitKind::Frame); }
-void WaitForFixedUpdate::await_suspend(std::coroutine_handle<>) const { SetWait(WaitKind::FixedUpdate); }
-void WaitForEndOfFrame::await_suspend(std::coroutine_handle<>) const { SetWait(WaitKind::EndOfFrame); }
-void WaitUntil::await_suspend(std::coroutine_handle<>) { SetWait(WaitKind::Until, std::move(pred)); }
-void WaitWhile::await_suspend(std::coroutine_handle<>) { SetWait(WaitKind::While, std::move(pred)); }
+void NextFrame::await_suspend(std::coroutine_handle<>) const {
+    SetWait(WaitKind::Frame);
+}
+void WaitForFixedUpdate::await_suspend(std::coroutine_handle<>) const {
+    SetWait(WaitKind::FixedUpdate);
+}
+void WaitForEndOfFrame::await_suspend(std::coroutine_handle<>) const {
+    SetWait(WaitKind::EndOfFrame);
+}
+void WaitUntil::await_suspend(std::coroutine_handle<>) {
+    SetWait(WaitKind::Until, std::move(pred));
+}
+void WaitWhile::await_suspend(std::coroutine_handle<>) {
+    SetWait(WaitKind::While, std::move(pred));
+}
 
 RoutineScheduler::RoutineScheduler() = default;
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::Clear() {
     for (auto& t : tasks_)
@@ -166,7 +179,10 @@ void RoutineScheduler::RunFixed() {
     for (size_t i = 0; i < n; ++i) {
         Task& t = *tasks_[i];
         if (t.stopped || t.kind != WaitKind::FixedUpdate) continue;
-        if (!t.ownerRef) { Finish(t); continue; }
+        if (!t.ownerRef) {
+            Finish(t);
+            continue;
+        }
         Resume(t);
     }
     Compact();
@@ -180,15 +196,29 @@ void RoutineScheduler::RunFrame(int frame, double gameTime, double realTime) {
     for (size_t i = 0; i < n; ++i) {
         Task& t = *tasks_[i];
         if (t.stopped || t.frame >= frame) continue;
-        if (!t.ownerRef) { Finish(t); continue; }
+        if (!t.ownerRef) {
+            Finish(t);
+            continue;
+        }
         bool ready = false;
         switch (t.kind) {
-            case WaitKind::Frame: ready = true; break;
-            case WaitKind::Seconds: ready = gameTime >= t.until - 1e-6; break;
-            case WaitKind::SecondsRealtime: ready = realTime >= t.until - 1e-6; break;
-            case WaitKind::Until: ready = t.pred && t.pred(); break;
-            case WaitKind::While: ready = !t.pred || !t.pred(); break;
-            default: break;
+            case WaitKind::Frame:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = gameTime >= t.until - 1e-6;
+                break;
+            case WaitKind::SecondsRealtime:
+                ready = realTime >= t.until - 1e-6;
+                break;
+            case WaitKind::Until:
+                ready = t.pred && t.pred();
+                break;
+            case WaitKind::While:
+                ready = !t.pred || !t.pred();
+                break;
+            default:
+                break;
         }
         // The predicate may have stopped this routine.
         if (ready && !t.stopped) Resume(t);
@@ -201,7 +231,10 @@ void RoutineScheduler::RunEndOfFrame() {
     for (size_t i = 0; i < n; ++i) {
         Task& t = *tasks_[i];
         if (t.stopped || t.kind != WaitKind::EndOfFrame) continue;
-        if (!t.ownerRef) { Finish(t); continue; }
+        if (!t.ownerRef) {
+            Finish(t);
+            continue;
+        }
         Resume(t);
     }
     Compact();

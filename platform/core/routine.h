@@ -25,10 +25,12 @@ class Component;
 using RoutineId = uint64_t;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -68,7 +70,7 @@ public:
     std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 
@@ -122,7 +124,7 @@ struct WaitWhile {
 
 // Runs the routines of the engine. One per Engine.
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
     RoutineId Start(Component* owner, Routine r);
@@ -138,7 +140,7 @@ public:
 
     struct Task;
 
-private:
+  private:
     void Resume(Task& t);
     void Compact();
     void Finish(Task& t);

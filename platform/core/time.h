@@ -6,8 +6,8 @@
 namespace mirlobo {
 
 struct Time {
-    static float& time() { return Context::Current().time.time; }                    // game time of this frame
-    static float& deltaTime() { return Context::Current().time.deltaTime; }          // see TimeState
+    static float& time() { return Context::Current().time.time; }            // game time of this frame
+    static float& deltaTime() { return Context::Current().time.deltaTime; }  // see TimeState
     static float& unscaledTime() { return Context::Current().time.unscaledTime; }
     static float& unscaledDeltaTime() { return Context::Current().time.unscaledDeltaTime; }
     static float& realtimeSinceStartup() { return Context::Current().time.realtimeSinceStartup; }

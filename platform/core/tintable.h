@@ -6,7 +6,7 @@
 namespace mirlobo {
 
 class Tintable {
-public:
+  public:
     virtual ~Tintable() = default;
     virtual Color GetColor() const = 0;
     virtual void SetColor(Color c) = 0;

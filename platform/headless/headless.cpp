@@ -31,11 +31,21 @@ void HeadlessRunner::Step(int frames) {
                 continue;
             }
             switch (p.kind) {
-                case Pending::Down: Input::PointerDown(p.pos, p.finger); break;
-                case Pending::MoveTo: Input::PointerMove(p.pos, p.finger); break;
-                case Pending::Up: Input::PointerUp(p.pos, p.finger); break;
-                case Pending::KeyDown: Input::KeyDown(p.key); break;
-                case Pending::KeyUp: Input::KeyUp(p.key); break;
+                case Pending::Down:
+                    Input::PointerDown(p.pos, p.finger);
+                    break;
+                case Pending::MoveTo:
+                    Input::PointerMove(p.pos, p.finger);
+                    break;
+                case Pending::Up:
+                    Input::PointerUp(p.pos, p.finger);
+                    break;
+                case Pending::KeyDown:
+                    Input::KeyDown(p.key);
+                    break;
+                case Pending::KeyUp:
+                    Input::KeyUp(p.key);
+                    break;
             }
             done = true;
         }
@@ -50,7 +60,9 @@ void HeadlessRunner::RunFor(float seconds) {
     const double realStart = elapsed_;
     do {
         Step();
-        if (Time::timeScale() == 0 ? elapsed_ - realStart >= seconds - 1e-6 : Time::time() - start >= seconds - 1e-6) break;
+        if (Time::timeScale() == 0 ? elapsed_ - realStart >= seconds - 1e-6
+                                   : Time::time() - start >= seconds - 1e-6)
+            break;
     } while (elapsed_ - realStart < seconds * 1000.0 + 1);
 }
 
@@ -75,9 +87,15 @@ void HeadlessRunner::Release(Vec2 s, int finger) {
     pointer_ = s;
     queue_.push_back({Pending::Up, s, finger, KeyCode::None});
 }
-void HeadlessRunner::Release(int finger) { Release(pointer_, finger); }
-void HeadlessRunner::KeyDown(KeyCode k) { queue_.push_back({Pending::KeyDown, {}, 0, k}); }
-void HeadlessRunner::KeyUp(KeyCode k) { queue_.push_back({Pending::KeyUp, {}, 0, k}); }
+void HeadlessRunner::Release(int finger) {
+    Release(pointer_, finger);
+}
+void HeadlessRunner::KeyDown(KeyCode k) {
+    queue_.push_back({Pending::KeyDown, {}, 0, k});
+}
+void HeadlessRunner::KeyUp(KeyCode k) {
+    queue_.push_back({Pending::KeyUp, {}, 0, k});
+}
 void HeadlessRunner::KeyPress(KeyCode k) {
     queue_.push_back({Pending::KeyDown, {}, 0, k});
     queue_.push_back({Pending::KeyUp, {}, 0, k});

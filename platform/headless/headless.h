@@ -12,7 +12,7 @@
 namespace mirlobo {
 
 class HeadlessRunner {
-public:
+  public:
     static constexpr float kFrame = 1.f / 60;
 
     // Screen size in pixels as the game sees it (Screen::width()/height).
@@ -44,7 +44,7 @@ public:
     // Virtual seconds elapsed since this runner started.
     double elapsed() const { return elapsed_; }
 
-private:
+  private:
     struct Pending {
         enum Kind { Down, MoveTo, Up, KeyDown, KeyUp } kind;
         Vec2 pos;

@@ -19,7 +19,9 @@ namespace {
 struct DataDirState {
     std::filesystem::path dir;
 };
-std::filesystem::path& Override() { return Context::Current().Get<DataDirState>().dir; }
+std::filesystem::path& Override() {
+    return Context::Current().Get<DataDirState>().dir;
+}
 
 std::filesystem::path HomeDir() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;

@@ -2,11 +2,11 @@
 
 #include "platform/core/context.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/core/log.h"
 
@@ -24,7 +24,9 @@ std::map<std::string, Resources::Factory, std::less<>>& Templates() {
 std::map<std::string, std::optional<std::string>, std::less<>>& Overrides() {
     return Context::Current().Get<ResourcesState>().overrides;
 }
-std::filesystem::path& Root() { return Context::Current().Get<ResourcesState>().root; }
+std::filesystem::path& Root() {
+    return Context::Current().Get<ResourcesState>().root;
+}
 std::filesystem::path ExeDir() {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -34,9 +36,15 @@ std::filesystem::path ExeDir() {
 }
 }  // namespace
 
-void Resources::Register(std::string path, Factory factory) { Templates()[std::move(path)] = std::move(factory); }
-bool Resources::HasTemplate(std::string_view path) { return Templates().find(path) != Templates().end(); }
-void Resources::ClearTemplates() { Templates().clear(); }
+void Resources::Register(std::string path, Factory factory) {
+    Templates()[std::move(path)] = std::move(factory);
+}
+bool Resources::HasTemplate(std::string_view path) {
+    return Templates().find(path) != Templates().end();
+}
+void Resources::ClearTemplates() {
+    Templates().clear();
+}
 
 GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
     auto it = Templates().find(path);
@@ -67,10 +75,16 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return ReadFile(AssetRoot() / rel);
 }
 
-void Resources::OverrideText(std::string path, std::optional<std::string> text) { Overrides()[std::move(path)] = std::move(text); }
-void Resources::ClearOverrides() { Overrides().clear(); }
+void Resources::OverrideText(std::string path, std::optional<std::string> text) {
+    Overrides()[std::move(path)] = std::move(text);
+}
+void Resources::ClearOverrides() {
+    Overrides().clear();
+}
 
-void Resources::SetAssetRoot(std::filesystem::path root) { Root() = std::move(root); }
+void Resources::SetAssetRoot(std::filesystem::path root) {
+    Root() = std::move(root);
+}
 
 const std::filesystem::path& Resources::AssetRoot() {
     auto& r = Root();
@@ -93,7 +107,11 @@ const std::filesystem::path& Resources::AssetRoot() {
     return r;
 }
 
-std::filesystem::path Resources::AssetPath(std::string_view relative) { return AssetRoot() / std::filesystem::path(relative); }
-std::filesystem::path Resources::StreamingAssetsPath() { return AssetRoot() / "StreamingAssets"; }
+std::filesystem::path Resources::AssetPath(std::string_view relative) {
+    return AssetRoot() / std::filesystem::path(relative);
+}
+std::filesystem::path Resources::StreamingAssetsPath() {
+    return AssetRoot() / "StreamingAssets";
+}
 
 }  // namespace mirlobo

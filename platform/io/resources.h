@@ -14,7 +14,7 @@ namespace mirlobo {
 class GameObject;
 
 class Resources {
-public:
+  public:
     using Factory = std::function<GameObject*(GameObject* parent)>;
 
     static void Register(std::string path, Factory factory);

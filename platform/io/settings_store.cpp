@@ -9,8 +9,10 @@ namespace mirlobo {
 bool MemoryBackend::Commit(const std::vector<SettingChange>& changes, bool clearFirst) {
     if (clearFirst) data.clear();
     for (auto& c : changes) {
-        if (c.value) data[c.key] = *c.value;
-        else data.erase(c.key);
+        if (c.value)
+            data[c.key] = *c.value;
+        else
+            data.erase(c.key);
     }
     ++commits;
     return true;
@@ -59,7 +61,8 @@ bool SettingsStore::Save() {
     changes.reserve(pending_.size());
     for (auto& [k, v] : pending_) changes.push_back({k, v});
     if (!backend_->Commit(changes, clearPending_)) {
-        Log::Error("settings store {}: saving {} change(s) failed; they stay pending", backend_->Describe(), changes.size());
+        Log::Error("settings store {}: saving {} change(s) failed; they stay pending", backend_->Describe(),
+                   changes.size());
         return false;
     }
     pending_.clear();
@@ -72,10 +75,14 @@ namespace {
 struct SettingsState {
     std::unique_ptr<SettingsStore> store;
 };
-std::unique_ptr<SettingsStore>& Current() { return Context::Current().Get<SettingsState>().store; }
+std::unique_ptr<SettingsStore>& Current() {
+    return Context::Current().Get<SettingsState>().store;
+}
 }  // namespace
 
-void Settings::Use(std::unique_ptr<SettingsBackend> backend) { Current() = std::make_unique<SettingsStore>(std::move(backend)); }
+void Settings::Use(std::unique_ptr<SettingsBackend> backend) {
+    Current() = std::make_unique<SettingsStore>(std::move(backend));
+}
 SettingsStore& Settings::Store() {
     auto& s = Current();
     if (!s) s = std::make_unique<SettingsStore>(std::make_unique<MemoryBackend>());

@@ -21,7 +21,7 @@ struct SettingChange {
 
 // Where values live between runs.
 class SettingsBackend {
-public:
+  public:
     virtual ~SettingsBackend() = default;
     // Everything stored; called once when the store is opened.
     virtual std::map<std::string, SettingValue> LoadAll() = 0;
@@ -33,7 +33,7 @@ public:
 
 // Keeps everything in memory: for tests and for runs without a data folder.
 class MemoryBackend : public SettingsBackend {
-public:
+  public:
     std::map<std::string, SettingValue> LoadAll() override { return data; }
     bool Commit(const std::vector<SettingChange>& changes, bool clearFirst) override;
     std::string Describe() const override { return "memory"; }
@@ -47,7 +47,7 @@ public:
 std::unique_ptr<SettingsBackend> OpenSqliteBackend(const std::string& path);
 
 class SettingsStore {
-public:
+  public:
     explicit SettingsStore(std::unique_ptr<SettingsBackend> backend);
 
     int GetInt(const std::string& key, int def = 0) const;
@@ -65,7 +65,7 @@ public:
     bool dirty() const { return !pending_.empty() || clearPending_; }
     SettingsBackend& backend() { return *backend_; }
 
-private:
+  private:
     void Set(const std::string& key, SettingValue v);
     std::unique_ptr<SettingsBackend> backend_;
     std::map<std::string, SettingValue> values_;
@@ -75,12 +75,14 @@ private:
 
 // The store the game uses. Until Use() is called a memory store serves.
 class Settings {
-public:
+  public:
     static void Use(std::unique_ptr<SettingsBackend> backend);
     static SettingsStore& Store();
     static int GetInt(const std::string& key, int def = 0) { return Store().GetInt(key, def); }
     static float GetFloat(const std::string& key, float def = 0) { return Store().GetFloat(key, def); }
-    static std::string GetString(const std::string& key, const std::string& def = "") { return Store().GetString(key, def); }
+    static std::string GetString(const std::string& key, const std::string& def = "") {
+        return Store().GetString(key, def);
+    }
     static void SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
     static void SetFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
     static void SetString(const std::string& key, const std::string& v) { Store().SetString(key, v); }

@@ -248,8 +248,8 @@ class SqliteBackend : public SettingsBackend {
             auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             std::string key(k, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
             int type = sqlite3_column_type(s, 2);
-            sqlite3_int64 kind =
-                sqlite3_column_type(s, 1) == SQLITE_INTEGER ? sqlite3_column_int64(s, 1) : -1;
+            sqlite3_int64 kind = sqlite3_column_type(s, 1) == SQLITE_INTEGER ? sqlite3_column_int64(s, 1)
+                                                                             : -1;
             if (kind == kInt && type == SQLITE_INTEGER) {
                 sqlite3_int64 v = sqlite3_column_int64(s, 2);
                 if (v < INT_MIN || v > INT_MAX) {

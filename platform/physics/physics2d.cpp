@@ -13,18 +13,28 @@ namespace mirlobo {
 namespace {
 // The layer names and the enabled colliders of the current context.
 struct PhysicsState {
-    std::map<int, std::string> layers{{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
-                                      {5, "UI"}, {8, "Item"}};
+    std::map<int, std::string> layers{
+        {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}, {8, "Item"}};
     std::vector<Collider2D*> active;
     Vec2 gravity{0, -9.81f};
 };
-PhysicsState& State() { return Context::Current().Get<PhysicsState>(); }
-std::map<int, std::string>& Layers() { return State().layers; }
-std::vector<Collider2D*>& Active() { return State().active; }
-bool InMask(int layer, int mask) { return mask == LayerMask::Everything || (layer >= 0 && layer < 32 && (mask & (1 << layer))); }
+PhysicsState& State() {
+    return Context::Current().Get<PhysicsState>();
+}
+std::map<int, std::string>& Layers() {
+    return State().layers;
+}
+std::vector<Collider2D*>& Active() {
+    return State().active;
+}
+bool InMask(int layer, int mask) {
+    return mask == LayerMask::Everything || (layer >= 0 && layer < 32 && (mask & (1 << layer)));
+}
 }  // namespace
 
-Vec2& Physics2D::gravity() { return State().gravity; }
+Vec2& Physics2D::gravity() {
+    return State().gravity;
+}
 
 int LayerMask::NameToLayer(std::string_view name) {
     for (auto& [k, v] : Layers())
@@ -41,10 +51,16 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
         if (int l = NameToLayer(n); l >= 0) m |= 1 << l;
     return m;
 }
-void LayerMask::Define(int layer, std::string name) { Layers()[layer] = std::move(name); }
+void LayerMask::Define(int layer, std::string name) {
+    Layers()[layer] = std::move(name);
+}
 
-void Collider2D::OnEnable() { Active().push_back(this); }
-void Collider2D::OnDisable() { std::erase(Active(), this); }
+void Collider2D::OnEnable() {
+    Active().push_back(this);
+}
+void Collider2D::OnDisable() {
+    std::erase(Active(), this);
+}
 
 bool CircleCollider2D::OverlapPoint(Vec2 world) const {
     const Vec3 s = transform().lossyScale();
@@ -61,7 +77,8 @@ bool BoxCollider2D::OverlapPoint(Vec2 world) const {
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
     std::vector<Collider2D*> out;
     for (Collider2D* c : Active())
-        if (c->isActiveAndEnabled() && InMask(c->gameObject()->layer, layerMask) && c->OverlapPoint(point)) out.push_back(c);
+        if (c->isActiveAndEnabled() && InMask(c->gameObject()->layer, layerMask) && c->OverlapPoint(point))
+            out.push_back(c);
     return out;
 }
 
@@ -92,7 +109,9 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, i
     return out;
 }
 
-int Physics2D::ActiveColliderCount() { return static_cast<int>(Active().size()); }
+int Physics2D::ActiveColliderCount() {
+    return static_cast<int>(Active().size());
+}
 
 void Rigidbody2D::FixedUpdate() {
     if (isKinematic) return;

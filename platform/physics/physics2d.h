@@ -12,7 +12,7 @@ namespace mirlobo {
 
 // Object layers by name ("Default" 0, "UI" 5, "Item" 8; others may be added).
 class LayerMask {
-public:
+  public:
     static int NameToLayer(std::string_view name);  // -1 when unknown
     static std::string_view LayerToName(int layer);
     static int GetMask(std::initializer_list<std::string_view> names);
@@ -21,7 +21,7 @@ public:
 };
 
 class Collider2D : public Component {
-public:
+  public:
     Vec2 offset{};
     bool isTrigger = false;
     // True when the world point lies inside this collider.
@@ -31,30 +31,31 @@ public:
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;  // in the object's local units, scaled by its largest world scale axis
     bool OverlapPoint(Vec2 world) const override;
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size{1, 1};  // local units; follows the object's rotation and scale
     bool OverlapPoint(Vec2 world) const override;
 };
 
 class Physics2D {
-public:
+  public:
     static Vec2& gravity();  // of the current context
     // The collider under the point on one of the layers of layerMask, or null. When
     // several overlap, the one whose centre is nearest wins (then the newest).
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = LayerMask::Everything);
     static std::vector<Collider2D*> OverlapPointAll(Vec2 point, int layerMask = LayerMask::Everything);
-    static std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, int layerMask = LayerMask::Everything);
+    static std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius,
+                                                     int layerMask = LayerMask::Everything);
     static int ActiveColliderCount();
 };
 
 class Rigidbody2D : public Component {
-public:
+  public:
     Vec2 velocity{};
     float gravityScale = 1;
     bool isKinematic = false;

@@ -133,8 +133,8 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
 
 void ParticleSystem::Draw(RenderContext& ctx) {
     if (particles_.empty()) return;
-    const float scale =
-        simulationSpace == SimulationSpace::World ? 1.f : std::fabs(transform().lossyScale().x);
+    const float scale = simulationSpace == SimulationSpace::World ? 1.f
+                                                                  : std::fabs(transform().lossyScale().x);
     const float baseRot = simulationSpace == SimulationSpace::World ? 0.f : transform().rotation();
     const int tx = std::max(1, tilesX), ty = std::max(1, tilesY);
     PictureTexture tex;

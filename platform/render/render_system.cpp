@@ -25,15 +25,23 @@ struct RenderState {
     std::vector<Overlay> overlays;
     RenderSystem::OverlayId nextOverlay = 1;
 };
-RenderState& State() { return Context::Current().Get<RenderState>(); }
-std::vector<Overlay>& Overlays() { return State().overlays; }
+RenderState& State() {
+    return Context::Current().Get<RenderState>();
+}
+std::vector<Overlay>& Overlays() {
+    return State().overlays;
+}
 }  // namespace
 
 void RenderSystem::SetDevice(RenderDevice* device) {
     State().device = device;
 }
-RenderDevice* RenderSystem::device() { return State().device; }
-const RenderStats& RenderSystem::lastStats() { return State().stats; }
+RenderDevice* RenderSystem::device() {
+    return State().device;
+}
+const RenderStats& RenderSystem::lastStats() {
+    return State().stats;
+}
 
 Engine::SystemId RenderSystem::Install(Engine& engine) {
     return engine.AddSystem(SystemPhase::Render, [] { RenderFrame(); });
@@ -43,8 +51,8 @@ RenderSystem::OverlayId RenderSystem::AddOverlay(int order, std::function<void(R
     auto& o = Overlays();
     const OverlayId id = State().nextOverlay++;
     // Stable by insertion among equal orders.
-    auto at =
-        std::upper_bound(o.begin(), o.end(), order, [](int v, const Overlay& e) { return v < e.order; });
+    auto at = std::upper_bound(o.begin(), o.end(), order,
+                               [](int v, const Overlay& e) { return v < e.order; });
     o.insert(at, Overlay{id, order, std::move(draw)});
     return id;
 }

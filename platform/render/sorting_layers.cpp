@@ -15,8 +15,12 @@ struct SortingLayerState {
     std::vector<std::string> names{"Default"};
     std::set<std::string, std::less<>> reported;
 };
-std::vector<std::string>& Names() { return Context::Current().Get<SortingLayerState>().names; }
-std::set<std::string, std::less<>>& Reported() { return Context::Current().Get<SortingLayerState>().reported; }
+std::vector<std::string>& Names() {
+    return Context::Current().Get<SortingLayerState>().names;
+}
+std::set<std::string, std::less<>>& Reported() {
+    return Context::Current().Get<SortingLayerState>().reported;
+}
 }  // namespace
 
 void SortingLayers::Set(std::initializer_list<std::string> names) {

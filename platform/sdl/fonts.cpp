@@ -150,8 +150,8 @@ struct Fonts::Layout {
 Fonts::Layout Fonts::DoLayout(std::string_view utf8, const TextStyle& style) {
     Layout L;
     L.face = MainFontCovers(utf8) ? Main : Fallback;
-    L.outline =
-        style.outlineWidthPx > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidthPx))) : 0;
+    L.outline = style.outlineWidthPx > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidthPx)))
+                                         : 0;
     const int basePx = Px(style.sizePx);
     TTF_Font* base = Get(L.face, basePx, 0, style.bold);
     if (!base) return L;

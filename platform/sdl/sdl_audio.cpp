@@ -16,7 +16,7 @@ constexpr int kRate = 44100;
 constexpr int kMusicChannel = 0;
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     ~SdlAudioDevice() override {
         Mix_HaltChannel(-1);
         for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
@@ -39,10 +39,12 @@ public:
         Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
     }
     void StopMusic() override { Mix_HaltChannel(kMusicChannel); }
-    void SetMusicVolume(float volume) override { Mix_Volume(kMusicChannel, static_cast<int>(volume * MIX_MAX_VOLUME)); }
+    void SetMusicVolume(float volume) override {
+        Mix_Volume(kMusicChannel, static_cast<int>(volume * MIX_MAX_VOLUME));
+    }
     bool MusicPlaying() const override { return Mix_Playing(kMusicChannel) != 0; }
 
-private:
+  private:
     struct Converted {
         std::vector<int16_t> pcm;  // stereo at the device rate; the chunk points into it
         Mix_Chunk* chunk = nullptr;
@@ -57,7 +59,8 @@ private:
             chunks_.erase(it);
         }
         if (clip.samples.empty() || clip.channels < 1 || clip.channels > 2 || clip.sampleRate != kRate) {
-            Log::Warning("sound '{}' cannot be played ({} channels at {} Hz)", clip.name, clip.channels, clip.sampleRate);
+            Log::Warning("sound '{}' cannot be played ({} channels at {} Hz)", clip.name, clip.channels,
+                         clip.sampleRate);
             return nullptr;
         }
         Converted c;
@@ -66,9 +69,11 @@ private:
             c.pcm = clip.samples;
         } else {
             c.pcm.resize(clip.samples.size() * 2);
-            for (size_t i = 0; i < clip.samples.size(); ++i) c.pcm[2 * i] = c.pcm[2 * i + 1] = clip.samples[i];
+            for (size_t i = 0; i < clip.samples.size(); ++i)
+                c.pcm[2 * i] = c.pcm[2 * i + 1] = clip.samples[i];
         }
-        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()), static_cast<Uint32>(c.pcm.size() * 2));
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
+                                    static_cast<Uint32>(c.pcm.size() * 2));
         if (!c.chunk) {
             Log::Warning("sound '{}' could not be prepared: {}", clip.name, Mix_GetError());
             return nullptr;

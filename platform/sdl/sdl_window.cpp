@@ -25,7 +25,8 @@ bool NoGraphicsDevice() {
 #if defined(__linux__) && !defined(__ANDROID__)
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
-        if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+        if (e.path().filename().string().rfind("renderD", 0) == 0 ||
+            e.path().filename().string().rfind("card", 0) == 0)
             return false;
     return true;
 #else
@@ -41,23 +42,39 @@ bool IsSoftwareGl(const std::string& name) {
 
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back key
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        default: return KeyCode::None;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;  // a phone's back key
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        default:
+            return KeyCode::None;
     }
 }
 }  // namespace
@@ -87,7 +104,8 @@ bool SdlWindow::Open(const WindowOptions& options) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                               o.height, flags);
     if (!window_) {
         Log::Error("cannot open a window: {}", SDL_GetError());
         return false;
@@ -153,42 +171,63 @@ bool SdlWindow::PumpEvents(Engine& engine) {
     Input::BeginFrame();
     // Window units to screen pixels with the origin at the bottom-left.
     auto toScreen = [&](float x, float y) { return Vec2{x * scaleX_, Screen::height() - y * scaleY_}; };
-    auto fingerToScreen = [&](float nx, float ny) { return Vec2{nx * Screen::width(), Screen::height() - ny * Screen::height()}; };
+    auto fingerToScreen = [&](float nx, float ny) {
+        return Vec2{nx * Screen::width(), Screen::height() - ny * Screen::height()};
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: closed_ = true; break;
+            case SDL_QUIT:
+                closed_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.ApplicationFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.ApplicationFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: engine.ApplicationPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine.ApplicationPause(false); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreenSize();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        engine.ApplicationFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        engine.ApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        engine.ApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        engine.ApplicationPause(false);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Input::PointerDown(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Input::PointerDown(
+                        toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Input::PointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    Input::PointerMove(
+                        toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Input::PointerUp(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Input::PointerUp(
+                        toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_FINGERDOWN:
-                Input::PointerDown(fingerToScreen(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId));
+                Input::PointerDown(fingerToScreen(e.tfinger.x, e.tfinger.y),
+                                   static_cast<int>(e.tfinger.fingerId));
                 break;
             case SDL_FINGERMOTION:
-                Input::PointerMove(fingerToScreen(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId));
+                Input::PointerMove(fingerToScreen(e.tfinger.x, e.tfinger.y),
+                                   static_cast<int>(e.tfinger.fingerId));
                 break;
             case SDL_FINGERUP:
-                Input::PointerUp(fingerToScreen(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId));
+                Input::PointerUp(fingerToScreen(e.tfinger.x, e.tfinger.y),
+                                 static_cast<int>(e.tfinger.fingerId));
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
@@ -198,23 +237,32 @@ bool SdlWindow::PumpEvents(Engine& engine) {
             case SDL_KEYUP:
                 if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: engine.ApplicationPause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: engine.ApplicationPause(false); break;
-            case SDL_APP_TERMINATING: closed_ = true; break;
-            default: break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                engine.ApplicationPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                engine.ApplicationPause(false);
+                break;
+            case SDL_APP_TERMINATING:
+                closed_ = true;
+                break;
+            default:
+                break;
         }
     }
     return !closed_;
 }
 
-void SdlWindow::Run(Engine& engine, const std::function<void()>& beforeTick, const std::function<void()>& afterTick) {
+void SdlWindow::Run(Engine& engine, const std::function<void()>& beforeTick,
+                    const std::function<void()>& afterTick) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     // Frames never come faster than the display refreshes (60 Hz when it does not say):
     // with working vsync this never waits, and a renderer whose vsync does not block (the
     // software one, some virtual displays) is held to the same pace.
     SDL_DisplayMode mode{};
-    const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0
+    const int hz = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+                           mode.refresh_rate > 0
                        ? mode.refresh_rate
                        : 60;
     const double cap = vsync_ ? 1.0 / hz : 1.0 / 60.0;
@@ -226,7 +274,8 @@ void SdlWindow::Run(Engine& engine, const std::function<void()>& beforeTick, con
         engine.Tick(dt);
         if (afterTick) afterTick();
         SDL_RenderPresent(renderer_);
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                             static_cast<double>(freq);
         if (spent < cap - 0.001) SDL_Delay(static_cast<Uint32>((cap - spent) * 1000.0));
     }
     // Closing the window quits cleanly: the quit lifecycle runs so save points run.

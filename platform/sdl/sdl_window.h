@@ -20,7 +20,7 @@ struct WindowOptions {
 };
 
 class SdlWindow {
-public:
+  public:
     SdlWindow() = default;
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -41,9 +41,10 @@ public:
     // Runs frames until the window closes or the engine asks to quit: events, the engine's
     // tick with the real time since the previous frame, then present. beforeTick and
     // afterTick run around each tick (the screenshot option hooks in there).
-    void Run(Engine& engine, const std::function<void()>& beforeTick = {}, const std::function<void()>& afterTick = {});
+    void Run(Engine& engine, const std::function<void()>& beforeTick = {},
+             const std::function<void()>& afterTick = {});
 
-private:
+  private:
     void UpdateScreenSize();
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

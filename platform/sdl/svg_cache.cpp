@@ -229,7 +229,9 @@ void SvgCache::CollectFinished(bool wait) {
     }
 }
 
-void SvgCache::Finish() { CollectFinished(true); }
+void SvgCache::Finish() {
+    CollectFinished(true);
+}
 
 void SvgCache::Evict() {
     // Oldest first; what this frame uses stays even over budget.

@@ -66,7 +66,7 @@ class SvgCache {
         std::string name;
         std::future<SDL_Surface*> surface;
     };
-    std::unordered_map<std::string, Pending> pending_;   // by cache key
+    std::unordered_map<std::string, Pending> pending_;     // by cache key
     std::unordered_map<std::string, std::string> latest_;  // name -> key of its newest raster
     SDL_Renderer* renderer_;
     TextureTable& textures_;

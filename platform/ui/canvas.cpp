@@ -17,8 +17,12 @@ struct CanvasState {
     std::vector<Canvas*> all;
     long serial = 0;
 };
-std::vector<Canvas*>& EnabledCanvases() { return Context::Current().Get<CanvasState>().all; }
-long& CanvasSerial() { return Context::Current().Get<CanvasState>().serial; }
+std::vector<Canvas*>& EnabledCanvases() {
+    return Context::Current().Get<CanvasState>().all;
+}
+long& CanvasSerial() {
+    return Context::Current().Get<CanvasState>().serial;
+}
 
 // What the canvas groups above an object allow.
 struct GroupState {

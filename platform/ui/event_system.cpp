@@ -14,7 +14,9 @@ namespace {
 struct EventSystems {
     std::vector<EventSystem*> all;
 };
-std::vector<EventSystem*>& Systems() { return Context::Current().Get<EventSystems>().all; }
+std::vector<EventSystem*>& Systems() {
+    return Context::Current().Get<EventSystems>().all;
+}
 
 PointerHandler* HandlerOf(const Ref<Component>& ref) {
     Component* c = ref.get();

@@ -153,8 +153,8 @@ RectLayout RectTransform::ChildLayout(const GameObject* child, const RectLayout&
     const Vec2 amax{pr.x + p.anchorMax.x * pr.width, pr.y + p.anchorMax.y * pr.height};
     const Vec2 size = amax - amin + p.sizeDelta;
     const Transform& t = child->transform();
-    const Vec2 pivotPos =
-        amin + Vec2{(amax.x - amin.x) * p.pivot.x, (amax.y - amin.y) * p.pivot.y} + t.localPosition.xy();
+    const Vec2 pivotPos = amin + Vec2{(amax.x - amin.x) * p.pivot.x, (amax.y - amin.y) * p.pivot.y} +
+                          t.localPosition.xy();
     RectLayout l;
     l.local = {-p.pivot.x * size.x, -p.pivot.y * size.y, size.x, size.y};
     l.toCanvas = parent.toCanvas * Affine2::Translate(pivotPos) * Affine2::Rotate(t.localRotation) *

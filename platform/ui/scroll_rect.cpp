@@ -209,8 +209,8 @@ void ScrollRect::LateUpdate() {
             }
             if (movementType == MovementType::Elastic && Axis(offset, a) != 0) {
                 float speed = Axis(velocity, a);
-                Axis(pos, a) =
-                    SmoothDamp(Axis(pos, a), Axis(pos, a) + Axis(offset, a), speed, elasticity, dt);
+                Axis(pos, a) = SmoothDamp(Axis(pos, a), Axis(pos, a) + Axis(offset, a), speed, elasticity,
+                                          dt);
                 if (std::fabs(speed) < 1) speed = 0;
                 Axis(velocity, a) = speed;
             } else if (inertia) {

@@ -69,8 +69,8 @@ void Slider::OnPointerDown(const PointerEvent& e) {
     RectTransform* area = DragArea();
     if (RectTransform* h = handleRect.get(); h && area && h->ContainsScreenPoint(e.position)) {
         const Rect hr = h->rect();
-        const Vec2 centre =
-            area->ScreenToLocal(h->LocalToScreen({hr.x + hr.width / 2, hr.y + hr.height / 2}));
+        const Vec2 centre = area->ScreenToLocal(
+            h->LocalToScreen({hr.x + hr.width / 2, hr.y + hr.height / 2}));
         grabOffset_ = area->ScreenToLocal(e.position) - centre;
         return;  // pressing the handle keeps the value until it moves
     }

@@ -100,9 +100,10 @@ ScrollRect* MakeScrollList(GameObject* parent, std::string name, AnchorPreset an
     ScrollRect* sr = go->AddComponent<ScrollRect>();
     sr->vertical = vertical;
     sr->horizontal = !vertical;
-    RectTransform* content =
-        vertical ? MakeRect(go, "Content", AnchorPreset::StretchTop, {0, 0}, {0, contentLength})
-                 : MakeRect(go, "Content", AnchorPreset::StretchLeft, {0, 0}, {contentLength, 0});
+    RectTransform* content = vertical ? MakeRect(go, "Content", AnchorPreset::StretchTop, {0, 0},
+                                                 {0, contentLength})
+                                      : MakeRect(go, "Content", AnchorPreset::StretchLeft, {0, 0},
+                                                 {contentLength, 0});
     sr->content = content;
     sr->viewport = view->GetComponent<RectTransform>();
     return sr;

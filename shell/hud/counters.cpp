@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/core/time.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
-#include "match/settings_keys.h"
 #include "shell/hud/target_gui.h"
 #include "shell/sound_base.h"
 

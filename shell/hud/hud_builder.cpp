@@ -88,20 +88,21 @@ GameObject* MakeGoalDisplay(GameObject* parent, std::string name, const std::str
 }  // namespace
 
 void RegisterHudPrefabs() {
-    Resources::Register(std::string(prefabs::kCollectGUIObj), [](GameObject* parent) { return MakeCollectEntry(parent); });
+    Resources::Register(std::string(prefabs::kCollectGUIObj),
+                        [](GameObject* parent) { return MakeCollectEntry(parent); });
 }
 
 Hud BuildHud(GameObject* levelCanvas) {
     RegisterHudPrefabs();
     Hud hud;
-    Image* top =
-        MakeImage(levelCanvas, "PanelTop", AnchorPreset::TopCenter, {0, 0}, {1080, 330}, "ui_topbar");
+    Image* top = MakeImage(levelCanvas, "PanelTop", AnchorPreset::TopCenter, {0, 0}, {1080, 330},
+                           "ui_topbar");
     GameObject* panel = top->gameObject();
     hud.panelTop = panel;
 
     // Left inset: the limit with its picture and caption.
-    Image* limitIcon =
-        MakeImage(panel, "MovesTime", AnchorPreset::TopCenter, {-456, -196}, {64, 64}, "icon_moves");
+    Image* limitIcon = MakeImage(panel, "MovesTime", AnchorPreset::TopCenter, {-456, -196}, {64, 64},
+                                 "icon_moves");
     limitIcon->preserveAspect = true;
     limitIcon->raycastTarget = false;
     limitIcon->gameObject()->AddComponent<MovesTime>();
@@ -136,8 +137,8 @@ Hud BuildHud(GameObject* levelCanvas) {
     score->gameObject()->AddComponent<CounterScore>()->textScoreTitle = scoreTitle;
 
     // Middle inset: the level over the goal displays.
-    Text* levelNumber =
-        MakeText(panel, "Level", AnchorPreset::TopCenter, {0, -72}, {300, 44}, "", 32, kTitleColor);
+    Text* levelNumber = MakeText(panel, "Level", AnchorPreset::TopCenter, {0, -72}, {300, 44}, "", 32,
+                                 kTitleColor);
     levelNumber->bold = true;
     levelNumber->gameObject()->AddComponent<Counter_>();
     RectTransform* targets = MakeRect(panel, "Targets", AnchorPreset::Center, {0, -20}, {320, 150});
@@ -146,8 +147,8 @@ Hud BuildHud(GameObject* levelCanvas) {
     hud.scoreTargetObject = MakeGoalDisplay(t, "ScoreTarget", "TargetScore", "icon_star");
     hud.cageTargetObject = MakeGoalDisplay(t, "Cages", "TargetCages", "cage");
     hud.bombTargetObject = MakeGoalDisplay(t, "Bombs", "TargetBombs", "item_0_bomb");
-    RectTransform* ingr =
-        MakeRect(t, "Ingredients", AnchorPreset::Center, {0, 0}, {kEntrySize.x, kEntrySize.y});
+    RectTransform* ingr = MakeRect(t, "Ingredients", AnchorPreset::Center, {0, 0},
+                                   {kEntrySize.x, kEntrySize.y});
     ingr->gameObject()->SetActive(false);
     hud.ingrObject = ingr->gameObject();
 
@@ -155,8 +156,8 @@ Hud BuildHud(GameObject* levelCanvas) {
     const Vec2 barSize{ProgressBar::kLength, 30};
     Image* track = MakeImage(panel, "ScoreBar", AnchorPreset::TopCenter, {0, -288}, barSize, "ui_bar_bg");
     track->raycastTarget = false;
-    Image* fill =
-        MakeImage(track->gameObject(), "Fill", AnchorPreset::Stretch, {0, 0}, {0, 0}, "ui_bar_fill");
+    Image* fill = MakeImage(track->gameObject(), "Fill", AnchorPreset::Stretch, {0, 0}, {0, 0},
+                            "ui_bar_fill");
     fill->raycastTarget = false;
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
@@ -174,8 +175,8 @@ Hud BuildHud(GameObject* levelCanvas) {
         Image* marker = MakeImage(track->gameObject(), "Star" + std::to_string(k + 1), AnchorPreset::Center,
                                   {x, 0}, {56, 56}, "ui_star_marker", Color(0.35f, 0.3f, 0.45f, 1));
         marker->raycastTarget = false;
-        Image* lit =
-            MakeImage(marker->gameObject(), "Lit", AnchorPreset::Center, {0, 0}, {64, 64}, "ui_star_marker");
+        Image* lit = MakeImage(marker->gameObject(), "Lit", AnchorPreset::Center, {0, 0}, {64, 64},
+                               "ui_star_marker");
         lit->raycastTarget = false;
         lit->gameObject()->AddComponent<StarPop>();
         lit->gameObject()->SetActive(false);

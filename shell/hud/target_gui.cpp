@@ -73,8 +73,8 @@ void Ingr::Update() {
         if (count == 0 && parentGUI) parentGUI->Done();
     }
     if (countIngrForMenu)
-        countIngrForMenu->text =
-            std::to_string(lm->target == Target::BOMBS ? lm->bombsCollect : ingrTotalCountForMenu);
+        countIngrForMenu->text = std::to_string(lm->target == Target::BOMBS ? lm->bombsCollect
+                                                                            : ingrTotalCountForMenu);
 }
 
 void TargetGUI::SetGoalTotal(int total) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/scenes.h"
+#include "app/script_runner.h"
 #include "match/level_manager.h"
 #include "platform/anim/tween.h"
 #include "platform/core/context.h"
@@ -21,8 +23,6 @@
 #include "platform/io/settings_store.h"
 #include "progress/init_script.h"
 #include "shell/game_manager.h"
-#include "app/scenes.h"
-#include "app/script_runner.h"
 #include "shell/sound_base.h"
 
 using namespace mirlobo;
@@ -43,7 +43,8 @@ struct Played {
 };
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
+        s.replace(p, from.size(), to);
     return s;
 }
 
@@ -123,8 +124,7 @@ TEST(ContextGamesTest, GamesOnThreadsPlayAsEachPlaysAloneOnTheMainThread) {
     ASSERT_NE(alone[0].out, alone[1].out);
 
     // Two games at a time, on two threads, then all of them at once.
-    for (const std::vector<size_t>& group :
-         std::vector<std::vector<size_t>>{{0, 1}, {2, 3}, {0, 1, 2, 3}}) {
+    for (const std::vector<size_t>& group : std::vector<std::vector<size_t>>{{0, 1}, {2, 3}, {0, 1, 2, 3}}) {
         std::vector<Played> together(group.size());
         std::vector<std::thread> threads;
         for (size_t t = 0; t < group.size(); ++t)

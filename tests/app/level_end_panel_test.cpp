@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/scenes.h"
+#include "app/script_runner.h"
 #include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -12,8 +14,6 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "shell/level_end_panel.h"
-#include "app/scenes.h"
-#include "app/script_runner.h"
 
 using namespace mirlobo;
 
@@ -21,7 +21,7 @@ namespace {
 
 // Plays a level to its end through a script, then looks at the panel that is shown.
 class LevelEndPanelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Settings::Use(std::make_unique<MemoryBackend>());
         Resources::ClearOverrides();
@@ -54,8 +54,9 @@ protected:
         return nullptr;
     }
     static std::string Level(int n, const std::string& stars, int moves) {
-        const std::string text = "MODE 0\nSIZE 5/5\nLIMIT 0/" + std::to_string(moves) + "\nCOLOR LIMIT 4\nSTARS " + stars +
-                                 "\nGETSTARS 1\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
+        const std::string text =
+            "MODE 0\nSIZE 5/5\nLIMIT 0/" + std::to_string(moves) + "\nCOLOR LIMIT 4\nSTARS " + stars +
+            "\nGETSTARS 1\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
         Resources::OverrideText(LevelManager::LevelResource(n), text);
         return "level " + std::to_string(n) + "\n";
     }

@@ -10,14 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/scenes.h"
+#include "app/script_runner.h"
+#include "app/state_dump.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
-#include "app/scenes.h"
-#include "app/script_runner.h"
-#include "app/state_dump.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;
@@ -27,7 +27,8 @@ namespace {
 const fs::path kScripts = fs::path(MIRLOBO_FIXTURES) / "scripts";
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
+        s.replace(p, from.size(), to);
     return s;
 }
 
@@ -92,29 +93,23 @@ std::vector<std::string> ScriptNames() {
     return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioTest, ::testing::ValuesIn(ScriptNames()),
-                         [](const auto& p) {
-                             std::string n = p.param.substr(0, p.param.find('.'));
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioTest, ::testing::ValuesIn(ScriptNames()), [](const auto& p) {
+    std::string n = p.param.substr(0, p.param.find('.'));
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
 
 TEST(ScriptParseTest, MalformedLinesAreReportedWithTheirProblem) {
     struct Case {
         const char* line;
         const char* fragment;
     } cases[] = {
-        {"drag 0,0", "at least 2"},
-        {"drag 0,0 x", "is not a cell"},
-        {"wait soon", "seconds"},
-        {"set 1,1 9", "colour from 0 to 5"},
-        {"set 1,1 2 BOMB", "BOMB:N"},
-        {"set 1,1 2 SPARKLY", "is not a kind"},
-        {"key NoSuchKey", "key name"},
-        {"expect Score", "key and a value"},
-        {"release now", "takes nothing"},
-        {"fly 1,1", "unknown command"},
+        {"drag 0,0", "at least 2"},       {"drag 0,0 x", "is not a cell"},
+        {"wait soon", "seconds"},         {"set 1,1 9", "colour from 0 to 5"},
+        {"set 1,1 2 BOMB", "BOMB:N"},     {"set 1,1 2 SPARKLY", "is not a kind"},
+        {"key NoSuchKey", "key name"},    {"expect Score", "key and a value"},
+        {"release now", "takes nothing"}, {"fly 1,1", "unknown command"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -139,15 +134,16 @@ TEST(ScriptDumpTest, DumpHasTheDocumentedKeysAndTheSetPieces) {
         "set 3,4 1 BOMB:7\n"
         "dump\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* key : {"state", "level", "Score", "Limit", "limitType", "stars", "target", "TargetBlocks",
-                            "TargetCages", "TargetBombs", "bombsCollect", "ingrTarget", "dragBlocked", "moveID",
-                            "maxCols", "maxRows", "cells"})
+    for (const char* key : {"state", "level", "Score", "Limit", "limitType", "stars", "target",
+                            "TargetBlocks", "TargetCages", "TargetBombs", "bombsCollect", "ingrTarget",
+                            "dragBlocked", "moveID", "maxCols", "maxRows", "cells"})
         EXPECT_FALSE(DumpValue(r.out, key).empty()) << key;
     EXPECT_EQ(DumpValue(r.out, "state"), "\"Playing\"");
     EXPECT_EQ(DumpValue(r.out, "target"), "\"CAGES\"");
     EXPECT_EQ(DumpValue(r.out, "limitType"), "\"MOVES\"");
-    EXPECT_NE(r.out.find("{\"col\":1,\"row\":0,\"type\":\"WIREBLOCK\",\"layers\":[\"WIREBLOCK\"],\"cageHP\":3"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("{\"col\":1,\"row\":0,\"type\":\"WIREBLOCK\",\"layers\":[\"WIREBLOCK\"],\"cageHP\":3"),
+        std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\"COLOR\":2,\"CurrentType\":\"HORIZONTAL_STRIPPED\""), std::string::npos);
     EXPECT_NE(r.out.find("\"COLOR\":1,\"CurrentType\":\"BOMB\",\"NextType\":\"NONE\",\"bombTimer\":7"),
@@ -165,7 +161,8 @@ TEST(ScriptDumpTest, SameSeedSameGame) {
 
 // The program itself: statuses and line-by-line standard input.
 int RunProgram(const std::string& command, std::string* output = nullptr) {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(MIRLOBO_BIN_DIR) + "/mirlobo " + command + " 2>&1";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(MIRLOBO_BIN_DIR) + "/mirlobo " + command +
+                            " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::string out;
@@ -185,17 +182,33 @@ TEST(ScriptProgramTest, StatusesOfTheCommandLine) {
         return (dir / name).string();
     };
     std::string out;
-    EXPECT_EQ(RunProgram("--headless --seed 3 --script " + write("ok.script", "level @FIXTURES@/levels/plain_5x5.txt\ndump\n"), &out), 0)
+    EXPECT_EQ(RunProgram("--headless --seed 3 --script " +
+                             write("ok.script", "level @FIXTURES@/levels/plain_5x5.txt\ndump\n"),
+                         &out),
+              0)
         << out;
     EXPECT_NE(out.find("\"state\":\"Playing\""), std::string::npos) << out;
-    EXPECT_EQ(RunProgram("--headless --script " + write("bad.script", "level @FIXTURES@/levels/plain_5x5.txt\n\nhop\n"), &out), 2);
+    EXPECT_EQ(RunProgram("--headless --script " +
+                             write("bad.script", "level @FIXTURES@/levels/plain_5x5.txt\n\nhop\n"),
+                         &out),
+              2);
     EXPECT_NE(out.find("line 3: unknown command \"hop\""), std::string::npos) << out;
-    EXPECT_EQ(RunProgram("--headless --script " + write("exp.script", "level @FIXTURES@/levels/plain_5x5.txt\nexpect Limit 3\n"), &out), 1);
+    EXPECT_EQ(RunProgram("--headless --script " +
+                             write("exp.script", "level @FIXTURES@/levels/plain_5x5.txt\nexpect Limit 3\n"),
+                         &out),
+              1);
     EXPECT_NE(out.find("expected Limit 3, got 20"), std::string::npos) << out;
-    EXPECT_EQ(RunProgram("--headless --script " + write("broken.script", "level " + fixtures + "/levels/broken_token.txt\n"), &out), 1);
+    EXPECT_EQ(RunProgram("--headless --script " +
+                             write("broken.script", "level " + fixtures + "/levels/broken_token.txt\n"),
+                         &out),
+              1);
     EXPECT_NE(out.find("line 8"), std::string::npos) << out;
     // Standard input: each line runs as it arrives.
-    EXPECT_EQ(RunProgram("--headless --script - < " + write("stdin.script", "level @FIXTURES@/levels/plain_5x5.txt\nexpect state Playing\ndump\n"), &out), 0)
+    EXPECT_EQ(RunProgram("--headless --script - < " +
+                             write("stdin.script",
+                                   "level @FIXTURES@/levels/plain_5x5.txt\nexpect state Playing\ndump\n"),
+                         &out),
+              0)
         << out;
     EXPECT_NE(out.find("\"maxCols\":5"), std::string::npos);
     fs::remove_all(dir);
@@ -221,7 +234,9 @@ TEST(ScriptProgramTest, StandardInputIsReadAndAnsweredLineByLine) {
     }
     close(toChild[0]);
     close(fromChild[1]);
-    auto send = [&](const std::string& line) { ASSERT_EQ(write(toChild[1], line.data(), line.size()), (ssize_t)line.size()); };
+    auto send = [&](const std::string& line) {
+        ASSERT_EQ(write(toChild[1], line.data(), line.size()), (ssize_t)line.size());
+    };
     FILE* in = fdopen(fromChild[0], "r");
     char buf[1 << 16];
     send("level " + std::string(MIRLOBO_FIXTURES) + "/levels/plain_5x5.txt\n");

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "match/level_manager.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/io/resources.h"

@@ -150,7 +150,9 @@ TEST_P(PackBoardTest, SlidesAreTheOnesOfThePieces) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, PackBoardTest, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Level" + std::to_string(p.param);
+                         });
 
 // The hint search of the scene finds the model's first possible move.
 class PackHintTest : public TipsBoardTest, public ::testing::WithParamInterface<int> {};
@@ -169,13 +171,16 @@ TEST_P(PackHintTest, HintIsTheModelsFirstMove) {
     const MoveSearch search = FindPossibleMove(lm->Model(), colours, lm->maxCols, lm->maxRows);
     ASSERT_TRUE(search.found);
     std::vector<Item*> expected, hint;
-    for (int cell : search.cells) expected.push_back(lm->GetSquare(cell % lm->maxCols, cell / lm->maxCols)->item.get());
+    for (int cell : search.cells)
+        expected.push_back(lm->GetSquare(cell % lm->maxCols, cell / lm->maxCols)->item.get());
     for (const Ref<Item>& p : tips->nextMoveItems) hint.push_back(p.get());
     EXPECT_EQ(hint, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, PackHintTest, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Level" + std::to_string(p.param);
+                         });
 
 // Touches through the real input, one cell per frame, against the model's chain steps.
 class PackChainTest : public ChainTest, public ::testing::WithParamInterface<int> {};
@@ -249,7 +254,9 @@ TEST_P(PackChainTest, DraggedChainIsTheModelsChain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pack, PackChainTest, ::testing::Values(1, 5, 11, 14, 18),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Level" + std::to_string(p.param);
+                         });
 
 }  // namespace
 }  // namespace mirlobo::testing

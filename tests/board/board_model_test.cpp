@@ -24,8 +24,9 @@ int At(const BoardModel& m, int col, int row) {
 }
 
 TEST(BoardModelText, ReadsCellsLayersAndPieces) {
-    const BoardModel m = Board("1 2c3 . #\n"
-                               "0b I2 3B -\n");
+    const BoardModel m = Board(
+        "1 2c3 . #\n"
+        "0b I2 3B -\n");
     ASSERT_EQ(m.cols, 4);
     ASSERT_EQ(m.rows, 2);
     EXPECT_EQ(m.at(0, 0).piece->color, 1);
@@ -88,12 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"Striped", "1 1h 2\n3 4 5\n", {{0, 0}}, {1, 0}, true, ChainAction::Append},
         ChainCase{"Ingredient", "1 I 2\n3 4 5\n", {{0, 0}}, {1, 0}, false, ChainAction::Append},
         ChainCase{"SolidCell", "1 # 2\n3 4 5\n", {{0, 0}}, {1, 0}, false, ChainAction::Append},
-        ChainCase{"BackOntoSecondLast", "1 1 1\n2 3 4\n", {{0, 0}, {1, 0}, {2, 0}}, {1, 0}, false,
+        ChainCase{"BackOntoSecondLast",
+                  "1 1 1\n2 3 4\n",
+                  {{0, 0}, {1, 0}, {2, 0}},
+                  {1, 0},
+                  false,
                   ChainAction::TakeLast},
-        ChainCase{"BackOntoAnEarlierPiece", "1 1 2\n3 1 1\n", {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, {0, 0}, false,
+        ChainCase{"BackOntoAnEarlierPiece",
+                  "1 1 2\n3 1 1\n",
+                  {{0, 0}, {1, 0}, {1, 1}, {2, 1}},
+                  {0, 0},
+                  false,
                   ChainAction::Ignore},
         ChainCase{"FirstAgainWithOnePiece", "1 1\n2 3\n", {{0, 0}}, {0, 0}, false, ChainAction::Ignore},
-        ChainCase{"FarFromTheLastOfALongChain", "1 1 1 1\n2 3 4 5\n", {{0, 0}, {1, 0}}, {3, 0}, false,
+        ChainCase{"FarFromTheLastOfALongChain",
+                  "1 1 1 1\n2 3 4 5\n",
+                  {{0, 0}, {1, 0}},
+                  {3, 0},
+                  false,
                   ChainAction::Ignore}),
     [](const ::testing::TestParamInfo<ChainCase>& p) { return p.param.name; });
 
@@ -126,11 +139,12 @@ TEST(ChainStep, ColourLockAndBonusPositions) {
 }
 
 TEST(ChainNeighbours, SameColourChainablePiecesAround) {
-    const BoardModel m = Board("1 1 2\n"
-                               "I 1 1d\n"
-                               "1c . 1\n");
-    EXPECT_EQ(ChainNeighbours(m, At(m, 1, 1)), (std::vector<int>{At(m, 0, 0), At(m, 1, 0), At(m, 0, 2),
-                                                                  At(m, 2, 2)}));
+    const BoardModel m = Board(
+        "1 1 2\n"
+        "I 1 1d\n"
+        "1c . 1\n");
+    EXPECT_EQ(ChainNeighbours(m, At(m, 1, 1)),
+              (std::vector<int>{At(m, 0, 0), At(m, 1, 0), At(m, 0, 2), At(m, 2, 2)}));
     EXPECT_TRUE(ChainNeighbours(m, At(m, 0, 1)).empty()) << "ingredients take no part";
     EXPECT_FALSE(IsChainable(m, At(m, 2, 1))) << "a piece being destroyed";
 }
@@ -139,7 +153,8 @@ TEST(ChainNeighbours, SameColourChainablePiecesAround) {
 
 // A cols x rows board whose background colour (col + 2 row) mod 5 no neighbour shares, with
 // the chosen cells in colour 5 and cages where asked.
-BoardModel Painted(int cols, int rows, const std::vector<CellPos>& chosen, const std::vector<CellPos>& cages = {}) {
+BoardModel Painted(int cols, int rows, const std::vector<CellPos>& chosen,
+                   const std::vector<CellPos>& cages = {}) {
     BoardModel m(cols, rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -241,9 +256,10 @@ TEST(PossibleMoves, CagedFirstCellAndSolidAnchor) {
 }
 
 TEST(PossibleMoves, NeighbourhoodCountExchangesItsArguments) {
-    const BoardModel m = Board("0 0 1 1\n"
-                               "0c 2 1 1\n"
-                               "2 2 2 2\n");
+    const BoardModel m = Board(
+        "0 0 1 1\n"
+        "0c 2 1 1\n"
+        "2 2 2 2\n");
     // Column 1, row 0 is asked as (col 0, row 1): the cells around (1, 0) hold 0 three times,
     // one of them caged.
     EXPECT_EQ(NeighbourhoodCount(m, 0, 0, 1, 0), 2);
@@ -283,15 +299,16 @@ TEST(Falls, MovesComeInCascadeOrder) {
     BoardModel m = Board("1 2\n- -\n- 3\n");
     std::vector<CellMove> moves;
     SettleFalls(m, 20, moves);
-    const std::vector<CellMove> expected{{At(m, 0, 0), At(m, 0, 1)}, {At(m, 1, 0), At(m, 1, 1)},
-                                         {At(m, 0, 1), At(m, 0, 2)}};
+    const std::vector<CellMove> expected{
+        {At(m, 0, 0), At(m, 0, 1)}, {At(m, 1, 0), At(m, 1, 1)}, {At(m, 0, 1), At(m, 0, 2)}};
     EXPECT_EQ(moves, expected);
     EXPECT_EQ(FallTarget(m, 0, 2), -1) << "bottom row";
 }
 
 TEST(Slides, AroundABlockedCell) {
-    const BoardModel m = Board("1 2 3\n"
-                               "- # -\n");
+    const BoardModel m = Board(
+        "1 2 3\n"
+        "- # -\n");
     EXPECT_EQ(SlideTarget(m, At(m, 1, 0), false, true), At(m, 2, 1));
     EXPECT_EQ(SlideTarget(m, At(m, 1, 0), false, false), At(m, 0, 1));
     EXPECT_EQ(SlideTarget(m, At(m, 1, 0), true, true), -1) << "a falling piece does not slide";
@@ -306,14 +323,15 @@ TEST(Slides, AroundABlockedCell) {
 }
 
 TEST(Refill, FillsFreeCellsBottomUpAndLeavesCellsUnderObstacles) {
-    const BoardModel m = Board("- # - c\n"
-                               "- - 1 -\n"
-                               "- - - .\n");
-    EXPECT_EQ(RefillTargets(m, true), (std::vector<int>{At(m, 0, 2), At(m, 0, 1), At(m, 0, 0), At(m, 2, 2),
-                                                         At(m, 2, 0)}));
-    EXPECT_EQ(RefillTargets(m, false), (std::vector<int>{At(m, 0, 2), At(m, 0, 1), At(m, 0, 0), At(m, 1, 2),
-                                                          At(m, 1, 1), At(m, 2, 2), At(m, 2, 0), At(m, 3, 1),
-                                                          At(m, 3, 0)}));
+    const BoardModel m = Board(
+        "- # - c\n"
+        "- - 1 -\n"
+        "- - - .\n");
+    EXPECT_EQ(RefillTargets(m, true),
+              (std::vector<int>{At(m, 0, 2), At(m, 0, 1), At(m, 0, 0), At(m, 2, 2), At(m, 2, 0)}));
+    EXPECT_EQ(RefillTargets(m, false),
+              (std::vector<int>{At(m, 0, 2), At(m, 0, 1), At(m, 0, 0), At(m, 1, 2), At(m, 1, 1), At(m, 2, 2),
+                                At(m, 2, 0), At(m, 3, 1), At(m, 3, 0)}));
     EXPECT_TRUE(IsHaveSolidAbove(m, 3, 0)) << "the cage itself counts";
     EXPECT_FALSE(IsHaveSolidAbove(m, 2, 2));
 }
@@ -333,7 +351,8 @@ TEST(Goals, WhatAPieceCountsToward) {
     ModelPiece p;
     p.color = 1;
     EXPECT_EQ(GoalFlightsOf(ItemsGoal(), &p, std::nullopt),
-              (std::vector<GoalFlight>{{0, FlightPicture::PieceColour, false}, {2, FlightPicture::PieceColour, false}}));
+              (std::vector<GoalFlight>{{0, FlightPicture::PieceColour, false},
+                                       {2, FlightPicture::PieceColour, false}}));
     p.color = 2;
     EXPECT_TRUE(GoalFlightsOf(ItemsGoal(), &p, std::nullopt).empty()) << "entry 1 is complete";
     p.color = 1;
@@ -354,7 +373,8 @@ TEST(Goals, WhatAPieceCountsToward) {
     bombs.target = Target::BOMBS;
     ModelPiece bomb;
     bomb.kind = ItemsTypes::BOMB;
-    EXPECT_EQ(GoalFlightsOf(bombs, &bomb, std::nullopt), (std::vector<GoalFlight>{{0, FlightPicture::PieceOwn, true}}));
+    EXPECT_EQ(GoalFlightsOf(bombs, &bomb, std::nullopt),
+              (std::vector<GoalFlight>{{0, FlightPicture::PieceOwn, true}}));
 }
 
 TEST(Goals, WhatALayerCountsToward) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "match/level_manager.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"

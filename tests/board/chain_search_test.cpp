@@ -55,8 +55,9 @@ int ColourAt(const BoardModel& m, int cell) {
 }
 
 TEST(ChainSearch, GoalWorthPerGoal) {
-    const BoardModel m = Board("I 1 2c\n"
-                               "1b 3B 2\n");
+    const BoardModel m = Board(
+        "I 1 2c\n"
+        "1b 3B 2\n");
     auto worth = [&](Target t, int col, int row, std::vector<int> colours = {}) {
         return GoalWorth(m, GoalFocus{t, colours}, m.Index(col, row));
     };
@@ -72,8 +73,9 @@ TEST(ChainSearch, GoalWorthPerGoal) {
 }
 
 TEST(ChainSearch, ChainsFromACell) {
-    const BoardModel m = Board("1 1 2\n"
-                               "2 1 2\n");
+    const BoardModel m = Board(
+        "1 1 2\n"
+        "2 1 2\n");
     std::vector<std::vector<int>> chains;
     ForEachChainFrom(m, m.Index(0, 0), [&](const std::vector<int>& c) {
         chains.push_back(c);
@@ -91,8 +93,9 @@ TEST(ChainSearch, ChainsFromACell) {
 }
 
 TEST(ChainSearch, PrefersTheGoalThenTheLength) {
-    const BoardModel m = Board("1 1 1 1\n"
-                               "2 2b 2 3\n");
+    const BoardModel m = Board(
+        "1 1 1 1\n"
+        "2 2b 2 3\n");
     auto first = [](int) { return 0; };
     EXPECT_EQ(FindBestChain(m, GoalFocus{Target::SCORE, {}}, {}, first).length(), 4u);
     const ChainChoice blocks = FindBestChain(m, GoalFocus{Target::BLOCKS, {}}, {}, first);
@@ -103,12 +106,12 @@ TEST(ChainSearch, PrefersTheGoalThenTheLength) {
     EXPECT_TRUE(FindBestChain(Board("1 2\n2 1\n"), GoalFocus{}, {}, first).cells.empty());
 }
 
-
 TEST(ChainSearchText, MarksAndMistakes) {
     // The marks the chain search reads that the model's own text tests leave out: a striped
     // piece, and a cage standing over a block tile.
-    const BoardModel m = Board("0c 1b . -\n"
-                               "2B I 3h 4cb\n");
+    const BoardModel m = Board(
+        "0c 1b . -\n"
+        "2B I 3h 4cb\n");
     ASSERT_EQ(m.cols, 4);
     EXPECT_EQ(m.at(0, 0).type, SquareTypes::WIREBLOCK);
     EXPECT_EQ(m.at(1, 0).type, SquareTypes::BLOCK);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -15,7 +16,6 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "match/settings_keys.h"
 #include "shell/game_manager.h"
 #include "shell/game_scene.h"
 
@@ -33,7 +33,7 @@ std::string TimeLevel(int seconds) {
 }
 
 class GameStateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Settings::Use(std::make_unique<MemoryBackend>());
         Resources::ClearOverrides();
@@ -50,7 +50,8 @@ protected:
         return LevelManager::i();
     }
     bool RunUntilState(GameState s, float seconds = 10) {
-        return runner.RunUntil([&] { return LevelManager::i() && LevelManager::i()->gameStatus() == s; }, seconds);
+        return runner.RunUntil([&] { return LevelManager::i() && LevelManager::i()->gameStatus() == s; },
+                               seconds);
     }
 
     Engine engine;
@@ -104,8 +105,10 @@ TEST_F(GameStateTest, WinRaisesMenuCompleteBeforeTheMenuAndWinAfterIt) {
     menu->SetActive(false);
     GameManager::i()->menuComplete = menu;
     std::vector<std::string> order;
-    Subscription a(LevelManager::OnMenuComplete(), [&] { order.push_back(menu->activeSelf() ? "complete:shown" : "complete:hidden"); });
-    Subscription b(LevelManager::OnWin(), [&] { order.push_back(menu->activeSelf() ? "win:shown" : "win:hidden"); });
+    Subscription a(LevelManager::OnMenuComplete(),
+                   [&] { order.push_back(menu->activeSelf() ? "complete:shown" : "complete:hidden"); });
+    Subscription b(LevelManager::OnWin(),
+                   [&] { order.push_back(menu->activeSelf() ? "win:shown" : "win:hidden"); });
     runner.Step();
     lm->SetGameStatus(GameState::Win);
     EXPECT_EQ(order, (std::vector<std::string>{"complete:hidden", "win:shown"}));

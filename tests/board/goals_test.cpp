@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/flower.h"
 #include "match/item.h"
+#include "match/level_manager.h"
+#include "match/settings_keys.h"
+#include "match/square.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -17,7 +18,6 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
-#include "match/settings_keys.h"
 #include "shell/game_scene.h"
 #include "shell/sound_base.h"
 
@@ -211,10 +211,10 @@ class GoalSceneTest : public ::testing::Test {
 };
 
 TEST_F(GoalSceneTest, CollectedPiecesFlyToTheirEntryAndExtraOnesLeaveTheCountAtZero) {
-    LevelManager* lm =
-        Open(4, Level("MODE 2\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\nCOLLECT COUNT 2/5\n"
-                      "COLLECT ITEMS 1/3\n",
-                      6, 6));
+    LevelManager* lm = Open(
+        4, Level("MODE 2\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\nCOLLECT COUNT 2/5\n"
+                 "COLLECT ITEMS 1/3\n",
+                 6, 6));
     ASSERT_EQ(lm->ingrTarget.size(), 2u);
     GameObject* entry0 = lm->ingrObject->FindChild("Ingr0");
     ASSERT_NE(entry0, nullptr);
@@ -260,8 +260,8 @@ TEST_F(GoalSceneTest, CollectedPiecesFlyToTheirEntryAndExtraOnesLeaveTheCountAtZ
 }
 
 TEST_F(GoalSceneTest, BlockLayersFlyOnlyWhereTheDisplayHasAPlaceForThem) {
-    LevelManager* lm =
-        Open(5, Level("MODE 3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\n", 5, 5, "20"));
+    LevelManager* lm = Open(
+        5, Level("MODE 3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\n", 5, 5, "20"));
     ASSERT_GT(lm->TargetBlocks(), 0);
     ASSERT_TRUE(lm->blocksObject->activeSelf());
     Square* cell = lm->GetSquare(2, 2);
@@ -281,8 +281,8 @@ TEST_F(GoalSceneTest, BlockLayersFlyOnlyWhereTheDisplayHasAPlaceForThem) {
 }
 
 TEST_F(GoalSceneTest, ScoreGoalStartsNoFlight) {
-    LevelManager* lm =
-        Open(6, Level("MODE 0\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\n", 5, 5));
+    LevelManager* lm = Open(6,
+                            Level("MODE 0\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\n", 5, 5));
     Track([&] { lm->CheckCollectedTarget(PieceOf(lm, 0)->gameObject()); });
     EXPECT_EQ(FlightCount(), 0);
     EXPECT_FALSE(lm->ingredientFly);
@@ -319,8 +319,8 @@ struct FlowerCounter {
 };
 
 TEST_F(GoalSceneTest, TwelveMovesLeftGiveEightFlowersAndStoredStarsNeverDrop) {
-    LevelManager* lm =
-        Open(7, Level("MODE 0\nLIMIT 0/12\nCOLOR LIMIT 4\nSTARS 10/20000/30000\nGETSTARS 1\n", 6, 6));
+    LevelManager* lm = Open(
+        7, Level("MODE 0\nLIMIT 0/12\nCOLOR LIMIT 4\nSTARS 10/20000/30000\nGETSTARS 1\n", 6, 6));
     Settings::SetInt(LevelStarsKey(7), 3);
     Settings::SetInt(LevelScoreKey(7), 99999);
     lm->showPopupScores = false;
@@ -346,8 +346,8 @@ TEST_F(GoalSceneTest, TwelveMovesLeftGiveEightFlowersAndStoredStarsNeverDrop) {
 }
 
 TEST_F(GoalSceneTest, ATimeLevelGivesThreeFlowersAndRecordsABetterResult) {
-    LevelManager* lm =
-        Open(9, Level("MODE 0\nLIMIT 1/40\nCOLOR LIMIT 4\nSTARS 10/20/30000\nGETSTARS 2\n", 6, 6));
+    LevelManager* lm = Open(
+        9, Level("MODE 0\nLIMIT 1/40\nCOLOR LIMIT 4\nSTARS 10/20/30000\nGETSTARS 2\n", 6, 6));
     Settings::SetInt(LevelStarsKey(9), 1);
     Settings::SetInt(LevelScoreKey(9), 5);
     lm->showPopupScores = false;
@@ -368,7 +368,6 @@ TEST_F(GoalSceneTest, ATimeLevelGivesThreeFlowersAndRecordsABetterResult) {
     EXPECT_GE(Settings::GetInt(LevelScoreKey(9)), 25);
     EXPECT_EQ(Settings::GetInt(LevelScoreKey(9)), LevelManager::Score());
 }
-
 
 // The key names are the save format: a game saved by an earlier build must still be found.
 TEST(ProgressKeysTest, KeepTheNamesSavedGamesUse) {

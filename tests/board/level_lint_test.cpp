@@ -40,9 +40,9 @@ TEST(LevelLint, CleanLevelHasNoProblem) {
 }
 
 TEST(LevelLint, ErrorsAreTheLoadersLimitsWithTheirLines) {
-    const auto problems =
-        LintLevelText("x.txt", Replace(Replace(kClean, "STARS 100/200/300", "STARS 100/200"),
-                                       "10 10 10\n10 10 10\n10 10 10", "10 10 10\n10 1 10"));
+    const auto problems = LintLevelText("x.txt",
+                                        Replace(Replace(kClean, "STARS 100/200/300", "STARS 100/200"),
+                                                "10 10 10\n10 10 10\n10 10 10", "10 10 10\n10 1 10"));
     ASSERT_EQ(problems.size(), 2u) << Describe(problems);
     EXPECT_TRUE(problems[0].isError);
     EXPECT_EQ(problems[0].line, 5);

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "match/level_print.h"
 #include "board_fixture.h"
-#include "platform/core/log.h"
+#include "match/level_print.h"
 #include "match/settings_keys.h"
+#include "platform/core/log.h"
 
 using namespace mirlobo;
 using mirlobo::testing::BoardTest;

@@ -268,8 +268,8 @@ TEST_P(IngredientChanceTest, DrawsFromTenPlusTenPerIngredientOnTheBoard) {
 
     for (int other : {9, 11, 20, 21, 29, 31, 40}) {
         if (other == k.bound || other % k.bound == 0) continue;  // every zero of `other` is one of `bound`
-        const uint64_t miss =
-            FindSeed([&](uint64_t s) { return DrawIsZero(s, other) && !DrawIsZero(s, k.bound); });
+        const uint64_t miss = FindSeed(
+            [&](uint64_t s) { return DrawIsZero(s, other) && !DrawIsZero(s, k.bound); });
         ASSERT_NE(miss, 0u) << other;
         EXPECT_FALSE(PlaceWithSeed(p, miss)) << "a zero out of " << other << " is no zero out of " << k.bound;
         EXPECT_EQ(p->CurrentType, ItemsTypes::NONE);

@@ -117,8 +117,8 @@ TEST_F(CascadeTest, CellsBelowASolidAreFilledBySlidesNotByNewPieces) {
     const auto tag = [&](const char* when) {
         for (Square* s : lm->GetSquares())
             if (Item* it = s->item.get(); it && it->gameObject()->name == "Item")
-                it->gameObject()->name =
-                    std::string(when) + std::to_string(s->col) + "," + std::to_string(s->row);
+                it->gameObject()->name = std::string(when) + std::to_string(s->col) + "," +
+                                         std::to_string(s->row);
     };
     tag("old@");
     Drag(chain);

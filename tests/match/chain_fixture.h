@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "match/line.h"
+#include "match/square.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"

@@ -104,8 +104,8 @@ TEST_F(ChainResolutionTest, StripesInTheChainFireAlongTheLastPiecesRowAndColumn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string grid =
-            Grid(7, 3) + (c.lastCaged ? "10 10 10 10 13 10 10\n" : "10 10 10 10 10 10 10\n") + Grid(7, 3);
+        std::string grid = Grid(7, 3) + (c.lastCaged ? "10 10 10 10 13 10 10\n" : "10 10 10 10 10 10 10\n") +
+                           Grid(7, 3);
         Open(ChainLevel(7, 7, grid, "CAGE 20\n"));
         Colour(chain);
         Kind({1, 1}, c.kinds[0]);

@@ -174,8 +174,8 @@ TEST_F(DestructionTest, StarsOnlyRiseAndTheirMarksShowOnce) {
     lm->star1Anim = marks[0];
     lm->star2Anim = marks[1];
     lm->star3Anim = marks[2];
-    Slider* bar =
-        MakeSlider(MakeCanvas()->gameObject(), "Bar", AnchorPreset::Center, {0, 0}, {600, 40}, "", "");
+    Slider* bar = MakeSlider(MakeCanvas()->gameObject(), "Bar", AnchorPreset::Center, {0, 0}, {600, 40}, "",
+                             "");
     lm->scoreBar = bar;
     LevelManager::Score() = 0;
     lm->PopupScore(150, {}, 0);

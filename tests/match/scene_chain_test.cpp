@@ -4,11 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/flower.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "match/line.h"
+#include "match/settings_keys.h"
+#include "match/square.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
@@ -19,7 +20,6 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "match/settings_keys.h"
 #include "shell/game_scene.h"
 #include "shell/praise_word.h"
 
@@ -47,8 +47,8 @@ class SceneChainTest : public ::testing::Test {
         Input::Reset();
     }
     Vec2 ScreenOf(int col, int row) const {
-        const Vec3 p =
-            Camera::main()->WorldToScreenPoint(LevelManager::i()->GetSquare(col, row)->transform().position());
+        const Vec3 p = Camera::main()->WorldToScreenPoint(
+            LevelManager::i()->GetSquare(col, row)->transform().position());
         return {p.x, p.y};
     }
 

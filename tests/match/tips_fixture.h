@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "board/built_board_fixture.h"
-#include "match/square.h"
 #include "boosts/animator_helper.h"
+#include "match/square.h"
 #include "match/tips_manager.h"
 #include "platform/anim/animator.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/headless/headless.h"
@@ -12,7 +13,6 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
-#include "match/settings_keys.h"
 #include "shell/board_prefabs.h"
 #include "shell/game_scene.h"
 #include "shell/hud/counters.h"

@@ -13,7 +13,7 @@ using namespace mirlobo;
 namespace {
 
 class SoundBaseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Settings::Use(std::make_unique<MemoryBackend>()); }
     void Services() {
         CreateAudioServices();
@@ -95,7 +95,6 @@ TEST_F(SoundBaseTest, ASecondCopyOfTheServicesRemovesItself) {
     runner.Step();
     EXPECT_EQ(SoundBase::i(), sound);
 }
-
 
 // The switches' key names are the save format.
 TEST(AudioKeysTest, KeepTheNamesSavedSettingsUse) {

@@ -69,8 +69,8 @@ const std::string kFixtureLevels = MIRLOBO_FIXTURES "/levels/";
 
 TEST(BotProgram, PlaysOnWorkerThreadsAndPrintsOneRowPerLevel) {
     // The same file twice, three plays each, on two threads.
-    const BotRun r =
-        Bot(kFixtureLevels + "bot_easy.txt " + kFixtureLevels + "bot_easy.txt --plays 3 --jobs 2");
+    const BotRun r = Bot(kFixtureLevels + "bot_easy.txt " + kFixtureLevels +
+                         "bot_easy.txt --plays 3 --jobs 2");
     ASSERT_EQ(r.status, 0) << r.out;
     const size_t header = r.out.find("level");
     ASSERT_NE(header, std::string::npos) << r.out;

@@ -10,10 +10,10 @@
 
 #include "board/board_model.h"
 #include "board/chain_search.h"
-#include "match/level_manager.h"
-#include "match/square.h"
 #include "match/item.h"
+#include "match/level_manager.h"
 #include "match/settings_keys.h"
+#include "match/square.h"
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
@@ -140,7 +140,8 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                 startable.clear();
                 if (!res.coveredCells.empty()) {
                     startable.assign(board.cells.size(), 1);
-                    for (const auto& [c, r] : res.coveredCells) startable[static_cast<size_t>(board.Index(c, r))] = 0;
+                    for (const auto& [c, r] : res.coveredCells)
+                        startable[static_cast<size_t>(board.Index(c, r))] = 0;
                 }
                 const ChainChoice chain = FindBestChain(board, Focus(*lm), startable, pick, opt.finder);
                 Camera* cam = Camera::main();

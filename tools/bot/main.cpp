@@ -117,7 +117,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
 
 // The tasks are taken in order by the threads as they become free; results[k] is the play
 // of tasks[k], whatever thread played it.
-std::vector<TaskResult> RunTasks(const std::vector<Task>& tasks, const std::vector<std::string>& files, int jobs) {
+std::vector<TaskResult> RunTasks(const std::vector<Task>& tasks, const std::vector<std::string>& files,
+                                 int jobs) {
     std::vector<TaskResult> results(tasks.size());
     std::atomic<size_t> next{0};
     auto work = [&] {

@@ -43,7 +43,8 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace
 
 int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::string>& files,
-                const std::vector<Task>& tasks, const std::vector<TaskResult>& results, double wall, int jobs) {
+                const std::vector<Task>& tasks, const std::vector<TaskResult>& results, double wall,
+                int jobs) {
     std::vector<std::vector<std::string>> rows{{"level", "goal", "limit", "plays", "won", "stars", "left",
                                                 "score", "moves", "pieces/move", "game s/wall s"}};
     std::vector<std::string> problems;
@@ -87,8 +88,8 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
         }
         allGame += game;
         allWall += wallSum;
-        const std::string limit =
-            std::to_string(info.limit) + (info.limitType == LIMIT::TIME ? " s" : " moves");
+        const std::string limit = std::to_string(info.limit) +
+                                  (info.limitType == LIMIT::TIME ? " s" : " moves");
         rows.push_back({info.name, std::string(Name(info.target)), limit, std::to_string(played),
                         played ? Fixed(100.0 * won / played, 0) + "%" : "-",
                         played ? Fixed(static_cast<double>(stars) / played, 2) : "-",

@@ -25,6 +25,7 @@ struct Task {
 // Prints the report of the plays (results[k] is the play of tasks[k]) that took wall seconds
 // on jobs threads; returns how many plays reached no result.
 int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::string>& files,
-                const std::vector<Task>& tasks, const std::vector<TaskResult>& results, double wall, int jobs);
+                const std::vector<Task>& tasks, const std::vector<TaskResult>& results, double wall,
+                int jobs);
 
 }  // namespace mirlobo::bot

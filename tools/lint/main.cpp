@@ -4,8 +4,8 @@
 #include <string>
 
 #include "board/level_lint.h"
-#include "platform/io/resources.h"
 #include "platform/core/context.h"
+#include "platform/io/resources.h"
 
 using namespace mirlobo;
 

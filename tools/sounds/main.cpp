@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/music.h"
-#include "shell/sound_bank.h"
 #include "platform/audio/wav.h"
 #include "platform/core/context.h"
+#include "shell/music.h"
+#include "shell/sound_bank.h"
 
 namespace {
 

@@ -95,11 +95,7 @@ TEST(ContextTest, EachThreadHasItsOwnCurrentContext) {
 
 TEST(ContextDeathTest, UsingStateWithNoContextStopsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            std::thread([] { Time::deltaTime() = 1; }).join();
-        },
-        "no current Context");
+    EXPECT_DEATH({ std::thread([] { Time::deltaTime() = 1; }).join(); }, "no current Context");
 }
 
 TEST(ContextTest, ANewContextStartsFromTheDefaults) {

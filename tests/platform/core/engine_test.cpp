@@ -20,7 +20,7 @@ void Note(const std::string& s) {
 }
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string n = "r") : name(std::move(n)) {}
     std::string name;
     void Awake() override { Note(name + ".Awake"); }
@@ -34,7 +34,7 @@ public:
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls = &calls; }
     void TearDown() override { g_calls = nullptr; }
     void Frames(int n) {
@@ -160,7 +160,7 @@ TEST_F(EngineTest, DestroyingOneComponentKeepsTheObject) {
 
 TEST_F(EngineTest, ComponentAddedDuringUpdateStartsNextFrame) {
     class Spawner : public Component {
-    public:
+      public:
         void Update() override {
             if (!done) {
                 done = true;

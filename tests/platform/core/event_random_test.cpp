@@ -22,8 +22,8 @@ TEST(EventTest, ListenersAddedOrRemovedWhileRaising) {
     ListenerId second = 0, third = 0;
     e.Add([&] {
         calls.push_back(1);
-        e.Remove(second);                           // removed before its turn: not called
-        e.Add([&] { calls.push_back(4); });         // added meanwhile: waits for the next raise
+        e.Remove(second);                    // removed before its turn: not called
+        e.Add([&] { calls.push_back(4); });  // added meanwhile: waits for the next raise
     });
     second = e.Add([&] { calls.push_back(2); });
     third = e.Add([&] {

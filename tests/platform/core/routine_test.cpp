@@ -16,7 +16,7 @@ constexpr float kFrame = 1.f / 60;
 class Host : public Component {};
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(kFrame);
     }

@@ -8,7 +8,7 @@ using namespace mirlobo;
 namespace {
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     GameObject* Circle(Vec2 at, float r, int layer) {
         auto* go = GameObject::Create("c");
         go->layer = layer;
@@ -36,7 +36,7 @@ TEST_F(PhysicsTest, CollidersFollowScaleAndParent) {
     parent->transform().localPosition = {10, 0, 0};
     parent->transform().localScale = {2, 2, 1};
     auto* child = GameObject::Create("c", parent);
-    child->transform().localPosition = {1, 0, 0};  // world (12, 0)
+    child->transform().localPosition = {1, 0, 0};            // world (12, 0)
     child->AddComponent<CircleCollider2D>()->radius = 0.5f;  // world radius 1
     EXPECT_NE(Physics2D::OverlapPoint({12.9f, 0}), nullptr);
     EXPECT_EQ(Physics2D::OverlapPoint({13.1f, 0}), nullptr);

@@ -80,8 +80,8 @@ TEST(CanvasDraw, ImagePlacementInOutputPixelsOnAHalfSizeWindow) {
 TEST(CanvasDraw, CanvasGroupAlphaMultipliesDownTheTree) {
     UiWorld ui;
     GameObject* root = MakeCanvas()->gameObject();
-    Image* panel =
-        MakeImage(root, "Panel", AnchorPreset::Center, {}, {100, 100}, "panel", Color{1, 1, 1, 0.8f});
+    Image* panel = MakeImage(root, "Panel", AnchorPreset::Center, {}, {100, 100}, "panel",
+                             Color{1, 1, 1, 0.8f});
     Image* icon = MakeImage(panel->gameObject(), "Icon", AnchorPreset::Center, {}, {10, 10}, "icon");
     Image* badge = MakeImage(icon->gameObject(), "Badge", AnchorPreset::Center, {}, {5, 5}, "badge");
     panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
@@ -201,8 +201,8 @@ TEST(ImageDraw, FilledBarShowsTheFractionFromItsOrigin) {
 TEST(ImageDraw, SlicedKeepsCornersAndStretchesTheMiddle) {
     UiWorld ui;
     ui.device.sizes["panel"] = {100, 100};
-    Image* panel =
-        MakeImage(MakeCanvas()->gameObject(), "Panel", AnchorPreset::BottomLeft, {}, {500, 300}, "panel");
+    Image* panel = MakeImage(MakeCanvas()->gameObject(), "Panel", AnchorPreset::BottomLeft, {}, {500, 300},
+                             "panel");
     panel->type = ImageType::Sliced;
     panel->border = {20, 10, 20, 30};
     ui.runner.Step();
@@ -235,8 +235,8 @@ TEST(RectMaskDraw, ClipsChildrenToTheMaskRect) {
     dev.width = 540;
     dev.height = 960;
     RenderSystem::SetDevice(&dev);
-    Image* view =
-        MakeImage(MakeCanvas()->gameObject(), "View", AnchorPreset::TopLeft, {0, 0}, {200, 100}, "v");
+    Image* view = MakeImage(MakeCanvas()->gameObject(), "View", AnchorPreset::TopLeft, {0, 0}, {200, 100},
+                            "v");
     view->gameObject()->AddComponent<RectMask>();
     MakeImage(view->gameObject(), "Row", AnchorPreset::Center, {}, {50, 50}, "row");
     ui.runner.Step();

@@ -48,8 +48,8 @@ TEST_F(TwoButtons, HitTestPicksTheTopmostTarget) {
 
 TEST_F(TwoButtons, HigherCanvasIsHitFirstAndMasksClipHits) {
     Canvas* popup = MakeCanvas("Popup", 5);
-    Image* shade =
-        MakeImage(popup->gameObject(), "Shade", AnchorPreset::Stretch, {}, {}, "", Color{0, 0, 0, 0.5f});
+    Image* shade = MakeImage(popup->gameObject(), "Shade", AnchorPreset::Stretch, {}, {}, "",
+                             Color{0, 0, 0, 0.5f});
     EXPECT_EQ(RaycastUI(kA), shade->gameObject());
     popup->SetSortingOrder(-5);
     EXPECT_EQ(RaycastUI(kA), a->gameObject());
@@ -246,8 +246,8 @@ TEST_F(AnimatedButtons, UsesTheAnimatorTriggerWhenThereIsOne) {
 }
 
 TEST_F(AnimatedButtons, InsideAScrollListItPressesOnClickNotOnDrag) {
-    ScrollRect* list =
-        MakeScrollList(canvas->gameObject(), "List", AnchorPreset::Center, {0, -500}, {600, 400}, true, 1200);
+    ScrollRect* list = MakeScrollList(canvas->gameObject(), "List", AnchorPreset::Center, {0, -500},
+                                      {600, 400}, true, 1200);
     int rowClicks = 0;
     MakeAnimatedButton(list->content->gameObject(), "Row", AnchorPreset::TopCenter, {0, -100}, {500, 150},
                        "row", [&] { ++rowClicks; });

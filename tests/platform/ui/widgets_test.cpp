@@ -78,8 +78,8 @@ struct ScrollTest : ::testing::Test {
     UiWorld ui;
     Canvas* canvas = MakeCanvas();
     EventSystem* events = MakeEventSystem();
-    ScrollRect* list =
-        MakeScrollList(canvas->gameObject(), "List", AnchorPreset::Center, {}, {600, 1000}, true, 2000);
+    ScrollRect* list = MakeScrollList(canvas->gameObject(), "List", AnchorPreset::Center, {}, {600, 1000},
+                                      true, 2000);
 
     void Drag(Vec2 from, Vec2 by, int steps = 10) {
         ui.runner.Press(from);
