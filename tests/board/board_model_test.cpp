@@ -8,6 +8,7 @@
 
 #include "board/board_model.h"
 #include "board/board_rules.h"
+#include "support/pattern_cases.h"
 
 namespace mirlobo::testing {
 namespace {
@@ -175,12 +176,7 @@ BoardModel Painted(int cols, int rows, const std::vector<CellPos>& chosen,
     return m;
 }
 
-struct PatternCase {
-    int pattern;
-    CellPos anchor;
-    std::vector<CellPos> cells;
-    std::vector<CellPos> cages;
-};
+using PatternCase = PatternCaseOf<CellPos>;
 
 class PatternCaseTest : public ::testing::TestWithParam<PatternCase> {};
 
@@ -205,33 +201,7 @@ TEST_P(PatternCaseTest, IsTheFirstHitOfItsBoard) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, PatternCaseTest,
-                         ::testing::Values(PatternCase{1, {2, 0}, {{2, 1}, {1, 0}, {0, 0}}, {}},
-                                           PatternCase{2, {2, 1}, {{2, 0}, {1, 1}, {0, 1}}, {}},
-                                           PatternCase{3, {0, 0}, {{0, 1}, {1, 0}, {2, 0}}, {}},
-                                           PatternCase{4, {0, 1}, {{0, 0}, {1, 1}, {2, 1}}, {}},
-                                           PatternCase{5, {0, 2}, {{1, 2}, {0, 1}, {0, 0}}, {}},
-                                           PatternCase{6, {0, 0}, {{1, 0}, {0, 1}, {0, 2}}, {}},
-                                           PatternCase{7, {1, 2}, {{0, 2}, {1, 1}, {1, 0}}, {}},
-                                           PatternCase{8, {1, 0}, {{0, 0}, {1, 1}, {1, 2}}, {}},
-                                           PatternCase{9, {0, 0}, {{0, 0}, {1, 0}, {2, 0}}, {{2, 0}}},
-                                           PatternCase{10, {2, 0}, {{2, 0}, {1, 0}, {0, 0}}, {{0, 0}}},
-                                           PatternCase{11, {0, 0}, {{0, 0}, {0, 1}, {0, 2}}, {{0, 2}}},
-                                           PatternCase{12, {0, 2}, {{0, 2}, {0, 1}, {0, 0}}, {{0, 0}}},
-                                           PatternCase{13, {1, 1}, {{1, 2}, {1, 1}, {0, 1}}, {}},
-                                           PatternCase{14, {2, 1}, {{2, 0}, {2, 1}, {1, 1}}, {}},
-                                           PatternCase{15, {0, 1}, {{0, 2}, {0, 1}, {1, 1}}, {}},
-                                           PatternCase{16, {0, 1}, {{0, 0}, {0, 1}, {1, 1}}, {}},
-                                           PatternCase{17, {1, 2}, {{2, 2}, {1, 2}, {1, 1}}, {}},
-                                           PatternCase{18, {1, 0}, {{2, 0}, {1, 0}, {1, 1}}, {}},
-                                           PatternCase{19, {1, 2}, {{0, 2}, {1, 2}, {1, 1}}, {}},
-                                           PatternCase{20, {1, 0}, {{0, 0}, {1, 0}, {1, 1}}, {{1, 1}}},
-                                           PatternCase{21, {0, 0}, {{0, 0}, {1, 1}, {2, 2}}, {}},
-                                           PatternCase{22, {0, 2}, {{0, 2}, {1, 1}, {2, 0}}, {}},
-                                           PatternCase{23, {1, 1}, {{1, 1}, {0, 0}, {2, 0}}, {}},
-                                           PatternCase{24, {1, 0}, {{1, 0}, {0, 1}, {2, 1}}, {}},
-                                           PatternCase{25, {0, 1}, {{0, 1}, {1, 0}, {1, 2}}, {}},
-                                           PatternCase{26, {1, 1}, {{1, 1}, {0, 0}, {0, 2}}, {}}),
+INSTANTIATE_TEST_SUITE_P(Patterns, PatternCaseTest, ::testing::ValuesIn(PatternCases<CellPos>()),
                          [](const ::testing::TestParamInfo<PatternCase>& p) {
                              return "Pattern" + std::to_string(p.param.pattern);
                          });

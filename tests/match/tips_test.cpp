@@ -7,6 +7,7 @@
 
 #include "match/tips_fixture.h"
 #include "platform/core/time.h"
+#include "support/pattern_cases.h"
 
 namespace mirlobo::testing {
 namespace {
@@ -32,12 +33,7 @@ class TipsTest : public TipsBoardTest {
 
 // Each pattern on a 3 x 3 board where the anchor meets its guard and no other pattern, at
 // any anchor, finds the three pieces; cages take the first cell of the only rival.
-struct PatternCase {
-    int pattern;
-    CellAt anchor;
-    std::vector<CellAt> cells;  // the pattern's cells in the order they are tested
-    std::vector<CellAt> cages;
-};
+using PatternCase = PatternCaseOf<CellAt>;
 
 class PatternTest : public TipsTest, public ::testing::WithParamInterface<PatternCase> {};
 
@@ -53,33 +49,7 @@ TEST_P(PatternTest, IsTheHintOfItsBoard) {
 }
 
 // c, r: the anchor; cells as (c + dc, r + dr) from the pattern table.
-INSTANTIATE_TEST_SUITE_P(Patterns, PatternTest,
-                         ::testing::Values(PatternCase{1, {2, 0}, {{2, 1}, {1, 0}, {0, 0}}, {}},
-                                           PatternCase{2, {2, 1}, {{2, 0}, {1, 1}, {0, 1}}, {}},
-                                           PatternCase{3, {0, 0}, {{0, 1}, {1, 0}, {2, 0}}, {}},
-                                           PatternCase{4, {0, 1}, {{0, 0}, {1, 1}, {2, 1}}, {}},
-                                           PatternCase{5, {0, 2}, {{1, 2}, {0, 1}, {0, 0}}, {}},
-                                           PatternCase{6, {0, 0}, {{1, 0}, {0, 1}, {0, 2}}, {}},
-                                           PatternCase{7, {1, 2}, {{0, 2}, {1, 1}, {1, 0}}, {}},
-                                           PatternCase{8, {1, 0}, {{0, 0}, {1, 1}, {1, 2}}, {}},
-                                           PatternCase{9, {0, 0}, {{0, 0}, {1, 0}, {2, 0}}, {{2, 0}}},
-                                           PatternCase{10, {2, 0}, {{2, 0}, {1, 0}, {0, 0}}, {{0, 0}}},
-                                           PatternCase{11, {0, 0}, {{0, 0}, {0, 1}, {0, 2}}, {{0, 2}}},
-                                           PatternCase{12, {0, 2}, {{0, 2}, {0, 1}, {0, 0}}, {{0, 0}}},
-                                           PatternCase{13, {1, 1}, {{1, 2}, {1, 1}, {0, 1}}, {}},
-                                           PatternCase{14, {2, 1}, {{2, 0}, {2, 1}, {1, 1}}, {}},
-                                           PatternCase{15, {0, 1}, {{0, 2}, {0, 1}, {1, 1}}, {}},
-                                           PatternCase{16, {0, 1}, {{0, 0}, {0, 1}, {1, 1}}, {}},
-                                           PatternCase{17, {1, 2}, {{2, 2}, {1, 2}, {1, 1}}, {}},
-                                           PatternCase{18, {1, 0}, {{2, 0}, {1, 0}, {1, 1}}, {}},
-                                           PatternCase{19, {1, 2}, {{0, 2}, {1, 2}, {1, 1}}, {}},
-                                           PatternCase{20, {1, 0}, {{0, 0}, {1, 0}, {1, 1}}, {{1, 1}}},
-                                           PatternCase{21, {0, 0}, {{0, 0}, {1, 1}, {2, 2}}, {}},
-                                           PatternCase{22, {0, 2}, {{0, 2}, {1, 1}, {2, 0}}, {}},
-                                           PatternCase{23, {1, 1}, {{1, 1}, {0, 0}, {2, 0}}, {}},
-                                           PatternCase{24, {1, 0}, {{1, 0}, {0, 1}, {2, 1}}, {}},
-                                           PatternCase{25, {0, 1}, {{0, 1}, {1, 0}, {1, 2}}, {}},
-                                           PatternCase{26, {1, 1}, {{1, 1}, {0, 0}, {0, 2}}, {}}),
+INSTANTIATE_TEST_SUITE_P(Patterns, PatternTest, ::testing::ValuesIn(PatternCases<CellAt>()),
                          [](const ::testing::TestParamInfo<PatternCase>& p) {
                              return "Pattern" + std::to_string(p.param.pattern);
                          });
