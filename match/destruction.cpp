@@ -52,10 +52,11 @@ void Item::Awake() {
 }
 
 void Item::Update() {
-    LevelManager* lm = LevelManager::i();
     // A kind set from outside the game rules (a developer setting) is applied while playing.
-    if (lm && lm->gameStatus() == GameState::Playing && CurrentType != ItemsTypes::INGREDIENT &&
-        debugType != CurrentType && NextType != debugType) {
+    // The piece's own fields are tested first: every piece runs this every frame, and the
+    // board is looked up only when a kind is actually pending.
+    if (CurrentType != ItemsTypes::INGREDIENT && debugType != CurrentType && NextType != debugType &&
+        LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing) {
         Log::Info("debug type {}", Name(debugType));
         Log::Info("current type {}", Name(CurrentType));
         NextType = debugType;
