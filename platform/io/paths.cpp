@@ -2,10 +2,14 @@
 
 #include "platform/core/context.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -75,6 +79,68 @@ bool EnsureDataDir() {
 
 std::filesystem::path SettingsFilePath() {
     return DataDir() / "settings.db";
+}
+
+LockFile::~LockFile() {
+    Release();
+}
+LockFile::LockFile(LockFile&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
+LockFile& LockFile::operator=(LockFile&& other) noexcept {
+    if (this != &other) {
+        Release();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void LockFile::Release() {
+    // Closing the descriptor drops the lock.
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+LockFile::Result LockFile::TryLock(const std::filesystem::path& file, std::string& why) {
+    Release();
+    // Close-on-exec, so that a program started from here does not keep the lock alive.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    // A lock file left by another user can still be locked through a read-only descriptor.
+    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = fmt::format("cannot open lock file {}: {}", file.string(), std::strerror(errno));
+        return Result::Failed;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        int err = errno;
+        if (err == EWOULDBLOCK) {
+            char buf[32] = {};
+            ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            ::close(fd);
+            long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+            why = pid > 0 ? fmt::format("process {} holds the lock file {}", pid, file.string())
+                          : fmt::format("another process holds the lock file {}", file.string());
+            return Result::Busy;
+        }
+        ::close(fd);
+        why = fmt::format("cannot lock {}: {}", file.string(), std::strerror(err));
+        return Result::Failed;
+    }
+    fd_ = fd;
+    // The holder's process id, for the message of whoever is turned away; the lock itself
+    // does not depend on it (a stale number left by a killed process is overwritten here).
+    // Through a read-only descriptor this fails, and the lock holds all the same.
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd_, 0) == 0) {
+        ssize_t written = ::pwrite(fd_, pid.data(), pid.size(), 0);
+        (void)written;
+    }
+    return Result::Held;
 }
 
 }  // namespace mirlobo

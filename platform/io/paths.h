@@ -2,6 +2,7 @@
 // The user's data folder, where save data lives:
 //   the --data-dir override, else $XDG_DATA_HOME/mirlobo, else ~/.local/share/mirlobo.
 #include <filesystem>
+#include <string>
 
 namespace mirlobo {
 
@@ -15,5 +16,30 @@ void SetDataDirOverride(std::filesystem::path dir);
 bool EnsureDataDir();
 // DataDir()/"settings.db".
 std::filesystem::path SettingsFilePath();
+
+// An advisory lock (flock) on a lock file, so that one process at a time uses what the
+// file guards. Held until the object goes away or the process ends, however it ends: the
+// kernel drops the lock with the last descriptor, so a killed process leaves none behind.
+// The holder writes its process id into the file, for the message of the one turned away.
+class LockFile {
+  public:
+    enum class Result { Held, Busy, Failed };
+    LockFile() = default;
+    ~LockFile();
+    LockFile(LockFile&& other) noexcept;
+    LockFile& operator=(LockFile&& other) noexcept;
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    // Creates the file when missing and takes the lock without waiting. Busy when another
+    // process (or another LockFile in this one) holds it; why then names the holder.
+    // Failed when the file cannot be opened or locked; why says what went wrong.
+    Result TryLock(const std::filesystem::path& file, std::string& why);
+    bool held() const { return fd_ >= 0; }
+    void Release();
+
+  private:
+    int fd_ = -1;
+};
 
 }  // namespace mirlobo

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -92,6 +93,24 @@ TEST_F(DataDirTest, EnsureFailsWithALineWhenAFileIsInTheWay) {
         EXPECT_FALSE(EnsureDataDir());
         EXPECT_TRUE(log.Contains(c.dir.string(), LogLevel::Error));
     }
+}
+
+TEST(LockFileTest, OneHolderAtATimeAndTheOtherLearnsWho) {
+    testing::TempDir tmp;
+    fs::path file = tmp / "settings.db.lock";
+    LockFile first, second;
+    std::string why;
+    ASSERT_EQ(first.TryLock(file, why), LockFile::Result::Held) << why;
+    EXPECT_EQ(second.TryLock(file, why), LockFile::Result::Busy);
+    EXPECT_NE(why.find("process " + std::to_string(getpid())), std::string::npos) << why;
+    EXPECT_FALSE(second.held());
+    first.Release();
+    EXPECT_EQ(second.TryLock(file, why), LockFile::Result::Held) << why;
+    // A folder in the lock file's place cannot be locked.
+    fs::create_directory(tmp / "dir.lock");
+    LockFile third;
+    EXPECT_EQ(third.TryLock(tmp / "dir.lock", why), LockFile::Result::Failed);
+    EXPECT_NE(why.find((tmp / "dir.lock").string()), std::string::npos) << why;
 }
 
 }  // namespace
