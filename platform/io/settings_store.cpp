@@ -20,6 +20,33 @@ bool MemoryBackend::Commit(const std::vector<SettingChange>& changes, bool clear
 
 SettingsStore::SettingsStore(std::unique_ptr<SettingsBackend> backend) : backend_(std::move(backend)) {
     values_ = backend_->LoadAll();
+    ReportState(true, 0);
+}
+
+void SettingsStore::ReportState(bool ok, size_t changes) {
+    BackendState now = backend_->State();
+    // A backend that does not tell its state has failed when its commit did.
+    if (!ok && now == BackendState::Ready) now = BackendState::Failing;
+    if (now == said_) return;
+    std::string problem = backend_->Problem();
+    if (problem.empty()) problem = "saving failed";
+    switch (now) {
+        case BackendState::ReadOnly:
+            Log::Warning("settings {}: {}; the saved values are read, but nothing will be saved this run",
+                         backend_->Describe(), problem);
+            break;
+        case BackendState::Failing:
+            Log::Error(
+                "settings {}: {}; the game goes on with its values in memory and saves them once the "
+                "file can be written (no more lines until then)",
+                backend_->Describe(), problem);
+            break;
+        case BackendState::Ready:
+            Log::Info("settings {}: saving works again; {} pending change(s) saved", backend_->Describe(),
+                      changes);
+            break;
+    }
+    said_ = now;
 }
 
 int SettingsStore::GetInt(const std::string& key, int def) const {
@@ -57,14 +84,14 @@ void SettingsStore::DeleteAll() {
 
 bool SettingsStore::Save() {
     if (!dirty()) return true;
+    // Said once when it was opened; every save point would otherwise repeat it.
+    if (backend_->State() == BackendState::ReadOnly) return false;
     std::vector<SettingChange> changes;
     changes.reserve(pending_.size());
     for (auto& [k, v] : pending_) changes.push_back({k, v});
-    if (!backend_->Commit(changes, clearPending_)) {
-        Log::Error("settings store {}: saving {} change(s) failed; they stay pending", backend_->Describe(),
-                   changes.size());
-        return false;
-    }
+    bool ok = backend_->Commit(changes, clearPending_);
+    ReportState(ok, changes.size());
+    if (!ok) return false;
     pending_.clear();
     clearPending_ = false;
     return true;

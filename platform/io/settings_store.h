@@ -19,16 +19,28 @@ struct SettingChange {
     std::optional<SettingValue> value;
 };
 
-// Where values live between runs.
+// What a backend can do at the moment.
+enum class BackendState {
+    Ready,     // commits go through
+    ReadOnly,  // what was stored has been read, but nothing is written this run
+    Failing,   // the last open or commit failed; the next commit tries again
+};
+
+// Where values live between runs. A backend reports its troubles through State() and
+// Problem() and does not log them itself: the store says each change of state once.
 class SettingsBackend {
   public:
     virtual ~SettingsBackend() = default;
     // Everything stored; called once when the store is opened.
     virtual std::map<std::string, SettingValue> LoadAll() = 0;
     // Applies the changes (and, when clearFirst, removes everything before) atomically:
-    // after a crash either all of them or none are there. False when it failed.
+    // after a crash either all of them or none are there. False when it failed or the
+    // backend is read-only.
     virtual bool Commit(const std::vector<SettingChange>& changes, bool clearFirst) = 0;
     virtual std::string Describe() const = 0;
+    virtual BackendState State() const { return BackendState::Ready; }
+    // Why the state is not Ready; empty when it is.
+    virtual std::string Problem() const { return {}; }
 };
 
 // Keeps everything in memory: for tests and for runs without a data folder.
@@ -41,10 +53,16 @@ class MemoryBackend : public SettingsBackend {
     int commits = 0;
 };
 
+enum class StoreAccess { ReadWrite, ReadOnly };
+
 // An SQLite database file (WAL journal, one transaction per commit). A file that is not
 // a readable database is moved aside under a new name with a log line, and an empty
 // store starts in its place.
-std::unique_ptr<SettingsBackend> OpenSqliteBackend(const std::string& path);
+// One process at a time writes a file: it holds a lock on "<path>.lock" next to it. The
+// file is only read (state ReadOnly) when another process holds that lock, when the
+// folder or the file cannot be written, or when ReadOnly access is asked for.
+std::unique_ptr<SettingsBackend> OpenSqliteBackend(const std::string& path,
+                                                   StoreAccess access = StoreAccess::ReadWrite);
 
 class SettingsStore {
   public:
@@ -59,15 +77,21 @@ class SettingsStore {
     bool HasKey(const std::string& key) const { return values_.count(key) > 0; }
     void DeleteKey(const std::string& key);
     void DeleteAll();
-    // Commits the pending writes; false (with a log line) when the backend failed, in
-    // which case they stay pending for the next Save.
+    // Commits the pending writes; false when the backend failed or is read-only, in which
+    // case they stay pending (and the game plays on from memory). A backend that starts
+    // failing is reported with one line, and one more when saving works again; a read-only
+    // one once, when the store is opened.
     bool Save();
     bool dirty() const { return !pending_.empty() || clearPending_; }
     SettingsBackend& backend() { return *backend_; }
 
   private:
     void Set(const std::string& key, SettingValue v);
+    // Logs the backend's state when it differs from what was last said; ok and changes
+    // are the outcome of the commit just made.
+    void ReportState(bool ok, size_t changes);
     std::unique_ptr<SettingsBackend> backend_;
+    BackendState said_ = BackendState::Ready;
     std::map<std::string, SettingValue> values_;
     std::map<std::string, std::optional<SettingValue>> pending_;
     bool clearPending_ = false;

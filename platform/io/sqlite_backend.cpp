@@ -3,7 +3,10 @@
 // bound parameters, so keys and values are only ever data.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/io/paths.h"
 #include "platform/io/settings_store.h"
 
 namespace mirlobo {
@@ -51,9 +55,27 @@ fs::path AsideName(const fs::path& path) {
     return name;
 }
 
+// A path as an SQLite URI file name: everything but unreserved characters and slashes
+// percent-encoded.
+std::string UriPath(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            out += static_cast<char>(c);
+        else
+            out += fmt::format("%{:02X}", c);
+    }
+    return out;
+}
+
 class SqliteBackend : public SettingsBackend {
   public:
-    explicit SqliteBackend(fs::path path) : path_(std::move(path)) { OpenOrRecover(); }
+    SqliteBackend(fs::path path, StoreAccess access) : path_(std::move(path)), access_(access) {
+        if (access_ == StoreAccess::ReadOnly)
+            OpenReadOnly("it was opened read-only");
+        else
+            OpenOrRecover();
+    }
     ~SqliteBackend() override { Close(); }
 
     // What the open read; handed over once, as the store asks for it once.
@@ -64,54 +86,74 @@ class SqliteBackend : public SettingsBackend {
     }
 
     bool Commit(const std::vector<SettingChange>& changes, bool clearFirst) override {
-        if (!db_ && !OpenOrRecover()) {
-            Log::Error("settings file {}: cannot be opened; nothing saved", path_.string());
-            return false;
+        if (access_ == StoreAccess::ReadOnly || state_ == BackendState::ReadOnly) return false;
+        // A file that could not be opened is tried again at every save, so that saving
+        // resumes once the trouble is gone.
+        if (!db_) {
+            bool opened = OpenOrRecover();
+            loaded_.clear();  // the store took its values when it was made
+            if (!opened) return false;
         }
-        if (FileMoved()) {
-            Log::Error("settings file {}: was removed or replaced while in use; nothing saved",
-                       path_.string());
-            return false;
-        }
+        if (FileMoved()) return Failed("it was removed or replaced while in use");
         if (!Exec("BEGIN IMMEDIATE")) return Fail("begin");
         if (clearFirst && !Exec("DELETE FROM settings")) return Rollback("clear");
         for (auto& c : changes) {
             if (!(c.value ? Put(c.key, *c.value) : Delete(c.key))) return Rollback("write");
         }
         if (!Exec("COMMIT")) return Rollback("commit");
+        state_ = BackendState::Ready;
+        problem_.clear();
         return true;
     }
 
     std::string Describe() const override { return path_.string(); }
+    BackendState State() const override { return state_; }
+    std::string Problem() const override { return problem_; }
 
   private:
-    // Opens the file; one that is not a settings database is moved aside and a fresh one
-    // made in its place. False when no usable database could be had.
+    fs::path Folder() const { return path_.has_parent_path() ? path_.parent_path() : fs::path("."); }
+
+    // Opens the file for writing; one that is not a settings database is moved aside and
+    // a fresh one made in its place. The file is only read when another process holds
+    // its lock or it cannot be written. False when no writable database could be had.
     bool OpenOrRecover() {
         std::error_code ec;
-        fs::path dir = path_.parent_path();
-        if (!dir.empty() && !fs::is_directory(dir, ec)) {
+        fs::path dir = Folder();
+        if (!fs::is_directory(dir, ec)) {
             fs::create_directories(dir, ec);
-            if (ec) {
-                Log::Error("settings file {}: cannot create folder {}: {}", path_.string(), dir.string(),
-                           ec.message());
-                return false;
+            if (ec) return Failed(fmt::format("cannot create folder {}: {}", dir.string(), ec.message()));
+        }
+        if (std::string what = NotAFile(); !what.empty()) return Failed(what);
+        if (!lock_.held() && !unlocked_) {
+            if (std::string why = Unwritable(dir); !why.empty()) return OpenReadOnly(why);
+            std::string why;
+            switch (lock_.TryLock(path_.string() + ".lock", why)) {
+                case LockFile::Result::Held:
+                    break;
+                case LockFile::Result::Busy:
+                    // Two writers would each overwrite what the other saved (and wait on each
+                    // other's transactions). The one that came second reads and leaves the file
+                    // to the first, rather than refusing to start: a copy opened by mistake then
+                    // still shows the player's progress and loses nothing of the first one's,
+                    // where a window that closes at once looks like a crash.
+                    return OpenReadOnly("another copy of the game is using it (" + why + ")");
+                case LockFile::Result::Failed:
+                    // A file system without locks, say: the file is still used, as one copy
+                    // at a time is the usual case and refusing would lose every save.
+                    Log::Warning("settings file {}: {}; it is used without a lock", path_.string(), why);
+                    unlocked_ = true;
+                    break;
             }
         }
         std::string why;
-        OpenResult r = Open(why);
-        if (r == OpenResult::Ok) return true;
-        if (r == OpenResult::Failed) {
-            Log::Error("settings file {}: cannot open it: {}", path_.string(), why);
-            return false;
-        }
+        OpenResult r = Open(why, false, false);
+        if (r == OpenResult::Ok) return Opened();
+        if (r == OpenResult::Failed) return Failed("cannot open it: " + why);
         fs::path aside = AsideName(path_);
         fs::rename(path_, aside, ec);
-        if (ec) {
-            Log::Error("settings file {} is not a settings database ({}) and cannot be moved to {}: {}",
-                       path_.string(), why, aside.string(), ec.message());
-            return false;
-        }
+        if (ec)
+            return Failed(fmt::format("it is not a settings database ({}) and cannot be moved to {}: {}", why,
+                                      aside.string(), ec.message()));
         // The journal companions belong to the old file; keep them with it so they are
         // never replayed into the new one.
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -122,19 +164,98 @@ class SqliteBackend : public SettingsBackend {
         Log::Error(
             "settings file {} is not a settings database ({}); moved it to {} and started empty settings",
             path_.string(), why, aside.string());
-        r = Open(why);
+        r = Open(why, false, false);
         if (r != OpenResult::Ok) {
-            Log::Error("settings file {}: cannot create a new one: {}", path_.string(), why);
             Close();
-            return false;
+            return Failed("cannot create a new one: " + why);
         }
-        return true;
+        return Opened();
     }
 
-    OpenResult Open(std::string& why) {
+    // Reads every value without writing anything, not even a journal; the state is then
+    // ReadOnly, for the reason given. A missing file reads as an empty store.
+    bool OpenReadOnly(const std::string& reason) {
         Close();
         loaded_.clear();
-        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (std::string what = NotAFile(); !what.empty()) return Failed(reason + ", and " + what);
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                return Failed(fmt::format("{}, and it cannot be read: {}", reason, std::strerror(errno)));
+            return BecomeReadOnly(reason);
+        }
+        std::string why, journalLeft;
+        OpenResult r = Open(why, true, false);
+        if (r == OpenResult::Failed) {
+            // A journal (-wal) left by a writer that did not close cleanly can only be read
+            // through its index (-shm), which a read-only folder cannot hold when it is
+            // missing. The main file is then read alone, as immutable: the saves before the
+            // last checkpoint are better than none.
+            std::string whyImmutable;
+            if (Open(whyImmutable, true, true) == OpenResult::Ok) {
+                r = OpenResult::Ok;
+                std::error_code ec;
+                if (fs::exists(path_.string() + "-wal", ec))
+                    journalLeft =
+                        "; its journal cannot be read without its index, so the last saves may be missing";
+            }
+        }
+        Close();
+        if (r == OpenResult::Failed) return Failed(reason + ", and it cannot be read: " + why);
+        if (r == OpenResult::NotOurs)
+            return BecomeReadOnly(reason + "; it is not a settings database (" + why +
+                                  "), so nothing was read");
+        return BecomeReadOnly(reason + journalLeft);
+    }
+
+    bool Opened() {
+        state_ = BackendState::Ready;
+        problem_.clear();
+        return true;
+    }
+    bool Failed(std::string why) {
+        state_ = BackendState::Failing;
+        problem_ = std::move(why);
+        return false;
+    }
+    bool BecomeReadOnly(std::string why) {
+        state_ = BackendState::ReadOnly;
+        problem_ = std::move(why);
+        return false;
+    }
+
+    // Why the path cannot hold the database (a folder, a named pipe ... in its place);
+    // empty when it is a file or missing. SQLite is never handed such a path: a named pipe
+    // would block its reads.
+    std::string NotAFile() const {
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+        if (S_ISDIR(st.st_mode)) return "a folder is in its place";
+        if (S_ISFIFO(st.st_mode)) return "a named pipe is in its place";
+        return "something that is not a file is in its place";
+    }
+
+    // Why the folder or the file cannot be written; empty when both can.
+    std::string Unwritable(const fs::path& dir) const {
+        if (::access(dir.c_str(), W_OK) != 0)
+            return fmt::format("the folder {} cannot be written ({})", dir.string(), std::strerror(errno));
+        if (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0)
+            return fmt::format("the file cannot be written ({})", std::strerror(errno));
+        return {};
+    }
+
+    // Opens the file and reads it (Prepare). Read-only opens set nothing up; an immutable
+    // one also takes no locks and reads no journal.
+    OpenResult Open(std::string& why, bool readOnly, bool immutable) {
+        Close();
+        loaded_.clear();
+        int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        std::string name = path_.string();
+        if (immutable) {
+            flags |= SQLITE_OPEN_URI;
+            name = UriPath(fs::absolute(path_).string()) + "?immutable=1";
+        }
+        int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             bool notOurs = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
@@ -143,15 +264,15 @@ class SqliteBackend : public SettingsBackend {
         }
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        OpenResult r = Prepare(why);
+        OpenResult r = Prepare(why, readOnly);
         if (r != OpenResult::Ok) Close();
         return r;
     }
 
     // Checks the file and reads every row before anything is written to it, so a file
-    // that is not ours is left exactly as it was; then sets the journal up. Anything that
-    // does not read back cleanly means the file is not ours or is damaged.
-    OpenResult Prepare(std::string& why) {
+    // that is not ours is left exactly as it was; then, unless read-only, sets the journal
+    // up. Anything that does not read back cleanly means the file is not ours or is damaged.
+    OpenResult Prepare(std::string& why, bool readOnly) {
         auto classify = [&](const char* what) {
             int code = sqlite3_errcode(db_) & 0xff;
             why = std::string(what) + ": " + sqlite3_errmsg(db_);
@@ -186,6 +307,7 @@ class SqliteBackend : public SettingsBackend {
             return OpenResult::NotOurs;
         }
         if (hasSettings && (!ShapeIsRight(why) || !ReadAll(why))) return OpenResult::NotOurs;
+        if (readOnly) return OpenResult::Ok;
         std::string mode;
         if (!QueryText("PRAGMA journal_mode=WAL", mode)) return classify("journal");
         if (mode != "wal") {
@@ -325,10 +447,7 @@ class SqliteBackend : public SettingsBackend {
         return rc == SQLITE_ROW;
     }
 
-    bool Fail(const char* step) {
-        Log::Error("settings file {}: {} failed: {}", path_.string(), step, sqlite3_errmsg(db_));
-        return false;
-    }
+    bool Fail(const char* step) { return Failed(fmt::format("{} failed: {}", step, sqlite3_errmsg(db_))); }
     bool Rollback(const char* step) {
         Fail(step);
         // A failed COMMIT may already have ended the transaction.
@@ -354,7 +473,13 @@ class SqliteBackend : public SettingsBackend {
         db_ = nullptr;
     }
 
+    // Declared first, so that it is let go of after the database is closed.
+    LockFile lock_;
+    bool unlocked_ = false;  // the lock could not be had and the file is used without it
     fs::path path_;
+    StoreAccess access_;
+    BackendState state_ = BackendState::Ready;
+    std::string problem_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
@@ -363,8 +488,8 @@ class SqliteBackend : public SettingsBackend {
 
 }  // namespace
 
-std::unique_ptr<SettingsBackend> OpenSqliteBackend(const std::string& path) {
-    return std::make_unique<SqliteBackend>(path);
+std::unique_ptr<SettingsBackend> OpenSqliteBackend(const std::string& path, StoreAccess access) {
+    return std::make_unique<SqliteBackend>(path, access);
 }
 
 }  // namespace mirlobo
