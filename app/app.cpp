@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -69,6 +70,12 @@ struct Recording {
     // False (with a log line) when the file cannot be written.
     bool Start(const AppOptions& o, Engine& engine, unsigned long long seed) {
         if (!o.record) return true;
+        // Opening the recording empties it: it must not be the script about to be read.
+        std::error_code ec;
+        if (o.script && *o.script != "-" && std::filesystem::equivalent(*o.record, *o.script, ec)) {
+            Log::Error("--record: {} is the script being played", *o.record);
+            return false;
+        }
         file.open(*o.record, std::ios::out | std::ios::trunc);
         if (!file) {
             Log::Error("{}: cannot write the recording", *o.record);

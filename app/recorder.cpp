@@ -58,6 +58,7 @@ void Recorder::OnPointer(TouchPhase phase, Vec2 p, int finger) {
 }
 
 void Recorder::OnKey(KeyCode key, bool down) {
+    if (key == KeyCode::None) return;  // no key a script could name; it does nothing in the game
     pending_ += fmt::format("key {} {}\n", KeyName(key), down ? "down" : "up");
 }
 

@@ -256,6 +256,12 @@ TEST(RecordProgramTest, WindowRunReplaysHeadlessToTheSameDumps) {
     // A file that cannot be written, and the gallery, are refused.
     EXPECT_EQ(RunProgram("--headless --record " + dir.path.string() + "/no/such/dir/r.script", &replay), 2);
     EXPECT_NE(replay.find("cannot write the recording"), std::string::npos) << replay;
+    EXPECT_EQ(RunProgram("--headless --record " + script + " --script " + dir.path.string() + "/../" +
+                             dir.path.filename().string() + "/play.script",
+                         &replay),
+              2);
+    EXPECT_NE(replay.find("is the script being played"), std::string::npos) << replay;
+    EXPECT_NE(dir.Read("play.script").find("wait 0.3"), std::string::npos) << "the script is left whole";
     EXPECT_EQ(RunProgram("--headless --gallery --record " + rec, &replay), 2);
     EXPECT_NE(replay.find("--record"), std::string::npos) << replay;
 }
