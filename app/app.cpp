@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "app/recorder.h"
 #include "app/scenes.h"
 #include "match/level_print.h"
 #include "platform/core/engine.h"
@@ -49,18 +52,49 @@ void OpenSettings(bool headless, const AppOptions& o) {
     Settings::Use(OpenSqliteBackend(SettingsFilePath().string()));
 }
 
-SceneRequest MakeRequest(const AppOptions& o) {
+SceneRequest MakeRequest(const AppOptions& o, Recorder* recorder) {
     SceneRequest r;
     r.gallery = o.gallery;
     r.level = o.level;
     r.script = o.script;
     r.headless = o.headless;
+    r.recorder = recorder;
     return r;
 }
 
-int RunHeadless(const AppOptions& o) {
+// The --record file and its recorder, started once the engine and the screen exist.
+struct Recording {
+    std::ofstream file;
+    std::unique_ptr<Recorder> recorder;
+
+    // False (with a log line) when the file cannot be written.
+    bool Start(const AppOptions& o, Engine& engine, unsigned long long seed) {
+        if (!o.record) return true;
+        // Opening the recording empties it: it must not be the script about to be read.
+        std::error_code ec;
+        if (o.script && *o.script != "-" && std::filesystem::equivalent(*o.record, *o.script, ec)) {
+            Log::Error("--record: {} is the script being played", *o.record);
+            return false;
+        }
+        file.open(*o.record, std::ios::out | std::ios::trunc);
+        if (!file) {
+            Log::Error("{}: cannot write the recording", *o.record);
+            return false;
+        }
+        recorder = std::make_unique<Recorder>(engine, file, seed);
+        return true;
+    }
+    ~Recording() {
+        recorder.reset();  // writes the last lines
+        if (file.is_open() && !file.flush()) Log::Error("the recording could not be written whole");
+    }
+};
+
+int RunHeadless(const AppOptions& o, unsigned long long seed) {
     Engine engine;
     HeadlessRunner runner(engine, o.windowW, o.windowH);
+    Recording recording;
+    if (!recording.Start(o, engine, seed)) return 2;
     std::unique_ptr<OffscreenTarget> target;
     if (o.screenshot) {
         target = std::make_unique<OffscreenTarget>(o.windowW, o.windowH);
@@ -71,12 +105,13 @@ int RunHeadless(const AppOptions& o) {
         RenderSystem::SetDevice(&target->device());
     }
     RenderSystem::Install(engine);
-    int status = StartScenes(engine, MakeRequest(o));
+    const SceneRequest request = MakeRequest(o, recording.recorder.get());
+    int status = StartScenes(engine, request);
     if (status >= 0) {
         RenderSystem::SetDevice(nullptr);
         return status;
     }
-    status = RunSceneScript(engine, runner, MakeRequest(o));
+    status = RunSceneScript(engine, runner, request);
     if (status < 0) {
         // Without a script: run the asked-for time (or one second) and stop.
         runner.RunFor(o.screenshot ? o.screenshotAfter : 1.0f);
@@ -99,7 +134,7 @@ double SinceStart() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-int RunWindow(const AppOptions& o) {
+int RunWindow(const AppOptions& o, unsigned long long seed) {
     SinceStart();
     SdlWindow window;
     WindowOptions wo;
@@ -113,20 +148,30 @@ int RunWindow(const AppOptions& o) {
     Log::Debug("start-up: audio open after {:.0f} ms", SinceStart());
     Audio::SetDevice(audio.get());
     Engine engine;
+    Recording recording;
+    if (!recording.Start(o, engine, seed)) {
+        Audio::SetDevice(nullptr);
+        return 2;
+    }
     SdlRenderDevice device(window.renderer());
     RenderSystem::SetDevice(&device);
     RenderSystem::Install(engine);
-    int status = StartScenes(engine, MakeRequest(o));
+    const SceneRequest request = MakeRequest(o, recording.recorder.get());
+    int status = StartScenes(engine, request);
     Log::Debug("start-up: first scene built after {:.0f} ms", SinceStart());
     if (status >= 0) {
         RenderSystem::SetDevice(nullptr);
         Audio::SetDevice(nullptr);
         return status;
     }
-    SceneDriver driver(engine, MakeRequest(o));
+    SceneDriver driver(engine, request);
     bool shotTaken = false;
     window.Run(
-        engine, [&] { driver.BeforeFrame(); },
+        engine,
+        [&](float& seconds) {
+            driver.BeforeFrame();
+            if (auto given = driver.frameSeconds()) seconds = *given;
+        },
         [&] {
             if (engine.frame() == 1) Log::Debug("start-up: first frame drawn after {:.0f} ms", SinceStart());
             if (o.screenshot && !shotTaken && Time::realtimeSinceStartup() >= o.screenshotAfter) {
@@ -150,12 +195,13 @@ int RunApp(const AppOptions& o) {
     Log::SetMinLevel(ParseLevel(o.logLevel));
     if (o.assets) Resources::SetAssetRoot(*o.assets);
     if (o.dataDir) SetDataDirOverride(*o.dataDir);
-    Random::InitState(o.seed ? *o.seed
-                             : static_cast<unsigned long long>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
+    const unsigned long long seed = o.seed ? *o.seed
+                                           : static_cast<unsigned long long>(
+                                                 std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
     if (o.printLevel) return PrintLevel(*o.printLevel);
     OpenSettings(o.headless, o);
-    return o.headless ? RunHeadless(o) : RunWindow(o);
+    return o.headless ? RunHeadless(o, seed) : RunWindow(o, seed);
 }
 
 }  // namespace mirlobo

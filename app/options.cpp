@@ -25,6 +25,8 @@ std::string UsageText() {
   --headless             no window, no sound: frames of 1/60 s on a virtual clock
   --seed S               seed of the random generator (runs are reproducible from seed and input)
   --script FILE          run a scenario script ("-" reads commands from standard input)
+  --record FILE          write what is played (each frame's length, every touch and key) as a
+                         script that replays it headless with the same seed
   --gallery              show every picture of the game (keys play every sound)
   --screenshot FILE      write a PNG of the window ...
   --after SECONDS        ... after this many seconds (default 1)
@@ -78,6 +80,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             auto v = value("a file (or - for standard input)");
             if (!v) return std::nullopt;
             o.script = *v;
+        } else if (a == "--record") {
+            auto v = value("a file to write the script to");
+            if (!v) return std::nullopt;
+            o.record = *v;
         } else if (a == "--level") {
             auto v = value("a level number or path");
             if (!v) return std::nullopt;
@@ -119,6 +125,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.record && o.gallery) {
+        error = "--record: the gallery is not recorded (record a level or a script)";
+        return std::nullopt;
     }
     return o;
 }

@@ -14,6 +14,7 @@ struct AppOptions {
     bool gallery = false;
     std::optional<unsigned long long> seed;
     std::optional<std::string> script;      // file, or "-" for standard input
+    std::optional<std::string> record;      // where the run is written as a script
     std::optional<std::string> level;       // number or path of a level text
     std::optional<std::string> printLevel;  // number or path
     std::optional<std::string> screenshot;  // PNG path

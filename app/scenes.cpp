@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/recorder.h"
 #include "app/script_runner.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
@@ -45,6 +46,7 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     Settings::SetInt(kOpenLevelKey, *level);
     Settings::SetInt(kOpenLevelTestKey, *level);
     engine.LoadSceneNow(kGameScene);
+    if (request.recorder) request.recorder->LevelOpened(request.level.value_or("1"));
     return -1;
 }
 
@@ -53,25 +55,42 @@ namespace {
 // In the window the script's input joins the frame's real input.
 class DirectInput : public ScriptInput {
   public:
-    void Press(Vec2 p) override { Input::PointerDown(p); }
-    void Move(Vec2 p) override { Input::PointerMove(p); }
-    void Release(Vec2 p) override { Input::PointerUp(p); }
+    void Press(Vec2 p, int finger) override { Input::PointerDown(p, finger); }
+    void Move(Vec2 p, int finger) override { Input::PointerMove(p, finger); }
+    void Release(Vec2 p, int finger) override { Input::PointerUp(p, finger); }
     void Key(KeyCode k, bool down) override { down ? Input::KeyDown(k) : Input::KeyUp(k); }
+    // The window keeps the size it has: touches recorded on another screen land elsewhere.
+    void Resize(int width, int height) override {
+        if (width != Screen::width() || height != Screen::height())
+            Log::Warning("the script was recorded on a {}x{} screen, the window is {}x{}", width, height,
+                         Screen::width(), Screen::height());
+    }
 };
 
 }  // namespace
 
-void HeadlessScriptInput::Press(Vec2 p) {
-    runner_.Press(p);
+void HeadlessScriptInput::Press(Vec2 p, int finger) {
+    runner_.Press(p, finger);
 }
-void HeadlessScriptInput::Move(Vec2 p) {
-    runner_.Move(p);
+void HeadlessScriptInput::Move(Vec2 p, int finger) {
+    runner_.Move(p, finger);
 }
-void HeadlessScriptInput::Release(Vec2 p) {
-    runner_.Release(p);
+void HeadlessScriptInput::Release(Vec2 p, int finger) {
+    runner_.Release(p, finger);
 }
 void HeadlessScriptInput::Key(KeyCode k, bool down) {
     down ? runner_.KeyDown(k) : runner_.KeyUp(k);
+}
+void HeadlessScriptInput::Resize(int width, int height) {
+    Screen::width() = width;
+    Screen::height() = height;
+}
+
+void RunScriptFrame(const ScriptRunner& script, HeadlessRunner& runner) {
+    if (auto seconds = script.frameSeconds())
+        runner.StepFrame(*seconds);
+    else
+        runner.Step();
 }
 
 int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& request) {
@@ -88,6 +107,7 @@ int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& r
     }
     HeadlessScriptInput input(runner);
     ScriptRunner script(engine, input, std::cout, std::cerr);
+    script.SetRecorder(request.recorder);
     int number = 0;
     bool ended = false;
     // Lines are read as they are needed, so a program can drive the game line by line.
@@ -103,7 +123,7 @@ int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& r
             continue;
         }
         script.BeforeFrame();
-        if (!script.idle() && !script.finished()) runner.Step();
+        if (!script.idle() && !script.finished()) RunScriptFrame(script, runner);
     }
     std::cout.flush();
     return script.status();
@@ -124,6 +144,7 @@ SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(
     if (!request.script) return;
     input_ = std::make_unique<DirectInput>();
     script_ = std::make_unique<ScriptRunner>(engine_, *input_, std::cout, std::cerr);
+    script_->SetRecorder(request.recorder);
     lines_ = std::make_unique<Lines>();
     Lines* l = lines_.get();
     if (*request.script == "-") {
@@ -150,18 +171,26 @@ SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(
 
 SceneDriver::~SceneDriver() = default;
 
+std::optional<float> SceneDriver::frameSeconds() const {
+    return script_ && !finished_ ? script_->frameSeconds() : std::nullopt;
+}
+
 void SceneDriver::BeforeFrame() {
     if (!script_ || finished_) return;
+    // The script advances once per frame, as it does headless: lines are fed while it has
+    // nothing to do, and the first command that needs frames takes this one.
+    bool advanced = false;
     {
         std::lock_guard<std::mutex> lock(lines_->mutex);
         while (!lines_->lines.empty() && script_->idle()) {
             script_->AddLine(lines_->lines.front(), ++number_);
             lines_->lines.pop_front();
             script_->BeforeFrame();
+            advanced = true;
         }
         if (lines_->ended && lines_->lines.empty() && script_->idle()) script_->Finish();
     }
-    script_->BeforeFrame();
+    if (!advanced) script_->BeforeFrame();
     if (script_->finished()) {
         finished_ = true;
         status_ = script_->status();

@@ -10,6 +10,7 @@ namespace mirlobo {
 
 class Engine;
 class HeadlessRunner;
+class Recorder;
 class ScriptRunner;
 
 struct SceneRequest {
@@ -17,6 +18,7 @@ struct SceneRequest {
     std::optional<std::string> level;   // number or path of a level text to play at once
     std::optional<std::string> script;  // scenario script, "-" for standard input
     bool headless = false;
+    Recorder* recorder = nullptr;  // writes down the level opened and the script's commands
 };
 
 // Registers the scenes and loads the first one. Returns -1 when the program should run
@@ -27,14 +29,19 @@ int StartScenes(Engine& engine, const SceneRequest& request);
 class HeadlessScriptInput : public ScriptInput {
   public:
     explicit HeadlessScriptInput(HeadlessRunner& r) : runner_(r) {}
-    void Press(Vec2 p) override;
-    void Move(Vec2 p) override;
-    void Release(Vec2 p) override;
+    void Press(Vec2 p, int finger) override;
+    void Move(Vec2 p, int finger) override;
+    void Release(Vec2 p, int finger) override;
     void Key(KeyCode k, bool down) override;
+    void Resize(int width, int height) override;
 
   private:
     HeadlessRunner& runner_;
 };
+
+// Runs the frame a script asks for headless: a `frame` command's length with every queued
+// touch and key in it, else a frame of 1/60 s.
+void RunScriptFrame(const ScriptRunner& script, HeadlessRunner& runner);
 
 // Runs the request's scenario script headless. -1 when there is no script, otherwise the
 // script's exit status.
@@ -46,6 +53,8 @@ class SceneDriver {
     SceneDriver(Engine& engine, const SceneRequest& request);
     ~SceneDriver();
     void BeforeFrame();
+    // The length the script gives the coming frame (`frame`), else nullopt (the window's own).
+    std::optional<float> frameSeconds() const;
     bool finished() const { return finished_; }
     int exitStatus() const { return status_; }
 

@@ -1,9 +1,11 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 #include <string_view>
 
+#include "app/recorder.h"
 #include "app/state_dump.h"
 #include "match/item.h"
 #include "match/level_manager.h"
@@ -44,6 +46,17 @@ bool ParseCell(const std::string& s, Vec2& cell) {
     if (!ParseInt(s.substr(0, comma), c) || !ParseInt(s.substr(comma + 1), r)) return false;
     cell = {static_cast<float>(c), static_cast<float>(r)};
     return true;
+}
+
+// A point at screen pixels written X,Y (floats, as a recording writes them).
+bool ParsePoint(const std::string& s, Vec2& p) {
+    const auto comma = s.find(',');
+    if (comma == std::string::npos) return false;
+    const char* end = s.data() + s.size();
+    auto a = std::from_chars(s.data(), s.data() + comma, p.x);
+    auto b = std::from_chars(s.data() + comma + 1, end, p.y);
+    return a.ec == std::errc{} && a.ptr == s.data() + comma && b.ec == std::errc{} && b.ptr == end &&
+           std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 bool ParseSeconds(const std::string& s, float& v) {
@@ -147,7 +160,7 @@ struct ScriptLine {
 
 bool ParseLevelCommand(ScriptLine& l) {
     if (l.words.size() != 2) {
-        l.error = "level takes a level number or a file path";
+        l.error = l.cmd() + " takes a level number or a file path";
         return false;
     }
     l.c.text = l.words[1];
@@ -155,17 +168,55 @@ bool ParseLevelCommand(ScriptLine& l) {
 }
 
 bool ParseKeyCommand(ScriptLine& l) {
-    if (l.words.size() != 2 || KeyFromName(l.words[1]) == KeyCode::None) {
-        l.error = "key takes one key name (Escape, Space, F11, A ...)";
+    const bool edge = l.words.size() == 3 && (l.words[2] == "down" || l.words[2] == "up");
+    if ((l.words.size() != 2 && !edge) || KeyFromName(l.words[1]) == KeyCode::None) {
+        l.error = "key takes one key name (Escape, Space, F11, A ...), then maybe down or up";
         return false;
     }
     l.c.text = l.words[1];
+    if (edge) {
+        l.c.kind = ScriptCommand::KeyEdge;
+        l.c.down = l.words[2] == "down";
+    }
     return true;
 }
 
-bool ParseWaitCommand(ScriptLine& l) {
+bool ParseTouchCommand(ScriptLine& l) {
+    const auto& w = l.words;
+    if (w.size() < 3 || w.size() > 4 || (w[1] != "down" && w[1] != "move" && w[1] != "up")) {
+        l.error = "touch takes down, move or up, a point at screen pixels written X,Y and maybe a finger";
+        return false;
+    }
+    Vec2 p;
+    if (!ParsePoint(w[2], p)) {
+        l.error = "\"" + w[2] + "\" is not a point written X,Y";
+        return false;
+    }
+    if (w.size() == 4 && !ParseInt(w[3], l.c.finger)) {
+        l.error = "\"" + w[3] + "\" is not a finger number";
+        return false;
+    }
+    l.c.phase = w[1] == "down" ? TouchPhase::Began : w[1] == "up" ? TouchPhase::Ended : TouchPhase::Moved;
+    l.c.cells.push_back(p);
+    return true;
+}
+
+// wait and frame: one number of seconds.
+bool ParseSecondsCommand(ScriptLine& l) {
     if (l.words.size() != 2 || !ParseSeconds(l.words[1], l.c.seconds)) {
-        l.error = "wait takes a number of seconds";
+        l.error = l.cmd() + " takes a number of seconds";
+        return false;
+    }
+    return true;
+}
+
+bool ParseScreenCommand(ScriptLine& l) {
+    const std::string& v = l.words.size() == 2 ? l.words[1] : std::string();
+    const auto x = v.find('x');
+    if (x == std::string::npos || !ParseInt(v.substr(0, x), l.c.width) ||
+        !ParseInt(v.substr(x + 1), l.c.height) || l.c.width < 1 || l.c.height < 1 || l.c.width > 16384 ||
+        l.c.height > 16384) {
+        l.error = "screen takes a size in pixels written WxH";
         return false;
     }
     return true;
@@ -230,13 +281,17 @@ struct CommandSyntax {
 
 const CommandSyntax kCommands[] = {
     {"level", ScriptCommand::Level, ParseLevelCommand},
+    {"open", ScriptCommand::Open, ParseLevelCommand},
     {"drag", ScriptCommand::Drag, [](ScriptLine& l) { return l.Cells(1, 2, 10000); }},
     {"press", ScriptCommand::Press, [](ScriptLine& l) { return l.Cells(1, 1, 1); }},
     {"move", ScriptCommand::Move, [](ScriptLine& l) { return l.Cells(1, 1, 1); }},
     {"tap", ScriptCommand::Tap, [](ScriptLine& l) { return l.Cells(1, 1, 1); }},
     {"release", ScriptCommand::Release, [](ScriptLine& l) { return l.Nothing(); }},
     {"key", ScriptCommand::Key, ParseKeyCommand},
-    {"wait", ScriptCommand::Wait, ParseWaitCommand},
+    {"touch", ScriptCommand::Touch, ParseTouchCommand},
+    {"wait", ScriptCommand::Wait, ParseSecondsCommand},
+    {"frame", ScriptCommand::Frame, ParseSecondsCommand},
+    {"screen", ScriptCommand::Screen, ParseScreenCommand},
     {"settle", ScriptCommand::Settle, [](ScriptLine& l) { return l.Nothing(); }},
     {"dump", ScriptCommand::Dump, [](ScriptLine& l) { return l.Nothing(); }},
     {"set", ScriptCommand::Set, ParseSetCommand},
@@ -251,6 +306,8 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int number,
     if (words.empty()) return std::nullopt;
     ScriptCommand c;
     c.line = number;
+    c.source = line.substr(0, line.find_last_not_of(" \t\r") + 1);
+    c.source = c.source.substr(c.source.find_first_not_of(" \t"));
     const std::string& cmd = words[0];
     for (const CommandSyntax& syntax : kCommands) {
         if (syntax.name != cmd) continue;
@@ -328,7 +385,8 @@ bool ScriptRunner::Start(ScriptCommand& c) {
     step_ = 0;
     LevelManager* lm = LevelManager::i();
     switch (c.kind) {
-        case ScriptCommand::Level: {
+        case ScriptCommand::Level:
+        case ScriptCommand::Open: {
             std::string error;
             auto n = ChooseLevel(c.text, error);
             if (!n) {
@@ -343,9 +401,29 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             } else {
                 lm->SetGameStatus(GameState::PrepareGame);
             }
+            if (recorder_) recorder_->LevelOpened(c.text);
             startReal_ = Time::realtimeSinceStartup();
-            return true;
+            return c.kind == ScriptCommand::Level;  // open leaves the frames to the script
         }
+        case ScriptCommand::Touch: {
+            const Vec2 p = c.cells[0];
+            if (c.phase == TouchPhase::Began)
+                input_.Press(p, c.finger);
+            else if (c.phase == TouchPhase::Moved)
+                input_.Move(p, c.finger);
+            else
+                input_.Release(p, c.finger);
+            if (c.finger == 0) lastPointer_ = p;
+            return false;
+        }
+        case ScriptCommand::KeyEdge:
+            input_.Key(KeyFromName(c.text), c.down);
+            return false;
+        case ScriptCommand::Screen:
+            input_.Resize(c.width, c.height);
+            return false;
+        case ScriptCommand::Frame:
+            return true;
         case ScriptCommand::Wait:
             until_ = Time::time() + c.seconds;
             startReal_ = Time::realtimeSinceStartup();
@@ -363,6 +441,7 @@ bool ScriptRunner::Start(ScriptCommand& c) {
                             std::to_string(row) + " holds no piece");
                 return false;
             }
+            if (recorder_) recorder_->Command(c.source);
             if (c.colour >= lm->colorLimit)
                 Log::Warning("line {}: colour {} is not used by this level ({} colours)", c.line, c.colour,
                              lm->colorLimit);
@@ -374,6 +453,7 @@ bool ScriptRunner::Start(ScriptCommand& c) {
                 Fail(2, "line " + std::to_string(c.line) + ": dump needs a level (use level N first)");
                 return false;
             }
+            if (recorder_) recorder_->Command(c.source);
             out_ << DumpState(*lm) << std::endl;
             return false;
         case ScriptCommand::Expect: {
@@ -381,6 +461,7 @@ bool ScriptRunner::Start(ScriptCommand& c) {
                 Fail(2, "line " + std::to_string(c.line) + ": expect needs a level (use level N first)");
                 return false;
             }
+            if (recorder_) recorder_->Command(c.source);
             const std::string got = DumpValue(DumpState(*lm), c.key);
             if (got.empty()) {
                 Fail(2, "line " + std::to_string(c.line) + ": the dump has no key \"" + c.key + "\"");
@@ -417,16 +498,16 @@ bool ScriptRunner::Continue() {
         case ScriptCommand::Drag: {
             if (s > static_cast<int>(c.cells.size())) return false;
             if (s == static_cast<int>(c.cells.size())) {
-                if (auto p = CellToScreen(c.cells.back(), c.line)) input_.Release(*p);
+                if (auto p = CellToScreen(c.cells.back(), c.line)) input_.Release(*p, 0);
                 return true;  // one frame for the release to be seen
             }
             auto p = CellToScreen(c.cells[s], c.line);
             if (!p) return false;
             lastPointer_ = *p;
             if (s == 0)
-                input_.Press(*p);
+                input_.Press(*p, 0);
             else
-                input_.Move(*p);
+                input_.Move(*p, 0);
             return true;
         }
         case ScriptCommand::Press:
@@ -437,20 +518,20 @@ bool ScriptRunner::Continue() {
                 if (!p) return false;
                 lastPointer_ = *p;
                 if (c.kind == ScriptCommand::Move)
-                    input_.Move(*p);
+                    input_.Move(*p, 0);
                 else
-                    input_.Press(*p);
+                    input_.Press(*p, 0);
                 return true;
             }
             if (c.kind == ScriptCommand::Tap && s == 1) {
-                if (auto p = CellToScreen(c.cells[0], c.line)) input_.Release(*p);
+                if (auto p = CellToScreen(c.cells[0], c.line)) input_.Release(*p, 0);
                 return true;
             }
             return false;
         }
         case ScriptCommand::Release:
             if (s == 0) {
-                input_.Release(lastPointer_);
+                input_.Release(lastPointer_, 0);
                 return true;
             }
             return false;
@@ -468,6 +549,10 @@ bool ScriptRunner::Continue() {
             // A paused game (time scale 0) waits in real time instead, so a script never hangs.
             if (Time::timeScale() == 0) return Time::realtimeSinceStartup() - startReal_ < c.seconds;
             return Time::time() < until_ - 1e-6f;
+        case ScriptCommand::Frame:
+            if (s > 0) return false;
+            frameSeconds_ = c.seconds;
+            return true;
         case ScriptCommand::Settle:
             if (s > 0 && Settled()) return false;
             if (Time::time() >= until_ || Time::realtimeSinceStartup() - startReal_ > kSettleLimit * 2) {
@@ -481,6 +566,7 @@ bool ScriptRunner::Continue() {
 }
 
 void ScriptRunner::BeforeFrame() {
+    frameSeconds_.reset();
     while (!finished()) {
         if (active_) {
             if (Continue()) return;  // this frame belongs to the active command

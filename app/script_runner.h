@@ -4,7 +4,13 @@
 //   level N | level PATH    prepare a level and run until it is being played
 //   drag C,R C,R ...        press on the first cell, move through the others, release
 //   press C,R | move C,R | release | tap C,R | key NAME
+//   touch down|move|up X,Y [FINGER]   a touch at screen pixels (origin bottom-left), and
+//   key NAME down|up                  a key, fed to the next frame without running one
 //   wait SECONDS            game time
+//   frame SECONDS           exactly one frame of that much real time, with every touch and
+//                           key fed since the frame before
+//   screen WxH              the screen's size in pixels (headless; the window keeps its own)
+//   open N | open PATH      prepare a level as `level` does, but run no frame
 //   settle                  run until the board is still and takes input (at most 120 s)
 //   set C,R COLOUR [KIND]   put a chosen piece on a cell (NONE, VERTICAL_STRIPPED,
 //                           HORIZONTAL_STRIPPED, BOMB:TIMER, INGREDIENT:INDEX)
@@ -24,24 +30,50 @@
 namespace mirlobo {
 
 class Engine;
+class Recorder;
 
 // Where the script's touches and keys go: the headless runner's queue or the window's input.
 class ScriptInput {
   public:
     virtual ~ScriptInput() = default;
-    virtual void Press(Vec2 screen) = 0;
-    virtual void Move(Vec2 screen) = 0;
-    virtual void Release(Vec2 screen) = 0;
+    virtual void Press(Vec2 screen, int finger) = 0;
+    virtual void Move(Vec2 screen, int finger) = 0;
+    virtual void Release(Vec2 screen, int finger) = 0;
     virtual void Key(KeyCode key, bool down) = 0;
+    // The screen's size in pixels, as a recording of another screen needs it.
+    virtual void Resize(int width, int height) = 0;
 };
 
 struct ScriptCommand {
-    enum Kind { Level, Drag, Press, Move, Release, Tap, Key, Wait, Settle, Set, Dump, Expect } kind;
+    enum Kind {
+        Level,
+        Open,
+        Drag,
+        Press,
+        Move,
+        Release,
+        Tap,
+        Key,
+        KeyEdge,
+        Touch,
+        Wait,
+        Frame,
+        Screen,
+        Settle,
+        Set,
+        Dump,
+        Expect
+    } kind;
     int line = 0;
+    std::string source;       // the line without its comment
     std::string text;         // level argument, key name, expected value
     std::string key;          // expect: the dump key
     std::vector<Vec2> cells;  // (col, row) pairs
     float seconds = 0;
+    bool down = false;                     // key NAME down|up
+    TouchPhase phase = TouchPhase::Began;  // touch
+    int finger = 0;                        // touch
+    int width = 0, height = 0;             // screen
     int colour = 0;
     std::string kindName = "NONE";  // set: the piece kind
     int kindValue = 0;              // set: bomb timer or ingredient index
@@ -54,12 +86,19 @@ class ScriptRunner {
   public:
     ScriptRunner(Engine& engine, ScriptInput& input, std::ostream& out, std::ostream& err);
 
+    // Where the levels the script prepares and its commands that act without input (set,
+    // dump, expect) are written down when the run is recorded (null: not recorded).
+    void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
+
     // Queues a line; a malformed line ends the script with status 2.
     void AddLine(const std::string& line, int number);
     // Advances the script by one frame's worth of work; call once before every frame.
     void BeforeFrame();
     // Nothing is queued or running (more lines may come).
     bool idle() const { return queue_.empty() && !active_; }
+    // The length of the frame about to run when a `frame` command asks for it (the frame
+    // then gets every touch and key fed since the one before), else nullopt.
+    std::optional<float> frameSeconds() const { return frameSeconds_; }
     bool finished() const { return status_ >= 0; }
     int status() const { return status_; }
     void Finish() {
@@ -86,6 +125,8 @@ class ScriptRunner {
     bool levelFailed_ = false;
     std::string levelError_;
     int status_ = -1;
+    std::optional<float> frameSeconds_;
+    Recorder* recorder_ = nullptr;
 };
 
 // The level a command line or script names: a number (the text "Levels/N"), or a level

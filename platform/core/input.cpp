@@ -47,6 +47,7 @@ void Input::BeginFrame() {
 
 void Input::PointerDown(Vec2 p, int finger) {
     InputState& s = S();
+    if (s.observer) s.observer->OnPointer(TouchPhase::Began, p, finger);
     std::erase_if(s.touches, [&](const Touch& t) { return t.fingerId == finger; });
     s.touches.push_back({finger, p, TouchPhase::Began});
     if (finger == 0) {
@@ -56,6 +57,7 @@ void Input::PointerDown(Vec2 p, int finger) {
 }
 void Input::PointerMove(Vec2 p, int finger) {
     InputState& s = S();
+    if (s.observer) s.observer->OnPointer(TouchPhase::Moved, p, finger);
     if (finger == 0) s.mouse = p;
     for (auto& t : s.touches)
         if (t.fingerId == finger && t.phase != TouchPhase::Ended) {
@@ -66,6 +68,7 @@ void Input::PointerMove(Vec2 p, int finger) {
 }
 void Input::PointerUp(Vec2 p, int finger) {
     InputState& s = S();
+    if (s.observer) s.observer->OnPointer(TouchPhase::Ended, p, finger);
     for (auto& t : s.touches)
         if (t.fingerId == finger) {
             t.position = p;
@@ -79,11 +82,13 @@ void Input::PointerUp(Vec2 p, int finger) {
 }
 void Input::KeyDown(KeyCode k) {
     InputState& s = S();
+    if (s.observer) s.observer->OnKey(k, true);
     if (!s.keys[static_cast<int>(k)]) s.keysDown[static_cast<int>(k)] = true;
     s.keys[static_cast<int>(k)] = true;
 }
 void Input::KeyUp(KeyCode k) {
     InputState& s = S();
+    if (s.observer) s.observer->OnKey(k, false);
     s.keys[static_cast<int>(k)] = false;
     s.keysUp[static_cast<int>(k)] = true;
 }

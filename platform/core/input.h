@@ -38,6 +38,9 @@ class Input {
     static void KeyDown(KeyCode k);
     static void KeyUp(KeyCode k);
     static void Reset();
+    // Who sees every event fed above (null for nobody).
+    static void SetObserver(InputObserver* observer) { S().observer = observer; }
+    static InputObserver* observer() { return S().observer; }
 
   private:
     static InputState& S() { return Context::Current().input; }

@@ -77,7 +77,18 @@ enum class KeyCode {
     Alpha9,
     Count
 };
+// Sees every touch and key a backend feeds to Input, in the order they come (the app's
+// recorder of played runs registers one through Input::SetObserver).
+class InputObserver {
+  public:
+    virtual ~InputObserver() = default;
+    // phase is Began (press), Moved or Ended (release); screen pixels, origin bottom-left.
+    virtual void OnPointer(TouchPhase phase, Vec2 screen, int finger) = 0;
+    virtual void OnKey(KeyCode key, bool down) = 0;
+};
+
 struct InputState {
+    InputObserver* observer = nullptr;  // not cleared by Input::Reset
     std::vector<Touch> touches;
     Vec2 mouse;
     bool held[3] = {}, down[3] = {}, up[3] = {};

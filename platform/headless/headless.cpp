@@ -17,42 +17,48 @@ HeadlessRunner::~HeadlessRunner() {
 }
 
 void HeadlessRunner::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        Input::BeginFrame();
-        // One pointer event per frame, so a press and a release never fall in the same
-        // frame; a key's release waits for the next frame too.
-        bool pointerDone = false, keyDone = false;
-        std::vector<Pending> later;
-        for (auto& p : queue_) {
-            const bool isKey = p.kind == Pending::KeyDown || p.kind == Pending::KeyUp;
-            bool& done = isKey ? keyDone : pointerDone;
-            if (done) {
-                later.push_back(p);
-                continue;
-            }
-            switch (p.kind) {
-                case Pending::Down:
-                    Input::PointerDown(p.pos, p.finger);
-                    break;
-                case Pending::MoveTo:
-                    Input::PointerMove(p.pos, p.finger);
-                    break;
-                case Pending::Up:
-                    Input::PointerUp(p.pos, p.finger);
-                    break;
-                case Pending::KeyDown:
-                    Input::KeyDown(p.key);
-                    break;
-                case Pending::KeyUp:
-                    Input::KeyUp(p.key);
-                    break;
-            }
-            done = true;
+    for (int i = 0; i < frames; ++i) Frame(kFrame, false);
+}
+
+void HeadlessRunner::StepFrame(float seconds) {
+    Frame(seconds, true);
+}
+
+void HeadlessRunner::Frame(float seconds, bool allQueued) {
+    Input::BeginFrame();
+    // Unless all are asked for, one pointer event per frame, so a press and a release never
+    // fall in the same frame; a key's release waits for the next frame too.
+    bool pointerDone = false, keyDone = false;
+    std::vector<Pending> later;
+    for (auto& p : queue_) {
+        const bool isKey = p.kind == Pending::KeyDown || p.kind == Pending::KeyUp;
+        bool& done = isKey ? keyDone : pointerDone;
+        if (done) {
+            later.push_back(p);
+            continue;
         }
-        queue_ = std::move(later);
-        engine_.Tick(kFrame);
-        elapsed_ += kFrame;
+        switch (p.kind) {
+            case Pending::Down:
+                Input::PointerDown(p.pos, p.finger);
+                break;
+            case Pending::MoveTo:
+                Input::PointerMove(p.pos, p.finger);
+                break;
+            case Pending::Up:
+                Input::PointerUp(p.pos, p.finger);
+                break;
+            case Pending::KeyDown:
+                Input::KeyDown(p.key);
+                break;
+            case Pending::KeyUp:
+                Input::KeyUp(p.key);
+                break;
+        }
+        done = !allQueued;
     }
+    queue_ = std::move(later);
+    engine_.Tick(seconds);
+    elapsed_ += seconds;
 }
 
 void HeadlessRunner::RunFor(float seconds) {

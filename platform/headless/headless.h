@@ -23,6 +23,9 @@ class HeadlessRunner {
 
     // Runs frames; queued input is fed at the start of the next frame.
     void Step(int frames = 1);
+    // Runs one frame of the given length with every queued event fed in it, in order, the
+    // way a window frame gets all the events since the one before (replays of recorded runs).
+    void StepFrame(float seconds);
     // Runs until the game time has advanced by seconds (at least one frame); when the
     // time scale is 0 it runs for that many seconds of real time instead.
     void RunFor(float seconds);
@@ -45,6 +48,7 @@ class HeadlessRunner {
     double elapsed() const { return elapsed_; }
 
   private:
+    void Frame(float seconds, bool allQueued);
     struct Pending {
         enum Kind { Down, MoveTo, Up, KeyDown, KeyUp } kind;
         Vec2 pos;

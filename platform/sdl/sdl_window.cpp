@@ -253,7 +253,7 @@ bool SdlWindow::PumpEvents(Engine& engine) {
     return !closed_;
 }
 
-void SdlWindow::Run(Engine& engine, const std::function<void()>& beforeTick,
+void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& beforeTick,
                     const std::function<void()>& afterTick) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -268,9 +268,9 @@ void SdlWindow::Run(Engine& engine, const std::function<void()>& beforeTick,
     const double cap = vsync_ ? 1.0 / hz : 1.0 / 60.0;
     while (PumpEvents(engine) && !engine.quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
+        float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
         last = now;
-        if (beforeTick) beforeTick();
+        if (beforeTick) beforeTick(dt);
         engine.Tick(dt);
         if (afterTick) afterTick();
         SDL_RenderPresent(renderer_);

@@ -40,8 +40,9 @@ class SdlWindow {
 
     // Runs frames until the window closes or the engine asks to quit: events, the engine's
     // tick with the real time since the previous frame, then present. beforeTick and
-    // afterTick run around each tick (the screenshot option hooks in there).
-    void Run(Engine& engine, const std::function<void()>& beforeTick = {},
+    // afterTick run around each tick (the screenshot option hooks in there); beforeTick gets
+    // the frame's length and may change it (a replayed recording gives its own).
+    void Run(Engine& engine, const std::function<void(float& seconds)>& beforeTick = {},
              const std::function<void()>& afterTick = {});
 
   private:

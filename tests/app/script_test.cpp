@@ -105,11 +105,31 @@ TEST(ScriptParseTest, MalformedLinesAreReportedWithTheirProblem) {
         const char* line;
         const char* fragment;
     } cases[] = {
-        {"drag 0,0", "at least 2"},       {"drag 0,0 x", "is not a cell"},
-        {"wait soon", "seconds"},         {"set 1,1 9", "colour from 0 to 5"},
-        {"set 1,1 2 BOMB", "BOMB:N"},     {"set 1,1 2 SPARKLY", "is not a kind"},
-        {"key NoSuchKey", "key name"},    {"expect Score", "key and a value"},
-        {"release now", "takes nothing"}, {"fly 1,1", "unknown command"},
+        {"drag 0,0", "at least 2"},
+        {"drag 0,0 x", "is not a cell"},
+        {"wait soon", "seconds"},
+        {"set 1,1 9", "colour from 0 to 5"},
+        {"set 1,1 2 BOMB", "BOMB:N"},
+        {"set 1,1 2 SPARKLY", "is not a kind"},
+        {"key NoSuchKey", "key name"},
+        {"expect Score", "key and a value"},
+        {"release now", "takes nothing"},
+        {"fly 1,1", "unknown command"},
+        {"frame", "frame takes a number of seconds"},
+        {"frame soon", "frame takes a number of seconds"},
+        {"frame -0.1", "frame takes a number of seconds"},
+        {"frame 0.1 0.2", "frame takes a number of seconds"},
+        {"frame nan", "frame takes a number of seconds"},
+        {"frame 1e9", "frame takes a number of seconds"},
+        {"touch press 1,2", "down, move or up"},
+        {"touch down 1;2", "is not a point"},
+        {"touch down 1,inf", "is not a point"},
+        {"touch up 1,2 thumb", "is not a finger"},
+        {"touch move", "down, move or up"},
+        {"key A sideways", "key name"},
+        {"screen 540", "WxH"},
+        {"screen 0x960", "WxH"},
+        {"open", "open takes a level"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -193,6 +213,13 @@ TEST(ScriptProgramTest, StatusesOfTheCommandLine) {
                          &out),
               2);
     EXPECT_NE(out.find("line 3: unknown command \"hop\""), std::string::npos) << out;
+    EXPECT_EQ(RunProgram("--headless --script " + write("frame.script",
+                                                        "level @FIXTURES@/levels/plain_5x5.txt\nframe 0.02\n"
+                                                        "frame fast\ndump\n"),
+                         &out),
+              2);
+    EXPECT_NE(out.find("line 3: frame takes a number of seconds"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\"state\""), std::string::npos) << "nothing after the bad line runs: " << out;
     EXPECT_EQ(RunProgram("--headless --script " +
                              write("exp.script", "level @FIXTURES@/levels/plain_5x5.txt\nexpect Limit 3\n"),
                          &out),

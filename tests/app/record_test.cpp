@@ -1,0 +1,315 @@
+// Recorded runs: what a run plays, written as a script, plays back headless to the same dumps.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/recorder.h"
+#include "app/scenes.h"
+#include "app/script_runner.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/headless/headless.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+
+using namespace mirlobo;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = MIRLOBO_FIXTURES;
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
+        s.replace(p, from.size(), to);
+    return s;
+}
+
+struct Played {
+    int status = -1;
+    std::string out, err, recording;
+    int frames = 0;
+    float realSeconds = 0;  // virtual real time when the script ended
+};
+
+// Plays a script headless as `mirlobo --headless --script` does. With frameCycle the frames
+// take those lengths in turn instead (as a window's frames vary); with record the run is
+// recorded.
+Played Play(const std::string& text, unsigned seed, const std::vector<float>& frameCycle = {},
+            bool record = false) {
+    Settings::Use(std::make_unique<MemoryBackend>());
+    Resources::ClearOverrides();
+    Random::InitState(seed);
+    Engine engine;
+    HeadlessRunner runner(engine);
+    std::ostringstream recorded, out, err;
+    std::unique_ptr<Recorder> recorder;
+    if (record) recorder = std::make_unique<Recorder>(engine, recorded, seed);
+    SceneRequest request;
+    request.headless = true;
+    request.script = "unused";
+    request.recorder = recorder.get();
+    EXPECT_EQ(StartScenes(engine, request), -1);
+    HeadlessScriptInput input(runner);
+    ScriptRunner script(engine, input, out, err);
+    script.SetRecorder(recorder.get());
+    std::istringstream lines(Replace(text, "@FIXTURES@", kFixtures));
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) script.AddLine(line, ++n);
+    Played r;
+    while (!script.finished() && !script.idle()) {
+        script.BeforeFrame();
+        if (script.idle() || script.finished()) break;
+        if (frameCycle.empty())
+            RunScriptFrame(script, runner);
+        else
+            runner.StepFrame(frameCycle[r.frames % frameCycle.size()]);
+        EXPECT_LT(++r.frames, 200000) << "the script does not end";
+        if (r.frames >= 200000) break;
+    }
+    script.Finish();
+    r.realSeconds = Time::realtimeSinceStartup();
+    recorder.reset();
+    Resources::ClearOverrides();
+    r.status = script.status();
+    r.out = out.str();
+    r.err = err.str();
+    r.recording = recorded.str();
+    return r;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = 0; (p = text.find(what, p)) != std::string::npos; p += what.size()) ++n;
+    return n;
+}
+
+// Chains that bring flowers and refills, played with every kind of input the scripts have.
+const char* const kScripts[] = {
+    // Two chains on a plain board, the second long enough for a flower.
+    "level @FIXTURES@/levels/plain_5x5.txt\n"
+    "set 0,0 0\nset 1,0 0\nset 2,0 0\ndrag 0,0 1,0 2,0\nsettle\ndump\n"
+    "set 0,4 1\nset 1,4 1\nset 2,4 1\nset 3,4 1\nset 4,4 1\nset 4,3 1\n"
+    "drag 0,4 1,4 2,4 3,4 4,4 4,3\nsettle\ndump\n",
+    // Cages and a striped piece; the touch is given as press, moves and release.
+    "level @FIXTURES@/levels/cages_5x5.txt\n"
+    "set 2,2 3 HORIZONTAL_STRIPPED\nset 3,2 3\nset 4,2 3\n"
+    "press 2,2\nmove 3,2\nmove 4,2\nrelease\nwait 0.5\ndump\nsettle\ndump\n",
+    // Keys and taps between chains, a level started twice.
+    "level 1\nwait 0.3\nkey Escape\nwait 0.5\nkey Escape\ntap 2,2\nsettle\ndump\n"
+    "level @FIXTURES@/levels/plain_5x5.txt\n"
+    "set 0,1 2\nset 1,2 2\nset 2,3 2\ndrag 0,1 1,2 2,3\nsettle\ndump\nexpect moveID 1\n",
+};
+
+TEST(RecordTest, RecordedHeadlessRunsReplayToTheSameDumps) {
+    for (const char* text : kScripts) {
+        const Played played = Play(text, 7, {}, true);
+        ASSERT_EQ(played.status, 0) << text << played.err;
+        ASSERT_GE(Count(played.out, "\"state\""), 2) << text;
+        EXPECT_GT(Count(played.recording, "\nframe "), 30) << played.recording;
+        EXPECT_GE(Count(played.recording, "\ntouch down "), 1) << played.recording;
+        EXPECT_EQ(played.recording.find("\nwait"), std::string::npos) << "a recording gives every frame";
+        const Played replayed = Play(played.recording, 7, {}, true);
+        EXPECT_EQ(replayed.status, 0) << replayed.err;
+        EXPECT_EQ(replayed.out, played.out) << text;
+        EXPECT_EQ(replayed.frames, played.frames);
+        // The replay, recorded, is the same script again.
+        EXPECT_EQ(replayed.recording, played.recording);
+    }
+    // Keys go down and up in the frames they did.
+    const Played keys = Play(kScripts[2], 7, {}, true);
+    EXPECT_EQ(Count(keys.recording, "\nkey Escape down\nframe "), 2) << keys.recording;
+    EXPECT_EQ(Count(keys.recording, "\nkey Escape up\nframe "), 2) << keys.recording;
+}
+
+// Frames of 1/60, 1/30 and 1/144 s in turn, as a window gives them: the replay takes each
+// frame's length from the recording, so its dumps are those of the varied run and not of a
+// run at 1/60 s.
+TEST(RecordTest, VariableFrameTimesReplayFrameByFrame) {
+    const std::vector<float> cycle = {1.f / 60, 1.f / 30, 1.f / 144};
+    for (const char* text : kScripts) {
+        const Played varied = Play(text, 11, cycle, true);
+        ASSERT_EQ(varied.status, 0) << varied.err;
+        std::set<std::string> lengths;
+        std::istringstream in(varied.recording);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("frame ", 0) == 0) lengths.insert(line);
+        EXPECT_EQ(lengths.size(), 3u) << varied.recording;
+        const Played replayed = Play(varied.recording, 11);
+        EXPECT_EQ(replayed.status, 0) << replayed.err;
+        EXPECT_EQ(replayed.out, varied.out) << text;
+        EXPECT_EQ(replayed.frames, varied.frames);
+        EXPECT_FLOAT_EQ(replayed.realSeconds, varied.realSeconds);
+    }
+    // The frame lengths matter: the cages script at 1/60 s dumps other states.
+    EXPECT_NE(Play(kScripts[1], 11).out, Play(kScripts[1], 11, cycle).out);
+}
+
+TEST(RecordTest, FrameRunsOneFrameOfItsLengthWithEveryEventFedBefore) {
+    const Played r = Play("frame 0.25\nframe 0\nframe 0.125\n", 1);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.frames, 3);
+    EXPECT_FLOAT_EQ(r.realSeconds, 0.375f);
+    // Touches and keys fed before a frame all reach the engine in it, in order.
+    const Played fed = Play(
+        "touch down 10,20\ntouch move 30.5,40.25\nkey A down\ntouch up 30.5,40.25 2\nframe 0.1\n"
+        "key A up\nframe 0.05\n",
+        1, {}, true);
+    EXPECT_EQ(fed.status, 0) << fed.err;
+    EXPECT_EQ(fed.frames, 2);
+    EXPECT_NE(fed.recording.find("screen 540x960\ntouch down 10,20\ntouch move 30.5,40.25\nkey A down\n"
+                                 "touch up 30.5,40.25 2\nframe 0.1\nkey A up\nframe 0.05\n"),
+              std::string::npos)
+        << fed.recording;
+}
+
+// The program itself.
+int RunProgram(const std::string& command, std::string* output) {
+    // The window, where one is opened, on SDL's dummy video driver: no display is needed.
+    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + std::string(MIRLOBO_BIN_DIR) +
+                            "/mirlobo " + command + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int st = pclose(p);
+    *output = out;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// The dump lines of a program's output (the log lines differ between window and headless).
+std::string Dumps(const std::string& out) {
+    std::string dumps;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{\"state\"", 0) == 0) dumps += line + "\n";
+    return dumps;
+}
+
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& name) : path(fs::temp_directory_path() / name) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name) << Replace(text, "@FIXTURES@", kFixtures);
+        return (path / name).string();
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream f(path / name);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+};
+
+// The window's frames come at real times; its recording replays headless to its dumps.
+TEST(RecordProgramTest, WindowRunReplaysHeadlessToTheSameDumps) {
+    const TempDir dir("mirlobo_record_window");
+    // One chain, a dump while its pieces still fall (it depends on every frame's length),
+    // then one when the board is still.
+    const std::string script = dir.Write("play.script",
+                                         "level @FIXTURES@/levels/plain_5x5.txt\n"
+                                         "set 0,0 0\nset 1,0 0\nset 2,0 0\nset 3,0 0\ndrag 0,0 1,0 2,0 3,0\n"
+                                         "wait 0.3\ndump\nsettle\ndump\n");
+    const std::string rec = (dir.path / "window.script").string();
+    std::string window, replay;
+    ASSERT_EQ(RunProgram("--log-level error --seed 5 --data-dir " + dir.path.string() + "/data --record " +
+                             rec + " --script " + script,
+                         &window),
+              0)
+        << window;
+    const std::string dumps = Dumps(window);
+    ASSERT_EQ(Count(dumps, "\n"), 2) << window;
+    EXPECT_EQ(
+        dir.Read("window.script").find("# mirlobo recording; replay it with: mirlobo --headless --seed 5"),
+        0u);
+    ASSERT_EQ(RunProgram("--headless --log-level error --seed 5 --script " + rec, &replay), 0) << replay;
+    EXPECT_EQ(Dumps(replay), dumps);
+    // A headless run at the command line records the level it opens, and replays too.
+    ASSERT_EQ(RunProgram("--headless --log-level error --seed 5 --level " + kFixtures +
+                             "/levels/plain_5x5.txt --record " + rec + " --script " +
+                             dir.Write("more.script",
+                                       "settle\nset 0,0 0\nset 1,0 0\nset 2,0 0\n"
+                                       "drag 0,0 1,0 2,0\nsettle\ndump\n"),
+                         &window),
+              0)
+        << window;
+    ASSERT_EQ(RunProgram("--headless --log-level error --seed 5 --script " + rec, &replay), 0) << replay;
+    EXPECT_EQ(Dumps(replay), Dumps(window));
+    EXPECT_EQ(Count(Dumps(replay), "\n"), 1) << replay;
+    // A file that cannot be written, and the gallery, are refused.
+    EXPECT_EQ(RunProgram("--headless --record " + dir.path.string() + "/no/such/dir/r.script", &replay), 2);
+    EXPECT_NE(replay.find("cannot write the recording"), std::string::npos) << replay;
+    EXPECT_EQ(RunProgram("--headless --record " + script + " --script " + dir.path.string() + "/../" +
+                             dir.path.filename().string() + "/play.script",
+                         &replay),
+              2);
+    EXPECT_NE(replay.find("is the script being played"), std::string::npos) << replay;
+    EXPECT_NE(dir.Read("play.script").find("wait 0.3"), std::string::npos) << "the script is left whole";
+    EXPECT_EQ(RunProgram("--headless --gallery --record " + rec, &replay), 2);
+    EXPECT_NE(replay.find("--record"), std::string::npos) << replay;
+}
+
+// The recording is written as the run goes: a run killed after a dump leaves a script that
+// plays to that dump.
+TEST(RecordProgramTest, KilledRunLeavesAReplayablePrefix) {
+    const TempDir dir("mirlobo_record_killed");
+    const std::string rec = (dir.path / "killed.script").string();
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string exe = std::string(MIRLOBO_BIN_DIR) + "/mirlobo";
+        execl(exe.c_str(), exe.c_str(), "--headless", "--log-level", "error", "--seed", "9", "--record",
+              rec.c_str(), "--script", "-", nullptr);
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    const std::string commands = Replace(kScripts[0], "@FIXTURES@", kFixtures);
+    ASSERT_EQ(write(toChild[1], commands.data(), commands.size()), (ssize_t)commands.size());
+    FILE* in = fdopen(fromChild[0], "r");
+    char buf[1 << 16];
+    std::string answers;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(fgets(buf, sizeof buf, in), nullptr);
+        answers += buf;
+    }
+    kill(pid, SIGKILL);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    close(toChild[1]);
+    fclose(in);
+    EXPECT_TRUE(WIFSIGNALED(st));
+    const std::string prefix = dir.Read("killed.script");
+    ASSERT_GE(prefix.size(), 5u);
+    EXPECT_EQ(prefix.substr(prefix.size() - 5), "dump\n") << prefix;
+    std::string replay;
+    ASSERT_EQ(RunProgram("--headless --log-level error --seed 9 --script " + rec, &replay), 0) << replay;
+    EXPECT_EQ(Dumps(replay), answers);
+}
+
+}  // namespace
