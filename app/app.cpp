@@ -88,7 +88,7 @@ int RunHeadless(const AppOptions& o) {
         RenderSystem::RenderFrame();
         if (!SavePng(target->surface(), *o.screenshot)) status = 1;
     }
-    engine.ApplicationQuit();
+    QuitApp(engine);
     RenderSystem::SetDevice(nullptr);
     return status;
 }
@@ -138,6 +138,7 @@ int RunWindow(const AppOptions& o) {
             }
             if (driver.finished()) engine.RequestQuit();
         });
+    QuitApp(engine);  // the window has sent the quit lifecycle already; this commits the store
     if (status < 0) status = driver.exitStatus();
     RenderSystem::SetDevice(nullptr);
     Audio::SetDevice(nullptr);
