@@ -123,7 +123,7 @@ int RunHeadless(const AppOptions& o, unsigned long long seed) {
         RenderSystem::RenderFrame();
         if (!SavePng(target->surface(), *o.screenshot)) status = 1;
     }
-    engine.ApplicationQuit();
+    QuitApp(engine);
     RenderSystem::SetDevice(nullptr);
     return status;
 }
@@ -183,6 +183,7 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
             }
             if (driver.finished()) engine.RequestQuit();
         });
+    QuitApp(engine);  // the window has sent the quit lifecycle already; this commits the store
     if (status < 0) status = driver.exitStatus();
     RenderSystem::SetDevice(nullptr);
     Audio::SetDevice(nullptr);

@@ -50,6 +50,11 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     return -1;
 }
 
+void QuitApp(Engine& engine) {
+    engine.ApplicationQuit();
+    Settings::Save();
+}
+
 namespace {
 
 // In the window the script's input joins the frame's real input.

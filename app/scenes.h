@@ -25,6 +25,11 @@ struct SceneRequest {
 // its frame loop, otherwise the exit status (the request could not be met).
 int StartScenes(Engine& engine, const SceneRequest& request);
 
+// The app's quit: the quit lifecycle goes to every component (once, however often this is
+// called), then the settings store commits whatever is still pending, so nothing written
+// without a flush is lost with the process.
+void QuitApp(Engine& engine);
+
 // A script's touches and keys fed to the headless runner's queue.
 class HeadlessScriptInput : public ScriptInput {
   public:

@@ -33,7 +33,8 @@ Routine LevelManager::InitBombs() {
     int onBoard = 0;
     for (Item* piece : GetItems())
         if (piece->CurrentType == ItemsTypes::BOMB) ++onBoard;
-    const int wanted = bombsCollect - (TargetBombs + onBoard);
+    // Bombs still flying to the goal display are collected already.
+    const int wanted = bombsCollect - (TargetBombs + bombsFlying + onBoard);
     const std::vector<Item*> chosen = GetRandomItems(wanted);
     for (size_t k = 0; k < chosen.size(); ++k) {
         Item* piece = chosen[k];

@@ -141,7 +141,10 @@ Routine LevelManager::FallingDown() {
     for (Square* s : GetSquares())
         if (Item* piece = s->item.get(); piece && piece->square.get() != s) Destroy(piece->gameObject());
     SpreadThriving();
-    if (GameStatus == GameState::Playing && !ingredientFly) CheckWinLose();
+    // Decided even while goal flights are in the air: what they carry is counted already (the
+    // entries' counts when they start, bombs through bombsFlying). Left to the flights' landings,
+    // the first landing of a last move decided before the other flights were counted.
+    if (GameStatus == GameState::Playing) CheckWinLose();
     SetGratzWord(combo);
     combo = 0;
     gatheredTypes.clear();

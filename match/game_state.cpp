@@ -127,6 +127,7 @@ void LevelManager::PrepareGame() {
         ShowObject(display, false);
     collectItems.fill(CollectItems::None);
     TargetBombs = 0;
+    bombsFlying = 0;
     EnableMap(false);
     if (GameField) {
         GameField->transform().SetPosition({0, 0, 0});

@@ -310,6 +310,9 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
     if (!ingrTarget.empty() && kind >= 0 && kind < static_cast<int>(ingrTarget.size()) &&
         ingrTarget[static_cast<size_t>(kind)].count > 0)
         ingrTarget[static_cast<size_t>(kind)].count -= 1;
+    // A bomb counts for the goal from here on, like the entries counted just above.
+    const bool bomb = target == Target::BOMBS;
+    if (bomb) ++bombsFlying;
 
     const float startTime = Time::time();
     float d = 0;
@@ -321,9 +324,15 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
         }
         co_await WaitForFixedUpdate();
     }
-    if (target == Target::BOMBS) TargetBombs += 1;
+    if (bomb) {
+        if (bombsFlying > 0) bombsFlying -= 1;  // a flight from before the level was prepared again
+        TargetBombs += 1;
+    }
     Destroy(copy);
-    if (GameStatus == GameState::Playing) CheckWinLose();
+    // While a move is still being resolved its end decides: the pieces the move has yet to
+    // destroy (a long chain goes one piece every 0.03 s) would not be counted by a decision
+    // taken here, and a last move would be lost with its goal met.
+    if (GameStatus == GameState::Playing && !dragBlocked) CheckWinLose();
     ingredientFly = false;
 }
 

@@ -101,11 +101,13 @@ Routine LevelManager::PreWinAnimationsCor() {
     }
     while (dragBlocked) co_await WaitForSeconds(0.2f);
 
-    // The result is kept only where it improves the stored one; the store is flushed later.
+    // The result is kept only where it improves the stored one, and it is flushed at once:
+    // left for a later flush, it was lost when the player quit on the complete menu.
     const std::string key = LevelStarsKey(currentLevel);
     if (Settings::GetInt(key) < stars) Settings::SetInt(key, stars);
     const std::string scoreKey = LevelScoreKey(currentLevel);
     if (Settings::GetInt(scoreKey) < Score()) Settings::SetInt(scoreKey, Score());
+    Settings::Save();
     if (LevelsMap) {
         LevelsMap->SetActive(false);
         LevelsMap->SetActive(true);

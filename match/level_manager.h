@@ -80,6 +80,10 @@ class LevelManager : public Component, public LevelData {
     int stars = 0;
     int selectedColor = -1;
     int TargetBombs = 0;
+    // Bombs destroyed whose flights to the goal display are still in the air. They count for
+    // the goal already (TargetBombs only rises when a flight lands), so the check at the end of
+    // a move sees every bomb the move collected.
+    int bombsFlying = 0;
     int ExtraFailedMoves = 5;
     int ExtraFailedSecs = 30;
     int scoreForItem = 10;

@@ -66,6 +66,9 @@ void LevelManager::PlayBoardSound(std::string_view field) {
         if (f.name == field) {
             const int variant = f.isArray ? Random::Range(0, f.variants) : 0;
             Log::Debug("board sound {} variant {}", field, variant);
+            // The variant is drawn with or without audio services, so a game plays the same
+            // whether it is heard or not.
+            if (GameSounds::current()) GameSounds::current()->PlayClip(field, variant);
             return;
         }
     Log::Error("no sound '{}' in the sound bank", field);
