@@ -12,6 +12,7 @@
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/rect_transform.h"
 
 namespace mirlobo {
 
@@ -24,6 +25,7 @@ constexpr float kHoleEdgeOffset = 0.79f;  // straight outline piece inside a hol
 constexpr float kCornerNudge = 0.01f;     // outer corner of the grid
 constexpr float kInnerCornerNudge = 0.015f;
 constexpr float kSlideDistance = 15.f;
+constexpr float kBoardMarginShare = 0.02f;  // free space around the board, of the smaller screen side
 
 bool IsReal(const Square* s) {
     return s && s->type != SquareTypes::NONE;
@@ -272,6 +274,8 @@ void LevelManager::AnimateField(Vec3 pos) {
     EventsOf(GameField).On(
         "EndAnimGamField", [this] { EndAnimGamField(); }, this);
     GameField->transform().localPosition = {pos.x + kSlideDistance, pos.y + lift, pos.z};
+    // The board is laid out for where the slide-in ends.
+    boardRestPosition_ = GameField->transform().position() - Vec3{kSlideDistance, 0, 0};
     anim->Play("appear");
 }
 
@@ -287,18 +291,99 @@ void LevelManager::SetupGameCamera() {
     cam->transform().SetPosition({0, p.y, p.z});
 }
 
+// The board is fitted to the whole window, not only to its width: the camera is sized so
+// that the board with its frame fits both across and between the top panel and the
+// bottom of the window, and it is moved so that the board sits in the middle of that
+// space. A size fitted to the width alone (width x height / width / 2 + 1.5) cut the
+// outer columns off on windows narrower than 9:16 and let the top panel cover the top
+// row. The camera never gets smaller than defaultScale.
 void LevelManager::Scale(float defaultScale) {
     Camera* cam = Camera::main();
-    if (!cam || Screen::width() <= 0) return;
-    auto cellX = [this](int col) {
-        if (Square* s = GetSquare(col, 0)) return s->transform().position().x;
-        return CellWorldPosition(col, 0).x;
-    };
-    const float width = cellX(maxCols - 1) - cellX(0);
-    const float size = width * static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) *
-                           0.5f +
-                       1.5f;
+    const int sw = Screen::width(), sh = Screen::height();
+    if (!cam || sw <= 0 || sh <= 0) return;
+    laidOutScreen_ = std::pair{sw, sh};
+    const Rect board = BoardWorldRect();
+    if (board.width <= 0 || board.height <= 0) return;
+
+    // The free part of the screen in pixels: below the top panel, a margin inside the window.
+    const float W = static_cast<float>(sw), H = static_cast<float>(sh);
+    const float margin = std::max(4.f, std::min(W, H) * kBoardMarginShare);
+    float freeTop = H;
+    if (const std::optional<Rect> hud = HudScreenRect()) freeTop = std::min(H, hud->y);
+    const float freeW = W - 2 * margin;
+    // The board never gets less than a third of the screen's height, however tall the panel.
+    const float freeH = std::max(freeTop - 2 * margin, H / 3);
+    if (freeW <= 0 || freeH <= 0) return;
+
+    // Half-height that shows the board's width in freeW pixels and its height in freeH pixels.
+    const float size = std::max(board.width * H / (2 * freeW), board.height * H / (2 * freeH));
     cam->orthographicSize = std::max(size, defaultScale);
+
+    // The board's centre goes to the centre of the free part.
+    const float ppu = H / (2 * cam->orthographicSize);
+    const float freeCentreY = margin + freeH / 2;
+    const Vec3 p = cam->transform().position();
+    const float cx = board.x + board.width / 2, cy = board.y + board.height / 2;
+    cam->transform().SetPosition({cx, cy - (freeCentreY - H / 2) / ppu, p.z});
+}
+
+void LevelManager::RelayoutBoard() {
+    ApplyScreenShape();
+    Scale(GameCameraSize());
+}
+
+bool LevelManager::ScreenChangedSinceLayout() const {
+    return laidOutScreen_ && *laidOutScreen_ != std::pair{Screen::width(), Screen::height()};
+}
+
+Rect LevelManager::BoardWorldRect() const {
+    // Where the board is now and where its slide-in leaves it.
+    const Vec3 now = GameField ? GameField->transform().position() : Vec3{};
+    const Vec3 shift = boardRestPosition_ - now;
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool any = false;
+    auto add = [&](const SpriteRenderer* sr) {
+        if (!sr || !sr->enabled() || !sr->gameObject()->activeInHierarchy() || sr->sprite.empty()) return;
+        for (const Vec3& c : sr->WorldCorners()) {
+            const float x = c.x + shift.x, y = c.y + shift.y;
+            if (!any) x0 = x1 = x, y0 = y1 = y;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+            any = true;
+        }
+    };
+    // The floors of the cells and the pieces of the outline (pieces and effects are left out:
+    // new pieces fall in from above the board).
+    for (const Ref<Square>& ref : squaresArray) {
+        const Square* sq = ref.get();
+        if (!sq) continue;
+        if (sq->type != SquareTypes::NONE) add(sq->gameObject()->GetComponent<SpriteRenderer>());
+        for (const auto& child : sq->gameObject()->children())
+            if (child->name == "outline") add(child->GetComponent<SpriteRenderer>());
+    }
+    if (!any) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<Rect> LevelManager::HudScreenRect() const {
+    if (!panelTop || !panelTop->activeInHierarchy()) return std::nullopt;
+    std::optional<Rect> out;
+    auto add = [&](const RectTransform* rt) {
+        if (!rt || !rt->gameObject()->activeInHierarchy()) return;
+        const Rect r = rt->screenRect();
+        if (r.width <= 0 || r.height <= 0) return;
+        if (!out) {
+            out = r;
+            return;
+        }
+        const float x0 = std::min(out->x, r.x), y0 = std::min(out->y, r.y);
+        const float x1 = std::max(out->x + out->width, r.x + r.width);
+        const float y1 = std::max(out->y + out->height, r.y + r.height);
+        out = Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    add(panelTop->GetComponent<RectTransform>());
+    for (const RectTransform* rt : panelTop->GetComponentsInChildren<RectTransform>()) add(rt);
+    return out;
 }
 
 }  // namespace mirlobo

@@ -37,6 +37,7 @@ bool HasStandingCage(const Item* piece) {
 }  // namespace
 
 void LevelManager::Update() {
+    if (ScreenChangedSinceLayout()) RelayoutBoard();
     ChainPass();
     DrawChainLine();
 }

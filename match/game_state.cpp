@@ -145,20 +145,34 @@ void LevelManager::PrepareGame() {
     OnEnterGame().Invoke();
 }
 
+float LevelManager::GameCameraSize() const {
+    const float r = ScreenShape();
+    if (Is(r, 2.06f)) return 11.5f;
+    if (Is(r, 2.17f)) return 12.26f;
+    return 10.05f;
+}
+
+void LevelManager::ApplyScreenShape() {
+    // On the tallest phones the top bar sits 100 units lower than it is laid out; on other
+    // shapes (the window may have been resized since) it sits where it is laid out.
+    if (!panelTop) return;
+    auto* rt = panelTop->GetComponent<RectTransform>();
+    if (!rt) return;
+    const bool tallest = Is(ScreenShape(), 2.17f);
+    if (!tallest && !panelTopLaidOutY_) return;
+    if (!panelTopLaidOutY_) panelTopLaidOutY_ = rt->anchoredPosition().y;
+    rt->SetAnchoredPosition({rt->anchoredPosition().x, *panelTopLaidOutY_ - (tallest ? 100.f : 0.f)});
+}
+
 void LevelManager::EnableMap(bool enable) {
+    laidOutScreen_.reset();
     const float r = ScreenShape();
     Camera* cam = Camera::main();
     if (!enable) {
         if (PlayerProgress::current()) PlayerProgress::current()->MarkDeparture();
         SetupGameCamera();
-        if (cam && Is(r, 2.06f)) cam->orthographicSize = 11.5f;
-        if (cam && Is(r, 2.17f)) cam->orthographicSize = 12.26f;
-        // On the tallest phones the top bar sits 100 units lower than it is laid out.
-        if (Is(r, 2.17f) && panelTop)
-            if (auto* rt = panelTop->GetComponent<RectTransform>()) {
-                if (!panelTopLaidOutY_) panelTopLaidOutY_ = rt->anchoredPosition().y;
-                rt->SetAnchoredPosition({rt->anchoredPosition().x, *panelTopLaidOutY_ - 100});
-            }
+        if (cam) cam->orthographicSize = GameCameraSize();
+        ApplyScreenShape();
     } else if (cam) {
         cam->orthographicSize = 10.25f;
         const struct {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/board_model.h"
@@ -213,7 +214,23 @@ class LevelManager : public Component, public LevelData {
     void InitTargets();
     void SetupGameCamera();
     void Scale(float defaultScale);
+    // The camera's size for the board before it is fitted, by the screen's shape.
+    float GameCameraSize() const;
+    // The top bar's place for the screen's shape.
+    void ApplyScreenShape();
+    // Fits the camera to the board again (the screen size changed while the board is shown).
+    void RelayoutBoard();
+    bool ScreenChangedSinceLayout() const;
+    // The board with its outline, in world units, where the slide-in leaves it (empty
+    // without a board), and the screen pixels the top panel covers (none when hidden).
+    Rect BoardWorldRect() const;
+    std::optional<Rect> HudScreenRect() const;
 
+  private:
+    Vec3 boardRestPosition_{};
+    std::optional<std::pair<int, int>> laidOutScreen_;  // screen size the camera was last fitted for
+
+  public:
     // Obstacles (obstacles.cpp).
     int scoreForBlock = 100;
     int scoreForWireBlock = 100;

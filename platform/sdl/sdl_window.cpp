@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/sdl/window_system.h"
 
 namespace mirlobo {
 
@@ -145,6 +146,7 @@ bool SdlWindow::Open(const WindowOptions& options) {
     software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     Log::Info("window {}x{}, renderer {}{}", o.width, o.height, info.name, vsync_ ? " with vsync" : "");
+    if (o.fullscreen) fullscreenAskedAt_ = std::max<Uint64>(1, SDL_GetTicks64());
     UpdateScreenSize();
     return true;
 }
@@ -152,18 +154,64 @@ bool SdlWindow::Open(const WindowOptions& options) {
 void SdlWindow::UpdateScreenSize() {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0) return;
     if (ww > 0 && wh > 0 && dw > 0 && dh > 0) {
         scaleX_ = static_cast<float>(dw) / ww;
         scaleY_ = static_cast<float>(dh) / wh;
-        Screen::width() = dw;
-        Screen::height() = dh;
+        if (Screen::width() != dw || Screen::height() != dh) {
+            Log::Debug("drawable {}x{}", dw, dh);
+            Screen::width() = dw;
+            Screen::height() = dh;
+        }
     }
 }
 
 void SdlWindow::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fakeFullscreen_) {
+        SetFakeFullscreen(false);
+    } else {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) {
+            SDL_GetWindowPosition(window_, &windowedRect_.x, &windowedRect_.y);
+            SDL_GetWindowSize(window_, &windowedRect_.w, &windowedRect_.h);
+        }
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullscreenAskedAt_ = full ? 0 : std::max<Uint64>(1, SDL_GetTicks64());
+    }
+    UpdateScreenSize();
+}
+
+void SdlWindow::CheckFullscreenTook() {
+    // A window manager takes a moment to make the window full screen.
+    constexpr Uint64 kGraceMs = 500;
+    if (!fullscreenAskedAt_ || SDL_GetTicks64() < fullscreenAskedAt_ + kGraceMs) return;
+    fullscreenAskedAt_ = 0;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) return;
+    const std::optional<WindowPixels> real = WindowSystemSize(window_);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (!real || (real->width == ww && real->height == wh)) return;
+    Log::Info(
+        "the window system left the window at {}x{} instead of full screen; covering the display by hand",
+        real->width, real->height);
+    if (windowedRect_.w <= 0)
+        windowedRect_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, real->width, real->height};
+    SDL_SetWindowFullscreen(window_, 0);
+    SetFakeFullscreen(true);
+}
+
+void SdlWindow::SetFakeFullscreen(bool on) {
+    fakeFullscreen_ = on;
+    SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+    if (on) {
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    } else {
+        SDL_SetWindowSize(window_, windowedRect_.w, windowedRect_.h);
+        SDL_SetWindowPosition(window_, windowedRect_.x, windowedRect_.y);
+    }
     UpdateScreenSize();
 }
 
@@ -250,6 +298,8 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                 break;
         }
     }
+    CheckFullscreenTook();
+    UpdateScreenSize();
     return !closed_;
 }
 

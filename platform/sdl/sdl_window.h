@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace mirlobo {
@@ -45,14 +46,25 @@ class SdlWindow {
     void Run(Engine& engine, const std::function<void(float& seconds)>& beforeTick = {},
              const std::function<void()>& afterTick = {});
 
-  private:
+    // The screen size the game lays out for: the drawable size the renderer reports.
+    // Read every frame, so a change is seen whether or not the window system told of it.
     void UpdateScreenSize();
+
+  private:
+    // A full screen the window system did not give (an X server without a window manager
+    // leaves the window as it was while SDL takes it to be as large as the screen) is made
+    // by hand: a borderless window over the whole display.
+    void CheckFullscreenTook();
+    void SetFakeFullscreen(bool on);
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
     bool vsync_ = false;
     bool closed_ = false;
     float scaleX_ = 1, scaleY_ = 1;  // drawable pixels per window unit (HiDPI)
+    Uint64 fullscreenAskedAt_ = 0;   // when full screen was asked for and not checked yet (ms)
+    bool fakeFullscreen_ = false;
+    SDL_Rect windowedRect_{};  // place and size to go back to from the hand-made full screen
 };
 
 }  // namespace mirlobo

@@ -162,7 +162,10 @@ TEST_F(GenerationTest, BoardSlidesInFromTheRightAndEndsWithItsEvent) {
 
 // ---- camera ----
 
-TEST_F(GenerationTest, ScaleFitsTheBoardWidthButNeverShrinks) {
+// The camera is fitted to the whole board with its frame (not to the distance between the
+// outer cells' centres alone), with a margin of 2 % of the smaller screen side, and never
+// made smaller than the size passed in.
+TEST_F(GenerationTest, ScaleFitsTheWholeBoardButNeverShrinks) {
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->transform().localPosition = {3, 2, -10};
@@ -174,17 +177,32 @@ TEST_F(GenerationTest, ScaleFitsTheBoardWidthButNeverShrinks) {
     EXPECT_FLOAT_EQ(cam->orthographicSize, 10.05f);
     EXPECT_EQ(camGo->transform().position(), (Vec3{0, 2, -10}));
 
+    const float margin = 540 * 0.02f;
+    auto fitted = [&] {
+        const Rect board = lm->BoardWorldRect();
+        return board.width * 960.f / (2 * (540 - 2 * margin));
+    };
     struct Case {
         int cols;
-        float defaultScale, expected;
+        float defaultScale;
+        bool fits;  // the fitted size wins over defaultScale
     };
-    const float wide = 9.6f * 960.f / 540.f * 0.5f + 1.5f;  // 9 columns: 8 gaps of 1.2
-    for (Case c : {Case{5, 10.f, 10.f}, Case{9, 5.f, wide}, Case{9, 12.f, 12.f},
-                   Case{9, wide + 0.01f, wide + 0.01f}}) {
+    for (Case c : {Case{5, 10.f, false}, Case{9, 5.f, true}, Case{9, 14.f, false}}) {
         SCOPED_TRACE(c.cols);
         Build(LevelText(c.cols, 2, Rows(c.cols, 2)));
+        const float fit = fitted();
+        // The old fit to the outer cells' centres left the frame outside the view.
+        EXPECT_GT(fit, static_cast<float>(c.cols - 1) * 1.2f * 960.f / 540.f * 0.5f + 1.5f);
         lm->Scale(c.defaultScale);
-        EXPECT_NEAR(cam->orthographicSize, c.expected, 1e-4f);
+        EXPECT_NEAR(cam->orthographicSize, c.fits ? fit : c.defaultScale, 1e-4f);
+        const Rect view = cam->WorldView(540, 960), board = lm->BoardWorldRect();
+        EXPECT_LE(view.x, board.x);
+        EXPECT_GE(view.x + view.width, board.x + board.width);
+        EXPECT_LE(view.y, board.y);
+        EXPECT_GE(view.y + view.height, board.y + board.height);
+        // Never smaller than the size passed in, however close.
+        lm->Scale(fit + 0.01f);
+        EXPECT_NEAR(cam->orthographicSize, fit + 0.01f, 1e-4f);
         for (auto& child : lm->GameField->children()) Destroy(child.get());
         Step();
     }
