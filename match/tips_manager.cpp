@@ -80,6 +80,7 @@ Routine TipsManager::CheckPossibleCombines() {
         nextMoveItems.push_back(lm->GetSquare(at.col, at.row)->item);
     }
     if (search.found) {
+        lm->reshufflesWithoutChain = 0;
         showTip(nextMoveItems);
         co_return;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match/tips_fixture.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "support/pattern_cases.h"
 
@@ -238,6 +239,44 @@ TEST_F(TipsTest, ReshuffleKeepsIngredientsAndPutsNewPiecesOnTheirCells) {
         const Vec3 d = p->transform().position() - s->transform().position();
         EXPECT_NEAR(d.y, 0, 1e-4f) << "new pieces appear on their cells, none drops in";
     }
+}
+
+TEST_F(TipsTest, ABoardThatNeverGetsAChainIsReshuffledFiveTimesThenTheLevelIsLost) {
+    // Three cells in a row, an ingredient in the middle: it stays where it is, and the two
+    // pieces beside it never touch.
+    Board(3, 1, {});
+    Item* ingredient = PieceAt({1, 0});
+    ingredient->COLOR = 1000;
+    ingredient->CurrentType = ItemsTypes::INGREDIENT;
+    int loaded = 0, lost = 0;
+    const auto onLoaded = LevelManager::OnLevelLoaded().Add([&loaded] { ++loaded; });
+    const auto onLose = LevelManager::OnLose().Add([&lost] { ++lost; });
+    LogCapture log;
+    lm->SetGameStatus(GameState::Playing);
+    for (int second = 0; second < 30 && lm->gameStatus() != GameState::GameOver; ++second) StepSeconds(1.f);
+    EXPECT_EQ(lm->gameStatus(), GameState::GameOver);
+    EXPECT_EQ(loaded, 5) << "five reshuffles";
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(log.Contains("no chain after 5 reshuffles in a row: the level is lost", LogLevel::Warning));
+    StepSeconds(10.f);
+    EXPECT_EQ(loaded, 5) << "no reshuffle after the level is lost";
+    EXPECT_EQ(lm->gameStatus(), GameState::GameOver);
+    // A continue back into play gets as many reshuffles again.
+    lm->SetGameStatus(GameState::Playing);
+    for (int second = 0; second < 30 && lm->gameStatus() != GameState::GameOver; ++second) StepSeconds(1.f);
+    EXPECT_EQ(loaded, 10);
+    EXPECT_EQ(lost, 2);
+    LevelManager::OnLevelLoaded().Remove(onLoaded);
+    LevelManager::OnLose().Remove(onLose);
+}
+
+TEST_F(TipsTest, AChainFoundStartsTheCountOfFruitlessReshufflesAgain) {
+    Board(3, 3, {});
+    lm->reshufflesWithoutChain = 4;
+    Paint({{0, 0}, {1, 1}, {2, 2}});
+    PlayAndScan();
+    EXPECT_EQ(lm->reshufflesWithoutChain, 0);
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
 }
 
 TEST_F(TipsTest, NoReshuffleOutsidePlay) {
