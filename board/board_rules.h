@@ -71,7 +71,7 @@ int NeighbourhoodCount(const BoardModel& m, int COLOR, int col, int row, int cou
 
 struct MoveSearch {
     bool found = false;
-    int pattern = 0;       // 1 to 26 on a hit
+    int pattern = 0;       // 1 to 26 on a hit of a pattern, 0 on one of the chain search (FindHint)
     CellPos anchor;        // the anchor of the hit
     bool scanned = false;  // at least one cell was looked at
     // On a hit, the three cells of the hint; otherwise the cells that counted in the last

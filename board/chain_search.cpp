@@ -60,6 +60,26 @@ void ForEachChainFrom(const BoardModel& m, int start,
     dfs(start);
 }
 
+MoveSearch FindHint(const BoardModel& m, int colours, int maxCol, int maxRow) {
+    MoveSearch out = FindPossibleMove(m, colours, maxCol, maxRow);
+    if (out.found) return out;
+    for (int c = 0; c < m.cols; ++c)
+        for (int r = 0; r < m.rows; ++r) {
+            std::vector<int> chain;
+            ForEachChainFrom(m, m.Index(c, r), [&chain](const std::vector<int>& path) {
+                chain = path;
+                return false;  // the first chain, of 3 pieces, is the hint
+            });
+            if (chain.empty()) continue;
+            out.found = true;
+            out.pattern = 0;
+            out.anchor = {c, r};
+            out.cells = std::move(chain);
+            return out;
+        }
+    return out;
+}
+
 ChainChoice FindBestChain(const BoardModel& m, const GoalFocus& g, const std::vector<char>& startable,
                           const std::function<int(int)>& pick, ChainSearchOptions opt) {
     const int n = m.cols * m.rows;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_model.h"
+#include "board/board_rules.h"
 #include "board/types.h"
 
 namespace mirlobo {
@@ -36,6 +37,15 @@ struct ChainSearchOptions {
 // order of ChainNeighbours), calling visit with each; visit returns false to stop.
 void ForEachChainFrom(const BoardModel& m, int start,
                       const std::function<bool(const std::vector<int>&)>& visit);
+
+// The possible chain the hint shows: the first hit of the 26 patterns (FindPossibleMove, whose
+// order decides the hint); when they find none, the first chain of 3 pieces that
+// ForEachChainFrom meets, starting cells taken in the patterns' scan order (columns from the
+// left, each from the top). The patterns miss some chains the player can draw (the L of three
+// pieces in three corners of the board, a chain whose first piece is caged), and a board is
+// stuck only when it has no chain at all. A hit of the chain search has pattern 0 and its
+// cells in drag order.
+MoveSearch FindHint(const BoardModel& m, int colours, int maxCol, int maxRow);
 
 // The best chain of at least 3 pieces, or an empty chain when there is none. startable marks
 // the cells a chain may begin on (empty: every cell); pick(n) returns a number in [0, n).

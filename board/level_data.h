@@ -88,11 +88,17 @@ inline constexpr int kMaxBoardSide = 99;
 // Goal entries a level may have (the goal logic looks them up in the 6 `collectItems`).
 inline constexpr int kMaxGoalEntries = 6;
 
+// The cell can hold a piece when the board is built: not a hole, and no solid, permanent or
+// spreading obstacle on it (a floor digit that builds no obstacle makes a plain cell).
+bool CanHoldPiece(const SquareBlocks& b);
+
 // The game's ingredient kinds: four, with pictures "ingredient_0" to "ingredient_3".
 std::vector<CollectedIngredients> DefaultIngredientCatalogue();
 
 // Reads a level text on top of `start` (the fields a text does not give keep their value).
 // `catalogue` is the list of ingredient kinds; `resource` names the text in the errors.
+// Besides the format's limits, a board with no 3 cells that can hold a piece and touch one
+// another as 8-neighbours is refused (at its SIZE line): no chain could ever be drawn on it.
 LevelParse ParseLevelText(std::string_view text, const LevelData& start,
                           const std::vector<CollectedIngredients>& catalogue, std::string_view resource);
 

@@ -130,7 +130,6 @@ class Checker {
     void Grid() {
         const size_t cols = static_cast<size_t>(d_.maxCols);
         const size_t cells = std::min(d_.levelSquaresFile.size(), cols * static_cast<size_t>(d_.maxRows));
-        int playable = 0;
         for (size_t i = 0; i < cells; ++i) {
             const SquareBlocks& b = d_.levelSquaresFile[i];
             const size_t row = i / cols;
@@ -149,14 +148,12 @@ class Checker {
                 if (b.obstacle == SquareTypes::WIREBLOCK)
                     Warn(line, where + ": the cage counts for the goal, but none is built on floor digit " +
                                    std::to_string(floor));
-                ++playable;
                 continue;
             }
             if (!KnownObstacle(b.obstacle))
                 Warn(line, where + ": obstacle digit " + std::to_string(obstacle) + " has no meaning");
-            if (!TakesPiecePlace(b.obstacle)) ++playable;
         }
-        if (playable == 0) Warn(L_.size, "the board has no cell that can hold a piece");
+        // A board without room for a chain of three is refused by the loader (an error above).
     }
 
     const LevelData& d_;

@@ -3,6 +3,7 @@
 //
 // A text is read into a candidate copy of the level fields; the game's fields change only
 // when the whole text respects the format's limits, so a broken level is never half-read.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -151,9 +152,50 @@ class Parser {
             if (b.block == SquareTypes::DOUBLEBLOCK) d_.targetBlocks += 2;
             if (b.obstacle == SquareTypes::WIREBLOCK) d_.TargetCages += 1;
         }
+        if (p_.errors.empty()) ChainRoom();
     }
 
   private:
+    // A board on which no chain of three can ever be drawn would only be reshuffled, move
+    // after move: it needs three cells that can hold a piece and reach one another as
+    // 8-neighbours. Obstacles that a chain breaks next to them do not count, since without
+    // a chain nothing breaks them.
+    void ChainRoom() {
+        const int cols = d_.maxCols, rows = d_.maxRows;
+        const size_t cells = std::min(d_.levelSquaresFile.size(), static_cast<size_t>(cols) * rows);
+        std::vector<char> open(cells, 0);
+        for (size_t i = 0; i < cells; ++i) open[i] = CanHoldPiece(d_.levelSquaresFile[i]) ? 1 : 0;
+        std::vector<char> seen(cells, 0);
+        size_t largest = 0;
+        for (size_t i = 0; i < cells && largest < 3; ++i) {
+            if (!open[i] || seen[i]) continue;
+            size_t size = 0;
+            std::vector<size_t> stack{i};
+            seen[i] = 1;
+            while (!stack.empty()) {
+                const size_t k = stack.back();
+                stack.pop_back();
+                ++size;
+                const int c = static_cast<int>(k) % cols, r = static_cast<int>(k) / cols;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const int nc = c + dc, nr = r + dr;
+                        if (nc < 0 || nr < 0 || nc >= cols || nr >= rows) continue;
+                        const size_t j = static_cast<size_t>(nr) * cols + nc;
+                        if (j >= cells || !open[j] || seen[j]) continue;
+                        seen[j] = 1;
+                        stack.push_back(j);
+                    }
+            }
+            largest = std::max(largest, size);
+        }
+        if (largest >= 3) return;
+        line_ = p_.lines.size ? p_.lines.size : p_.lines.firstGridRow;
+        Error("the " + std::to_string(cols) + " x " + std::to_string(rows) +
+              " board has no 3 cells that can hold a piece and touch one another (also diagonally): "
+              "no chain can ever be drawn");
+    }
+
     void Error(std::string message) {
         p_.errors.push_back({std::string(resource_), line_, std::move(message)});
     }
@@ -358,6 +400,17 @@ LevelParse ParseLevelText(std::string_view text, const LevelData& start,
     }
     parser.Finish();
     return out;
+}
+
+bool CanHoldPiece(const SquareBlocks& b) {
+    if (b.block == SquareTypes::NONE) return false;
+    const bool builtObstacle = b.block == SquareTypes::EMPTY || b.block == SquareTypes::BLOCK ||
+                               b.block == SquareTypes::DOUBLEBLOCK;
+    const bool obstacleTakesPlace = b.obstacle == SquareTypes::SOLIDBLOCK ||
+                                    b.obstacle == SquareTypes::DOUBLESOLIDBLOCK ||
+                                    b.obstacle == SquareTypes::UNDESTROYABLE ||
+                                    b.obstacle == SquareTypes::THRIVING;
+    return !(builtObstacle && obstacleTakesPlace);
 }
 
 std::vector<CollectedIngredients> DefaultIngredientCatalogue() {

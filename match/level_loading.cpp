@@ -50,6 +50,7 @@ bool LevelManager::LoadLevel() {
     currentLevel = open == 0 ? 1 : open;
     if (!LoadDataFromLocal(currentLevel)) return false;
     noMatches = false;
+    reshufflesWithoutChain = 0;
     NumIngredients = static_cast<int>(ingrTarget.size());
     return true;
 }

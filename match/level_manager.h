@@ -56,6 +56,8 @@ class LevelManager : public Component, public LevelData {
     int currentLevel = 1;
     int NumIngredients = 4;
     bool noMatches = false;
+    // Reshuffles in a row that left the board without a chain (reset when a search finds one).
+    int reshufflesWithoutChain = 0;
     std::optional<LevelError> lastLevelError;  // why the latest read was refused
 
     // Game state; the backing value of the state property.

@@ -4,11 +4,18 @@
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
+#include "platform/core/log.h"
 
 namespace mirlobo {
 
 namespace {
 constexpr float kMessageTime = 1.f;  // the message shows this long before the pieces change
+// Reshuffles in a row that may leave the board without a chain before the level is given
+// up. A board the loader accepts has room for a chain, but its pieces may still never make
+// one (an ingredient parted from the only other cells, colours the refill keeps apart);
+// reshuffling it would go on for ever. On a board with room for a chain five fruitless
+// reshuffles in a row are next to impossible; after them the level is lost.
+constexpr int kMaxReshufflesWithoutChain = 5;
 }  // namespace
 
 void LevelManager::NoMatches() {
@@ -18,6 +25,13 @@ void LevelManager::NoMatches() {
 
 Routine LevelManager::NoMatchesCor() {
     if (GameStatus != GameState::Playing) co_return;  // only a board in play is reshuffled
+    if (reshufflesWithoutChain >= kMaxReshufflesWithoutChain) {
+        Log::Warning("no chain after {} reshuffles in a row: the level is lost", reshufflesWithoutChain);
+        reshufflesWithoutChain = 0;  // a continue gets as many reshuffles again
+        SetGameStatus(GameState::GameOver);
+        co_return;
+    }
+    ++reshufflesWithoutChain;
     if (GameSounds::current()) GameSounds::current()->PlayClip("noMatch");
     if (textNoMoreMatches) textNoMoreMatches->SetActive(true);
     SetGameStatus(GameState::RegenLevel);

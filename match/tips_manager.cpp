@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "board/board_rules.h"
+#include "board/chain_search.h"
 #include "match/board_snapshot.h"
 #include "match/item.h"
 #include "match/level_manager.h"
@@ -71,12 +72,15 @@ Routine TipsManager::CheckPossibleCombines() {
     nextMoveItems.clear();
     gotTip = false;
     const BoardModel board = lm->Model();
-    const MoveSearch search = FindPossibleMove(board, ColourCount(*lm), maxCol, maxRow);
+    // The patterns first (their order decides the hint), then every chain the player could
+    // draw: a board is reshuffled only when it has no chain of three at all.
+    const MoveSearch search = FindHint(board, ColourCount(*lm), maxCol, maxRow);
     for (int cell : search.cells) {
         const CellPos at = board.Pos(cell);
         nextMoveItems.push_back(lm->GetSquare(at.col, at.row)->item);
     }
     if (search.found) {
+        lm->reshufflesWithoutChain = 0;
         showTip(nextMoveItems);
         co_return;
     }
@@ -84,8 +88,8 @@ Routine TipsManager::CheckPossibleCombines() {
 
     // No chain anywhere: a board that is in play and not already showing a hint is stuck.
     // Every such board is reshuffled, whatever its pieces look like around any one cell;
-    // a rule that waited for fewer than three pieces of a colour near the last cell kept
-    // boards with scattered triples (corners of a 3 x 3 block) stuck for ever.
+    // a rule that waited for three pieces of a colour near the last cell kept boards with
+    // scattered triples (corners of a 3 x 3 block) stuck for ever.
     if (!lm->dragBlocked && scanned && lm->gameStatus() == GameState::Playing && !gotTip) {
         checkCombinesStarted = false;
         lm->NoMatches();

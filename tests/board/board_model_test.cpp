@@ -8,6 +8,7 @@
 
 #include "board/board_model.h"
 #include "board/board_rules.h"
+#include "board/chain_search.h"
 #include "support/pattern_cases.h"
 
 namespace mirlobo::testing {
@@ -223,6 +224,96 @@ TEST(PossibleMoves, CagedFirstCellAndSolidAnchor) {
     EXPECT_FALSE(FindPossibleMove(m, 6, 3, 3).found);
     // The same board with plain cells finds pattern 1.
     EXPECT_EQ(FindPossibleMove(Painted(3, 3, {{2, 1}, {1, 0}, {0, 0}}), 6, 3, 3).pattern, 1);
+}
+
+// The L of three pieces in the top-left, top-right and bottom-right corner of a board: no
+// pattern sees it, yet the player can draw it; the chain search after the patterns finds it.
+struct CornerCase {
+    const char* name;
+    int cols, rows;
+    std::vector<CellPos> cells;
+    std::vector<CellPos> hint;  // the chain found, in drag order
+};
+
+void PrintTo(const CornerCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class CornerTripleTest : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(CornerTripleTest, PatternsMissItTheChainSearchFindsIt) {
+    const CornerCase& k = GetParam();
+    const BoardModel m = Painted(k.cols, k.rows, k.cells);
+    EXPECT_FALSE(FindPossibleMove(m, 6, k.cols, k.rows).found);
+    const MoveSearch s = FindHint(m, 6, k.cols, k.rows);
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.pattern, 0);
+    EXPECT_EQ(s.anchor, k.hint.front());
+    std::vector<int> hint;
+    for (CellPos p : k.hint) hint.push_back(m.Index(p.col, p.row));
+    EXPECT_EQ(s.cells, hint);
+    std::vector<int> chain;
+    for (int c : s.cells) {
+        EXPECT_TRUE(CanAppendToChain(m, chain, c)) << "cell " << c;
+        chain.push_back(c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PossibleMoves, CornerTripleTest,
+    ::testing::Values(
+        CornerCase{"TopLeft", 3, 3, {{1, 0}, {0, 1}, {1, 1}}, {{0, 1}, {1, 0}, {1, 1}}},
+        CornerCase{"TopRight", 3, 3, {{1, 0}, {1, 1}, {2, 1}}, {{1, 0}, {1, 1}, {2, 1}}},
+        CornerCase{"BottomRight", 3, 3, {{1, 1}, {1, 2}, {2, 1}}, {{1, 1}, {2, 1}, {1, 2}}},
+        CornerCase{"TopRightOfAWideBoard", 6, 4, {{4, 0}, {4, 1}, {5, 1}}, {{4, 0}, {4, 1}, {5, 1}}},
+        CornerCase{"BottomRightOfATallBoard", 4, 6, {{2, 4}, {2, 5}, {3, 4}}, {{2, 4}, {3, 4}, {2, 5}}}),
+    [](const ::testing::TestParamInfo<CornerCase>& p) { return std::string(p.param.name); });
+
+TEST(PossibleMoves, HintIsThePatternsHitFirstThenTheFirstChainInScanOrder) {
+    // A line of colour 6 along the bottom row, which pattern 9 finds, and a top-left L of
+    // colour 5, which the chain search would meet first: the patterns decide.
+    BoardModel m = Painted(5, 5, {{1, 0}, {0, 1}, {1, 1}});
+    for (int c = 2; c < 5; ++c) m.at(c, 4).piece->color = 6;
+    MoveSearch s = FindHint(m, 7, 5, 5);
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.pattern, 9);
+    EXPECT_EQ(s.cells, (std::vector<int>{At(m, 2, 4), At(m, 3, 4), At(m, 4, 4)}));
+    // Two Ls no pattern sees: the one whose first cell comes first (columns from the left,
+    // each from the top) is the hint.
+    m = Painted(5, 5, {{3, 3}, {3, 4}, {4, 3}, {1, 0}, {0, 1}, {1, 1}});
+    s = FindHint(m, 6, 5, 5);
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.pattern, 0);
+    EXPECT_EQ(s.cells, (std::vector<int>{At(m, 0, 1), At(m, 1, 0), At(m, 1, 1)}));
+    // The pattern's first cell is caged, so no pattern takes these pieces; a chain may begin
+    // on a caged piece, so the player can still draw it.
+    m = Painted(3, 3, {{2, 1}, {1, 0}, {0, 0}}, {{2, 1}});
+    s = FindHint(m, 6, 3, 3);
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.pattern, 0);
+    EXPECT_EQ(s.cells, (std::vector<int>{At(m, 0, 0), At(m, 1, 0), At(m, 2, 1)}));
+}
+
+TEST(PossibleMoves, BoardsWithoutAnyChain) {
+    struct Stuck {
+        const char* name;
+        std::string board;
+    };
+    for (const Stuck& k : std::vector<Stuck>{
+             {"no two neighbours alike", "0 1 2 3\n2 3 4 0\n4 0 1 2\n"},
+             {"corners of a block", "5 1 5\n3 4 0\n5 2 3\n"},
+             {"a pair and a piece two cells away", "5 5 1 5\n3 4 0 1\n"},
+             {"an ingredient in the line", "5 I 5\n3 4 0\n"},
+             {"holes and obstacles between", "5 . 5 # 5\n1 U 2 T 3\n"},
+             {"one cell", "5\n"},
+             {"holes only", ". .\n. .\n"},
+         }) {
+        SCOPED_TRACE(k.name);
+        const BoardModel m = Board(k.board);
+        const MoveSearch s = FindHint(m, 6, m.cols, m.rows);
+        EXPECT_FALSE(s.found);
+        EXPECT_EQ(s.pattern, 0);
+    }
 }
 
 TEST(PossibleMoves, NeighbourhoodCountExchangesItsArguments) {

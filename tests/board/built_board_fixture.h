@@ -17,6 +17,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "progress/init_script.h"
 #include "shell/board_prefabs.h"
+#include "support/level_text.h"
 
 namespace mirlobo::testing {
 
@@ -75,8 +76,9 @@ class BuiltBoardTest : public ::testing::Test {
 
 // A level text of the given size and grid rows, with four colours and 20 moves.
 inline std::string LevelText(int cols, int rows, std::string_view grid, std::string_view extra = "") {
-    return "MODE 0\nSIZE " + std::to_string(cols) + "/" + std::to_string(rows) +
-           "\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n" + std::string(extra) + std::string(grid);
+    const TestGrid g = WithRoomForAChain(cols, rows, grid);
+    return "MODE 0\nSIZE " + std::to_string(g.cols) + "/" + std::to_string(g.rows) +
+           "\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n" + std::string(extra) + g.grid;
 }
 
 }  // namespace mirlobo::testing

@@ -52,6 +52,28 @@ TEST(LevelLint, ErrorsAreTheLoadersLimitsWithTheirLines) {
     EXPECT_EQ(problems[1].message, "cell token \"1\" needs two digits");
 }
 
+TEST(LevelLint, BoardsWithoutRoomForAChainAreErrorsAtTheSizeLine) {
+    for (const char* grid : {"14 00 17\n18 15 00\n00 00 00", "00 00 00\n00 00 00\n00 00 00",
+                             "10 00 10\n00 00 00\n10 00 10", "10 10 17\n00 00 00\n00 00 10"}) {
+        SCOPED_TRACE(grid);
+        const auto problems = LintLevelText("x.txt", Replace(kClean, "10 10 10\n10 10 10\n10 10 10", grid));
+        ASSERT_EQ(problems.size(), 1u) << Describe(problems);
+        EXPECT_TRUE(problems[0].isError);
+        EXPECT_EQ(problems[0].line, 2);
+        EXPECT_NE(problems[0].message.find("no chain can ever be drawn"), std::string::npos);
+    }
+    const auto one = LintLevelText(
+        "x.txt", Replace(Replace(kClean, "SIZE 3/3", "SIZE 1/1"), "10 10 10\n10 10 10\n10 10 10", "10"));
+    ASSERT_EQ(one.size(), 1u) << Describe(one);
+    EXPECT_EQ(Describe(one),
+              "2 error: the 1 x 1 board has no 3 cells that can hold a piece and touch one another (also "
+              "diagonally): no chain can ever be drawn\n");
+    EXPECT_EQ(Describe(LintLevelText(
+                  "x.txt", Replace(kClean, "10 10 10\n10 10 10\n10 10 10", "10 00 00\n00 10 00\n00 00 10"))),
+              "")
+        << "three cells along a diagonal make room for a chain";
+}
+
 struct Case {
     const char* name;
     std::string text;
@@ -91,9 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
              "BLOCKS goal on a board without"},
         Case{"CagesGoalWithoutCages", Replace(kClean, "MODE 0", "MODE 4"), 1,
              "CAGES goal on a board without"},
-        Case{"NoPlayableCell",
-             Replace(kClean, "10 10 10\n10 10 10\n10 10 10", "14 00 17\n18 15 00\n00 00 00"), 2,
-             "no cell that can hold a piece"},
         Case{"NoMoves", Replace(kClean, "LIMIT 0/20", "LIMIT 0/0"), 3, "ends the level at once"},
         Case{"UnknownLimitKind", Replace(kClean, "LIMIT 0/20", "LIMIT 2/20"), 3, "limit kind 2"},
         Case{"CollectWithoutItems", Replace(kClean, "GETSTARS 1", "MODE 1\nCOLLECT COUNT 3"), 6,

@@ -8,6 +8,7 @@
 #include "match/level_print.h"
 #include "match/settings_keys.h"
 #include "platform/core/log.h"
+#include "platform/io/resources.h"
 
 using namespace mirlobo;
 using mirlobo::testing::BoardTest;
@@ -323,6 +324,69 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"MODE 1\nCOLLECT COUNT 1/2\nCOLLECT ITEMS 0/4\n", 3, "ingredient kind 4 does not exist"},
         Broken{"MODE 1\nCOLLECT COUNT 1/2\nCOLLECT ITEMS 0/1/-1\n", 3, "ingredient kind -1 does not exist"},
         Broken{"MODE 0\nCOLLECT COUNT 1/x\n", 2, "COLLECT COUNT: \"x\" is not a whole number"}));
+
+// Boards on which no chain of three can ever be drawn: fewer than 3 cells that can hold a
+// piece and touch one another as 8-neighbours. The fixture is refused at its SIZE line.
+struct NoChainBoard {
+    const char* file;
+    const char* size;  // as the message gives it
+};
+
+void PrintTo(const NoChainBoard& b, std::ostream* os) {
+    *os << b.file;
+}
+
+class NoChainBoardTest : public BoardTest, public ::testing::WithParamInterface<NoChainBoard> {};
+
+TEST_P(NoChainBoardTest, IsRefusedAtItsSizeLine) {
+    Read(kWorkedExample);
+    const LevelData before = Fields(lm);
+    const std::string path = std::string(MIRLOBO_FIXTURES "/levels/") + GetParam().file;
+    const auto text = Resources::ReadFile(path);
+    ASSERT_TRUE(text) << path;
+    LogCapture log;
+    EXPECT_FALSE(lm->ProcessGameDataFromString(*text, path));
+    EXPECT_FALSE(lm->levelLoaded);
+    ASSERT_TRUE(lm->lastLevelError);
+    EXPECT_EQ(lm->lastLevelError->ToString(), path + ": line 2: the " + GetParam().size +
+                                                  " board has no 3 cells that can hold a piece and touch one "
+                                                  "another (also diagonally): no chain can ever be drawn");
+    EXPECT_TRUE(log.Contains(lm->lastLevelError->ToString(), LogLevel::Error));
+    EXPECT_EQ(Fields(lm), before) << "nothing of the refused level is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, NoChainBoardTest,
+                         ::testing::Values(NoChainBoard{"no_chain_1x1.txt", "1 x 1"},
+                                           NoChainBoard{"no_chain_holes.txt", "3 x 3"},
+                                           NoChainBoard{"no_chain_isolated.txt", "5 x 3"},
+                                           NoChainBoard{"no_chain_walled_pair.txt", "3 x 3"}));
+
+TEST_F(LoaderTest, ThreeCellsThatTouchAreRoomEnoughForAChain) {
+    struct Room {
+        const char* text;
+        bool ok;
+    };
+    for (const Room& k : std::vector<Room>{
+             {"SIZE 3/1\n10 10 10\n", true},
+             {"SIZE 2/3\n10 00\n00 10\n10 00\n", true},  // a diagonal zigzag
+             {"SIZE 2/2\n13 20\n60 14\n", true},         // a caged piece and block tiles count
+             {"SIZE 3/1\n10 40 10\n", true},             // floor digit 4 builds a plain cell
+             {"SIZE 2/1\n10 10\n", false},
+             {"SIZE 3/1\n10 17 10\n", false},
+             {"SIZE 3/3\n10 00 10\n00 00 00\n10 00 10\n", false},
+             {"SIZE 2/2\n14 15\n17 18\n", false},
+             {"SIZE 2/1\n10 10\n10 10\n", false},  // a format error is reported, not this one
+         }) {
+        SCOPED_TRACE(k.text);
+        EXPECT_EQ(lm->ProcessGameDataFromString(k.text, "room"), k.ok);
+        if (!k.ok) {
+            ASSERT_TRUE(lm->lastLevelError);
+            const bool noChain = lm->lastLevelError->message.find("no chain") != std::string::npos;
+            EXPECT_EQ(noChain, std::string(k.text) != "SIZE 2/1\n10 10\n10 10\n")
+                << lm->lastLevelError->message;
+        }
+    }
+}
 
 TEST_F(LoaderTest, FirstProblemIsReported) {
     EXPECT_FALSE(lm->ProcessGameDataFromString("SIZE 2/2\n10 1\nLIMIT 0\n", "Levels/3"));

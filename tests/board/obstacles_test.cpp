@@ -15,9 +15,11 @@ namespace {
 
 class ObstaclesTest : public BuiltBoardTest {
   protected:
-    std::vector<SquareTypes> Types(int row) {
+    // The kinds of a row's cells, of the first `cols` columns (all when -1): a board too small
+    // for a chain has cells of its own beside the test's (WithRoomForAChain).
+    std::vector<SquareTypes> Types(int row, int cols = -1) {
         std::vector<SquareTypes> out;
-        for (int c = 0; c < lm->maxCols; ++c) out.push_back(Cell(c, row)->type);
+        for (int c = 0; c < (cols < 0 ? lm->maxCols : cols); ++c) out.push_back(Cell(c, row)->type);
         return out;
     }
     int CountType(SquareTypes t) {
@@ -66,7 +68,7 @@ TEST_F(ObstaclesTest, NeighbourDamageBreaksObstaclesButIsNotPassedOn) {
         LevelManager::Score() = 0;
         Build(LevelText(static_cast<int>(c.after.size()), 1, std::string(c.row) + "\n", "CAGE 3\n"));
         for (int col : c.hits) Cell(col, 0)->DestroyBlock();
-        EXPECT_EQ(Types(0), c.after);
+        EXPECT_EQ(Types(0, static_cast<int>(c.after.size())), c.after);
         EXPECT_EQ(LevelManager::Score(), c.score);
         for (auto& child : lm->GameField->children()) Destroy(child.get());
         Step();
@@ -77,7 +79,7 @@ TEST_F(ObstaclesTest, DestroyBlockOnAPermanentObstacleChangesNothing) {
     Build(LevelText(2, 1, "17 14\n"));
     LevelManager::Score() = 0;
     Cell(0, 0)->DestroyBlock();
-    EXPECT_EQ(Types(0), (std::vector<SquareTypes>{UNDESTROYABLE, SOLIDBLOCK}));
+    EXPECT_EQ(Types(0, 2), (std::vector<SquareTypes>{UNDESTROYABLE, SOLIDBLOCK}));
     EXPECT_EQ(Cell(0, 0)->block.size(), 1u);
     EXPECT_EQ(LevelManager::Score(), 0);
 }

@@ -29,6 +29,7 @@
 #include "progress/init_script.h"
 #include "shell/board_prefabs.h"
 #include "shell/game_scene.h"
+#include "support/level_text.h"
 
 namespace mirlobo::testing {
 
@@ -37,9 +38,10 @@ using Cell = std::pair<int, int>;  // (column, row)
 // A level text with a high score goal, so that no test move wins the level.
 inline std::string ChainLevel(int cols, int rows, std::string_view grid, std::string_view extra = "",
                               int moves = 20) {
-    return "MODE 0\nSIZE " + std::to_string(cols) + "/" + std::to_string(rows) + "\nLIMIT 0/" +
+    const TestGrid g = WithRoomForAChain(cols, rows, grid);
+    return "MODE 0\nSIZE " + std::to_string(g.cols) + "/" + std::to_string(g.rows) + "\nLIMIT 0/" +
            std::to_string(moves) + "\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\n" + std::string(extra) +
-           std::string(grid);
+           g.grid;
 }
 
 // rows x cols of one token.

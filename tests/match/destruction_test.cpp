@@ -89,7 +89,7 @@ TEST_F(DestructionTest, AllDestroyedTestWaitsForPiecesAndItemObjects) {
 TEST_F(DestructionTest, TimeBonusOnlyWhilePlaying) {
     for (GameState state : {GameState::Playing, GameState::PreWinAnimations}) {
         SCOPED_TRACE(Name(state));
-        BuildSettled("MODE 0\nSIZE 2/1\nLIMIT 1/60\nCOLOR LIMIT 4\nSTARS 100/200/300\n10 10\n");
+        BuildSettled("MODE 0\nSIZE 3/1\nLIMIT 1/60\nCOLOR LIMIT 4\nSTARS 100/200/300\n10 10 10\n");
         lm->GameStatus = state;
         Item* p = Piece(0, 0);
         GameObject* bonus = GameObject::Create("5sec", p->gameObject());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match/tips_fixture.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "support/pattern_cases.h"
 
@@ -62,25 +63,71 @@ TEST_F(TipsTest, CagesOnlyStopThePieceToMove) {
     EXPECT_EQ(Hint(), PiecesAt({{2, 0}, {1, 0}, {0, 0}}));
 }
 
-TEST_F(TipsTest, ChainsThatOnlyOnePatternSeesAreLostWithItsFirstCellCaged) {
-    // Pattern 1's piece to move is caged and no other pattern sees these three pieces.
+TEST_F(TipsTest, ChainsThatOnlyOnePatternSeesAreFoundByTheChainSearchWithItsFirstCellCaged) {
+    // Pattern 1's piece to move is caged and no other pattern sees these three pieces; a chain
+    // may begin on a caged piece, so the chain search after the patterns hints it, in drag
+    // order from the first cell of the scan.
     Board(3, 3, {{2, 1}, {1, 0}, {0, 0}}, {{2, 1}});
     PlayAndScan();
-    EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
-    EXPECT_FALSE(tips->gotTip);
+    EXPECT_EQ(Hint(), PiecesAt({{0, 0}, {1, 0}, {2, 1}}));
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+    StepSeconds(2.f);
+    EXPECT_TRUE(tips->gotTip);
 }
 
 TEST_F(TipsTest, AnAnchorOnASolidCellNeverHits) {
     // The only anchor that sees these three pieces is (2, 0), a solid cell; a piece put on it
-    // by hand passes the anchor test, the cell's kind still refuses the hit.
+    // by hand passes the anchor test, the cell's kind still refuses pattern 1's hit (whose
+    // order would be (2, 1), (1, 0), (0, 0)). The chain search finds the pieces instead.
     Board(3, 3, {{2, 1}, {1, 0}, {0, 0}}, {}, {{2, 0}});
     Item* onSolid = lm->GetSquare(2, 0)->GenItem(false);
     ASSERT_NE(onSolid, nullptr);
     Step();
     onSolid->SetColor(0);
     PlayAndScan();
-    EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
+    EXPECT_EQ(Hint(), PiecesAt({{0, 0}, {1, 0}, {2, 1}}));
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
 }
+
+// The L of three pieces in a corner that no pattern sees: the chain search hints it and the
+// board, which has a chain the player can draw, is not reshuffled.
+struct CornerCase {
+    const char* name;
+    int cols, rows;
+    std::vector<CellAt> chosen;
+    std::vector<CellAt> hint;  // in drag order
+};
+
+void PrintTo(const CornerCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class CornerTripleTest : public TipsTest, public ::testing::WithParamInterface<CornerCase> {};
+
+TEST_P(CornerTripleTest, IsHintedAndTheBoardIsNotReshuffled) {
+    const CornerCase& k = GetParam();
+    Board(k.cols, k.rows, k.chosen);
+    const std::vector<Ref<Item>> before = Pieces();
+    PlayAndScan();
+    EXPECT_EQ(Hint(), PiecesAt(k.hint));
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+    EXPECT_FALSE(lm->noMatches);
+    StepSeconds(2.f);
+    for (Item* p : PiecesAt(k.hint)) EXPECT_TRUE(Wobbles(p));
+    StepSeconds(4.f);  // the hint repeats; the board stays as it is
+    EXPECT_FALSE(message->activeSelf());
+    EXPECT_EQ(Pieces(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, CornerTripleTest,
+    ::testing::Values(
+        CornerCase{"TopLeft", 3, 3, {{1, 0}, {0, 1}, {1, 1}}, {{0, 1}, {1, 0}, {1, 1}}},
+        CornerCase{"TopRight", 3, 3, {{1, 0}, {1, 1}, {2, 1}}, {{1, 0}, {1, 1}, {2, 1}}},
+        CornerCase{"BottomRight", 3, 3, {{1, 1}, {1, 2}, {2, 1}}, {{1, 1}, {2, 1}, {1, 2}}},
+        // Three pieces around the last cell scanned, which no pattern takes.
+        CornerCase{"UnseenCornerAtTheLastCell", 5, 5, {{3, 3}, {3, 4}, {4, 3}}, {{3, 3}, {4, 3}, {3, 4}}}),
+    [](const ::testing::TestParamInfo<CornerCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TipsTest, HintIsDroppedWhenOneOfItsPiecesIsDestroyed) {
     Board(3, 3, {{0, 0}, {1, 1}, {2, 2}});
@@ -127,8 +174,8 @@ TEST_F(TipsTest, NeighbourhoodCountLooksAtTheBlockWithColumnAndRowExchanged) {
     EXPECT_EQ(tips->GetSquare(3, 0), nullptr) << "outside the board";
 }
 
-// Boards on which the search finds no chain, some with three pieces of a colour close
-// together: each is reshuffled.
+// Boards without any chain, some with three pieces of a colour close together: each is
+// reshuffled.
 struct StuckCase {
     const char* name;
     int cols, rows;
@@ -172,9 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StuckCase{"NoTwoNeighboursAlike", 3, 3, {}, {0, 0}},
                       // Three corners of the 3 x 3 block around (1, 1), which has another colour.
                       StuckCase{"CornersOfABlock", 3, 3, {{0, 0}, {2, 0}, {0, 2}}, {1, 1}},
-                      StuckCase{"CornersOfABlockOnALargerBoard", 5, 5, {{1, 1}, {3, 1}, {3, 3}}, {2, 2}},
-                      // Three pieces around the last cell scanned that no pattern takes.
-                      StuckCase{"UnseenCornerAtTheLastCell", 5, 5, {{3, 3}, {3, 4}, {4, 3}}, {4, 4}}),
+                      StuckCase{"CornersOfABlockOnALargerBoard", 5, 5, {{1, 1}, {3, 1}, {3, 3}}, {2, 2}}),
     [](const ::testing::TestParamInfo<StuckCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TipsTest, ReshuffleKeepsIngredientsAndPutsNewPiecesOnTheirCells) {
@@ -194,6 +239,44 @@ TEST_F(TipsTest, ReshuffleKeepsIngredientsAndPutsNewPiecesOnTheirCells) {
         const Vec3 d = p->transform().position() - s->transform().position();
         EXPECT_NEAR(d.y, 0, 1e-4f) << "new pieces appear on their cells, none drops in";
     }
+}
+
+TEST_F(TipsTest, ABoardThatNeverGetsAChainIsReshuffledFiveTimesThenTheLevelIsLost) {
+    // Three cells in a row, an ingredient in the middle: it stays where it is, and the two
+    // pieces beside it never touch.
+    Board(3, 1, {});
+    Item* ingredient = PieceAt({1, 0});
+    ingredient->COLOR = 1000;
+    ingredient->CurrentType = ItemsTypes::INGREDIENT;
+    int loaded = 0, lost = 0;
+    const auto onLoaded = LevelManager::OnLevelLoaded().Add([&loaded] { ++loaded; });
+    const auto onLose = LevelManager::OnLose().Add([&lost] { ++lost; });
+    LogCapture log;
+    lm->SetGameStatus(GameState::Playing);
+    for (int second = 0; second < 30 && lm->gameStatus() != GameState::GameOver; ++second) StepSeconds(1.f);
+    EXPECT_EQ(lm->gameStatus(), GameState::GameOver);
+    EXPECT_EQ(loaded, 5) << "five reshuffles";
+    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(log.Contains("no chain after 5 reshuffles in a row: the level is lost", LogLevel::Warning));
+    StepSeconds(10.f);
+    EXPECT_EQ(loaded, 5) << "no reshuffle after the level is lost";
+    EXPECT_EQ(lm->gameStatus(), GameState::GameOver);
+    // A continue back into play gets as many reshuffles again.
+    lm->SetGameStatus(GameState::Playing);
+    for (int second = 0; second < 30 && lm->gameStatus() != GameState::GameOver; ++second) StepSeconds(1.f);
+    EXPECT_EQ(loaded, 10);
+    EXPECT_EQ(lost, 2);
+    LevelManager::OnLevelLoaded().Remove(onLoaded);
+    LevelManager::OnLose().Remove(onLose);
+}
+
+TEST_F(TipsTest, AChainFoundStartsTheCountOfFruitlessReshufflesAgain) {
+    Board(3, 3, {});
+    lm->reshufflesWithoutChain = 4;
+    Paint({{0, 0}, {1, 1}, {2, 2}});
+    PlayAndScan();
+    EXPECT_EQ(lm->reshufflesWithoutChain, 0);
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
 }
 
 TEST_F(TipsTest, NoReshuffleOutsidePlay) {

@@ -36,6 +36,16 @@ TEST(LintProgram, BrokenLevelFailsWithFileAndLine) {
         << r.out;
 }
 
+TEST(LintProgram, BoardsWithoutRoomForAChainFail) {
+    for (const char* file :
+         {"no_chain_1x1.txt", "no_chain_holes.txt", "no_chain_isolated.txt", "no_chain_walled_pair.txt"}) {
+        const LintRun r = Lint(kLevels + file);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find(kLevels + file + ":2: error: the "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("no chain can ever be drawn\n"), std::string::npos) << r.out;
+    }
+}
+
 TEST(LintProgram, WorkedExamplePassesWithItsWarning) {
     const LintRun r = Lint(kLevels + "worked_example.txt");
     EXPECT_EQ(r.status, 0) << r.out;
