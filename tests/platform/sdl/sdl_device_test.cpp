@@ -106,6 +106,26 @@ TEST_F(SdlDeviceTest, TilesSharingAFractionalEdgeLeaveNoGap) {
     for (int x = 12; x < 190; ++x) EXPECT_TRUE(Near(target.PixelAt(x, 30), 255, 255, 255, 1)) << "x " << x;
 }
 
+// The hint wobble and the chain's rocking turn pieces by a few degrees: the edges of a
+// turned picture are smoothed like upright art, not stepped texel by texel.
+TEST_F(SdlDeviceTest, ATurnedPictureKeepsSmoothEdges) {
+    camera->backgroundColor = {1, 1, 1, 1};
+    auto* s = Sprite("red");  // opaque to its border, so only the drawing can smooth its edge
+    s->transform().localPosition = {0.013f, -0.021f, 0};
+    for (float turn : {-12.f, 7.f, 10.f, 33.f}) {
+        s->transform().localRotation = turn;
+        RenderSystem::RenderFrame();
+        int blended = 0;  // pixels between red and white: partly covered by the square
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const SDL_Color c = target.PixelAt(x, y);
+                if (c.r > 200 && c.g > 40 && c.g < 215 && std::abs(c.g - c.b) < 30) ++blended;
+            }
+        // The four edges are about 400 pixels long; most pixels they cross are partly covered.
+        EXPECT_GT(blended, 200) << "turned " << turn << " degrees";
+    }
+}
+
 // Frame strips meet end to end at quarter turns: the pieces line up to the pixel at
 // fractional positions, with no seam between them.
 TEST_F(SdlDeviceTest, QuarterTurnedStripsMeetWithoutSeamsOrSteps) {
