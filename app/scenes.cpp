@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include <charconv>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,12 @@ namespace mirlobo {
 namespace {
 constexpr int kGalleryScene = 100;
 
+bool IsLevelNumber(const std::string& s) {
+    int n = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), n);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
 }  // namespace
 
 int StartScenes(Engine& engine, const SceneRequest& request) {
@@ -37,10 +44,14 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     CreateAudioServices();
     if (request.script && !request.level) return -1;  // the script chooses its levels
     std::string error;
-    const auto level = ChooseLevel(request.level.value_or("1"), error);
+    const std::string which = request.level.value_or("1");
+    auto level = ChooseLevel(which, error);
     if (!level) {
         Log::Error("--level: {}", error);
-        return 2;
+        // A level file that cannot be read is shown in the game like one that cannot be
+        // parsed, so that a player who started the game from a launcher sees why.
+        if (IsLevelNumber(which)) return 2;
+        level = UseUnreadableLevelFile(which);
     }
     // The game scene opens on this level at once instead of the map.
     Settings::SetInt(kOpenLevelKey, *level);

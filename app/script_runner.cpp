@@ -116,7 +116,12 @@ std::optional<int> ChooseLevel(const std::string& which, std::string& error) {
         error = which + ": cannot read the level text";
         return std::nullopt;
     }
-    Resources::OverrideText(LevelManager::LevelResource(kCustomLevel), *text);
+    Resources::OverrideText(LevelManager::LevelResource(kCustomLevel), *text, which);
+    return kCustomLevel;
+}
+
+int UseUnreadableLevelFile(const std::string& path) {
+    Resources::OverrideText(LevelManager::LevelResource(kCustomLevel), std::nullopt, path);
     return kCustomLevel;
 }
 

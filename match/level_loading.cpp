@@ -14,7 +14,7 @@
 namespace mirlobo {
 
 bool LevelManager::ProcessGameDataFromString(std::string_view mapText) {
-    return ProcessGameDataFromString(mapText, LevelResource(currentLevel));
+    return ProcessGameDataFromString(mapText, Resources::Origin(LevelResource(currentLevel)));
 }
 
 bool LevelManager::ProcessGameDataFromString(std::string_view mapText, std::string_view resource) {
@@ -35,14 +35,18 @@ bool LevelManager::ProcessGameDataFromString(std::string_view mapText, std::stri
 bool LevelManager::LoadDataFromLocal(int n) {
     levelLoaded = false;
     const std::string resource = LevelResource(n);
+    // Errors name the file a level text was taken from (a level given by its path is read
+    // under a level number of its own), so the player sees which file to mend.
+    const std::string origin = Resources::Origin(resource);
     std::optional<std::string> text = Resources::LoadText(resource);
     if (!text) text = Resources::LoadText(resource);  // one more attempt
     if (!text) {
-        lastLevelError = LevelError{resource, 0, "level not found"};
+        lastLevelError = LevelError{origin, 0,
+                                    origin == resource ? "level not found" : "the file cannot be read"};
         Log::Error("{}", lastLevelError->ToString());
         return false;
     }
-    return ProcessGameDataFromString(*text, resource);
+    return ProcessGameDataFromString(*text, origin);
 }
 
 bool LevelManager::LoadLevel() {

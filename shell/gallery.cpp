@@ -17,6 +17,11 @@
 
 namespace mirlobo {
 
+namespace {
+constexpr const char* kHelp =
+    "Drag, Up/Down or Page Up/Down: scroll\nSpace: next sound   Backspace: previous   M: music";
+}  // namespace
+
 std::vector<std::string> Gallery::PictureNames() {
     std::vector<std::string> names;
     std::error_code ec;
@@ -35,9 +40,13 @@ Gallery* Gallery::Build() {
     cam->transform().localPosition = {0, 0, -10};
     g->camera_ = cam->AddComponent<Camera>();
     g->camera_->backgroundColor = Color::RGBA8(0x4a, 0x3f, 0x6b);
+    // The key help on an opaque band in front of the pictures, which scroll under it.
+    auto* band = GameObject::Create("HelpBand", cam);
+    g->band_ = band->AddComponent<SpriteRenderer>("ui_dim");  // flat black
+    g->band_->sortingOrder = 99;
     auto* caption = GameObject::Create("Caption", cam);
-    g->caption_ = caption->AddComponent<WorldText>("Space: next sound   Backspace: previous   M: music");
-    g->caption_->fontSize = 0.3f;
+    g->caption_ = caption->AddComponent<WorldText>(kHelp);
+    g->caption_->fontSize = 0.28f;
     g->caption_->outlineWidth = 0.03f;
     g->caption_->sortingOrder = 100;
     g->pictures_ = PictureNames();
@@ -85,14 +94,21 @@ void Gallery::Layout() {
     }
 }
 
+float Gallery::helpBandTop() const {
+    return camera_->transform().localPosition.y - camera_->orthographicSize + kHelpBand;
+}
+
 void Gallery::FitCamera() {
     const float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / Screen::height()
                                               : 0.5625f;
     camera_->orthographicSize = (kColumns * kCell / 2 + 0.1f) / aspect;
-    caption_->transform().localPosition = {0, -camera_->orthographicSize + 0.3f, 10};
-    // The view scrolls between the first row at the top and the last row above the caption.
+    const float bottom = -camera_->orthographicSize;
+    band_->transform().localPosition = {0, bottom + kHelpBand / 2, 10};
+    band_->size = Vec2{2 * camera_->orthographicSize * aspect + 0.2f, kHelpBand};
+    caption_->transform().localPosition = {0, bottom + kHelpBand / 2, 10};
+    // The view scrolls between the first row at the top and the last row above the band.
     const float top = kCell / 2 - camera_->orthographicSize;
-    const float lowest = std::min(top, -contentHeight() + kCell / 2 + camera_->orthographicSize - 0.6f);
+    const float lowest = std::min(top, -contentHeight() + kCell / 2 + camera_->orthographicSize - kHelpBand);
     Vec3& p = camera_->transform().localPosition;
     if (!placed_) {
         p.y = top;
@@ -107,7 +123,8 @@ void Gallery::PlaySound(int delta) {
     soundIndex_ = ((soundIndex_ + delta) % n + n) % n;
     lastSound_ = sounds_[soundIndex_].first;
     Audio::Device().PlayEffect(*sounds_[soundIndex_].second, 1);
-    caption_->text = "sound " + std::to_string(soundIndex_ + 1) + "/" + std::to_string(n) + ": " + lastSound_;
+    caption_->text = "sound " + std::to_string(soundIndex_ + 1) + "/" + std::to_string(n) + ": " +
+                     lastSound_ + "\nDrag, Up/Down or Page Up/Down: scroll";
 }
 
 void Gallery::Update() {
@@ -121,7 +138,8 @@ void Gallery::Update() {
             music_.push_back(BuildMusicTrack(1));
         }
         Audio::Device().PlayMusic(music_[musicIndex_], true, 1);
-        caption_->text = "music track " + std::to_string(musicIndex_);
+        caption_->text = "music track " + std::to_string(musicIndex_) +
+                         "\nDrag, Up/Down or Page Up/Down: scroll";
     }
     Vec3& p = camera_->transform().localPosition;
     const float step = Time::unscaledDeltaTime() * 12;

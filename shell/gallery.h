@@ -1,7 +1,8 @@
 #pragma once
 // The art review scene: every picture of assets/sprites in a grid with its name, and
-// every sound of the bank on a key. Drag or use the arrow keys to scroll; Space plays the
-// next sound, Backspace the previous one, M switches between the two music tracks.
+// every sound of the bank on a key. Drag or use the arrow keys (Page Up/Down a screen at a
+// time) to scroll; Space plays the next sound, Backspace the previous one, M switches
+// between the two music tracks. The key help sits on a band of its own at the bottom.
 #include <map>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 namespace mirlobo {
 
 class Camera;
+class SpriteRenderer;
 class WorldText;
 
 class Gallery : public Component {
   public:
     static constexpr int kColumns = 6;
     static constexpr float kCell = 1.6f;
+    static constexpr float kHelpBand = 1.f;  // height of the key help's band, world units
 
     // Builds the scene: camera, one tile per picture, the caption.
     static Gallery* Build();
@@ -28,6 +31,8 @@ class Gallery : public Component {
     int pictureCount() const { return static_cast<int>(pictures_.size()); }
     const std::string& lastSound() const { return lastSound_; }
     float contentHeight() const;
+    // World y of the top of the help band (pictures above it are in the clear).
+    float helpBandTop() const;
 
   private:
     void Layout();
@@ -36,6 +41,7 @@ class Gallery : public Component {
 
     Camera* camera_ = nullptr;
     WorldText* caption_ = nullptr;
+    SpriteRenderer* band_ = nullptr;
     std::vector<std::string> pictures_;
     std::vector<std::pair<std::string, const AudioClip*>> sounds_;
     std::map<std::string, std::vector<AudioClip>, std::less<>> bank_;

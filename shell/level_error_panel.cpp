@@ -5,18 +5,46 @@
 
 namespace mirlobo {
 
+namespace {
+// The panel picture is 900 x 1100 with its purple band from 15 to 170 px and its cream
+// field from 196 px down; the box below is drawn 920 x 760, so the band covers canvas
+// units 10 to 117 from the box's top. Texts anchored at the top are placed by their top edge.
+constexpr float kBoxWidth = 920, kBoxHeight = 760;
+constexpr float kBandTop = kBoxHeight * 15.f / 1100.f;
+constexpr float kBandHeight = kBoxHeight * 155.f / 1100.f;
+}  // namespace
+
 LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
     RectTransform* root = MakeRect(canvasRoot, "LevelError", AnchorPreset::Stretch, {0, 0}, {0, 0});
     auto* self = root->gameObject()->AddComponent<LevelErrorPanel>();
     GameObject* panel =
         MakeRect(root->gameObject(), "Panel", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
     MakeImage(panel, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.6f));
-    Image* box = MakeImage(panel, "Box", AnchorPreset::Center, {0, 0}, {920, 760}, "ui_panel");
-    MakeText(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -70}, {820, 120},
-             "This level cannot be played", 58, Color::RGBA8(0x4a, 0x2c, 0x6a))
-        ->bold = true;
-    self->message = MakeText(box->gameObject(), "Message", AnchorPreset::Center, {0, -20}, {800, 420}, "", 40,
-                             Color::RGBA8(0x3a, 0x2c, 0x5a));
+    Image* box = MakeImage(panel, "Box", AnchorPreset::Center, {0, 0}, {kBoxWidth, kBoxHeight}, "ui_panel");
+    // The title is one line, light on the purple band, and shrinks rather than wraps.
+    self->title = MakeText(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -kBandTop - 14},
+                           {kBoxWidth - 150, kBandHeight - 28}, "This level cannot be played", 52,
+                           Color::white());
+    self->title->bold = true;
+    self->title->wrap = false;
+    self->title->bestFit = true;
+    self->title->minFontSize = 24;
+    auto* outline = self->title->gameObject()->AddComponent<Outline>();
+    outline->effectColor = Color::RGBA8(0x4a, 0x2c, 0x6a);
+    outline->effectDistance = 3;
+    // Below the band: the file, then the line and the problem. Paths and messages are shown
+    // as they are (no markup), and long ones wrap and shrink to stay inside the box.
+    self->file = MakeText(box->gameObject(), "File", AnchorPreset::TopCenter, {0, -190},
+                          {kBoxWidth - 160, 180}, "", 40, Color::RGBA8(0x4a, 0x2c, 0x6a));
+    self->file->bold = true;
+    self->file->richText = false;
+    self->file->bestFit = true;
+    self->file->minFontSize = 20;
+    self->message = MakeText(box->gameObject(), "Message", AnchorPreset::TopCenter, {0, -400},
+                             {kBoxWidth - 160, 280}, "", 40, Color::RGBA8(0x3a, 0x2c, 0x5a));
+    self->message->richText = false;
+    self->message->bestFit = true;
+    self->message->minFontSize = 20;
     panel->SetActive(false);
     self->panel_ = panel;
     return self;
@@ -31,8 +59,19 @@ void LevelErrorPanel::OnDisable() {
 }
 
 void LevelErrorPanel::Show(const LevelError& error) {
-    if (message) message->text = error.ToString();
+    if (file) file->text = error.resource;
+    if (message)
+        message->text = error.line > 0 ? "Line " + std::to_string(error.line) + ": " + error.message
+                                       : UpperFirst(error.message) + ".";
+    // The level's counters belong to a level being played; none is.
+    if (LevelManager* lm = LevelManager::i())
+        if (lm->Level) lm->Level->SetActive(false);
     if (panel_) panel_->SetActive(true);
+}
+
+std::string LevelErrorPanel::UpperFirst(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
 }
 
 }  // namespace mirlobo

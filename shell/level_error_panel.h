@@ -1,6 +1,8 @@
 #pragma once
 // Tells the player that a level cannot be played, with the level text's file, line and
 // problem, instead of starting it.
+#include <string>
+
 #include "board/level_data.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
@@ -11,7 +13,9 @@ class Text;
 
 class LevelErrorPanel : public Component {
   public:
-    Text* message = nullptr;
+    Text* title = nullptr;
+    Text* file = nullptr;     // the level text's file (or resource)
+    Text* message = nullptr;  // the line and the problem
     void OnEnable() override;
     void OnDisable() override;
     void Show(const LevelError& error);
@@ -20,6 +24,7 @@ class LevelErrorPanel : public Component {
     static LevelErrorPanel* Build(GameObject* canvasRoot);
 
   private:
+    static std::string UpperFirst(std::string s);
     GameObject* panel_ = nullptr;
     Subscription failed_;
 };

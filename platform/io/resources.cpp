@@ -13,15 +13,19 @@
 namespace mirlobo {
 namespace {
 // The templates, text overrides and asset folder of the current context.
+struct TextOverride {
+    std::optional<std::string> text;
+    std::string origin;
+};
 struct ResourcesState {
     std::map<std::string, Resources::Factory, std::less<>> templates;
-    std::map<std::string, std::optional<std::string>, std::less<>> overrides;
+    std::map<std::string, TextOverride, std::less<>> overrides;
     std::filesystem::path root;
 };
 std::map<std::string, Resources::Factory, std::less<>>& Templates() {
     return Context::Current().Get<ResourcesState>().templates;
 }
-std::map<std::string, std::optional<std::string>, std::less<>>& Overrides() {
+std::map<std::string, TextOverride, std::less<>>& Overrides() {
     return Context::Current().Get<ResourcesState>().overrides;
 }
 std::filesystem::path& Root() {
@@ -65,7 +69,7 @@ std::optional<std::string> Resources::ReadFile(const std::filesystem::path& p) {
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
-    if (auto it = Overrides().find(path); it != Overrides().end()) return it->second;
+    if (auto it = Overrides().find(path); it != Overrides().end()) return it->second.text;
     // Paths are relative to the assets folder; a path that climbs out of it is not a resource.
     const std::filesystem::path rel(path);
     if (rel.is_absolute()) return std::nullopt;
@@ -75,8 +79,13 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return ReadFile(AssetRoot() / rel);
 }
 
-void Resources::OverrideText(std::string path, std::optional<std::string> text) {
-    Overrides()[std::move(path)] = std::move(text);
+void Resources::OverrideText(std::string path, std::optional<std::string> text, std::string origin) {
+    Overrides()[std::move(path)] = {std::move(text), std::move(origin)};
+}
+std::string Resources::Origin(std::string_view path) {
+    if (auto it = Overrides().find(path); it != Overrides().end() && !it->second.origin.empty())
+        return it->second.origin;
+    return std::string(path);
 }
 void Resources::ClearOverrides() {
     Overrides().clear();

@@ -26,7 +26,11 @@ class Resources {
     // Text asset by path without extension; ".txt" then the bare name are tried.
     static std::optional<std::string> LoadText(std::string_view path);
     // Lets tests put text assets in place without files; an override wins over the folder.
-    static void OverrideText(std::string path, std::optional<std::string> text);
+    // `origin` names where the text came from (a file given on the command line) in
+    // messages about it; nullopt text stands for a file that could not be read.
+    static void OverrideText(std::string path, std::optional<std::string> text, std::string origin = {});
+    // What messages call the text asset at `path`: the origin of its override, else the path.
+    static std::string Origin(std::string_view path);
     static void ClearOverrides();
 
     // The assets folder: --assets, then $MIRLOBO_ASSETS, then the one next to the program,

@@ -69,6 +69,9 @@ class RenderDevice {
     virtual TextTexture Text(std::string_view utf8, const TextStyle& style) = 0;
 
     virtual void DrawTexturedQuad(TextureId texture, const Quad& corners, UvRect uv, Color tint) = 0;
+    // A named picture over the quad: by default rasterized at the quad's side lengths and
+    // drawn as a textured quad; a backend may draw rotated pictures its own way.
+    virtual void DrawPicture(std::string_view name, const Quad& corners, UvRect uv, Color tint);
     virtual void DrawSolidQuad(const Quad& corners, Color color) = 0;
     // A line through the points with mitred joins, drawn as solid quads.
     virtual void DrawPolyline(std::span<const Vec2> points, float widthPx, Color color, bool closed = false);

@@ -26,14 +26,18 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     const auto w = WorldCorners();
     Quad q{ctx.ToOutput(w[0]), ctx.ToOutput(w[1]), ctx.ToOutput(w[2]), ctx.ToOutput(w[3])};
     if (!ctx.Visible(q)) return;
-    const int pw = static_cast<int>(std::ceil(Vec2::Distance(q[0], q[1])));
-    const int ph = static_cast<int>(std::ceil(Vec2::Distance(q[0], q[3])));
-    if (pw <= 0 || ph <= 0) return;
-    const PictureTexture tex = ctx.device.Picture(sprite, pw, ph);
     UvRect uv;
     if (flipX) std::swap(uv.u0, uv.u1);
     if (flipY) std::swap(uv.v0, uv.v1);
-    ctx.device.DrawTexturedQuad(tex.id, q, uv, color);
+    ctx.device.DrawPicture(sprite, q, uv, color);
+}
+
+void RenderDevice::DrawPicture(std::string_view name, const Quad& q, UvRect uv, Color tint) {
+    const int pw = static_cast<int>(std::ceil(Vec2::Distance(q[0], q[1])));
+    const int ph = static_cast<int>(std::ceil(Vec2::Distance(q[0], q[3])));
+    if (pw <= 0 || ph <= 0) return;
+    const PictureTexture tex = Picture(name, pw, ph);
+    DrawTexturedQuad(tex.id, q, uv, tint);
 }
 
 }  // namespace mirlobo

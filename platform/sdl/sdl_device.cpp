@@ -92,6 +92,39 @@ void SdlRenderDevice::DrawTexturedQuad(TextureId texture, const Quad& corners, U
     ++quads_;
 }
 
+// SDL's software renderer fills a turned quad pixel by pixel from the nearest texel: the
+// outlines of turned pictures come out ragged, and quarter-turned strips land a pixel off
+// their neighbours. There a turned picture is drawn upright, from a raster of the turned art
+// (0.5 degree steps) over the quad's bounding box, which is snapped to whole pixels like
+// every upright quad.
+void SdlRenderDevice::DrawPicture(std::string_view name, const Quad& q, UvRect uv, Color tint) {
+    const Vec2 e = q[1] - q[0], f = q[3] - q[0];
+    const float w = e.magnitude(), h = f.magnitude();
+    const bool rectangle = w > 0 && h > 0 && std::fabs(e.x * f.x + e.y * f.y) <= 0.01f * w * h;
+    const bool mirrored = e.x * f.y - e.y * f.x < 0;
+    if (!software_ || !rectangle || mirrored || uv != UvRect{}) {
+        RenderDevice::DrawPicture(name, q, uv, tint);
+        return;
+    }
+    float degrees = std::round(std::atan2(e.y, e.x) * Mathf::Rad2Deg * 2) / 2;
+    if (degrees < 0) degrees += 360;
+    if (degrees == 0 || degrees == 360) {
+        RenderDevice::DrawPicture(name, q, uv, tint);
+        return;
+    }
+    const int pw = static_cast<int>(std::ceil(w)), ph = static_cast<int>(std::ceil(h));
+    const PictureTexture tex = svg_->GetTurned(name, pw, ph, degrees);
+    if (!tex.id) return;
+    // The raster was made for the rounded-up size; its box is scaled back to the quad's.
+    const float kx = w / static_cast<float>(SvgCache::RoundUp(pw));
+    const float ky = h / static_cast<float>(SvgCache::RoundUp(ph));
+    const bool quarter = std::fmod(degrees, 180.f) != 0 && std::fmod(degrees, 90.f) == 0;
+    const float bw = static_cast<float>(tex.width) * (quarter ? ky : kx);
+    const float bh = static_cast<float>(tex.height) * (quarter ? kx : ky);
+    const Vec2 c = (q[0] + q[2]) * 0.5f;
+    DrawTexturedQuad(tex.id, RectQuad({c.x - bw / 2, c.y - bh / 2, bw, bh}), UvRect{}, tint);
+}
+
 void SdlRenderDevice::DrawSolidQuad(const Quad& corners, Color color) {
     const Quad q = software_ ? Snap(corners) : corners;
     const SDL_Color c = ToSdl(color);

@@ -26,6 +26,7 @@ class SdlRenderDevice : public RenderDevice {
     PictureTexture Picture(std::string_view name, int widthPx, int heightPx) override;
     TextTexture Text(std::string_view utf8, const TextStyle& style) override;
     void DrawTexturedQuad(TextureId texture, const Quad& corners, UvRect uv, Color tint) override;
+    void DrawPicture(std::string_view name, const Quad& corners, UvRect uv, Color tint) override;
     void DrawSolidQuad(const Quad& corners, Color color) override;
     void SetClipRect(std::optional<Rect> rect) override;
 

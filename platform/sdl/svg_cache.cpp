@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/io/resources.h"
@@ -45,6 +46,107 @@ std::optional<float> Length(std::string_view v) {
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
     if (ec != std::errc() || p != v.data() + v.size() || !(f > 0)) return std::nullopt;
     return f;
+}
+// The SVG with its root element set to draw exactly w x h pixels: its own width, height
+// and aspect handling are replaced (the viewBox, added from the natural size when absent,
+// is stretched over the whole raster). Drawn at its aspect ratio, a picture asked for at a
+// rounded-up size filled only part of the raster, and the strip left transparent moved
+// and shrank the art inside the drawn quad, so pieces that meet did not line up.
+std::string StretchedSvg(std::string_view svg, Vec2 natural, int w, int h) {
+    const size_t start = svg.find("<svg");
+    const size_t end = start == std::string_view::npos ? start : svg.find('>', start);
+    if (end == std::string_view::npos) return std::string(svg);
+    std::string tag(svg.substr(start, end - start));
+    const bool selfClosing = !tag.empty() && tag.back() == '/';
+    if (selfClosing) tag.pop_back();
+    const bool hasViewBox = !Attr(tag, "viewBox").empty();
+    for (std::string_view name : {"width", "height", "preserveAspectRatio"}) {
+        const std::string_view v = Attr(tag, name);
+        if (v.empty()) continue;
+        // Remove ` name="value"` (the value view points into `tag`).
+        const size_t valueAt = static_cast<size_t>(v.data() - tag.data());
+        size_t from = tag.rfind(name, valueAt);
+        while (from > 0 && (tag[from - 1] == ' ' || tag[from - 1] == '\n' || tag[from - 1] == '\t' ||
+                            tag[from - 1] == '\r'))
+            --from;
+        tag.erase(from, valueAt + v.size() + 1 - from);
+    }
+    tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" preserveAspectRatio=\"none\"";
+    if (!hasViewBox)
+        tag += " viewBox=\"0 0 " + std::to_string(natural.x) + " " + std::to_string(natural.y) + "\"";
+    if (selfClosing) tag += '/';
+    std::string out(svg.substr(0, start));
+    out += tag;
+    out += svg.substr(end);
+    return out;
+}
+// The art of `svg` (drawn over w x h pixels) turned clockwise by `degrees` about its centre,
+// in a picture of its bounding box.
+std::string TurnedSvg(std::string_view svg, Vec2 natural, int w, int h, float degrees, int bw, int bh) {
+    const size_t start = svg.find("<svg");
+    const size_t end = start == std::string_view::npos ? start : svg.find('>', start);
+    const size_t close = svg.rfind("</svg>");
+    if (end == std::string_view::npos || close == std::string_view::npos || close < end)
+        return std::string(svg);
+    const std::string_view tag = svg.substr(start, end - start);
+    float vb[4] = {0, 0, natural.x, natural.y};
+    std::string_view v = Attr(tag, "viewBox");
+    for (int k = 0; k < 4 && !v.empty(); ++k) {
+        while (!v.empty() && (v.front() == ' ' || v.front() == ',')) v.remove_prefix(1);
+        float x = 0;
+        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), x);
+        if (ec != std::errc()) break;
+        vb[k] = x;
+        v.remove_prefix(static_cast<size_t>(p - v.data()));
+    }
+    if (!(vb[2] > 0) || !(vb[3] > 0)) vb[2] = natural.x, vb[3] = natural.y;
+    auto num = [](float f) { return std::to_string(f); };
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(bw) +
+                      "\" height=\"" + std::to_string(bh) + "\" viewBox=\"0 0 " + std::to_string(bw) + " " +
+                      std::to_string(bh) + "\"><g transform=\"translate(" + num(bw * 0.5f) + " " +
+                      num(bh * 0.5f) + ") rotate(" + num(degrees) + ") translate(" + num(-w * 0.5f) + " " +
+                      num(-h * 0.5f) + ") scale(" + num(static_cast<float>(w) / vb[2]) + " " +
+                      num(static_cast<float>(h) / vb[3]) + ") translate(" + num(-vb[0]) + " " + num(-vb[1]) +
+                      ")\">";
+    out += svg.substr(end + 1, close - end - 1);
+    out += "</g></svg>";
+    return out;
+}
+
+// The surface turned clockwise by quarter turns (1, 2 or 3); the pixels are moved, not
+// resampled. Frees the source.
+SDL_Surface* TurnQuarters(SDL_Surface* src, int quarters) {
+    if (!src || quarters % 4 == 0) return src;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(src);
+    if (!s) return nullptr;
+    const int w = s->w, h = s->h;
+    const bool odd = quarters % 2 != 0;
+    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, odd ? h : w, odd ? w : h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!d) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int dx = x, dy = y;
+            switch (quarters % 4) {
+                case 1:
+                    dx = h - 1 - y, dy = x;
+                    break;
+                case 2:
+                    dx = w - 1 - x, dy = h - 1 - y;
+                    break;
+                default:
+                    dx = y, dy = w - 1 - x;
+                    break;
+            }
+            std::memcpy(static_cast<uint8_t*>(d->pixels) + dy * d->pitch + dx * 4,
+                        static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
+        }
+    SDL_FreeSurface(s);
+    return d;
 }
 }  // namespace
 
@@ -159,7 +261,7 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h) {
             Log::Error("missing picture {}", Resources::AssetPath("sprites/" + n + ".svg").string());
         return Placeholder();
     }
-    const std::string& text = svgText_[n];
+    const std::string text = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh);
     if (rw * rh >= kBackgroundArea) {
         CollectFinished(false);
         if (auto it = map_.find(key); it != map_.end()) return it->second->tex;
@@ -182,6 +284,40 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h) {
     SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
     if (ops) SDL_RWclose(ops);
+    return Insert(key, s);
+}
+
+PictureTexture SvgCache::GetTurned(std::string_view name, int w, int h, float degrees) {
+    float turn = std::fmod(degrees, 360.f);
+    if (turn < 0) turn += 360;
+    if (turn == 0) return Get(name, w, h);
+    const int rw = RoundUp(w), rh = RoundUp(h);
+    std::string key = std::string(name) + '@' + std::to_string(rw) + 'x' + std::to_string(rh) + 'r' +
+                      std::to_string(static_cast<int>(std::lround(turn * 2)));
+    if (auto it = map_.find(key); it != map_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        it->second->lastFrame = frame_;
+        return it->second->tex;
+    }
+    const std::string n(name);
+    const auto natural = NaturalSize(n);
+    if (!natural) return Get(name, w, h);  // the placeholder, reported once
+    SDL_Surface* s = nullptr;
+    if (std::fmod(turn, 90.f) == 0) {
+        const std::string text = StretchedSvg(svgText_[n], *natural, rw, rh);
+        SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        s = TurnQuarters(ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr, static_cast<int>(turn / 90));
+        if (ops) SDL_RWclose(ops);
+    } else {
+        const float a = turn * Mathf::Deg2Rad;
+        const float c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+        const int bw = std::min(kMaxSide, static_cast<int>(std::ceil(rw * c + rh * sn)));
+        const int bh = std::min(kMaxSide, static_cast<int>(std::ceil(rw * sn + rh * c)));
+        const std::string text = TurnedSvg(svgText_[n], *natural, rw, rh, turn, bw, bh);
+        SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        s = ops ? IMG_LoadSizedSVG_RW(ops, bw, bh) : nullptr;
+        if (ops) SDL_RWclose(ops);
+    }
     return Insert(key, s);
 }
 

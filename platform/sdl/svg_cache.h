@@ -35,6 +35,10 @@ class SvgCache {
     // waits for them: until one is ready the picture at its last size is given, or
     // nothing (id 0) the first time.
     PictureTexture Get(std::string_view name, int w, int h);
+    // The picture for about w x h pixels turned clockwise by `degrees` (a multiple of 0.5),
+    // drawn into its upright bounding box: quarter turns move the pixels of the upright
+    // raster, other angles rasterize the turned art, so its edges stay smooth.
+    PictureTexture GetTurned(std::string_view name, int w, int h, float degrees);
     // Waits for every raster being made in the background (tests, screenshots).
     void Finish();
     static constexpr int kBackgroundArea = 400 * 400;

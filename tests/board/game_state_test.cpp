@@ -204,8 +204,10 @@ TEST_F(GameStateTest, BrokenLevelIsNotPlayedAndTheErrorIsShown) {
     GameObject* shown = panel->FindChild("Panel");
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->activeSelf());
+    // The file on a line of its own, then the line and the problem.
+    EXPECT_EQ(shown->FindChild("Box/File")->GetComponent<Text>()->text, "Levels/7");
     auto* text = shown->FindChild("Box/Message")->GetComponent<Text>();
-    EXPECT_NE(text->text.find("Levels/7: line 4"), std::string::npos) << text->text;
+    EXPECT_NE(text->text.find("Line 4: "), std::string::npos) << text->text;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/headless/headless.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_device.h"
@@ -46,6 +47,48 @@ TEST(GalleryTest, RendersEveryPictureHeadlessToAPng) {
     runner.Step(2);
     EXPECT_FALSE(g->lastSound().empty());
     EXPECT_EQ(runner.audio().effects.size(), 1u);
+    RenderSystem::SetDevice(nullptr);
+}
+
+// The key help has a band of its own: at the first and at the last scroll position no
+// picture tile shows in the band, and scrolling brings the last row fully above it.
+TEST(GalleryTest, KeyHelpIsClearOfThePicturesAndEveryPictureCanBeScrolledIntoView) {
+    Engine engine;
+    HeadlessRunner runner(engine, 540, 960);
+    OffscreenTarget target(540, 960);
+    ASSERT_TRUE(target.ok());
+    RenderSystem::SetDevice(&target.device());
+    RenderSystem::Install(engine);
+    Gallery* g = Gallery::Build();
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    // Tile floors are light lilac; the help is white on its band, the gaps between tiles dark.
+    auto tilePixelsInBand = [&] {
+        target.device().pictures().Finish();
+        RenderSystem::RenderFrame();
+        const float ppu = 960.f / (2 * cam->orthographicSize);
+        const int bandTop = 960 - static_cast<int>(Gallery::kHelpBand * ppu) + 2;
+        int tile = 0, all = 0;
+        for (int y = bandTop; y < 960; ++y)
+            for (int x = 0; x < 540; ++x, ++all) {
+                const SDL_Color c = target.PixelAt(x, y);
+                if (c.r >= 200 && c.g >= 185 && c.b >= 220 && c.b >= c.r + 4) ++tile;
+            }
+        return static_cast<float>(tile) / static_cast<float>(all);
+    };
+    runner.Step(2);
+    EXPECT_LT(tilePixelsInBand(), 0.01f) << "first screen";
+    const GameObject* last = g->gameObject()->children().back().get();
+    const float lastBottom = last->transform().position().y - Gallery::kCell / 2;
+    for (int k = 0; k < 10; ++k) {
+        runner.KeyPress(KeyCode::PageDown);
+        runner.Step(1);
+    }
+    EXPECT_LT(tilePixelsInBand(), 0.01f) << "last screen";
+    EXPECT_GE(lastBottom, g->helpBandTop() - 1e-3f) << "the last row is above the help";
+    EXPECT_LE(last->transform().position().y + Gallery::kCell / 2,
+              cam->transform().position().y + cam->orthographicSize + 1e-3f)
+        << "and inside the view";
     RenderSystem::SetDevice(nullptr);
 }
 

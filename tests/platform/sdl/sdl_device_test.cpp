@@ -41,6 +41,10 @@ class SdlDeviceTest : public ::testing::Test {
         Write(
             "boxonly",
             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 240 60"><rect width="240" height="60" fill="#fff"/></svg>)");
+        // A strip whose band is drawn 2 px in from one side, 24 x 80 like the board's frame.
+        Write(
+            "strip",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="80" viewBox="0 0 24 80"><rect x="2" width="20" height="80" fill="#ff0000"/><rect x="2" width="4" height="80" fill="#0000ff"/></svg>)");
         Resources::SetAssetRoot(root);
         auto* camGo = GameObject::Create("cam");
         camGo->tag = "MainCamera";
@@ -100,6 +104,59 @@ TEST_F(SdlDeviceTest, TilesSharingAFractionalEdgeLeaveNoGap) {
         dev.DrawSolidQuad(RectQuad({10 + i * 47.3f, 10.4f, 47.3f, 47.3f}), Color::white());
     dev.EndFrame();
     for (int x = 12; x < 190; ++x) EXPECT_TRUE(Near(target.PixelAt(x, 30), 255, 255, 255, 1)) << "x " << x;
+}
+
+// The hint wobble and the chain's rocking turn pieces by a few degrees: the edges of a
+// turned picture are smoothed like upright art, not stepped texel by texel.
+TEST_F(SdlDeviceTest, ATurnedPictureKeepsSmoothEdges) {
+    camera->backgroundColor = {1, 1, 1, 1};
+    auto* s = Sprite("red");  // opaque to its border, so only the drawing can smooth its edge
+    s->transform().localPosition = {0.013f, -0.021f, 0};
+    for (float turn : {-12.f, 7.f, 10.f, 33.f}) {
+        s->transform().localRotation = turn;
+        RenderSystem::RenderFrame();
+        int blended = 0;  // pixels between red and white: partly covered by the square
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const SDL_Color c = target.PixelAt(x, y);
+                if (c.r > 200 && c.g > 40 && c.g < 215 && std::abs(c.g - c.b) < 30) ++blended;
+            }
+        // The four edges are about 400 pixels long; most pixels they cross are partly covered.
+        EXPECT_GT(blended, 200) << "turned " << turn << " degrees";
+    }
+}
+
+// Frame strips meet end to end at quarter turns: the pieces line up to the pixel at
+// fractional positions, with no seam between them.
+TEST_F(SdlDeviceTest, QuarterTurnedStripsMeetWithoutSeamsOrSteps) {
+    camera->backgroundColor = {1, 1, 1, 1};
+    // Two strips lying across the output (turned 90 and 270 degrees, so the blue band is on
+    // opposite sides unless the art is placed exactly), end to end at x = 100.3.
+    for (float scale : {0.93f, 1.f, 1.37f}) {
+        const float len = 0.8f * scale;
+        auto* a = Sprite("strip");
+        auto* b = Sprite("strip");
+        a->transform().localScale = b->transform().localScale = {scale, scale, 1};
+        a->transform().localRotation = 90;
+        b->transform().localRotation = 270;
+        a->transform().localPosition = {0.003f - len / 2, 0.0037f, 0};
+        b->transform().localPosition = {0.003f + len / 2, 0.0037f, 0};
+        RenderSystem::RenderFrame();
+        auto run = [&](int x) {  // the rows of red-or-blue in column x
+            std::pair<int, int> r{-1, -1};
+            for (int y = 60; y < 140; ++y) {
+                const SDL_Color c = target.PixelAt(x, y);
+                if (c.g < 128 && (c.r > 128 || c.b > 128)) r = {r.first < 0 ? y : r.first, y};
+            }
+            return r;
+        };
+        const auto reference = run(100 - 20);
+        ASSERT_GE(reference.first, 0);
+        for (int x = 100 - static_cast<int>(len * 90); x < 100 + static_cast<int>(len * 90); ++x)
+            EXPECT_EQ(run(x), reference) << "scale " << scale << " column " << x;
+        engine.DestroyNow(a->gameObject());
+        engine.DestroyNow(b->gameObject());
+    }
 }
 
 TEST_F(SdlDeviceTest, RasterCacheHitsOnSteadyFramesAndFollowsSizeChanges) {

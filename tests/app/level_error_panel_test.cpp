@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/scenes.h"
+#include "match/level_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/headless/headless.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/ui/graphic.h"
+
+using namespace mirlobo;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game started on a level file from the command line, as a player starts it.
+class LevelErrorPanelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Settings::Use(std::make_unique<MemoryBackend>());
+        Resources::ClearOverrides();
+        Random::InitState(5);
+        dir = fs::temp_directory_path() / ("mirlobo_level_error_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        Resources::ClearOverrides();
+        fs::remove_all(dir);
+    }
+    int Start(const fs::path& level) {
+        SceneRequest r;
+        r.headless = true;
+        r.level = level.string();
+        const int status = StartScenes(engine, r);
+        runner.RunFor(1);
+        return status;
+    }
+    // Everything the shown error screen says, line by line.
+    std::string Shown() const {
+        GameObject* root = GameObject::Find("LevelError");
+        if (!root) return "";
+        std::string all;
+        for (Text* t : root->GetComponentsInChildren<Text>()) all += t->text + "\n";
+        return all;
+    }
+    bool HudShown() const {
+        LevelManager* lm = LevelManager::i();
+        return lm && lm->Level && lm->Level->activeInHierarchy();
+    }
+
+    fs::path dir;
+    Engine engine;
+    HeadlessRunner runner{engine};
+};
+
+TEST_F(LevelErrorPanelTest, ABrokenFileIsNamedByItsPathWithTheLineAndNoHudBehind) {
+    const fs::path file = dir / "broken.txt";
+    std::ofstream(file) << "MODE 0\nSIZE 7/8\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n11 1x 11\n";
+    ASSERT_EQ(Start(file), -1);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find(file.string()), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Levels/"), std::string::npos)
+        << "the reserved level number is not the player's file";
+    EXPECT_NE(shown.find("Line 6: cell token \"1x\" needs two digits"), std::string::npos) << shown;
+    EXPECT_FALSE(HudShown()) << "no level is played, so its counters are not shown";
+}
+
+TEST_F(LevelErrorPanelTest, AMissingFileOpensTheSameScreen) {
+    const fs::path file = dir / "no_such_level.txt";
+    ASSERT_EQ(Start(file), -1) << "the game opens and shows why instead of closing";
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find(file.string()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The file cannot be read."), std::string::npos) << shown;
+    EXPECT_FALSE(HudShown());
+}
+
+TEST_F(LevelErrorPanelTest, ALevelNumberBelowOneIsStillRefusedAtOnce) {
+    SceneRequest r;
+    r.headless = true;
+    r.level = "0";
+    EXPECT_EQ(StartScenes(engine, r), 2);
+}
+
+}  // namespace
