@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,11 @@ struct Size {
     int w, h;
 };
 class BoardFrameTest : public ::testing::TestWithParam<Size> {};
+
+// The brown of the band's outer rim (anti-aliased pixels against the background fall outside it).
+bool Rim(SDL_Color c) {
+    return std::abs(c.r - 168) < 40 && std::abs(c.g - 96) < 40 && std::abs(c.b - 42) < 40;
+}
 
 bool Gold(SDL_Color c) {  // the band's gold, its light line and its brown rims
     return c.r > 150 && c.r >= c.g && c.g - c.b > 20;
@@ -51,12 +58,23 @@ TEST_P(BoardFrameTest, SidesAreOneBandWithoutSeamsOrSteps) {
 
     const int midY = size.h / 2;
     for (int side : {0, 1}) {
-        // The band's outer edge and width at the middle of the side.
+        // The band's outer edge at the middle of the side: its brown outer rim, the first one
+        // seen from the window's edge that has the band's gold inside it. The anti-aliased pixel
+        // just outside the rim takes its colour from the background, so the rim is the edge.
+        auto at = [&](int k, int y) { return target.PixelAt(side == 0 ? k : size.w - 1 - k, y); };
+        auto isGold = [&](int k, int y) { return Gold(at(k, y)); };
+        int middleEdge = -1;
+        for (int k = 0; k < size.w / 4 && middleEdge < 0; ++k) {
+            int run = 0;
+            while (run < 6 && isGold(k + 1 + run, midY)) ++run;
+            if (Rim(at(k, midY)) && run == 6) middleEdge = k;
+        }
+        ASSERT_GE(middleEdge, 0) << "no frame at the middle of side " << side;
+        // Elsewhere the rim is looked for near that column only, so the background's flowers
+        // further out do not count; a seam or a step moves it or leaves no rim there.
         auto outer = [&](int y) {
-            for (int k = 0; k < size.w / 4; ++k) {
-                const int x = side == 0 ? k : size.w - 1 - k;
-                if (Gold(target.PixelAt(x, y))) return k;
-            }
+            for (int k = std::max(0, middleEdge - 4); k <= middleEdge + 4; ++k)
+                if (Rim(at(k, y))) return k;
             return -1;
         };
         const int edge = outer(midY);
