@@ -36,6 +36,16 @@ TEST(LintProgram, BrokenLevelFailsWithFileAndLine) {
         << r.out;
 }
 
+TEST(LintProgram, NumberBeyondWhatTheGameHoldsFailsWithFileAndLine) {
+    const LintRun r = Lint(kLevels + "goal_count_overflow.txt");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(kLevels +
+                         "goal_count_overflow.txt:6: error: COLLECT COUNT: goal count 2147483647 is out of "
+                         "range (0 to 9999)\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(LintProgram, WorkedExamplePassesWithItsWarning) {
     const LintRun r = Lint(kLevels + "worked_example.txt");
     EXPECT_EQ(r.status, 0) << r.out;
