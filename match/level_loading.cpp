@@ -35,10 +35,15 @@ bool LevelManager::ProcessGameDataFromString(std::string_view mapText, std::stri
 bool LevelManager::LoadDataFromLocal(int n) {
     levelLoaded = false;
     const std::string resource = LevelResource(n);
-    std::optional<std::string> text = Resources::LoadText(resource);
-    if (!text) text = Resources::LoadText(resource);  // one more attempt
+    std::string why;
+    std::optional<std::string> text = Resources::LoadText(resource, &why);
+    if (!text) text = Resources::LoadText(resource, &why);  // one more attempt
     if (!text) {
-        lastLevelError = LevelError{resource, 0, "level not found"};
+        // A resource that is there but is no level text (a directory, a device, a file of
+        // megabytes) is named with what is wrong with it rather than played as an empty text.
+        const bool missing = why == "no such file" || why == "no such text";
+        lastLevelError = LevelError{resource, 0,
+                                    missing ? "level not found" : "cannot read the level text: " + why};
         Log::Error("{}", lastLevelError->ToString());
         return false;
     }

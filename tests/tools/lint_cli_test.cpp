@@ -61,6 +61,17 @@ TEST(LintProgram, OneBadFileFailsTheRun) {
     EXPECT_NE(r.out.find("no_such_level.txt: error: cannot read the file"), std::string::npos) << r.out;
 }
 
+TEST(LintProgram, WhatIsNotARegularFileIsRefusedUnread) {
+    // A folder used to pass as an empty level; /dev/zero ran the checker out of memory.
+    const LintRun r = Lint(kLevels + "assets /dev/zero");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(kLevels + "assets: error: cannot read the file (a directory, not a regular file)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("/dev/zero: error: cannot read the file (not a regular file)\n"), std::string::npos)
+        << r.out;
+}
+
 TEST(LintProgram, NoArgumentsPrintsUsage) {
     const LintRun r = Lint("");
     EXPECT_EQ(r.status, 2);
