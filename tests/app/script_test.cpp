@@ -257,6 +257,7 @@ TEST(ScriptProgramTest, CommandLineRefusesWhatItCannotUse) {
         {"--script " + fixtures + "/scripts",
          "--script: " + fixtures + "/scripts: a directory, not a regular file"},
         {"--script /dev/zero", "--script: /dev/zero: not a regular file"},
+        {"--script - < /dev/zero", "line 1: longer than 65536 bytes"},
         {"--after 3601", "--after: \"3601\" is not a number of seconds from 0 to 3600"},
         {"--after nan", "--after: \"nan\" is not a number of seconds"},
     };
