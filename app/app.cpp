@@ -176,10 +176,15 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
             if (engine.frame() == 1) Log::Debug("start-up: first frame drawn after {:.0f} ms", SinceStart());
             if (o.screenshot && !shotTaken && Time::realtimeSinceStartup() >= o.screenshotAfter) {
                 shotTaken = true;
-                if (!SavePng(window.renderer(), *o.screenshot))
+                if (!SavePng(window.renderer(), *o.screenshot)) {
                     status = 1;
-                else
+                } else {
                     Log::Info("screenshot written to {}", *o.screenshot);
+                    status = 0;
+                }
+                // The picture is what the run was for: it ends here, so a shell script that
+                // asks for one gets its status instead of a window that stays open.
+                engine.RequestQuit();
             }
             if (driver.finished()) engine.RequestQuit();
         });

@@ -2,10 +2,15 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
+
+#include "platform/io/resources.h"
 
 namespace mirlobo {
 
 namespace {
+constexpr float kMaxAfter = 3600;
+
 bool ParseSize(const std::string& s, int& w, int& h) {
     const auto x = s.find('x');
     if (x == std::string::npos) return false;
@@ -13,6 +18,20 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     auto b = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
     return a.ec == std::errc{} && a.ptr == s.data() + x && b.ec == std::errc{} &&
            b.ptr == s.data() + s.size() && w >= 90 && h >= 160 && w <= 16384 && h <= 16384;
+}
+bool IsNumber(const std::string& s) {
+    int n = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), n);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+// A file named on the command line must be a regular file of text size: a directory would
+// read as an empty level, /dev/zero would never end.
+bool TextFileOk(const std::string& option, const std::string& path, std::string& error) {
+    std::string why;
+    if (Resources::CheckFile(path, Resources::kMaxTextBytes, &why)) return true;
+    error = option + ": " + path + ": " + why;
+    return false;
 }
 }  // namespace
 
@@ -28,8 +47,8 @@ std::string UsageText() {
   --record FILE          write what is played (each frame's length, every touch and key) as a
                          script that replays it headless with the same seed
   --gallery              show every picture of the game (keys play every sound)
-  --screenshot FILE      write a PNG of the window ...
-  --after SECONDS        ... after this many seconds (default 1)
+  --screenshot FILE      write a PNG of the window, then exit ...
+  --after SECONDS        ... after this many seconds (default 1, at most 3600)
   --print-level N|PATH   load a level and print its board, then exit
   --data-dir DIR         where save data lives (default $XDG_DATA_HOME/mirlobo or ~/.local/share/mirlobo)
   --assets DIR           the game's assets folder
@@ -79,6 +98,7 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--script") {
             auto v = value("a file (or - for standard input)");
             if (!v) return std::nullopt;
+            if (*v != "-" && !TextFileOk(a, *v, error)) return std::nullopt;
             o.script = *v;
         } else if (a == "--record") {
             auto v = value("a file to write the script to");
@@ -87,11 +107,16 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--level") {
             auto v = value("a level number or path");
             if (!v) return std::nullopt;
+            // A path that does not exist is left to the level's error screen, which names it; one
+            // that exists but is no text file (a folder, a device, megabytes) is refused here.
+            std::error_code ec;
+            if (!IsNumber(*v) && std::filesystem::exists(*v, ec) && !TextFileOk(a, *v, error))
+                return std::nullopt;
             o.level = *v;
         } else if (a == "--print-level") {
             auto v = value("a level number or path");
             if (!v) return std::nullopt;
-            o.printLevel = *v;
+            o.printLevel = *v;  // PrintLevel tells a number from a path and reads it
         } else if (a == "--screenshot") {
             auto v = value("a PNG file name");
             if (!v) return std::nullopt;
@@ -101,8 +126,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!v) return std::nullopt;
             char* end = nullptr;
             o.screenshotAfter = std::strtof(v->c_str(), &end);
-            if (!end || *end || o.screenshotAfter < 0) {
-                error = "--after: \"" + *v + "\" is not a number of seconds";
+            // At most an hour, as a script's wait; "nan" is not a number of seconds either.
+            if (v->empty() || !end || *end || !(o.screenshotAfter >= 0 && o.screenshotAfter <= kMaxAfter)) {
+                error = "--after: \"" + *v + "\" is not a number of seconds from 0 to 3600";
                 return std::nullopt;
             }
         } else if (a == "--data-dir") {

@@ -32,6 +32,30 @@ bool IsLevelNumber(const std::string& s) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
+// The longest script line; a longer one (standard input fed from /dev/zero) would be read
+// until memory runs out.
+constexpr size_t kMaxScriptLine = 64 * 1024;
+
+// One line of a script without its line feed; false at the end of the input, and false with
+// tooLong set for a line longer than kMaxScriptLine (reading stops there).
+bool ReadScriptLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        if (c == '\n') return true;
+        if (line.size() >= kMaxScriptLine) {
+            tooLong = true;
+            return false;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return !line.empty();
+}
+
+std::string TooLong(int number) {
+    return "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxScriptLine) + " bytes";
+}
+
 }  // namespace
 
 int StartScenes(Engine& engine, const SceneRequest& request) {
@@ -130,7 +154,12 @@ int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& r
     while (!script.finished()) {
         if (script.idle()) {
             std::string line;
-            if (ended || !std::getline(*in, line)) {
+            bool tooLong = false;
+            if (ended || !ReadScriptLine(*in, line, tooLong)) {
+                if (tooLong) {
+                    std::cerr << TooLong(number + 1) << std::endl;
+                    return 2;
+                }
                 ended = true;
                 script.Finish();
                 break;
@@ -149,6 +178,7 @@ struct SceneDriver::Lines {
     std::mutex mutex;
     std::deque<std::string> lines;
     bool ended = false;
+    bool tooLong = false;  // reading ended at a line longer than kMaxScriptLine
     std::thread reader;
     std::ifstream file;
     ~Lines() {
@@ -165,11 +195,14 @@ SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(
     Lines* l = lines_.get();
     if (*request.script == "-") {
         l->reader = std::thread([l] {
-            for (std::string line; std::getline(std::cin, line);) {
+            std::string line;
+            bool tooLong = false;
+            while (ReadScriptLine(std::cin, line, tooLong)) {
                 std::lock_guard<std::mutex> lock(l->mutex);
                 l->lines.push_back(line);
             }
             std::lock_guard<std::mutex> lock(l->mutex);
+            l->tooLong = tooLong;
             l->ended = true;
         });
     } else {
@@ -180,7 +213,10 @@ SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(
             status_ = 2;
             return;
         }
-        for (std::string line; std::getline(f, line);) l->lines.push_back(line);
+        std::string line;
+        bool tooLong = false;
+        while (ReadScriptLine(f, line, tooLong)) l->lines.push_back(line);
+        l->tooLong = tooLong;
         l->ended = true;
     }
 }
@@ -204,7 +240,15 @@ void SceneDriver::BeforeFrame() {
             script_->BeforeFrame();
             advanced = true;
         }
-        if (lines_->ended && lines_->lines.empty() && script_->idle()) script_->Finish();
+        if (lines_->ended && lines_->lines.empty() && script_->idle()) {
+            if (lines_->tooLong) {
+                std::cerr << TooLong(number_ + 1) << std::endl;
+                finished_ = true;
+                status_ = 2;
+                return;
+            }
+            script_->Finish();
+        }
     }
     if (!advanced) script_->BeforeFrame();
     if (script_->finished()) {

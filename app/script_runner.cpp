@@ -7,6 +7,7 @@
 
 #include "app/recorder.h"
 #include "app/state_dump.h"
+#include "board/level_data.h"
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
@@ -26,6 +27,13 @@ namespace {
 constexpr int kCustomLevel = 9999;
 constexpr float kSettleLimit = 120;  // seconds of game time
 constexpr float kLevelLimit = 60;    // seconds to reach Playing
+// The largest numbers a script line may give: a wait of an hour of game time (more would run
+// for minutes of real time), cells on a board of the largest size, bomb timers as a level
+// gives them, and ingredient indices far beyond any catalogue.
+constexpr float kMaxWait = 3600;
+constexpr int kMaxCell = kMaxBoardSide - 1;
+constexpr int kMaxIngredientIndex = 99;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::vector<std::string> Split(const std::string& s) {
     std::istringstream in(s);
@@ -39,11 +47,14 @@ bool ParseInt(const std::string& s, int& v) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
+// A cell written C,R with column and row 0 to kMaxCell (a larger one would not fit the float
+// a cell is carried in, and no board has it).
 bool ParseCell(const std::string& s, Vec2& cell) {
     const auto comma = s.find(',');
     if (comma == std::string::npos) return false;
     int c = 0, r = 0;
     if (!ParseInt(s.substr(0, comma), c) || !ParseInt(s.substr(comma + 1), r)) return false;
+    if (c < 0 || c > kMaxCell || r < 0 || r > kMaxCell) return false;
     cell = {static_cast<float>(c), static_cast<float>(r)};
     return true;
 }
@@ -63,7 +74,7 @@ bool ParseSeconds(const std::string& s, float& v) {
     try {
         size_t used = 0;
         v = std::stof(s, &used);
-        return used == s.size() && v >= 0 && v < 1e6f;
+        return used == s.size() && v >= 0 && v <= kMaxWait;
     } catch (...) {
         return false;
     }
@@ -111,9 +122,10 @@ std::optional<int> ChooseLevel(const std::string& which, std::string& error) {
         }
         return n;
     }
-    auto text = Resources::ReadFile(which);
+    std::string why;
+    auto text = Resources::ReadFile(which, &why, Resources::kMaxTextBytes);
     if (!text) {
-        error = which + ": cannot read the level text";
+        error = which + ": cannot read the level text (" + why + ")";
         return std::nullopt;
     }
     Resources::OverrideText(LevelManager::LevelResource(kCustomLevel), *text, which);
@@ -148,7 +160,8 @@ struct ScriptLine {
         for (size_t k = first; k < words.size(); ++k) {
             Vec2 cell;
             if (!ParseCell(words[k], cell)) {
-                error = "\"" + words[k] + "\" is not a cell written C,R";
+                error = "\"" + words[k] + "\" is not a cell written C,R (column and row 0 to " +
+                        std::to_string(kMaxCell) + ")";
                 return false;
             }
             c.cells.push_back(cell);
@@ -209,7 +222,8 @@ bool ParseTouchCommand(ScriptLine& l) {
 // wait and frame: one number of seconds.
 bool ParseSecondsCommand(ScriptLine& l) {
     if (l.words.size() != 2 || !ParseSeconds(l.words[1], l.c.seconds)) {
-        l.error = l.cmd() + " takes a number of seconds";
+        l.error = l.cmd() + " takes a number of seconds from 0 to " +
+                  std::to_string(static_cast<int>(kMaxWait));
         return false;
     }
     return true;
@@ -236,7 +250,8 @@ bool ParseSetCommand(ScriptLine& l) {
     }
     Vec2 cell;
     if (!ParseCell(words[1], cell)) {
-        l.error = "\"" + words[1] + "\" is not a cell written C,R";
+        l.error = "\"" + words[1] + "\" is not a cell written C,R (column and row 0 to " +
+                  std::to_string(kMaxCell) + ")";
         return false;
     }
     c.cells.push_back(cell);
@@ -252,6 +267,14 @@ bool ParseSetCommand(ScriptLine& l) {
             if (colon == std::string::npos || !ParseInt(k.substr(colon + 1), c.kindValue) ||
                 c.kindValue < 0) {
                 l.error = c.kindName + " needs a number: " + c.kindName + ":N";
+                return false;
+            }
+            // A bomb's timer as a level text may give it; an ingredient index that the piece's
+            // colour (1000 + index) holds.
+            const int most = c.kindName == "BOMB" ? kBombTimerBound.hi : kMaxIngredientIndex;
+            if (c.kindValue > most) {
+                l.error = c.kindName + ":" + std::to_string(c.kindValue) + " is more than " +
+                          std::to_string(most);
                 return false;
             }
         } else if (colon != std::string::npos || (c.kindName != "NONE" && c.kindName != "VERTICAL_STRIPPED" &&
@@ -306,7 +329,9 @@ const CommandSyntax kCommands[] = {
 }  // namespace
 
 std::optional<ScriptCommand> ParseScriptLine(const std::string& raw, int number, std::string& error) {
-    std::string line = raw.substr(0, raw.find('#'));
+    // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first command.
+    const size_t skip = number == 1 && raw.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    std::string line = raw.substr(skip, raw.find('#', skip) - skip);
     auto words = Split(line);
     if (words.empty()) return std::nullopt;
     ScriptCommand c;

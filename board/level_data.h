@@ -92,6 +92,25 @@ inline constexpr int kMaxGoalEntries = 6;
 // spreading obstacle on it (a floor digit that builds no obstacle makes a plain cell).
 bool CanHoldPiece(const SquareBlocks& b);
 
+// The range of every other number a level text gives: what the game can hold, count and
+// show. Beyond them a value is refused with its line (a goal count of 2147483647 would
+// overflow the counters that add goals up, a colour count of that size would make the
+// colour choice of every new piece loop for seconds). Values inside a range that still
+// make an odd level (7 colours, a limit of 0, GETSTARS 4) are the level checker's warnings.
+struct LevelBound {
+    int lo, hi;
+};
+inline constexpr LevelBound kModeBound{0, 99};         // goal kind
+inline constexpr LevelBound kLimitKindBound{0, 9};     // 0 moves, 1 seconds
+inline constexpr LevelBound kLimitBound{-9999, 9999};  // moves or seconds; 0 or less ends at once
+inline constexpr LevelBound kColourCountBound{1, 9};   // colours in play
+inline constexpr LevelBound kStarScoreBound{0, 99999999};
+inline constexpr LevelBound kGoalCountBound{0, 9999};  // one goal entry's count
+inline constexpr LevelBound kCageHpBound{0, 99};
+inline constexpr LevelBound kBombsBound{0, 999};     // bombs to collect
+inline constexpr LevelBound kBombTimerBound{0, 99};  // moves a new bomb starts with
+inline constexpr LevelBound kStarGoalBound{0, 9};    // GETSTARS
+
 // The game's ingredient kinds: four, with pictures "ingredient_0" to "ingredient_3".
 std::vector<CollectedIngredients> DefaultIngredientCatalogue();
 

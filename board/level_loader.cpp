@@ -94,7 +94,7 @@ class Parser {
     void Line(int lineNo, std::string_view line) {
         line_ = lineNo;
         if (StartsWith(line, "MODE")) {
-            if (auto v = One(line, "MODE", "MODE")) {
+            if (auto v = One(line, "MODE", "MODE"); v && Within(*v, kModeBound, "MODE: goal")) {
                 d_.target = static_cast<Target>(*v);
                 p_.lines.mode = lineNo;
                 modeRead_ = true;
@@ -102,18 +102,24 @@ class Parser {
         } else if (StartsWith(line, "SIZE ")) {
             Size(line);
         } else if (StartsWith(line, "LIMIT")) {
-            if (auto v = Several(line, "LIMIT", "LIMIT", 2, "two numbers (kind/amount)")) {
+            if (auto v = Several(line, "LIMIT", "LIMIT", 2, "two numbers (kind/amount)");
+                v && Within((*v)[0], kLimitKindBound, "LIMIT: kind") &&
+                Within((*v)[1], kLimitBound, "LIMIT: amount")) {
                 d_.limitType = static_cast<LIMIT>((*v)[0]);
                 d_.Limit = (*v)[1];
                 p_.lines.limit = lineNo;
             }
         } else if (StartsWith(line, "COLOR LIMIT ")) {
-            if (auto v = One(line, "COLOR LIMIT", "COLOR LIMIT")) {
+            if (auto v = One(line, "COLOR LIMIT", "COLOR LIMIT");
+                v && Within(*v, kColourCountBound, "COLOR LIMIT: colour count")) {
                 d_.colorLimit = *v;
                 p_.lines.colorLimit = lineNo;
             }
         } else if (StartsWith(line, "STARS")) {
-            if (auto v = Several(line, "STARS", "STARS", 3, "three numbers (star1/star2/star3)")) {
+            if (auto v = Several(line, "STARS", "STARS", 3, "three numbers (star1/star2/star3)");
+                v && Within((*v)[0], kStarScoreBound, "STARS: score") &&
+                Within((*v)[1], kStarScoreBound, "STARS: score") &&
+                Within((*v)[2], kStarScoreBound, "STARS: score")) {
                 d_.star1 = (*v)[0];
                 d_.star2 = (*v)[1];
                 d_.star3 = (*v)[2];
@@ -124,18 +130,21 @@ class Parser {
         } else if (StartsWith(line, "COLLECT ITEMS ")) {
             CollectItemsLine(line);
         } else if (StartsWith(line, "CAGE ")) {
-            if (auto v = One(line, "CAGE ", "CAGE")) {
+            if (auto v = One(line, "CAGE ", "CAGE"); v && Within(*v, kCageHpBound, "CAGE: hit points")) {
                 d_.cageHP = *v;
                 p_.lines.cage = lineNo;
             }
         } else if (StartsWith(line, "BOMBS ")) {
-            if (auto v = Several(line, "BOMBS ", "BOMBS", 2, "two numbers (bombs/moves)")) {
+            if (auto v = Several(line, "BOMBS ", "BOMBS", 2, "two numbers (bombs/moves)");
+                v && Within((*v)[0], kBombsBound, "BOMBS: bomb count") &&
+                Within((*v)[1], kBombTimerBound, "BOMBS: bomb timer")) {
                 d_.bombsCollect = (*v)[0];
                 d_.bombTimer = (*v)[1];
                 p_.lines.bombs = lineNo;
             }
         } else if (StartsWith(line, "GETSTARS ")) {
-            if (auto v = One(line, "GETSTARS ", "GETSTARS")) {
+            if (auto v = One(line, "GETSTARS ", "GETSTARS");
+                v && Within(*v, kStarGoalBound, "GETSTARS: star")) {
                 d_.starsTargetCount = static_cast<CollectStars>(*v);
                 p_.lines.getStars = lineNo;
             }
@@ -198,6 +207,14 @@ class Parser {
 
     void Error(std::string message) {
         p_.errors.push_back({std::string(resource_), line_, std::move(message)});
+    }
+
+    // A number inside the range the game holds; out of it, an error naming the field.
+    bool Within(int v, LevelBound bound, std::string_view what) {
+        if (v >= bound.lo && v <= bound.hi) return true;
+        Error(std::string(what) + " " + std::to_string(v) + " is out of range (" + std::to_string(bound.lo) +
+              " to " + std::to_string(bound.hi) + ")");
+        return false;
     }
 
     // A value of one number: the whole value text.
@@ -273,6 +290,8 @@ class Parser {
                   " goal entries, at most " + std::to_string(kMaxGoalEntries));
             return;
         }
+        for (int count : *v)
+            if (!Within(count, kGoalCountBound, "COLLECT COUNT: goal count")) return;
         for (size_t k = 0; k < v->size(); ++k) {
             CollectedIngredients entry;
             if (k < catalogue_.size()) {

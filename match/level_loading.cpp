@@ -38,11 +38,17 @@ bool LevelManager::LoadDataFromLocal(int n) {
     // Errors name the file a level text was taken from (a level given by its path is read
     // under a level number of its own), so the player sees which file to mend.
     const std::string origin = Resources::Origin(resource);
-    std::optional<std::string> text = Resources::LoadText(resource);
-    if (!text) text = Resources::LoadText(resource);  // one more attempt
+    std::string why;
+    std::optional<std::string> text = Resources::LoadText(resource, &why);
+    if (!text) text = Resources::LoadText(resource, &why);  // one more attempt
     if (!text) {
+        // A resource that is there but is no level text (a directory, a device, a file of
+        // megabytes) is named with what is wrong with it rather than played as an empty text.
+        const bool missing = why == "no such file" || why == "no such text";
         lastLevelError = LevelError{origin, 0,
-                                    origin == resource ? "level not found" : "the file cannot be read"};
+                                    missing
+                                        ? (origin == resource ? "level not found" : "the file cannot be read")
+                                        : "cannot read the level text: " + why};
         Log::Error("{}", lastLevelError->ToString());
         return false;
     }

@@ -124,9 +124,10 @@ int PrintLevel(const std::string& which) {
     LevelManager* lm = go->AddComponent<LevelManager>();
     std::string title;
     if (IsPath(which)) {
-        const auto text = Resources::ReadFile(which);
+        std::string why;
+        const auto text = Resources::ReadFile(which, &why, Resources::kMaxTextBytes);
         if (!text) {
-            std::fprintf(stderr, "%s: cannot read the file\n", which.c_str());
+            std::fprintf(stderr, "%s: cannot read the file (%s)\n", which.c_str(), why.c_str());
             return 1;
         }
         if (!lm->ProcessGameDataFromString(*text, which)) return 1;  // the loader logged why

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/core/log.h"
 
@@ -59,24 +58,73 @@ GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
     return it->second(parent);
 }
 
-std::optional<std::string> Resources::ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+bool Resources::CheckFile(const std::filesystem::path& p, std::uintmax_t maxBytes, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    std::error_code ec;
+    const auto st = std::filesystem::status(p, ec);
+    if (ec || !std::filesystem::exists(st)) return fail("no such file");
+    // A directory opens as a stream that reads as empty, a device like /dev/zero never ends:
+    // only regular files are texts.
+    if (std::filesystem::is_directory(st)) return fail("a directory, not a regular file");
+    if (!std::filesystem::is_regular_file(st)) return fail("not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(p, ec);
+    if (ec) return fail("its size cannot be read");
+    if (size > maxBytes)
+        return fail(std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed");
+    return true;
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) {
-    if (auto it = Overrides().find(path); it != Overrides().end()) return it->second.text;
+std::optional<std::string> Resources::ReadFile(const std::filesystem::path& p, std::string* why,
+                                               std::uintmax_t maxBytes) {
+    if (!CheckFile(p, maxBytes, why)) return std::nullopt;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        if (why) *why = "it cannot be opened";
+        return std::nullopt;
+    }
+    // At most one byte more than allowed is read, so a file that grew since the check is
+    // still refused without being read whole.
+    std::string text;
+    char buf[16384];
+    while (in) {
+        in.read(buf, sizeof buf);
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > maxBytes) {
+            if (why) *why = "more than the " + std::to_string(maxBytes) + " bytes allowed";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        if (why) *why = "a read error";
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string* why) {
+    if (auto it = Overrides().find(path); it != Overrides().end()) {
+        if (!it->second.text && why) *why = "no such text";
+        return it->second.text;
+    }
     // Paths are relative to the assets folder; a path that climbs out of it is not a resource.
     const std::filesystem::path rel(path);
-    if (rel.is_absolute()) return std::nullopt;
+    auto outside = [&] {
+        if (why) *why = "outside the assets folder";
+        return std::nullopt;
+    };
+    if (rel.is_absolute()) return outside();
     for (auto& part : rel)
-        if (part == "..") return std::nullopt;
-    if (auto t = ReadFile(AssetRoot() / (std::string(path) + ".txt"))) return t;
-    return ReadFile(AssetRoot() / rel);
+        if (part == "..") return outside();
+    const std::filesystem::path withExt = AssetRoot() / (std::string(path) + ".txt");
+    std::error_code ec;
+    // The bare name is tried only when there is nothing at all under the ".txt" name, so the
+    // reason a ".txt" entry was refused (a directory, too large) is the one reported.
+    if (std::filesystem::exists(withExt, ec) || !std::filesystem::exists(AssetRoot() / rel, ec))
+        return ReadFile(withExt, why, kMaxTextBytes);
+    return ReadFile(AssetRoot() / rel, why, kMaxTextBytes);
 }
 
 void Resources::OverrideText(std::string path, std::optional<std::string> text, std::string origin) {

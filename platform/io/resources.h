@@ -3,6 +3,7 @@
 //   Resources::Register("Prefabs/Item", [](GameObject* parent) { ... return go; });
 //   GameObject* go = Resources::Instantiate("Prefabs/Item");
 //   std::optional<std::string> t = Resources::LoadText("Levels/12");  // assets/Levels/12.txt
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,8 +24,9 @@ class Resources {
     static GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
     static void ClearTemplates();
 
-    // Text asset by path without extension; ".txt" then the bare name are tried.
-    static std::optional<std::string> LoadText(std::string_view path);
+    // Text asset by path without extension; ".txt" then the bare name are tried. Only regular
+    // files of at most kMaxTextBytes are read; why says what was wrong when nothing is returned.
+    static std::optional<std::string> LoadText(std::string_view path, std::string* why = nullptr);
     // Lets tests put text assets in place without files; an override wins over the folder.
     // `origin` names where the text came from (a file given on the command line) in
     // messages about it; nullopt text stands for a file that could not be read.
@@ -40,8 +42,19 @@ class Resources {
     static std::filesystem::path AssetPath(std::string_view relative);
     static std::filesystem::path StreamingAssetsPath();
 
-    // Reads a whole file; nullopt when it cannot be read.
-    static std::optional<std::string> ReadFile(const std::filesystem::path& p);
+    // The most a text asset, a level text or a script may hold; real ones are a few hundred bytes.
+    static constexpr std::uintmax_t kMaxTextBytes = 1u << 20;
+    // The most any file read whole may hold (the largest picture is some 50 KB).
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+    // Whether p is a regular file (after links) of at most maxBytes; when not, why says so
+    // ("a directory, not a regular file", "no such file" ...).
+    static bool CheckFile(const std::filesystem::path& p, std::uintmax_t maxBytes,
+                          std::string* why = nullptr);
+    // Reads a whole regular file of at most maxBytes; nullopt when it cannot be read, with the
+    // reason in why. A directory, a device (/dev/zero) or a pipe is refused, not read.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& p, std::string* why = nullptr,
+                                               std::uintmax_t maxBytes = kMaxFileBytes);
 };
 
 }  // namespace mirlobo

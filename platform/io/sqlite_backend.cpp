@@ -281,7 +281,11 @@ class SqliteBackend : public SettingsBackend {
                        : OpenResult::Failed;
         };
         std::string check;
-        if (!QueryText("PRAGMA quick_check", check)) return classify("check");
+        // The full check, not the quick one: the quick check does not compare the key index
+        // with the table, and a file whose index disagrees passes it, takes the next save and
+        // is then found damaged at the following start, with that save in it. The file is
+        // a few pages, so the full check costs nothing noticeable.
+        if (!QueryText("PRAGMA integrity_check", check)) return classify("check");
         if (check != "ok") {
             why = "check: " + check.substr(0, check.find('\n'));
             return OpenResult::NotOurs;

@@ -130,6 +130,16 @@ TEST(ScriptParseTest, MalformedLinesAreReportedWithTheirProblem) {
         {"screen 540", "WxH"},
         {"screen 0x960", "WxH"},
         {"open", "open takes a level"},
+        // Numbers beyond what the game holds: an hour of game time at most, cells of the
+        // largest board, bomb timers of a level, ingredient indices a piece's colour holds.
+        {"wait 999999.9", "seconds from 0 to 3600"},
+        {"wait 3600.5", "seconds from 0 to 3600"},
+        {"drag 2147483647,0 0,0", "column and row 0 to 98"},
+        {"tap 0,99", "column and row 0 to 98"},
+        {"set 2147483647,0 1", "column and row 0 to 98"},
+        {"set 0,0 1 INGREDIENT:2147483647", "INGREDIENT:2147483647 is more than 99"},
+        {"set 0,0 1 BOMB:100", "BOMB:100 is more than 99"},
+        {"\xEF\xBB\xBFwait 1", "unknown command"},  // a byte-order mark is only skipped on line 1
     };
     for (const Case& c : cases) {
         std::string error;
@@ -145,6 +155,20 @@ TEST(ScriptParseTest, MalformedLinesAreReportedWithTheirProblem) {
     EXPECT_EQ(set->kindName, "INGREDIENT");
     EXPECT_EQ(set->kindValue, 1);
     EXPECT_EQ(set->cells[0], (Vec2{2, 3}));
+    // The largest numbers that are taken.
+    auto wait = ParseScriptLine("wait 3600", 1, error);
+    ASSERT_TRUE(wait) << error;
+    EXPECT_EQ(wait->seconds, 3600.0f);
+    auto far = ParseScriptLine("set 98,98 5 BOMB:99", 1, error);
+    ASSERT_TRUE(far) << error;
+    EXPECT_EQ(far->cells[0], (Vec2{98, 98}));
+    EXPECT_EQ(far->kindValue, 99);
+    // A UTF-8 byte-order mark before the first line is not part of its command.
+    auto first = ParseScriptLine("\xEF\xBB\xBFwait 1", 1, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->kind, ScriptCommand::Wait);
+    EXPECT_FALSE(ParseScriptLine("\xEF\xBB\xBF# a comment", 1, error));
+    EXPECT_TRUE(error.empty()) << error;
 }
 
 TEST(ScriptDumpTest, DumpHasTheDocumentedKeysAndTheSetPieces) {
@@ -238,6 +262,55 @@ TEST(ScriptProgramTest, StatusesOfTheCommandLine) {
               0)
         << out;
     EXPECT_NE(out.find("\"maxCols\":5"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// Files that are not level texts or scripts are refused before anything is played, and
+// --after is bounded like a script's wait.
+TEST(ScriptProgramTest, CommandLineRefusesWhatItCannotUse) {
+    const std::string fixtures = MIRLOBO_FIXTURES;
+    struct Case {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--level " + fixtures + "/levels/assets",
+         "--level: " + fixtures + "/levels/assets: a directory, not a regular file"},
+        {"--level /dev/zero", "--level: /dev/zero: not a regular file"},
+        {"--script " + fixtures + "/scripts",
+         "--script: " + fixtures + "/scripts: a directory, not a regular file"},
+        {"--script /dev/zero", "--script: /dev/zero: not a regular file"},
+        {"--script - < /dev/zero", "line 1: longer than 65536 bytes"},
+        {"--after 3601", "--after: \"3601\" is not a number of seconds from 0 to 3600"},
+        {"--after nan", "--after: \"nan\" is not a number of seconds"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunProgram("--headless " + c.args, &out), 2) << c.args << "\n" << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
+// In the window, --screenshot ends the run once the picture is written, so a shell script can
+// take pictures (SDL's offscreen video driver stands in for a display).
+TEST(ScriptProgramTest, ScreenshotInTheWindowExitsWhenWritten) {
+    const fs::path dir = fs::temp_directory_path() / "mirlobo_window_shot";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string shot = (dir / "shot.png").string();
+    // timeout only guards against a window that never closes; the run takes about a second.
+    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen timeout 120 " +
+                            std::string(MIRLOBO_BIN_DIR) + "/mirlobo --software --screenshot " + shot +
+                            " --after 0.2 --data-dir " + (dir / "data").string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int st = pclose(p);
+    const int status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(fs::exists(shot)) << out;
+    EXPECT_GT(fs::file_size(shot), 1000u);
     fs::remove_all(dir);
 }
 

@@ -323,7 +323,42 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"MODE 2\nCOLLECT COUNT 1\nCOLLECT ITEMS -1\n", 3, "colour -1 is not a colour index"},
         Broken{"MODE 1\nCOLLECT COUNT 1/2\nCOLLECT ITEMS 0/4\n", 3, "ingredient kind 4 does not exist"},
         Broken{"MODE 1\nCOLLECT COUNT 1/2\nCOLLECT ITEMS 0/1/-1\n", 3, "ingredient kind -1 does not exist"},
-        Broken{"MODE 0\nCOLLECT COUNT 1/x\n", 2, "COLLECT COUNT: \"x\" is not a whole number"}));
+        Broken{"MODE 0\nCOLLECT COUNT 1/x\n", 2, "COLLECT COUNT: \"x\" is not a whole number"},
+        // Numbers the game cannot hold, each with its range.
+        Broken{"MODE 2\nCOLLECT COUNT 2147483647/2147483647\n", 2,
+               "COLLECT COUNT: goal count 2147483647 is out of range (0 to 9999)"},
+        Broken{"MODE 1\nCOLLECT COUNT 5/-1\n", 2, "goal count -1 is out of range (0 to 9999)"},
+        Broken{"MODE 100\n", 1, "MODE: goal 100 is out of range (0 to 99)"},
+        Broken{"MODE -1\n", 1, "MODE: goal -1 is out of range"},
+        Broken{"LIMIT 0/10000\n", 1, "LIMIT: amount 10000 is out of range"},
+        Broken{"LIMIT 0/-10000\n", 1, "LIMIT: amount -10000 is out of range (-9999 to 9999)"},
+        Broken{"LIMIT 10/5\n", 1, "LIMIT: kind 10 is out of range (0 to 9)"},
+        Broken{"COLOR LIMIT 2147483647\n", 1,
+               "COLOR LIMIT: colour count 2147483647 is out of range (1 to 9)"},
+        Broken{"COLOR LIMIT 0\n", 1, "colour count 0 is out of range"},
+        Broken{"STARS 1/2/100000000\n", 1, "STARS: score 100000000 is out of range (0 to 99999999)"},
+        Broken{"STARS -1/2/3\n", 1, "STARS: score -1 is out of range"},
+        Broken{"CAGE 100\n", 1, "CAGE: hit points 100 is out of range (0 to 99)"},
+        Broken{"CAGE -2147483648\n", 1, "CAGE: hit points -2147483648 is out of range"},
+        Broken{"BOMBS 1000/5\n", 1, "BOMBS: bomb count 1000 is out of range (0 to 999)"},
+        Broken{"BOMBS 3/100\n", 1, "BOMBS: bomb timer 100 is out of range (0 to 99)"},
+        Broken{"BOMBS 3/-1\n", 1, "BOMBS: bomb timer -1 is out of range"},
+        Broken{"GETSTARS 10\n", 1, "GETSTARS: star 10 is out of range (0 to 9)"}));
+
+TEST_F(LoaderTest, NumbersAtTheEndsOfTheirRangesAreRead) {
+    Read(
+        "MODE 2\nLIMIT 9/9999\nCOLOR LIMIT 9\nSTARS 0/0/99999999\nCOLLECT COUNT 9999/0\nCAGE 99\n"
+        "BOMBS 999/99\nGETSTARS 9\n");
+    EXPECT_EQ(lm->Limit, 9999);
+    EXPECT_EQ(lm->colorLimit, 9);
+    EXPECT_EQ(lm->star3, 99999999);
+    ASSERT_EQ(lm->ingrTarget.size(), 2u);
+    EXPECT_EQ(lm->ingrTarget[0].count, 9999);
+    EXPECT_EQ(lm->cageHP, 99);
+    EXPECT_EQ(lm->bombsCollect, 999);
+    EXPECT_EQ(lm->bombTimer, 99);
+    EXPECT_EQ(static_cast<int>(lm->starsTargetCount), 9);
+}
 
 // Boards on which no chain of three can ever be drawn: fewer than 3 cells that can hold a
 // piece and touch one another as 8-neighbours. The fixture is refused at its SIZE line.

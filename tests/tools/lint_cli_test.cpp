@@ -46,6 +46,16 @@ TEST(LintProgram, BoardsWithoutRoomForAChainFail) {
     }
 }
 
+TEST(LintProgram, NumberBeyondWhatTheGameHoldsFailsWithFileAndLine) {
+    const LintRun r = Lint(kLevels + "goal_count_overflow.txt");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(kLevels +
+                         "goal_count_overflow.txt:6: error: COLLECT COUNT: goal count 2147483647 is out of "
+                         "range (0 to 9999)\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(LintProgram, WorkedExamplePassesWithItsWarning) {
     const LintRun r = Lint(kLevels + "worked_example.txt");
     EXPECT_EQ(r.status, 0) << r.out;
@@ -59,6 +69,17 @@ TEST(LintProgram, OneBadFileFailsTheRun) {
     const LintRun r = Lint(kLevels + "worked_example.txt " + kLevels + "no_such_level.txt");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("no_such_level.txt: error: cannot read the file"), std::string::npos) << r.out;
+}
+
+TEST(LintProgram, WhatIsNotARegularFileIsRefusedUnread) {
+    // A folder used to pass as an empty level; /dev/zero ran the checker out of memory.
+    const LintRun r = Lint(kLevels + "assets /dev/zero");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(kLevels + "assets: error: cannot read the file (a directory, not a regular file)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("/dev/zero: error: cannot read the file (not a regular file)\n"), std::string::npos)
+        << r.out;
 }
 
 TEST(LintProgram, NoArgumentsPrintsUsage) {

@@ -20,9 +20,10 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (int a = 1; a < argc; ++a) {
         const std::string file = argv[a];
-        const auto text = Resources::ReadFile(file);
+        std::string why;
+        const auto text = Resources::ReadFile(file, &why, Resources::kMaxTextBytes);
         if (!text) {
-            std::printf("%s: error: cannot read the file\n", file.c_str());
+            std::printf("%s: error: cannot read the file (%s)\n", file.c_str(), why.c_str());
             failed = true;
             continue;
         }

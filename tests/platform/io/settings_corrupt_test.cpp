@@ -88,6 +88,11 @@ const CorruptCase kCases[] = {
          MakeGoodStore(f);
          Sql(f, "INSERT INTO settings VALUES('bad', 7, 1);");
      }},
+    // Found by the store_open fuzz target: a key changed in the table but not in its index.
+    // The quick check passes it; the first save then damages it for good and the next start
+    // moved the saved progress aside.
+    {"key index that disagrees with its table",
+     [](const fs::path& f) { fs::copy_file(MIRLOBO_FIXTURES "/settings/key_index_disagrees.db", f); }},
     {"value not of its kind",
      [](const fs::path& f) {
          MakeGoodStore(f);
