@@ -12,6 +12,7 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
         MakeRect(root->gameObject(), "Panel", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
     MakeImage(panel, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.6f));
     Image* box = MakeImage(panel, "Box", AnchorPreset::Center, {0, 0}, {920, 760}, "ui_panel");
+    box->raycastTarget = false;  // a picture only; the shade under it takes the touches
     MakeText(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -70}, {820, 120},
              "This level cannot be played", 58, Color::RGBA8(0x4a, 0x2c, 0x6a))
         ->bold = true;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -103,6 +104,32 @@ TEST_F(LevelEndPanelTest, ALossOffersTheSameLevelAgain) {
     EXPECT_EQ(panel->buttonText->text, "Try again");
     panel->Continue();
     Run("settle\nexpect level 43\nexpect state Playing\nexpect Limit 2\nexpect Score 0\n");
+}
+
+// The panel's pictures and texts only show something: a touch anywhere on the panel finds
+// either its button or the shade under the whole panel, never a decoration.
+TEST_F(LevelEndPanelTest, OnlyTheButtonAndTheShadeCatchTouches) {
+    Level(48, "10000/20000/30000", 5);
+    Run(Level(47, "10/20/3000", 5) + Chains(1) + "settle\n");
+    GameObject* panel = GameObject::Find("MenuComplete");
+    ASSERT_NE(panel, nullptr);
+    runner.RunFor(1);
+    GameObject* dim = panel->FindChild("Dim");
+    GameObject* button = panel->FindChild("Box/Continue");
+    ASSERT_NE(dim, nullptr);
+    ASSERT_NE(button, nullptr);
+    std::set<std::string> others;
+    int onButton = 0;
+    for (float y = 5; y < 960; y += 10)
+        for (float x = 5; x < 540; x += 10) {
+            GameObject* hit = RaycastUI({x, y});
+            if (hit == button)
+                ++onButton;
+            else if (hit != dim)
+                others.insert(hit ? hit->name : "nothing");
+        }
+    EXPECT_GT(onButton, 0);
+    EXPECT_TRUE(others.empty()) << *others.begin();
 }
 
 // A touchpad tap or a synthetic click sends the press and the release within one frame;
