@@ -152,16 +152,21 @@ SceneDriver::~SceneDriver() = default;
 
 void SceneDriver::BeforeFrame() {
     if (!script_ || finished_) return;
+    // The script advances by one step per frame: a line that starts here has had this
+    // frame's step already, so a tap's press and release (or a key's down and up) never
+    // share a frame.
+    bool stepped = false;
     {
         std::lock_guard<std::mutex> lock(lines_->mutex);
         while (!lines_->lines.empty() && script_->idle()) {
             script_->AddLine(lines_->lines.front(), ++number_);
             lines_->lines.pop_front();
             script_->BeforeFrame();
+            stepped = true;
         }
         if (lines_->ended && lines_->lines.empty() && script_->idle()) script_->Finish();
     }
-    script_->BeforeFrame();
+    if (!stepped) script_->BeforeFrame();
     if (script_->finished()) {
         finished_ = true;
         status_ = script_->status();
