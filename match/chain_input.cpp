@@ -24,6 +24,8 @@ namespace {
 constexpr int kSelectingSounds = 10;
 constexpr float kBombMarkerScale = 3.6f;
 constexpr float kMarkerScale = 2.0f;
+// Spacing of the hit tests along a swipe, world units: a small part of a piece's hit circle.
+constexpr float kSwipeStep = 0.05f;
 
 bool IsStriped(ItemsTypes t) {
     return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED;
@@ -52,14 +54,20 @@ void LevelManager::DrawChainLine() {
 }
 
 void LevelManager::ChainPass() {
-    if (Input::touchCount() == 0) return;
+    if (Input::touchCount() == 0) {
+        chainPointer_.reset();
+        return;
+    }
     const Touch touch = Input::GetTouch(0);
     // A touch that began on the interface never reaches the board.
-    if (EventSystem::PointerStartedOnUI(touch.fingerId)) return;
-    if (GameStatus != GameState::Playing) return;
+    if (EventSystem::PointerStartedOnUI(touch.fingerId) || GameStatus != GameState::Playing) {
+        chainPointer_.reset();
+        return;
+    }
     const bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
 
     if (released) {
+        chainPointer_.reset();
         selectedColor = -1;
         offset = 0;
         if (destroyAnyway.size() < 3) {
@@ -77,9 +85,29 @@ void LevelManager::ChainPass() {
     Camera* cam = Camera::main();
     if (!cam) return;
     const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
-    Collider2D* hit = Physics2D::OverlapPoint({world.x, world.y}, LayerMask::GetMask({"Item"}));
-    Item* piece = hit ? hit->GetComponent<Item>() : nullptr;
-    if (!piece || !CanTouchChainPiece(PieceModel(*piece), selectedColor)) return;
+    const Vec2 to{world.x, world.y};
+    const Vec2 from = touch.phase != TouchPhase::Began && chainPointer_ ? *chainPointer_ : to;
+    chainPointer_ = to;
+    // A fast swipe crosses pieces between two frames without a frame landing on them: every
+    // piece along the way from the previous point to this one is touched, in the order the
+    // finger reached them, not only the one under the finger now. So where a single hit
+    // allowed one step a frame, a swipe back along the chain takes off every piece it passes.
+    const int mask = LayerMask::GetMask({"Item"});
+    std::vector<Collider2D*> passed = Physics2D::OverlapSegment(from, to, kSwipeStep, mask);
+    // The piece under the previous point had its turn in the previous pass (unless the
+    // finger is still on it).
+    if (from != to && !passed.empty() && passed.front() == Physics2D::OverlapPoint(from, mask) &&
+        passed.front() != Physics2D::OverlapPoint(to, mask))
+        passed.erase(passed.begin());
+    std::vector<Ref<Item>> pieces;
+    for (Collider2D* c : passed)
+        if (Item* piece = c->GetComponent<Item>()) pieces.emplace_back(piece);
+    for (const Ref<Item>& piece : pieces)
+        if (piece) TouchChainPiece(piece.get());
+}
+
+void LevelManager::TouchChainPiece(Item* piece) {
+    if (!CanTouchChainPiece(PieceModel(*piece), selectedColor)) return;
     if (extraCageAddItem < 0) extraCageAddItem = 0;
     selectedColor = piece->COLOR;
     if (dragBlocked) return;

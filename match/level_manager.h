@@ -126,6 +126,9 @@ class LevelManager : public Component, public LevelData {
     void Update() override;
     void ChainPass();
     void DrawChainLine();
+    // One piece the finger reached: the chain steps of one touched piece.
+    void TouchChainPiece(Item* piece);
+    std::optional<Vec2> chainPointer_;  // world point of the touch in the previous chain pass
     // Chain resolution (chain_resolution.cpp): the destruction pass, flowers, praise words.
     GameObject* textGratzWord = nullptr;   // combo 6 to 8
     GameObject* textGratzWord1 = nullptr;  // combo 9 to 11

@@ -23,8 +23,12 @@ LevelEndPanel* LevelEndPanel::Build(GameObject* canvasRoot, bool win) {
     go->SetActive(false);
     auto* panel = go->AddComponent<LevelEndPanel>();
     panel->win = win;
+    // The shade keeps the board and the interface under the open panel from taking touches;
+    // the box, its stars and its texts only show something and let touches through to it,
+    // so that the button is the one part of the panel that takes a touch of its own.
     MakeImage(go, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.55f));
     Image* box = MakeImage(go, "Box", AnchorPreset::Center, {0, 60}, {900, 820}, "ui_panel");
+    box->raycastTarget = false;
     GameObject* b = box->gameObject();
     panel->title = MakeText(b, "Title", AnchorPreset::TopCenter, {0, -150}, {820, 130}, "", 76,
                             Color::RGBA8(0x4a, 0x2c, 0x6a));
@@ -34,6 +38,8 @@ LevelEndPanel* LevelEndPanel::Build(GameObject* canvasRoot, bool win) {
             panel->starImages[k] = MakeImage(b, "Star" + std::to_string(k + 1), AnchorPreset::Center,
                                              {-220.f + 220.f * k, k == 1 ? 90.f : 60.f}, {180, 180},
                                              "icon_star_empty");
+    for (Image* star : panel->starImages)
+        if (star) star->raycastTarget = false;
     panel->score = MakeText(b, "Score", AnchorPreset::Center, {0, win ? -90.f : 20.f}, {800, 100}, "", 56,
                             Color::RGBA8(0x3a, 0x2c, 0x5a));
     Button* button = MakeButton(b, "Continue", AnchorPreset::BottomCenter, {0, 90}, {460, 160},

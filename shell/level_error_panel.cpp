@@ -21,6 +21,7 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
         MakeRect(root->gameObject(), "Panel", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
     MakeImage(panel, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.6f));
     Image* box = MakeImage(panel, "Box", AnchorPreset::Center, {0, 0}, {kBoxWidth, kBoxHeight}, "ui_panel");
+    box->raycastTarget = false;  // a picture only; the shade under it takes the touches
     // The title is one line, light on the purple band, and shrinks rather than wraps.
     self->title = MakeText(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -kBandTop - 14},
                            {kBoxWidth - 150, kBandHeight - 28}, "This level cannot be played", 52,

@@ -43,11 +43,42 @@ void Input::BeginFrame() {
     for (int i = 0; i < 3; ++i) s.down[i] = s.up[i] = false;
     std::fill(std::begin(s.keysDown), std::end(s.keysDown), false);
     std::fill(std::begin(s.keysUp), std::end(s.keysUp), false);
+    // Held-back events go through the same rules again, so a press, release, press of one
+    // finger in one frame takes three frames.
+    std::vector<DeferredPointer> held;
+    held.swap(s.deferred);
+    for (const DeferredPointer& d : held) {
+        switch (d.kind) {
+            case DeferredPointer::Down:
+                PointerDown(d.position, d.fingerId);
+                break;
+            case DeferredPointer::MoveTo:
+                PointerMove(d.position, d.fingerId);
+                break;
+            case DeferredPointer::Up:
+                PointerUp(d.position, d.fingerId);
+                break;
+        }
+    }
+}
+
+bool Input::HasDeferred(int finger) {
+    const auto& d = S().deferred;
+    return std::any_of(d.begin(), d.end(), [&](const DeferredPointer& e) { return e.fingerId == finger; });
+}
+
+void Input::Defer(DeferredPointer::Kind kind, Vec2 p, int finger) {
+    S().deferred.push_back({kind, p, finger});
 }
 
 void Input::PointerDown(Vec2 p, int finger) {
     InputState& s = S();
     if (s.observer) s.observer->OnPointer(TouchPhase::Began, p, finger);
+    // A release of this finger not yet seen by a frame is not overwritten.
+    const bool unseenRelease = std::any_of(s.touches.begin(), s.touches.end(), [&](const Touch& t) {
+        return t.fingerId == finger && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled);
+    });
+    if (unseenRelease || HasDeferred(finger)) return Defer(DeferredPointer::Down, p, finger);
     std::erase_if(s.touches, [&](const Touch& t) { return t.fingerId == finger; });
     s.touches.push_back({finger, p, TouchPhase::Began});
     if (finger == 0) {
@@ -58,6 +89,7 @@ void Input::PointerDown(Vec2 p, int finger) {
 void Input::PointerMove(Vec2 p, int finger) {
     InputState& s = S();
     if (s.observer) s.observer->OnPointer(TouchPhase::Moved, p, finger);
+    if (HasDeferred(finger)) return Defer(DeferredPointer::MoveTo, p, finger);
     if (finger == 0) s.mouse = p;
     for (auto& t : s.touches)
         if (t.fingerId == finger && t.phase != TouchPhase::Ended) {
@@ -69,6 +101,11 @@ void Input::PointerMove(Vec2 p, int finger) {
 void Input::PointerUp(Vec2 p, int finger) {
     InputState& s = S();
     if (s.observer) s.observer->OnPointer(TouchPhase::Ended, p, finger);
+    // A press not yet seen by a frame is shown first; the release follows in the next one.
+    const bool unseenPress = std::any_of(s.touches.begin(), s.touches.end(), [&](const Touch& t) {
+        return t.fingerId == finger && t.phase == TouchPhase::Began;
+    });
+    if (unseenPress || HasDeferred(finger)) return Defer(DeferredPointer::Up, p, finger);
     for (auto& t : s.touches)
         if (t.fingerId == finger) {
             t.position = p;
@@ -95,6 +132,7 @@ void Input::KeyUp(KeyCode k) {
 void Input::Reset() {
     InputState& s = S();
     s.touches.clear();
+    s.deferred.clear();
     s.mouse = {};
     for (int i = 0; i < 3; ++i) s.held[i] = s.down[i] = s.up[i] = false;
     std::fill(std::begin(s.keys), std::end(s.keys), false);

@@ -30,7 +30,15 @@ class Input {
     static bool GetKeyDown(KeyCode k) { return S().keysDown[static_cast<int>(k)]; }
     static bool GetKeyUp(KeyCode k) { return S().keysUp[static_cast<int>(k)]; }
 
-    // Backend side. BeginFrame clears the per-frame flags and ends finished touches.
+    // Backend side. BeginFrame clears the per-frame flags, ends finished touches and then
+    // applies the pointer events held back from the frame before.
+    //
+    // A frame shows each touch in one phase only, so a press and a release of one finger
+    // that arrive in the same frame (a touchpad tap, a synthetic click) would leave only the
+    // release: nobody would see the press. Instead the frame shows the press (Began) and
+    // the release is held back to the next frame (Ended); a press that follows a release of
+    // the same finger within one frame waits likewise, and so does anything that finger
+    // sends after a held-back event, so every touch is seen as Began ... Ended, in order.
     static void BeginFrame();
     static void PointerDown(Vec2 screenPos, int finger = 0);
     static void PointerMove(Vec2 screenPos, int finger = 0);
@@ -44,6 +52,8 @@ class Input {
 
   private:
     static InputState& S() { return Context::Current().input; }
+    static bool HasDeferred(int finger);
+    static void Defer(DeferredPointer::Kind kind, Vec2 p, int finger);
 };
 
 }  // namespace mirlobo

@@ -87,9 +87,17 @@ class InputObserver {
     virtual void OnKey(KeyCode key, bool down) = 0;
 };
 
+// A pointer event held back for a later frame (see Input::PointerDown).
+struct DeferredPointer {
+    enum Kind { Down, MoveTo, Up } kind;
+    Vec2 position;
+    int fingerId = 0;
+};
+
 struct InputState {
     InputObserver* observer = nullptr;  // not cleared by Input::Reset
     std::vector<Touch> touches;
+    std::vector<DeferredPointer> deferred;  // in arrival order
     Vec2 mouse;
     bool held[3] = {}, down[3] = {}, up[3] = {};
     bool keys[static_cast<int>(KeyCode::Count)] = {};

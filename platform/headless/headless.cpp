@@ -47,6 +47,10 @@ void HeadlessRunner::Frame(float seconds, bool allQueued) {
             case Pending::Up:
                 Input::PointerUp(p.pos, p.finger);
                 break;
+            case Pending::Click:
+                Input::PointerDown(p.pos, p.finger);
+                Input::PointerUp(p.pos, p.finger);
+                break;
             case Pending::KeyDown:
                 Input::KeyDown(p.key);
                 break;
@@ -95,6 +99,10 @@ void HeadlessRunner::Release(Vec2 s, int finger) {
 }
 void HeadlessRunner::Release(int finger) {
     Release(pointer_, finger);
+}
+void HeadlessRunner::Click(Vec2 s, int finger) {
+    pointer_ = s;
+    queue_.push_back({Pending::Click, s, finger, KeyCode::None});
 }
 void HeadlessRunner::KeyDown(KeyCode k) {
     queue_.push_back({Pending::KeyDown, {}, 0, k});

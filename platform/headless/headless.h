@@ -37,6 +37,9 @@ class HeadlessRunner {
     void Move(Vec2 screen, int finger = 0);
     void Release(Vec2 screen, int finger = 0);
     void Release(int finger = 0);
+    // A press and its release in one and the same frame, as a touchpad tap or a synthetic
+    // click delivers them.
+    void Click(Vec2 screen, int finger = 0);
     void KeyPress(KeyCode k);  // down in one frame, up in the next
     void KeyDown(KeyCode k);
     void KeyUp(KeyCode k);
@@ -50,7 +53,7 @@ class HeadlessRunner {
   private:
     void Frame(float seconds, bool allQueued);
     struct Pending {
-        enum Kind { Down, MoveTo, Up, KeyDown, KeyUp } kind;
+        enum Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp } kind;
         Vec2 pos;
         int finger;
         KeyCode key;

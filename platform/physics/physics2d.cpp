@@ -95,6 +95,18 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
     return best;
 }
 
+std::vector<Collider2D*> Physics2D::OverlapSegment(Vec2 a, Vec2 b, float step, int layerMask) {
+    std::vector<Collider2D*> out;
+    const float length = (b - a).magnitude();
+    const int n = step > 0 && length > 0 ? static_cast<int>(std::ceil(length / step)) : 0;
+    for (int k = 0; k <= n; ++k) {
+        const Vec2 p = n == 0 ? b : a + (b - a) * (static_cast<float>(k) / static_cast<float>(n));
+        Collider2D* c = OverlapPoint(p, layerMask);
+        if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    return out;
+}
+
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, int layerMask) {
     std::vector<Collider2D*> out;
     for (Collider2D* c : Active()) {

@@ -49,6 +49,12 @@ class Physics2D {
     // several overlap, the one whose centre is nearest wins (then the newest).
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = LayerMask::Everything);
     static std::vector<Collider2D*> OverlapPointAll(Vec2 point, int layerMask = LayerMask::Everything);
+    // The colliders that OverlapPoint finds along the segment from a to b, each once, in the
+    // order the segment first reaches them: points at most `step` apart (a and b included)
+    // are tested, so a collider whose hit area along the segment is shorter than step may be
+    // passed over.
+    static std::vector<Collider2D*> OverlapSegment(Vec2 a, Vec2 b, float step,
+                                                   int layerMask = LayerMask::Everything);
     static std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius,
                                                      int layerMask = LayerMask::Everything);
     static int ActiveColliderCount();

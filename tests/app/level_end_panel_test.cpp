@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "shell/level_end_panel.h"
 
@@ -61,6 +64,14 @@ class LevelEndPanelTest : public ::testing::Test {
         return "level " + std::to_string(n) + "\n";
     }
 
+    // A screen point where the hit test finds go itself, by a scan of the screen.
+    static std::optional<Vec2> PointOn(GameObject* go) {
+        for (float y = 5; y < 960; y += 10)
+            for (float x = 5; x < 540; x += 10)
+                if (RaycastUI({x, y}) == go) return Vec2{x, y};
+        return std::nullopt;
+    }
+
     Engine engine;
     HeadlessRunner runner{engine};
     std::ostringstream out, err;
@@ -93,6 +104,61 @@ TEST_F(LevelEndPanelTest, ALossOffersTheSameLevelAgain) {
     EXPECT_EQ(panel->buttonText->text, "Try again");
     panel->Continue();
     Run("settle\nexpect level 43\nexpect state Playing\nexpect Limit 2\nexpect Score 0\n");
+}
+
+// The panel's pictures and texts only show something: a touch anywhere on the panel finds
+// either its button or the shade under the whole panel, never a decoration.
+TEST_F(LevelEndPanelTest, OnlyTheButtonAndTheShadeCatchTouches) {
+    Level(48, "10000/20000/30000", 5);
+    Run(Level(47, "10/20/3000", 5) + Chains(1) + "settle\n");
+    GameObject* panel = GameObject::Find("MenuComplete");
+    ASSERT_NE(panel, nullptr);
+    runner.RunFor(1);
+    GameObject* dim = panel->FindChild("Dim");
+    GameObject* button = panel->FindChild("Box/Continue");
+    ASSERT_NE(dim, nullptr);
+    ASSERT_NE(button, nullptr);
+    std::set<std::string> others;
+    int onButton = 0;
+    for (float y = 5; y < 960; y += 10)
+        for (float x = 5; x < 540; x += 10) {
+            GameObject* hit = RaycastUI({x, y});
+            if (hit == button)
+                ++onButton;
+            else if (hit != dim)
+                others.insert(hit ? hit->name : "nothing");
+        }
+    EXPECT_GT(onButton, 0);
+    EXPECT_TRUE(others.empty()) << *others.begin();
+}
+
+// A touchpad tap or a synthetic click sends the press and the release within one frame;
+// the panel's button takes it like any longer press.
+TEST_F(LevelEndPanelTest, TheButtonTakesAPressAndReleaseInOneFrame) {
+    struct Case {
+        const char* panel;
+        int level, moves, chains;
+        const char* stars;
+        int next;
+    };
+    for (const Case& c : {Case{"MenuComplete", 44, 5, 1, "10/20/3000", 45},
+                          Case{"MenuFailed", 46, 2, 2, "10000/20000/30000", 46}}) {
+        SCOPED_TRACE(c.panel);
+        Level(c.next, "10000/20000/30000", 5);
+        Run(Level(c.level, c.stars, c.moves) + Chains(c.chains) + "settle\n");
+        GameObject* panel = GameObject::Find(c.panel);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->activeInHierarchy());
+        GameObject* button = GameObject::Find("Continue");
+        ASSERT_NE(button, nullptr);
+        runner.RunFor(1);  // the panel has settled in
+        const std::optional<Vec2> at = PointOn(button);
+        ASSERT_TRUE(at.has_value());
+        runner.Click(*at);
+        runner.RunFor(1);
+        EXPECT_FALSE(panel->activeSelf());
+        Run("settle\nexpect level " + std::to_string(c.next) + "\nexpect state Playing\n");
+    }
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/scenes.h"
 #include "app/script_runner.h"
 #include "app/state_dump.h"
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
@@ -352,6 +354,40 @@ TEST(ScriptProgramTest, StandardInputIsReadAndAnsweredLineByLine) {
     waitpid(pid, &st, 0);
     EXPECT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// In the window a script runs inside the frame loop: each of its steps has a frame of its
+// own, so a tap's press and release, or a key's down and up, never share one frame.
+TEST(SceneDriverTest, EachStepOfALineGetsAFrameOfItsOwn) {
+    Settings::Use(std::make_unique<MemoryBackend>());
+    Engine engine;
+    HeadlessRunner runner(engine);  // only for the screen size and the input state
+    const fs::path file = fs::temp_directory_path() / ("mirlobo_driver_" + std::to_string(getpid()) + ".txt");
+    std::ofstream(file) << "key a\nkey b\n";
+    SceneRequest request;
+    request.script = file.string();
+    SceneDriver driver(engine, request);
+    std::vector<std::string> frames;
+    for (int f = 0; f < 10 && !driver.finished(); ++f) {
+        Input::BeginFrame();
+        driver.BeforeFrame();
+        std::string s;
+        for (KeyCode k : {KeyCode::A, KeyCode::B}) {
+            if (Input::GetKeyDown(k)) s += std::string(KeyName(k)) + " down ";
+            if (Input::GetKeyUp(k)) s += std::string(KeyName(k)) + " up ";
+        }
+        frames.push_back(s);
+        engine.Tick(1.f / 60);
+    }
+    fs::remove(file);
+    // A line that ends leaves its frame empty; the next line starts in the frame after.
+    EXPECT_EQ(frames, (std::vector<std::string>{"A down ", "A up ", "", "B down ", "B up ", "", ""}));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(driver.exitStatus(), 0);
 }
 
 }  // namespace

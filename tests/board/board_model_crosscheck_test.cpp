@@ -13,6 +13,7 @@
 #include "match/chain_fixture.h"
 #include "match/tips_fixture.h"
 #include "platform/io/resources.h"
+#include "platform/physics/physics2d.h"
 
 namespace mirlobo::testing {
 namespace {
@@ -206,6 +207,7 @@ TEST_P(PackChainTest, DraggedChainIsTheModelsChain) {
         float offset = 0;
         int at = cells[static_cast<size_t>(Random::Range(0, static_cast<int>(cells.size())))];
         runner.Press(ScreenOf({m.Pos(at).col, m.Pos(at).row}));
+        int from = at;
         for (int step = 0; step < 20; ++step) {
             if (step > 0) {
                 // Mostly a neighbour; now and then back onto the second-last piece or two away.
@@ -222,17 +224,34 @@ TEST_P(PackChainTest, DraggedChainIsTheModelsChain) {
                 runner.Move(ScreenOf({c, r}));
             }
             runner.Step();
-            if (CanTouchChainPiece(*m[at].piece, selectedColor)) {
-                selectedColor = m[at].piece->color;
-                const ChainStep st = StepChain(m, chain, at, offset);
+            auto touch = [&](int cell) {
+                if (!CanTouchChainPiece(*m[cell].piece, selectedColor)) return;
+                selectedColor = m[cell].piece->color;
+                const ChainStep st = StepChain(m, chain, cell, offset);
                 offset = st.offset;
-                if (st.action == ChainAction::Append) chain.push_back(at);
+                if (st.action == ChainAction::Append) chain.push_back(cell);
                 if (st.action == ChainAction::TakeLast) {
                     chain.pop_back();
                     ++takenOff;
                 }
                 longest = std::max(longest, chain.size());
+            };
+            // A jump of more than one cell passes over the pieces on the way; the scene's hit
+            // test along the way says which, and the model steps through each in order.
+            if (step > 0) {
+                const Vec3 a = Sq(m.Pos(from).col, m.Pos(from).row)->transform().position();
+                const Vec3 b = Sq(m.Pos(at).col, m.Pos(at).row)->transform().position();
+                const int mask = LayerMask::GetMask({"Item"});
+                std::vector<int> passed;
+                for (Collider2D* c : Physics2D::OverlapSegment({a.x, a.y}, {b.x, b.y}, 0.05f, mask))
+                    if (Item* it = c->GetComponent<Item>(); it && it->square)
+                        passed.push_back(m.Index(it->square->col, it->square->row));
+                if (from != at && !passed.empty() && passed.front() == from) passed.erase(passed.begin());
+                for (int cell : passed)
+                    if (cell != at) touch(cell);
             }
+            touch(at);
+            from = at;
             std::vector<Cell> want;
             for (int k : chain) want.push_back({m.Pos(k).col, m.Pos(k).row});
             ASSERT_EQ(ChainCells(), want) << "drag " << drag << " step " << step;

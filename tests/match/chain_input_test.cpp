@@ -39,10 +39,16 @@ TEST_F(ChainInputTest, NeighboursJoinAndTheFingerStepsBackOnePieceAtATime) {
          {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
          {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {3, 3}, {2, 2}},
          {{1, 1}, {2, 2}}},
+        // Around the chain over pieces of other colours, so that (3, 3) is not passed.
         {"onto an earlier piece",
          {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
-         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {2, 2}},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {4, 2}, {2, 2}},
          {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        // One frame from the last piece to an earlier one passes the pieces between.
+        {"back over two pieces in one frame",
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {2, 2}},
+         {{1, 1}, {2, 2}}},
         {"far, then on",
          {{1, 1}, {2, 2}, {3, 3}, {5, 5}},
          {{1, 1}, {2, 2}, {5, 5}, {3, 3}},
@@ -251,6 +257,78 @@ TEST_F(ChainInputTest, ADiagonalDragIsNotTakenOverByTheOrthogonalNeighbours) {
                 Screen(Vec3::Lerp(a, b, static_cast<float>(k) / kSteps) + normal * (k < kSteps ? 1.f : 0.f)));
         runner.Step(kSteps + 1);
         EXPECT_EQ(ChainCells(), (std::vector<Cell>{c.from, c.to}));
+        Release();
+    }
+}
+
+// Between two frames a fast swipe may cross pieces without a frame landing on them; every
+// piece the finger passes over is touched, in the order it passes them.
+TEST_F(ChainInputTest, AFastSwipeTouchesEveryPieceItPasses) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> coloured;
+        std::vector<Cell> path;  // the finger jumps from each point to the next in one frame
+        std::vector<Cell> chain;
+    };
+    const std::vector<Case> cases = {
+        {"along a row",
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}},
+         {{0, 2}, {4, 2}},
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+        {"back along the row",
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}},
+         {{4, 2}, {0, 2}},
+         {{4, 2}, {3, 2}, {2, 2}, {1, 2}, {0, 2}}},
+        {"along a diagonal",
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}},
+         {{0, 0}, {3, 3}},
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {"a turn between two frames",
+         {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}},
+         {{0, 0}, {2, 0}, {2, 2}},
+         {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}},
+        {"over a piece of another colour", {{0, 2}, {1, 2}, {3, 2}}, {{0, 2}, {3, 2}}, {{0, 2}, {1, 2}}},
+        {"out and back within one chain",
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}},
+         {{0, 2}, {4, 2}, {2, 2}},
+         {{0, 2}, {1, 2}, {2, 2}}},
+    };
+    Open(ChainLevel(6, 6, Grid(6, 6)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paint();
+        Colour(c.coloured);
+        runner.Press(ScreenOf(c.path.front()));
+        runner.Step();
+        for (size_t k = 1; k < c.path.size(); ++k) {
+            runner.Move(ScreenOf(c.path[k]));
+            runner.Step();
+        }
+        EXPECT_EQ(ChainCells(), c.chain);
+        lm->ClearSelection();
+        Release();
+    }
+}
+
+// A swipe across the diagonal in a frame or two still passes between the orthogonal
+// neighbours without touching them (the hit test along the way is the same point test).
+TEST_F(ChainInputTest, AFastDiagonalSwipeIsNotTakenOverByTheOrthogonalNeighbours) {
+    Open(ChainLevel(5, 5, Grid(5, 5)));
+    for (const float sideways : {0.f, 0.3f, -0.3f}) {
+        SCOPED_TRACE(sideways);
+        Paint();
+        Colour({{1, 1}, {2, 2}, {2, 1}, {1, 2}, {3, 3}, {3, 2}, {2, 3}});
+        const Vec3 a = Sq(1, 1)->transform().position(), b = Sq(2, 2)->transform().position(),
+                   e = Sq(3, 3)->transform().position();
+        const Vec3 d = b - a;
+        const Vec3 normal = Vec3{-d.y, d.x, 0} * (sideways / d.magnitude());
+        runner.Press(Screen(a));
+        runner.Step();
+        runner.Move(Screen(Vec3::Lerp(a, b, 0.5f) + normal));
+        runner.Step();
+        runner.Move(Screen(e));
+        runner.Step();
+        EXPECT_EQ(ChainCells(), (std::vector<Cell>{{1, 1}, {2, 2}, {3, 3}}));
         Release();
     }
 }

@@ -33,6 +33,24 @@ TEST(BotPlay, WinsAnEasyLevelThroughTheTouchInput) {
     EXPECT_GT(r.gameSeconds, 0);
 }
 
+// Plays in which the level ended (out of moves) in the very frame of a press: the failed
+// panel that opened then took the press, which is no interface covering a board cell.
+TEST(BotPlay, FindsNoCellCoveredByTheInterface) {
+    const struct {
+        const char* level;
+        std::vector<uint64_t> seeds;
+    } cases[] = {{"7", {5088, 5091, 1}}, {"9", {1, 2}}, {"13", {1, 2}}, {"17", {5060, 1}}};
+    for (const auto& c : cases)
+        for (uint64_t seed : c.seeds) {
+            SCOPED_TRACE(::testing::Message() << "level " << c.level << " seed " << seed);
+            const TaskResult r = PlayFileInOwnContext(
+                std::string(MIRLOBO_FIXTURES "/../../assets/Levels/") + c.level + ".txt", seed);
+            EXPECT_EQ(r.play.error, "");
+            EXPECT_TRUE(r.play.coveredCells.empty())
+                << r.play.coveredCells.front().first << "," << r.play.coveredCells.front().second;
+        }
+}
+
 TEST(BotPlay, ASeedReplaysTheSameGame) {
     const std::string level = EasyLevel();
     const PlayResult a = PlayLevel(level, 11), b = PlayLevel(level, 11);

@@ -161,7 +161,7 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                 chained.clear();
                 for (Item* it : lm->GetItems()) chained.emplace_back(it);
                 const int movesBefore = lm->moveID;
-                bool covered = false;
+                bool covered = false, ended = false;
                 for (size_t k = 0; k < chain.cells.size(); ++k) {
                     const int i = chain.cells[k];
                     const CellPos at = board.Pos(i);
@@ -172,6 +172,13 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     else
                         runner.Move({p.x, p.y});
                     runner.Step();
+                    // The level may end in the very frame of the press (the loss check after
+                    // the last move runs then) and its end panel take the press: that is no
+                    // interface covering the board.
+                    if (k == 0 && lm->gameStatus() != GameState::Playing) {
+                        ended = true;
+                        break;
+                    }
                     if (k == 0 && EventSystem::PointerStartedOnUI(0)) {
                         // The interface covers this cell: chains begin elsewhere from now on.
                         res.coveredCells.emplace_back(at.col, at.row);
@@ -181,7 +188,7 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                 }
                 runner.Release();
                 runner.Step();
-                if (covered) continue;
+                if (covered || ended) continue;
                 if (lm->moveID == movesBefore) {
                     if (++refused >= opt.maxRefusedChains) {
                         res.error = "the game refused " + std::to_string(refused) + " chains in a row";

@@ -54,6 +54,28 @@ TEST_F(PhysicsTest, NearestCentreWinsWhenCollidersOverlap) {
     EXPECT_EQ(Physics2D::OverlapPointAll({0.5f, 0}).size(), 2u);
 }
 
+TEST_F(PhysicsTest, OverlapSegmentFindsEachColliderOnceInTheOrderPassed) {
+    const int mask = LayerMask::GetMask({"Item"});
+    auto* a = Circle({0, 0}, 0.45f, item);
+    auto* b = Circle({1.2f, 0}, 0.45f, item);
+    auto* c = Circle({2.4f, 0}, 0.45f, item);
+    Circle({1.2f, 0.85f}, 0.45f, item);  // beside the path: 0.85 away, never reached
+    Circle({1.2f, 0}, 0.45f, 0);         // another layer
+    auto ids = [](const std::vector<Collider2D*>& v) {
+        std::vector<GameObject*> out;
+        for (Collider2D* col : v) out.push_back(col->gameObject());
+        return out;
+    };
+    using List = std::vector<GameObject*>;
+    EXPECT_EQ(ids(Physics2D::OverlapSegment({-0.2f, 0}, {2.5f, 0}, 0.05f, mask)), (List{a, b, c}));
+    EXPECT_EQ(ids(Physics2D::OverlapSegment({2.5f, 0}, {-0.2f, 0}, 0.05f, mask)), (List{c, b, a}));
+    EXPECT_EQ(ids(Physics2D::OverlapSegment({0.5f, 0}, {0.5f, 0}, 0.05f, mask)), (List{}));
+    EXPECT_EQ(ids(Physics2D::OverlapSegment({1.3f, 0}, {1.3f, 0}, 0.05f, mask)), (List{b}));
+    // Along the middle between two centres the nearest one wins at every point.
+    auto* d = Circle({0, 1.2f}, 0.7f, item);
+    EXPECT_EQ(ids(Physics2D::OverlapSegment({0, -0.1f}, {0, 1.3f}, 0.05f, mask)), (List{a, d}));
+}
+
 TEST_F(PhysicsTest, DestroyedCollidersLeaveTheHitTest) {
     auto* a = Circle({0, 0}, 1, item);
     Destroy(a);

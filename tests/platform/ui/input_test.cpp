@@ -90,6 +90,22 @@ TEST_F(TwoButtons, ClickOnlyWhenReleasedOverThePressedElement) {
     EXPECT_EQ(clicksB, 1);
 }
 
+// A touchpad tap or a synthetic click: press and release arrive within one frame.
+TEST_F(TwoButtons, APressAndReleaseInOneFrameClicks) {
+    ui.runner.Click(kA);
+    ui.runner.Step();
+    EXPECT_TRUE(a->pressed());  // the frame of the press shows the button pressed
+    EXPECT_EQ(clicksA, 0);
+    ui.runner.Step();
+    EXPECT_FALSE(a->pressed());
+    EXPECT_EQ(clicksA, 1);
+    ui.runner.Click(kB);
+    ui.runner.Click(kB);
+    ui.runner.Step(6);
+    EXPECT_EQ(clicksB, 2);
+    EXPECT_EQ(clicksA, 1);
+}
+
 TEST_F(TwoButtons, InputSwitchBlocksPressAndClickUntilBackOn) {
     events->SetInput(false);
     ui.Tap(kA);
@@ -226,6 +242,13 @@ TEST_F(AnimatedButtons, PressPunchesAndClicksAfterTheDelay) {
     ui.runner.Press(kAt);
     ui.runner.Step();
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(AnimatedButtons, APressAndReleaseInOneFrameClicks) {
+    ui.runner.Click(kAt);
+    ui.runner.RunFor(0.3f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(EventSystem::PointerStartedOnUI(0));  // the touch has ended
 }
 
 TEST_F(AnimatedButtons, UsesTheAnimatorTriggerWhenThereIsOne) {
