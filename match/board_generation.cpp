@@ -22,8 +22,12 @@ constexpr float kLayerDepth = -0.01f;     // block layers, in front of the floor
 constexpr float kObstacleDepth = -0.5f;   // cages and obstacles
 constexpr float kEdgeOffset = 0.83f;      // straight outline piece of a border cell
 constexpr float kHoleEdgeOffset = 0.79f;  // straight outline piece inside a hole
-constexpr float kCornerNudge = 0.01f;     // outer corner of the grid
-constexpr float kInnerCornerNudge = 0.015f;
+// The outer corner picture ends at the cell's far sides, so its legs meet the strips of
+// the neighbouring cells end to end, and it sits this far out from the cell's centre
+// (along both axes) to put its band on the strips' line.
+constexpr float kCornerNudge = 0.135f;  // outer corner of the grid: the border strips' line
+// An outer corner next to holes: on the line of the strips drawn inside the holes.
+constexpr float kInnerCornerNudge = 0.115f;
 constexpr float kSlideDistance = 15.f;
 constexpr float kBoardMarginShare = 0.02f;  // free space around the board, of the smaller screen side
 
@@ -195,7 +199,11 @@ GameObject* LevelManager::CreateOutline(Square* square) {
     GameObject* go = GameObject::Create("outline", square->gameObject());
     go->transform().localPosition = {0, 0, 0};
     go->transform().localScale = {2, 2, 1};
-    go->AddComponent<SpriteRenderer>(outline1)->sortingOrder = board_order::kOutline;
+    auto* sr = go->AddComponent<SpriteRenderer>(outline1);
+    sr->sortingOrder = board_order::kOutline;
+    // The pieces' bands meet end to end and over each other's ends: each is drawn exactly
+    // where it falls, so that their rims line up at any scale of the board.
+    sr->exactPlacement = true;
     return go;
 }
 
@@ -232,6 +240,12 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
     const bool lastCol = col == maxCols - 1;
     const bool lastRow = row == maxRows - 1;
     if (col == 0 || row == 0 || lastCol || lastRow) {
+        // A corner cell is met by two sides of the loop; its one corner piece is made once
+        // (a second one drawn over it doubled the anti-aliased pixels of its rims).
+        const bool corner = (col == 0 || lastCol) && (row == 0 || lastRow);
+        if (corner)
+            for (const auto& child : sq->gameObject()->children())
+                if (child->name == "outline") return;
         Vec2 edgeShift{};
         if (zRot == 0) edgeShift = {-kEdgeOffset, 0};
         if (zRot == 90) edgeShift = {0, -kEdgeOffset};
