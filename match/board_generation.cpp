@@ -28,6 +28,9 @@ constexpr float kHoleEdgeOffset = 0.79f;  // straight outline piece inside a hol
 constexpr float kCornerNudge = 0.135f;  // outer corner of the grid: the border strips' line
 // An outer corner next to holes: on the line of the strips drawn inside the holes.
 constexpr float kInnerCornerNudge = 0.115f;
+// Such a corner at the end of a hole in a border row is drawn over the hole's inner corner,
+// whose leg runs on to the cell's side where the band has begun to turn.
+constexpr float kTurnDepth = -0.001f;
 constexpr float kSlideDistance = 15.f;
 constexpr float kBoardMarginShare = 0.02f;  // free space around the board, of the smaller screen side
 
@@ -257,6 +260,46 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
         if (lastCol && row == 0) SetPiece(piece, outline3, {kCornerNudge, kCornerNudge}, 90);
         if (col == 0 && lastRow) SetPiece(piece, outline3, {-kCornerNudge, -kCornerNudge}, -90);
         if (lastCol && lastRow) SetPiece(piece, outline3, {kCornerNudge, -kCornerNudge}, 0);
+        if (corner) return;
+        // A corner of a border cell with holes or the outside beside it on both sides and
+        // across it (a hole at the end of a border row): the band turns around it there. The
+        // strip along the border is replaced when the corner lies on it. Without it the
+        // inner corner of the hole ended on the border's line and the strip met it at a
+        // square notch.
+        const struct {
+            int dx, dy;
+            float rotation;
+        } corners[] = {{-1, -1, 180}, {1, -1, 90}, {-1, 1, 270}, {1, 1, 0}};
+        for (const auto& c : corners) {
+            // Outside the grid there is no cell (nullptr counts as a hole).
+            const Square* across = GetSquare(col + c.dx, row + c.dy);
+            const Square* side = GetSquare(col + c.dx, row);
+            const Square* end = GetSquare(col, row + c.dy);
+            if (!IsHole(across) || !IsHole(side) || !IsHole(end)) continue;
+            const bool outsideX = col + c.dx < 0 || col + c.dx >= maxCols;
+            const bool outsideY = row + c.dy < 0 || row + c.dy >= maxRows;
+            if (outsideX && outsideY) continue;
+            // Along the grid's border the band is on the border strips' line, inside the
+            // holes on their strips' line.
+            const Vec2 shift{static_cast<float>(c.dx) * (outsideX ? kCornerNudge : kInnerCornerNudge),
+                             static_cast<float>(-c.dy) * (outsideY ? kCornerNudge : kInnerCornerNudge)};
+            const bool onThisSide = (zRot == 0 && c.dx < 0) || (zRot == 180 && c.dx > 0) ||
+                                    (zRot == 270 && c.dy < 0) || (zRot == 90 && c.dy > 0);
+            if (onThisSide) {
+                SetPiece(piece, outline3, shift, c.rotation);
+                piece->transform().localPosition.z = kTurnDepth;
+                continue;
+            }
+            bool made = false;  // by the visit from the cell's other border side
+            for (const auto& child : sq->gameObject()->children())
+                if (child->name == "outline" && child->transform().localRotation == c.rotation)
+                    if (auto* sr = child->GetComponent<SpriteRenderer>(); sr && sr->sprite == outline3)
+                        made = true;
+            if (made) continue;
+            GameObject* turn = CreateOutline(sq);
+            SetPiece(turn, outline3, shift, c.rotation);
+            if (turn) turn->transform().localPosition.z = kTurnDepth;
+        }
         return;
     }
 
