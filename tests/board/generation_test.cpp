@@ -255,6 +255,7 @@ TEST_F(GenerationTest, OutlinePiecesByCell) {
     const char* middle = "10 10 10\n10 00 10\n10 10 10\n";
     const char* column0 = "10 10\n00 10\n10 10\n";
     const char* upperLeft = "00 00 10 10\n00 10 10 10\n10 10 10 10\n10 10 10 10\n";
+    const char* cornerHole = "00 10 10\n10 10 10\n10 10 10\n";
     const std::vector<OutlineCase> cases = {
         {"top-left corner, visited twice: one piece", 3, 3, middle, 0, 0, {{out, -0.135f, 0.135f, 180}}},
         {"top-right corner", 3, 3, middle, 2, 0, {{out, 0.135f, 0.135f, 90}}},
@@ -287,6 +288,27 @@ TEST_F(GenerationTest, OutlinePiecesByCell) {
         {"corner hole with no real neighbours: nothing", 4, 4, upperLeft, 0, 0, {}},
         {"hole in the top row, visited once", 4, 4, upperLeft, 1, 0, {{in, 0, 0, 180}}},
         {"inner real cell: nothing", 4, 4, upperLeft, 2, 2, {}},
+        {"border cell beside a hole at the end of the top row: the band turns round it",
+         3,
+         3,
+         cornerHole,
+         1,
+         0,
+         {{out, -0.115f, 0.135f, 180}}},
+        {"border cell below a hole at the top of the left column: the band turns round it",
+         3,
+         3,
+         cornerHole,
+         0,
+         1,
+         {{out, -0.135f, 0.115f, 180}}},
+        {"the hole at the end of the row keeps its inner corner",
+         3,
+         3,
+         cornerHole,
+         0,
+         0,
+         {{in, 0, 0, 180}, {in, 0, 0, 180}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
