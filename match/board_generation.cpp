@@ -22,8 +22,15 @@ constexpr float kLayerDepth = -0.01f;     // block layers, in front of the floor
 constexpr float kObstacleDepth = -0.5f;   // cages and obstacles
 constexpr float kEdgeOffset = 0.83f;      // straight outline piece of a border cell
 constexpr float kHoleEdgeOffset = 0.79f;  // straight outline piece inside a hole
-constexpr float kCornerNudge = 0.01f;     // outer corner of the grid
-constexpr float kInnerCornerNudge = 0.015f;
+// The outer corner picture ends at the cell's far sides, so its legs meet the strips of
+// the neighbouring cells end to end, and it sits this far out from the cell's centre
+// (along both axes) to put its band on the strips' line.
+constexpr float kCornerNudge = 0.135f;  // outer corner of the grid: the border strips' line
+// An outer corner next to holes: on the line of the strips drawn inside the holes.
+constexpr float kInnerCornerNudge = 0.115f;
+// Such a corner at the end of a hole in a border row is drawn over the hole's inner corner,
+// whose leg runs on to the cell's side where the band has begun to turn.
+constexpr float kTurnDepth = -0.001f;
 constexpr float kSlideDistance = 15.f;
 constexpr float kBoardMarginShare = 0.02f;  // free space around the board, of the smaller screen side
 
@@ -195,7 +202,11 @@ GameObject* LevelManager::CreateOutline(Square* square) {
     GameObject* go = GameObject::Create("outline", square->gameObject());
     go->transform().localPosition = {0, 0, 0};
     go->transform().localScale = {2, 2, 1};
-    go->AddComponent<SpriteRenderer>(outline1)->sortingOrder = board_order::kOutline;
+    auto* sr = go->AddComponent<SpriteRenderer>(outline1);
+    sr->sortingOrder = board_order::kOutline;
+    // The pieces' bands meet end to end and over each other's ends: each is drawn exactly
+    // where it falls, so that their rims line up at any scale of the board.
+    sr->exactPlacement = true;
     return go;
 }
 
@@ -232,6 +243,12 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
     const bool lastCol = col == maxCols - 1;
     const bool lastRow = row == maxRows - 1;
     if (col == 0 || row == 0 || lastCol || lastRow) {
+        // A corner cell is met by two sides of the loop; its one corner piece is made once
+        // (a second one drawn over it doubled the anti-aliased pixels of its rims).
+        const bool corner = (col == 0 || lastCol) && (row == 0 || lastRow);
+        if (corner)
+            for (const auto& child : sq->gameObject()->children())
+                if (child->name == "outline") return;
         Vec2 edgeShift{};
         if (zRot == 0) edgeShift = {-kEdgeOffset, 0};
         if (zRot == 90) edgeShift = {0, -kEdgeOffset};
@@ -243,6 +260,46 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
         if (lastCol && row == 0) SetPiece(piece, outline3, {kCornerNudge, kCornerNudge}, 90);
         if (col == 0 && lastRow) SetPiece(piece, outline3, {-kCornerNudge, -kCornerNudge}, -90);
         if (lastCol && lastRow) SetPiece(piece, outline3, {kCornerNudge, -kCornerNudge}, 0);
+        if (corner) return;
+        // A corner of a border cell with holes or the outside beside it on both sides and
+        // across it (a hole at the end of a border row): the band turns around it there. The
+        // strip along the border is replaced when the corner lies on it. Without it the
+        // inner corner of the hole ended on the border's line and the strip met it at a
+        // square notch.
+        const struct {
+            int dx, dy;
+            float rotation;
+        } corners[] = {{-1, -1, 180}, {1, -1, 90}, {-1, 1, 270}, {1, 1, 0}};
+        for (const auto& c : corners) {
+            // Outside the grid there is no cell (nullptr counts as a hole).
+            const Square* across = GetSquare(col + c.dx, row + c.dy);
+            const Square* side = GetSquare(col + c.dx, row);
+            const Square* end = GetSquare(col, row + c.dy);
+            if (!IsHole(across) || !IsHole(side) || !IsHole(end)) continue;
+            const bool outsideX = col + c.dx < 0 || col + c.dx >= maxCols;
+            const bool outsideY = row + c.dy < 0 || row + c.dy >= maxRows;
+            if (outsideX && outsideY) continue;
+            // Along the grid's border the band is on the border strips' line, inside the
+            // holes on their strips' line.
+            const Vec2 shift{static_cast<float>(c.dx) * (outsideX ? kCornerNudge : kInnerCornerNudge),
+                             static_cast<float>(-c.dy) * (outsideY ? kCornerNudge : kInnerCornerNudge)};
+            const bool onThisSide = (zRot == 0 && c.dx < 0) || (zRot == 180 && c.dx > 0) ||
+                                    (zRot == 270 && c.dy < 0) || (zRot == 90 && c.dy > 0);
+            if (onThisSide) {
+                SetPiece(piece, outline3, shift, c.rotation);
+                piece->transform().localPosition.z = kTurnDepth;
+                continue;
+            }
+            bool made = false;  // by the visit from the cell's other border side
+            for (const auto& child : sq->gameObject()->children())
+                if (child->name == "outline" && child->transform().localRotation == c.rotation)
+                    if (auto* sr = child->GetComponent<SpriteRenderer>(); sr && sr->sprite == outline3)
+                        made = true;
+            if (made) continue;
+            GameObject* turn = CreateOutline(sq);
+            SetPiece(turn, outline3, shift, c.rotation);
+            if (turn) turn->transform().localPosition.z = kTurnDepth;
+        }
         return;
     }
 

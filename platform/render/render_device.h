@@ -72,6 +72,9 @@ class RenderDevice {
     // A named picture over the quad: by default rasterized at the quad's side lengths and
     // drawn as a textured quad; a backend may draw rotated pictures its own way.
     virtual void DrawPicture(std::string_view name, const Quad& corners, UvRect uv, Color tint);
+    // A named picture whose art lands exactly on the quad, to the fraction of a pixel, even
+    // where the backend rounds quads to whole pixels; by default the same as DrawPicture.
+    virtual void DrawPlacedPicture(std::string_view name, const Quad& corners, Color tint);
     virtual void DrawSolidQuad(const Quad& corners, Color color) = 0;
     // A line through the points with mitred joins, drawn as solid quads.
     virtual void DrawPolyline(std::span<const Vec2> points, float widthPx, Color color, bool closed = false);

@@ -29,7 +29,10 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     UvRect uv;
     if (flipX) std::swap(uv.u0, uv.u1);
     if (flipY) std::swap(uv.v0, uv.v1);
-    ctx.device.DrawPicture(sprite, q, uv, color);
+    if (exactPlacement && uv == UvRect{})
+        ctx.device.DrawPlacedPicture(sprite, q, color);
+    else
+        ctx.device.DrawPicture(sprite, q, uv, color);
 }
 
 void RenderDevice::DrawPicture(std::string_view name, const Quad& q, UvRect uv, Color tint) {
@@ -38,6 +41,10 @@ void RenderDevice::DrawPicture(std::string_view name, const Quad& q, UvRect uv, 
     if (pw <= 0 || ph <= 0) return;
     const PictureTexture tex = Picture(name, pw, ph);
     DrawTexturedQuad(tex.id, q, uv, tint);
+}
+
+void RenderDevice::DrawPlacedPicture(std::string_view name, const Quad& q, Color tint) {
+    DrawPicture(name, q, UvRect{}, tint);
 }
 
 }  // namespace mirlobo

@@ -22,6 +22,10 @@ class SpriteRenderer : public Renderer, public Tintable {
     Color color = Color::white();
     bool flipX = false, flipY = false;
     std::optional<Vec2> size;  // world size override
+    // Drawn with its art exactly where it falls, to the fraction of a pixel, rather than
+    // stretched over the quad rounded to whole pixels: for pieces whose art must meet
+    // their neighbours' (the board's frame), at the cost of a raster per placement.
+    bool exactPlacement = false;
 
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -123,6 +124,49 @@ void SdlRenderDevice::DrawPicture(std::string_view name, const Quad& q, UvRect u
     const float bh = static_cast<float>(tex.height) * (quarter ? kx : ky);
     const Vec2 c = (q[0] + q[2]) * 0.5f;
     DrawTexturedQuad(tex.id, RectQuad({c.x - bw / 2, c.y - bh / 2, bw, bh}), UvRect{}, tint);
+}
+
+// SDL's software renderer snaps quads to whole pixels, and a picture stretched over its
+// rounded quad moves its art by up to a pixel, each piece its own way: the rims of the
+// frame's corner pieces and strips then missed each other by a pixel where they met. Here
+// the quad is still rounded to whole pixels (upright and quarter-turned quads to the nearest
+// pixel, so pieces that meet end to end share a pixel edge; others to the pixels they touch),
+// but the art is drawn into that raster exactly where the unrounded quad puts it, turned and
+// scaled with it, and copied pixel for pixel. Art that reaches past the picture's border
+// fills the rounded quad up to its edge.
+void SdlRenderDevice::DrawPlacedPicture(std::string_view name, const Quad& q, Color tint) {
+    if (!software_) {
+        RenderDevice::DrawPicture(name, q, UvRect{}, tint);
+        return;
+    }
+    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+    for (const Vec2& p : q) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    const bool upright = same(q[0].y, q[1].y) && same(q[2].y, q[3].y) && same(q[0].x, q[3].x) &&
+                         same(q[1].x, q[2].x);
+    const bool quarter = same(q[0].x, q[1].x) && same(q[2].x, q[3].x) && same(q[0].y, q[3].y) &&
+                         same(q[1].y, q[2].y);
+    if (upright || quarter) {
+        x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+    } else {
+        x0 = std::floor(x0), x1 = std::ceil(x1), y0 = std::floor(y0), y1 = std::ceil(y1);
+    }
+    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    if (w <= 0 || h <= 0) return;  // less than half a pixel: nothing to cover
+    if (w > SvgCache::kMaxSide || h > SvgCache::kMaxSide) {
+        DrawPicture(name, q, UvRect{}, tint);
+        return;
+    }
+    Quad local;
+    for (size_t i = 0; i < 4; ++i) local[i] = q[i] - Vec2{x0, y0};
+    const PictureTexture tex = svg_->GetPlaced(name, local, w, h);
+    if (!tex.id) return;
+    DrawTexturedQuad(tex.id,
+                     RectQuad({x0, y0, static_cast<float>(tex.width), static_cast<float>(tex.height)}),
+                     UvRect{}, tint);
 }
 
 void SdlRenderDevice::DrawSolidQuad(const Quad& corners, Color color) {

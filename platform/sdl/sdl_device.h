@@ -27,6 +27,7 @@ class SdlRenderDevice : public RenderDevice {
     TextTexture Text(std::string_view utf8, const TextStyle& style) override;
     void DrawTexturedQuad(TextureId texture, const Quad& corners, UvRect uv, Color tint) override;
     void DrawPicture(std::string_view name, const Quad& corners, UvRect uv, Color tint) override;
+    void DrawPlacedPicture(std::string_view name, const Quad& corners, Color tint) override;
     void DrawSolidQuad(const Quad& corners, Color color) override;
     void SetClipRect(std::optional<Rect> rect) override;
 

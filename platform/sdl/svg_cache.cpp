@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,7 +14,7 @@
 namespace mirlobo {
 
 namespace {
-constexpr int kMaxSide = 4096;
+constexpr int kMaxSide = SvgCache::kMaxSide;
 
 // Value of attribute `name` inside the tag text, or empty.
 std::string_view Attr(std::string_view tag, std::string_view name) {
@@ -81,6 +82,43 @@ std::string StretchedSvg(std::string_view svg, Vec2 natural, int w, int h) {
     out += svg.substr(end);
     return out;
 }
+// The viewBox of the root tag (min x, min y, width, height); the natural size when absent.
+std::array<float, 4> ViewBox(std::string_view tag, Vec2 natural) {
+    std::array<float, 4> vb = {0, 0, natural.x, natural.y};
+    std::string_view v = Attr(tag, "viewBox");
+    for (int k = 0; k < 4 && !v.empty(); ++k) {
+        while (!v.empty() && (v.front() == ' ' || v.front() == ',')) v.remove_prefix(1);
+        float x = 0;
+        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), x);
+        if (ec != std::errc()) break;
+        vb[static_cast<size_t>(k)] = x;
+        v.remove_prefix(static_cast<size_t>(p - v.data()));
+    }
+    if (!(vb[2] > 0) || !(vb[3] > 0)) vb[2] = natural.x, vb[3] = natural.y;
+    return vb;
+}
+
+// The art of `svg` in a picture of w x h pixels, its viewBox mapped onto the quad `q`
+// (top-left, top-right, bottom-right, bottom-left corners in the picture's pixels).
+std::string PlacedSvg(std::string_view svg, Vec2 natural, const Quad& q, int w, int h) {
+    const size_t start = svg.find("<svg");
+    const size_t end = start == std::string_view::npos ? start : svg.find('>', start);
+    const size_t close = svg.rfind("</svg>");
+    if (end == std::string_view::npos || close == std::string_view::npos || close < end)
+        return std::string(svg);
+    const std::array<float, 4> vb = ViewBox(svg.substr(start, end - start), natural);
+    const Vec2 ex = (q[1] - q[0]) / vb[2], ey = (q[3] - q[0]) / vb[3];
+    const Vec2 origin = q[0] - ex * vb[0] - ey * vb[1];
+    auto num = [](float f) { return std::to_string(f); };
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+                      "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " +
+                      std::to_string(h) + "\"><g transform=\"matrix(" + num(ex.x) + " " + num(ex.y) + " " +
+                      num(ey.x) + " " + num(ey.y) + " " + num(origin.x) + " " + num(origin.y) + ")\">";
+    out += svg.substr(end + 1, close - end - 1);
+    out += "</g></svg>";
+    return out;
+}
+
 // The art of `svg` (drawn over w x h pixels) turned clockwise by `degrees` about its centre,
 // in a picture of its bounding box.
 std::string TurnedSvg(std::string_view svg, Vec2 natural, int w, int h, float degrees, int bw, int bh) {
@@ -89,18 +127,7 @@ std::string TurnedSvg(std::string_view svg, Vec2 natural, int w, int h, float de
     const size_t close = svg.rfind("</svg>");
     if (end == std::string_view::npos || close == std::string_view::npos || close < end)
         return std::string(svg);
-    const std::string_view tag = svg.substr(start, end - start);
-    float vb[4] = {0, 0, natural.x, natural.y};
-    std::string_view v = Attr(tag, "viewBox");
-    for (int k = 0; k < 4 && !v.empty(); ++k) {
-        while (!v.empty() && (v.front() == ' ' || v.front() == ',')) v.remove_prefix(1);
-        float x = 0;
-        auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), x);
-        if (ec != std::errc()) break;
-        vb[k] = x;
-        v.remove_prefix(static_cast<size_t>(p - v.data()));
-    }
-    if (!(vb[2] > 0) || !(vb[3] > 0)) vb[2] = natural.x, vb[3] = natural.y;
+    const std::array<float, 4> vb = ViewBox(svg.substr(start, end - start), natural);
     auto num = [](float f) { return std::to_string(f); };
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(bw) +
                       "\" height=\"" + std::to_string(bh) + "\" viewBox=\"0 0 " + std::to_string(bw) + " " +
@@ -318,6 +345,32 @@ PictureTexture SvgCache::GetTurned(std::string_view name, int w, int h, float de
         s = ops ? IMG_LoadSizedSVG_RW(ops, bw, bh) : nullptr;
         if (ops) SDL_RWclose(ops);
     }
+    return Insert(key, s);
+}
+
+PictureTexture SvgCache::GetPlaced(std::string_view name, const Quad& corners, int w, int h) {
+    w = std::clamp(w, 1, kMaxSide), h = std::clamp(h, 1, kMaxSide);
+    // Corners to a 64th of a pixel: a still picture hits the cache every frame, and the
+    // art of neighbouring pieces stays within a 128th of a pixel of where it meets.
+    Quad q;
+    std::string key = std::string(name) + '@' + std::to_string(w) + 'x' + std::to_string(h) + 'p';
+    for (size_t i = 0; i < 4; ++i) {
+        const long x = std::lround(corners[i].x * 64), y = std::lround(corners[i].y * 64);
+        q[i] = {static_cast<float>(x) / 64, static_cast<float>(y) / 64};
+        key += std::to_string(x) + ',' + std::to_string(y) + ';';
+    }
+    if (auto it = map_.find(key); it != map_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        it->second->lastFrame = frame_;
+        return it->second->tex;
+    }
+    const std::string n(name);
+    const auto natural = NaturalSize(n);
+    if (!natural) return Get(name, w, h);  // the placeholder, reported once
+    const std::string text = PlacedSvg(svgText_[n], *natural, q, w, h);
+    SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, w, h) : nullptr;
+    if (ops) SDL_RWclose(ops);
     return Insert(key, s);
 }
 

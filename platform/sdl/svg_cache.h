@@ -39,9 +39,14 @@ class SvgCache {
     // drawn into its upright bounding box: quarter turns move the pixels of the upright
     // raster, other angles rasterize the turned art, so its edges stay smooth.
     PictureTexture GetTurned(std::string_view name, int w, int h, float degrees);
+    // The picture drawn over a raster of w x h pixels with its top-left, top-right,
+    // bottom-right and bottom-left corners at `corners` (pixels of that raster, kept to a
+    // 64th of a pixel): the art lands where the quad puts it, turned and scaled with it.
+    PictureTexture GetPlaced(std::string_view name, const Quad& corners, int w, int h);
     // Waits for every raster being made in the background (tests, screenshots).
     void Finish();
     static constexpr int kBackgroundArea = 400 * 400;
+    static constexpr int kMaxSide = 4096;  // longest side of a raster
 
     // Marks the start of a frame (what was used before it may be evicted).
     void NewFrame() { ++frame_; }
