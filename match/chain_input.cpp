@@ -67,6 +67,15 @@ void LevelManager::ChainPass() {
     const bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
 
     if (released) {
+        // A finger that moved and lifted within one frame passed over pieces on its way to the
+        // release point: they join the chain before it is judged, as the player saw them.
+        if (chainPointer_ && !dragBlocked) {
+            if (Camera* cam = Camera::main()) {
+                const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
+                const Vec2 to{world.x, world.y};
+                if (to != *chainPointer_) TouchPiecesAlong(*chainPointer_, to);
+            }
+        }
         chainPointer_.reset();
         selectedColor = -1;
         offset = 0;
@@ -92,6 +101,10 @@ void LevelManager::ChainPass() {
     // piece along the way from the previous point to this one is touched, in the order the
     // finger reached them, not only the one under the finger now. So where a single hit
     // allowed one step a frame, a swipe back along the chain takes off every piece it passes.
+    TouchPiecesAlong(from, to);
+}
+
+void LevelManager::TouchPiecesAlong(Vec2 from, Vec2 to) {
     const int mask = LayerMask::GetMask({"Item"});
     std::vector<Collider2D*> passed = Physics2D::OverlapSegment(from, to, kSwipeStep, mask);
     // The piece under the previous point had its turn in the previous pass (unless the

@@ -310,6 +310,22 @@ TEST_F(ChainInputTest, AFastSwipeTouchesEveryPieceItPasses) {
     }
 }
 
+// A finger that moves and lifts within one frame has passed over the pieces on its way to the
+// release point: they are in the chain that is judged.
+TEST_F(ChainInputTest, ASwipeThatLiftsInTheFrameItMovesKeepsThePiecesItPassed) {
+    Open(ChainLevel(6, 6, Grid(6, 6)));
+    Paint();
+    Colour({{0, 2}, {1, 2}, {2, 2}, {3, 2}});
+    runner.Press(ScreenOf({0, 2}));
+    runner.Step();
+    const int moves = lm->moveID;
+    runner.Move(ScreenOf({3, 2}));
+    runner.Release(ScreenOf({3, 2}));
+    runner.StepFrame(1.f / 60);  // the move and the release arrive in one frame
+    EXPECT_EQ(lm->moveID, moves + 1) << "the chain was not taken as a move";
+    EXPECT_EQ(ChainCells(), (std::vector<Cell>{{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+}
+
 // A swipe across the diagonal in a frame or two still passes between the orthogonal
 // neighbours without touching them (the hit test along the way is the same point test).
 TEST_F(ChainInputTest, AFastDiagonalSwipeIsNotTakenOverByTheOrthogonalNeighbours) {
