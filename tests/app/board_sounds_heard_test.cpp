@@ -7,6 +7,7 @@
 
 #include "app/scenes.h"
 #include "app/script_runner.h"
+#include "app/scripted_game.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/headless/headless.h"
@@ -14,6 +15,7 @@
 #include "platform/io/settings_store.h"
 
 using namespace mirlobo;
+using mirlobo::testing::ScriptedGame;
 
 namespace {
 
@@ -21,33 +23,19 @@ TEST(BoardSoundsHeardTest, AChainOverACageIsHeardCrackingBreakingAndLanding) {
     Settings::Use(std::make_unique<MemoryBackend>());
     Resources::ClearOverrides();
     Random::InitState(3);
-    Engine engine;
-    HeadlessRunner runner(engine);
-    SceneRequest request;
-    request.headless = true;
-    request.script = "unused";
-    ASSERT_EQ(StartScenes(engine, request), -1);
-    std::ostringstream out, err;
-    HeadlessScriptInput input(runner);
-    ScriptRunner script(engine, input, out, err);
+    ScriptedGame game;
     // The cage of 3 under (1, 0) breaks under a chain of 3 (the cage_breaks scenario).
-    std::istringstream lines("level " MIRLOBO_FIXTURES
-                             "/levels/cages_5x5.txt\n"
-                             "set 0,0 3\nset 1,0 3\nset 2,0 3\n"
-                             "drag 0,0 1,0 2,0\nsettle\nexpect TargetCages 0\n");
-    int n = 0;
-    for (std::string line; std::getline(lines, line);) script.AddLine(line, ++n);
+    game.Play("level " MIRLOBO_FIXTURES
+              "/levels/cages_5x5.txt\n"
+              "set 0,0 3\nset 1,0 3\nset 2,0 3\n"
+              "drag 0,0 1,0 2,0\nsettle\nexpect TargetCages 0\n");
     int landings = 0;
-    for (int frames = 0; !script.finished() && !script.idle() && frames < 200000; ++frames) {
-        script.BeforeFrame();
-        if (!script.idle() && !script.finished()) runner.Step();
-    }
-    script.Finish();
-    ASSERT_LE(script.status(), 0) << err.str() << out.str();
-    for (const auto& e : runner.audio().effects) landings += e.volume > 0 && e.name.rfind("drop_", 0) == 0;
+    ASSERT_LE(game.script->status(), 0) << game.err.str() << game.out.str();
+    for (const auto& e : game.runner.audio().effects)
+        landings += e.volume > 0 && e.name.rfind("drop_", 0) == 0;
     EXPECT_GE(landings, 3) << "the three pieces of the refill land";
-    EXPECT_GE(runner.audio().Heard("iceCrack"), 1);
-    EXPECT_GE(runner.audio().Heard("block_destroy"), 1);
+    EXPECT_GE(game.runner.audio().Heard("iceCrack"), 1);
+    EXPECT_GE(game.runner.audio().Heard("block_destroy"), 1);
 }
 
 }  // namespace

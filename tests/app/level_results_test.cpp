@@ -14,6 +14,7 @@
 
 #include "app/scenes.h"
 #include "app/script_runner.h"
+#include "app/scripted_game.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
 #include "platform/core/context.h"
@@ -25,6 +26,7 @@
 #include "platform/io/temp_dir.h"
 
 using namespace mirlobo;
+using mirlobo::testing::ScriptedGame;
 namespace fs = std::filesystem;
 using mirlobo::testing::TempDir;
 
@@ -62,24 +64,9 @@ Result WinLevelOneAndDestroyTheGame(const fs::path& db) {
     Settings::Use(OpenSqliteBackend(db.string()));
     Resources::ClearOverrides();
     Random::InitState(1);
-    Engine engine;
-    HeadlessRunner runner(engine);
-    SceneRequest request;
-    request.headless = true;
-    request.script = "unused";
-    EXPECT_EQ(StartScenes(engine, request), -1);
-    std::ostringstream out, err;
-    HeadlessScriptInput input(runner);
-    ScriptRunner script(engine, input, out, err);
-    std::istringstream lines(WinLevelOneScript());
-    int n = 0;
-    for (std::string line; std::getline(lines, line);) script.AddLine(line, ++n);
-    for (int frames = 0; !script.finished() && !script.idle() && frames < 200000; ++frames) {
-        script.BeforeFrame();
-        if (!script.idle() && !script.finished()) runner.Step();
-    }
-    script.Finish();
-    EXPECT_LE(script.status(), 0) << err.str() << out.str();
+    ScriptedGame game;
+    game.Play(WinLevelOneScript());
+    EXPECT_LE(game.script->status(), 0) << game.err.str() << game.out.str();
     if (LevelManager* lm = LevelManager::i()) {
         EXPECT_EQ(lm->gameStatus(), GameState::Win);
         won = {lm->stars, LevelManager::Score()};

@@ -13,6 +13,7 @@
 
 #include "app/scenes.h"
 #include "app/script_runner.h"
+#include "app/scripted_game.h"
 #include "app/state_dump.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -22,6 +23,7 @@
 #include "platform/io/settings_store.h"
 
 using namespace mirlobo;
+using mirlobo::testing::ScriptedGame;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,28 +46,11 @@ ScriptResult Play(const std::string& text, unsigned seed = 1) {
     Settings::Use(std::make_unique<MemoryBackend>());
     Resources::ClearOverrides();
     Random::InitState(seed);
-    Engine engine;
-    HeadlessRunner runner(engine);
-    SceneRequest request;
-    request.headless = true;
-    request.script = "unused";
-    EXPECT_EQ(StartScenes(engine, request), -1);
-    std::ostringstream out, err;
-    HeadlessScriptInput input(runner);
-    ScriptRunner script(engine, input, out, err);
-    std::istringstream lines(Replace(text, "@FIXTURES@", MIRLOBO_FIXTURES));
-    int n = 0;
-    for (std::string line; std::getline(lines, line);) script.AddLine(line, ++n);
-    int frames = 0;
-    while (!script.finished() && !script.idle()) {
-        script.BeforeFrame();
-        if (!script.idle() && !script.finished()) runner.Step();
-        EXPECT_LT(++frames, 200000) << "the script does not end";
-        if (frames >= 200000) break;
-    }
-    script.Finish();
+    ScriptedGame game;
+    EXPECT_TRUE(game.Play(Replace(text, "@FIXTURES@", MIRLOBO_FIXTURES))) << "the script does not end";
     Resources::ClearOverrides();
-    return {script.status() < 0 ? 0 : script.status(), out.str(), err.str()};
+    const int status = game.script->status();
+    return {status < 0 ? 0 : status, game.out.str(), game.err.str()};
 }
 
 // Every script of the fixtures folder plays to the status its first line names

@@ -1,0 +1,52 @@
+#pragma once
+// A headless game scene played by a scenario script, the way `mirlobo --headless --script`
+// plays it. The caller sets the settings store, the resources and the seed first; the engine
+// outlives the script, the runner and what they wrote.
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/scenes.h"
+#include "app/script_runner.h"
+#include "platform/core/engine.h"
+#include "platform/headless/headless.h"
+
+namespace mirlobo::testing {
+
+struct ScriptedGame {
+    static constexpr int kMaxFrames = 200000;
+
+    ScriptedGame() {
+        SceneRequest request;
+        request.headless = true;
+        request.script = "unused";
+        EXPECT_EQ(StartScenes(engine, request), -1);
+        script = std::make_unique<ScriptRunner>(engine, input, out, err);
+    }
+
+    // Feeds every line of `text` and plays until the script ends; false when it had not ended
+    // after kMaxFrames frames.
+    bool Play(const std::string& text) {
+        std::istringstream lines(text);
+        int n = 0;
+        for (std::string line; std::getline(lines, line);) script->AddLine(line, ++n);
+        int frames = 0;
+        while (!script->finished() && !script->idle()) {
+            script->BeforeFrame();
+            if (!script->idle() && !script->finished()) runner.Step();
+            if (++frames >= kMaxFrames) break;
+        }
+        script->Finish();
+        return frames < kMaxFrames;
+    }
+
+    Engine engine;
+    HeadlessRunner runner{engine};
+    std::ostringstream out, err;
+    HeadlessScriptInput input{runner};
+    std::unique_ptr<ScriptRunner> script;
+};
+
+}  // namespace mirlobo::testing
