@@ -19,6 +19,11 @@ class LevelMenus {
     // The banner before the end-of-level bonus, when the scene has one.
     virtual void ShowPreCompleteBanner() = 0;
     virtual void HidePreCompleteBanner() = 0;
+    // True while the pre-level menu, the gem shop or the life shop is showing: a level
+    // chosen on the map then changes nothing.
+    virtual bool LevelChoiceBlocked() const { return false; }
+    // The menu shown for a level chosen on the map (the level is in "OpenLevel").
+    virtual void ShowPreLevelMenu() {}
 
   protected:
     ~LevelMenus() = default;
