@@ -58,6 +58,7 @@ SceneRequest MakeRequest(const AppOptions& o, Recorder* recorder) {
     r.level = o.level;
     r.script = o.script;
     r.headless = o.headless;
+    r.dev = o.dev;
     r.recorder = recorder;
     return r;
 }

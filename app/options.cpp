@@ -47,6 +47,7 @@ std::string UsageText() {
   --record FILE          write what is played (each frame's length, every touch and key) as a
                          script that replays it headless with the same seed
   --gallery              show every picture of the game (keys play every sound)
+  --dev                  developer shortcuts: key U gives levels 1 to 100 a star (opens them)
   --screenshot FILE      write a PNG of the window, then exit ...
   --after SECONDS        ... after this many seconds (default 1, at most 3600)
   --print-level N|PATH   load a level and print its board, then exit
@@ -85,6 +86,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.headless = true;
         } else if (a == "--gallery") {
             o.gallery = true;
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--seed") {
             auto v = value("a number");
             if (!v) return std::nullopt;

@@ -12,6 +12,7 @@ struct AppOptions {
     bool software = false;
     bool headless = false;
     bool gallery = false;
+    bool dev = false;  // developer shortcuts (keys that unlock levels ...)
     std::optional<unsigned long long> seed;
     std::optional<std::string> script;      // file, or "-" for standard input
     std::optional<std::string> record;      // where the run is written as a script

@@ -17,6 +17,8 @@
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "platform/io/wall_clock.h"
+#include "progress/init_script.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
 #include "shell/sound_base.h"
@@ -25,6 +27,7 @@ namespace mirlobo {
 
 namespace {
 constexpr int kGalleryScene = 100;
+constexpr int kEmptyScene = 101;  // nothing: the scene between a quit and the next launch
 
 bool IsLevelNumber(const std::string& s) {
     int n = 0;
@@ -60,15 +63,22 @@ std::string TooLong(int number) {
 
 int StartScenes(Engine& engine, const SceneRequest& request) {
     engine.RegisterScene(kGalleryScene, "gallery", [] { Gallery::Build(); });
-    engine.RegisterScene(kGameScene, "game", [] { BuildGameScene(); });
+    engine.RegisterScene(kEmptyScene, "empty", [] {});
+    GameSceneOptions options;
+    options.developerShortcuts = request.dev;
+    engine.RegisterScene(kGameScene, "game", [options] { BuildGameScene(options); });
     if (request.gallery) {
         engine.LoadSceneNow(kGalleryScene);
         return -1;
     }
     CreateAudioServices();
-    if (request.script && !request.level) return -1;  // the script chooses its levels
+    if (!request.level) {
+        // The game opens on the level map; a script chooses its levels from there.
+        engine.LoadSceneNow(kGameScene);
+        return -1;
+    }
     std::string error;
-    const std::string which = request.level.value_or("1");
+    const std::string which = *request.level;
     auto level = ChooseLevel(which, error);
     if (!level) {
         Log::Error("--level: {}", error);
@@ -81,13 +91,26 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     Settings::SetInt(kOpenLevelKey, *level);
     Settings::SetInt(kOpenLevelTestKey, *level);
     engine.LoadSceneNow(kGameScene);
-    if (request.recorder) request.recorder->LevelOpened(request.level.value_or("1"));
+    if (request.recorder) request.recorder->LevelOpened(which);
     return -1;
 }
 
 void QuitApp(Engine& engine) {
     engine.ApplicationQuit();
     Settings::Save();
+}
+
+void RelaunchApp(Engine& engine, double seconds) {
+    QuitApp(engine);
+    engine.ResetApplicationQuit();
+    // The old scene goes first (its components' last writes land in the store), then the
+    // balances are forgotten, as a process that ends forgets them.
+    engine.LoadSceneNow(kEmptyScene);
+    Settings::Save();
+    WallClock::Shift(seconds);
+    InitScript::Statics() = {};
+    LevelManager::Score() = 0;
+    engine.LoadSceneNow(kGameScene);
 }
 
 namespace {

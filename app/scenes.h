@@ -18,6 +18,7 @@ struct SceneRequest {
     std::optional<std::string> level;   // number or path of a level text to play at once
     std::optional<std::string> script;  // scenario script, "-" for standard input
     bool headless = false;
+    bool dev = false;  // developer shortcuts
     Recorder* recorder = nullptr;  // writes down the level opened and the script's commands
 };
 
@@ -29,6 +30,11 @@ int StartScenes(Engine& engine, const SceneRequest& request);
 // called), then the settings store commits whatever is still pending, so nothing written
 // without a flush is lost with the process.
 void QuitApp(Engine& engine);
+
+// Quits the app as QuitApp does, moves the wall clock forward by `seconds` and starts the app
+// again in this process on the same settings store, as a new launch: the player's balances
+// are read again from the store.
+void RelaunchApp(Engine& engine, double seconds);
 
 // A script's touches and keys fed to the headless runner's queue.
 class HeadlessScriptInput : public ScriptInput {

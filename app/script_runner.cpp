@@ -18,6 +18,10 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "app/scenes.h"
+#include "platform/io/wall_clock.h"
+#include "platform/ui/canvas.h"
+#include "progress/levels_map.h"
 #include "shell/game_scene.h"
 
 namespace mirlobo {
@@ -219,6 +223,60 @@ bool ParseTouchCommand(ScriptLine& l) {
     return true;
 }
 
+// The longest move of the wall clock a script may ask for: ten years either way.
+constexpr double kMaxClockMove = 10.0 * 365 * 24 * 3600;
+
+bool ParseClockSeconds(const std::string& s, double& v) {
+    try {
+        size_t used = 0;
+        v = std::stod(s, &used);
+        return used == s.size() && std::isfinite(v) && std::fabs(v) <= kMaxClockMove;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseRestartCommand(ScriptLine& l) {
+    if (l.words.size() == 1) return true;
+    if (l.words.size() != 2 || !ParseClockSeconds(l.words[1], l.c.clockSeconds) || l.c.clockSeconds < 0) {
+        l.error = "restart takes nothing or a number of seconds from 0 to ten years";
+        return false;
+    }
+    return true;
+}
+
+bool ParseClockCommand(ScriptLine& l) {
+    if (l.words.size() != 2 || !ParseClockSeconds(l.words[1], l.c.clockSeconds)) {
+        l.error = "clock takes a number of seconds (negative moves it back), at most ten years";
+        return false;
+    }
+    return true;
+}
+
+bool ParseMarkerCommand(ScriptLine& l) {
+    if (l.words.size() != 2 || !ParseInt(l.words[1], l.c.number) || l.c.number < 1) {
+        l.error = "marker takes a level number";
+        return false;
+    }
+    return true;
+}
+
+bool ParseDragMapCommand(ScriptLine& l) {
+    if (l.words.size() < 3) {
+        l.error = "drag-map takes at least two canvas points written X,Y";
+        return false;
+    }
+    for (size_t k = 1; k < l.words.size(); ++k) {
+        Vec2 p;
+        if (!ParsePoint(l.words[k], p)) {
+            l.error = "\"" + l.words[k] + "\" is not a point written X,Y";
+            return false;
+        }
+        l.c.cells.push_back(p);
+    }
+    return true;
+}
+
 // wait and frame: one number of seconds.
 bool ParseSecondsCommand(ScriptLine& l) {
     if (l.words.size() != 2 || !ParseSeconds(l.words[1], l.c.seconds)) {
@@ -324,6 +382,12 @@ const CommandSyntax kCommands[] = {
     {"dump", ScriptCommand::Dump, [](ScriptLine& l) { return l.Nothing(); }},
     {"set", ScriptCommand::Set, ParseSetCommand},
     {"expect", ScriptCommand::Expect, ParseExpectCommand},
+    {"restart", ScriptCommand::Restart, ParseRestartCommand},
+    {"clock", ScriptCommand::Clock, ParseClockCommand},
+    {"pause", ScriptCommand::Pause, [](ScriptLine& l) { return l.Nothing(); }},
+    {"resume", ScriptCommand::Resume, [](ScriptLine& l) { return l.Nothing(); }},
+    {"marker", ScriptCommand::Marker, ParseMarkerCommand},
+    {"drag-map", ScriptCommand::DragMap, ParseDragMapCommand},
 };
 
 }  // namespace
@@ -383,6 +447,25 @@ std::optional<Vec2> ScriptRunner::CellToScreen(Vec2 cell, int line) {
         return std::nullopt;
     }
     return cam->WorldToScreenPoint(sq->transform().position()).xy();
+}
+
+// A point of the 1080 x 1920 interface area (origin top-left) in screen pixels (origin
+// bottom-left), as the interface canvas places it: the area is scaled to fit and centred.
+Vec2 CanvasToScreen(Vec2 canvas) {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const Vec2 ref = Canvas::kReferenceResolution;
+    const float s = std::min(w / ref.x, h / ref.y);
+    return {w / 2 + (canvas.x - ref.x / 2) * s, h / 2 + (ref.y / 2 - canvas.y) * s};
+}
+
+std::optional<Vec2> ScriptRunner::MarkerToScreen(int number, int line) {
+    Camera* cam = Camera::main();
+    MapLevel* marker = LevelsMap::instance() ? LevelsMap::instance()->GetLevel(number) : nullptr;
+    if (!marker || !cam) {
+        Fail(1, "line " + std::to_string(line) + ": there is no map marker of level " + std::to_string(number));
+        return std::nullopt;
+    }
+    return cam->WorldToScreenPoint(marker->transform().position()).xy();
 }
 
 bool ScriptRunner::Settled() const {
@@ -478,6 +561,26 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             PutPiece(*it, c.colour, c.kindName, c.kindValue);
             return false;
         }
+        case ScriptCommand::Restart:
+            if (recorder_) recorder_->Command(c.source);
+            RelaunchApp(engine_, c.clockSeconds);
+            return false;
+        case ScriptCommand::Clock:
+            if (recorder_) recorder_->Command(c.source);
+            WallClock::Shift(c.clockSeconds);
+            return false;
+        case ScriptCommand::Pause:
+            // A phone that switches apps takes the focus first, then pauses; coming back
+            // reverses it.
+            if (recorder_) recorder_->Command(c.source);
+            engine_.ApplicationFocus(false);
+            engine_.ApplicationPause(true);
+            return false;
+        case ScriptCommand::Resume:
+            if (recorder_) recorder_->Command(c.source);
+            engine_.ApplicationPause(false);
+            engine_.ApplicationFocus(true);
+            return false;
         case ScriptCommand::Dump:
             if (!lm) {
                 Fail(2, "line " + std::to_string(c.line) + ": dump needs a level (use level N first)");
@@ -558,6 +661,29 @@ bool ScriptRunner::Continue() {
                 return true;
             }
             return false;
+        }
+        case ScriptCommand::Marker: {
+            if (s >= 2) return false;
+            auto p = MarkerToScreen(c.number, c.line);
+            if (!p) return false;
+            lastPointer_ = *p;
+            if (s == 0)
+                input_.Press(*p, 0);
+            else
+                input_.Release(*p, 0);
+            return true;
+        }
+        case ScriptCommand::DragMap: {
+            if (s > static_cast<int>(c.cells.size())) return false;
+            const Vec2 p = CanvasToScreen(c.cells[std::min<size_t>(s, c.cells.size() - 1)]);
+            lastPointer_ = p;
+            if (s == static_cast<int>(c.cells.size()))
+                input_.Release(p, 0);
+            else if (s == 0)
+                input_.Press(p, 0);
+            else
+                input_.Move(p, 0);
+            return true;
         }
         case ScriptCommand::Release:
             if (s == 0) {

@@ -14,6 +14,14 @@
 //   settle                  run until the board is still and takes input (at most 120 s)
 //   set C,R COLOUR [KIND]   put a chosen piece on a cell (NONE, VERTICAL_STRIPPED,
 //                           HORIZONTAL_STRIPPED, BOMB:TIMER, INGREDIENT:INDEX)
+//   restart [SECONDS]       quit the app (its save points), move the wall clock forward by
+//                           SECONDS (default 0) and start it again on the same data, as a
+//                           new launch; runs no frame
+//   clock SECONDS           move the wall clock (negative: backwards); runs no frame
+//   pause | resume          the app loses / regains focus (the window minimised / restored)
+//   marker N                press and release the map marker of level N where it is drawn
+//   drag-map X,Y X,Y ...    drag the map with one finger through canvas points (1080 x 1920
+//                           units, origin top-left), one point per frame
 //   dump                    print the state as one JSON line
 //   expect KEY VALUE        stop with status 1 when the dump's KEY is not VALUE
 // A malformed line or an unknown command stops the script with status 2.
@@ -62,7 +70,13 @@ struct ScriptCommand {
         Settle,
         Set,
         Dump,
-        Expect
+        Expect,
+        Restart,
+        Clock,
+        Pause,
+        Resume,
+        Marker,
+        DragMap
     } kind;
     int line = 0;
     std::string source;       // the line without its comment
@@ -70,6 +84,8 @@ struct ScriptCommand {
     std::string key;          // expect: the dump key
     std::vector<Vec2> cells;  // (col, row) pairs
     float seconds = 0;
+    double clockSeconds = 0;  // restart, clock
+    int number = 0;           // marker
     bool down = false;                     // key NAME down|up
     TouchPhase phase = TouchPhase::Began;  // touch
     int finger = 0;                        // touch
@@ -110,6 +126,7 @@ class ScriptRunner {
     bool Continue();               // true while the active command needs more frames
     void Fail(int status, const std::string& message);
     std::optional<Vec2> CellToScreen(Vec2 cell, int line);
+    std::optional<Vec2> MarkerToScreen(int number, int line);
     bool Settled() const;
 
     Engine& engine_;

@@ -2,8 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <variant>
+
 #include "match/item.h"
 #include "match/level_manager.h"
+#include "platform/core/engine.h"
+#include "platform/io/settings_store.h"
+#include "platform/render/camera.h"
+#include "platform/ui/graphic.h"
+#include "progress/init_script.h"
+#include "progress/levels_map.h"
 
 namespace mirlobo {
 
@@ -35,6 +44,11 @@ std::string Quote(std::string_view s) {
         }
     }
     return out + "\"";
+}
+// A float as JSON: shortest form that reads back the same, never "nan" or "inf".
+std::string Number(float v) {
+    if (!std::isfinite(v)) return "null";
+    return fmt::format("{}", v);
 }
 }  // namespace
 
@@ -88,6 +102,41 @@ std::string DumpState(const LevelManager& lm) {
             first = false;
         }
     field("cells", cells + "]");
+
+    // The player's journey: the scene, the balances, the map and everything stored.
+    const Engine* engine = Engine::Instance();
+    field("scene", Quote(engine ? engine->activeSceneName() : ""));
+    field("Gems", std::to_string(InitScript::Gems()));
+    field("lifes", std::to_string(InitScript::lifes()));
+    field("RestLifeTimer", Number(InitScript::RestLifeTimer()));
+    const GameObject* clock = GameObject::Find("LifeTimer");
+    const Text* label = clock ? clock->GetComponent<Text>() : nullptr;
+    field("lifeLabel", Quote(label ? label->text : ""));
+    field("openLevel", std::to_string(InitScript::openLevel()));
+    LevelsMap* map = LevelsMap::instance();
+    field("avatarLevel", map && map->CharacterLevel ? std::to_string(map->CharacterLevel->Number) : "0");
+    const Camera* cam = Camera::main();
+    const Vec3 at = cam ? cam->transform().position() : Vec3{};
+    field("camera", "[" + Number(at.x) + "," + Number(at.y) + "]");
+    std::string markers = "[";
+    if (map)
+        for (const MapLevel* m : map->GetMapLevels())
+            markers += fmt::format("{}{{\"Number\":{},\"IsLocked\":{},\"StarsCount\":{}}}",
+                                   markers.size() > 1 ? "," : "", m->Number, m->IsLocked ? "true" : "false",
+                                   m->StarsCount);
+    field("markers", markers + "]");
+    std::string store = "{";
+    for (const auto& [key, value] : Settings::Store().values()) {
+        if (store.size() > 1) store += ",";
+        store += Quote(key) + ":";
+        if (const int* i = std::get_if<int>(&value))
+            store += std::to_string(*i);
+        else if (const float* f = std::get_if<float>(&value))
+            store += Number(*f);
+        else
+            store += Quote(std::get<std::string>(value));
+    }
+    field("store", store + "}");
     return j + "}";
 }
 

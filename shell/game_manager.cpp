@@ -1,5 +1,8 @@
 #include "shell/game_manager.h"
 
+#include "match/level_manager.h"
+#include "progress/init_script.h"
+
 namespace mirlobo {
 
 void GameManager::Awake() {
@@ -16,6 +19,24 @@ void GameManager::OnDestroy() {
 
 void GameManager::ShowMenu(GameObject* menu) {
     if (menu) menu->SetActive(true);
+}
+
+bool GameManager::LevelChoiceBlocked() const {
+    for (GameObject* menu : {menuPlay, gemsShop, liveShop, noLives})
+        if (menu && menu->activeInHierarchy()) return true;
+    return false;
+}
+
+void GameManager::ShowPreLevelMenu() {
+    if (menuPlay) {
+        ShowMenu(menuPlay);
+        return;
+    }
+    if (InitScript::lifes() < 1) {
+        ShowMenu(noLives);
+        return;
+    }
+    if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::PrepareGame);
 }
 
 void GameManager::ShowPreFailedBanner() {

@@ -22,6 +22,7 @@ class GameManager : public Component, public LevelMenus {
     GameObject* panelPreFailed = nullptr;
     GameObject* menuGameOver = nullptr;
     GameObject* adsNotAvailable = nullptr;
+    GameObject* noLives = nullptr;  // said when a level is chosen without a life left
     bool playOnEnable = true;
 
     // Registers as i and closes every menu (each direct child of canvasGlobal).
@@ -42,6 +43,10 @@ class GameManager : public Component, public LevelMenus {
     void HidePreCompleteBanner() override {
         if (panelPreComplete) panelPreComplete->SetActive(false);
     }
+    bool LevelChoiceBlocked() const override;
+    // The pre-level menu when the scene has one; until then the chosen level starts at once,
+    // or, without a life left, the notice that says when the next one comes.
+    void ShowPreLevelMenu() override;
 };
 
 }  // namespace mirlobo

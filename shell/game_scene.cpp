@@ -19,6 +19,7 @@
 #include "shell/hud/hud_builder.h"
 #include "shell/level_end_panel.h"
 #include "shell/level_error_panel.h"
+#include "shell/map_scene.h"
 #include "shell/match_prefabs.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
@@ -77,7 +78,7 @@ GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string tex
 
 }  // namespace
 
-void BuildGameScene() {
+void BuildGameScene(const GameSceneOptions& options) {
     RegisterBoardPrefabs();
     RegisterGamePrefabs();
 
@@ -122,7 +123,9 @@ void BuildGameScene() {
 
     auto* lmGo = GameObject::Create("LevelManager");
     lmGo->SetActive(false);
-    lmGo->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
+    auto* init = lmGo->AddComponent<InitScript>();
+    init->collectedIngredients = DefaultIngredientCatalogue();
+    init->developerShortcut = options.developerShortcuts;
     auto* lm = lmGo->AddComponent<LevelManager>();
     // Cells are 1.6 units apart in this scene (the board's resting place and the outline
     // offsets are laid out for that spacing), and the cell pictures are drawn that size.
@@ -140,6 +143,8 @@ void BuildGameScene() {
     lm->textGratzWord2 = MakePraiseWord(praise->gameObject(), "GratzWord2", "Amazing!",
                                         Color::RGBA8(255, 150, 220));
     lm->textNoMoreMatches = BuildNoMoreMatches(level);
+    GameObject* map = BuildLevelsMap(*lm, CountLevels());
+    gm->noLives = BuildNoLivesNotice(global->gameObject(), map);
     lmGo->SetActive(true);
     // The search for possible chains and the show of a bomb that ran out.
     GameObject::Create("TipsManager")->AddComponent<TipsManager>();

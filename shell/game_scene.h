@@ -9,7 +9,11 @@ inline constexpr int kGameScene = 2;
 
 // Templates of the game scene that are not board pieces (the bonus flower).
 void RegisterGamePrefabs();
+struct GameSceneOptions {
+    bool developerShortcuts = false;  // keys for developers (U opens levels 1 to 100)
+};
+
 // Builds the game scene's objects. The board controller starts with the next frame.
-void BuildGameScene();
+void BuildGameScene(const GameSceneOptions& options = {});
 
 }  // namespace mirlobo

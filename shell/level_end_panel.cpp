@@ -6,6 +6,8 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
+#include "progress/init_script.h"
+#include "progress/levels_map.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -42,8 +44,15 @@ LevelEndPanel* LevelEndPanel::Build(GameObject* canvasRoot, bool win) {
         if (star) star->raycastTarget = false;
     panel->score = MakeText(b, "Score", AnchorPreset::Center, {0, win ? -90.f : 20.f}, {800, 100}, "", 56,
                             Color::RGBA8(0x3a, 0x2c, 0x5a));
-    Button* button = MakeButton(b, "Continue", AnchorPreset::BottomCenter, {0, 90}, {460, 160},
-                                win ? "ui_button_green" : "ui_button_orange", [panel] { panel->Continue(); });
+    Button* button = MakeButton(b, "Continue", AnchorPreset::BottomCenter, {win ? 0.f : 200.f, 90},
+                                {win ? 460.f : 380.f, 160}, win ? "ui_button_green" : "ui_button_orange",
+                                [panel] { panel->Continue(); });
+    if (!win) {
+        Button* map = MakeButton(b, "Map", AnchorPreset::BottomCenter, {-200, 90}, {380, 160}, "ui_button_green",
+                                 [panel] { panel->BackToMap(); });
+        Text* t = MakeText(map->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Map", 60);
+        t->bold = true;
+    }
     panel->buttonText = MakeText(button->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 60);
     panel->buttonText->bold = true;
     return panel;
@@ -69,7 +78,7 @@ void LevelEndPanel::OnEnable() {
                         });
                 }
             }
-        buttonText->text = LevelExists(lm->currentLevel + 1) ? "Next level" : "Play again";
+        buttonText->text = "Continue";
     } else {
         title->text = lm->limitType == LIMIT::TIME ? "Out of time" : "Out of moves";
         buttonText->text = "Try again";
@@ -81,12 +90,40 @@ void LevelEndPanel::Continue() {
     LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (SoundBase::i()) SoundBase::i()->PlayClip("buttonLight");
-    if (win && LevelExists(lm->currentLevel + 1)) {
-        Settings::SetInt(kOpenLevelKey, lm->currentLevel + 1);
+    gameObject()->SetActive(false);
+    if (!win) {
+        // Another try costs a life; without one the player goes back to the map, where the
+        // clock of the next life runs.
+        if (InitScript::lifes() >= 1) {
+            lm->SetGameStatus(GameState::PrepareGame);
+            return;
+        }
+        lm->SetGameStatus(GameState::Map);
+        return;
+    }
+    const int won = lm->currentLevel;
+    if (LevelExists(won + 1)) {
+        Settings::SetInt(kOpenLevelKey, won + 1);
         Settings::Save();
     }
+    lm->SetGameStatus(GameState::Map);
+    // The map puts the avatar on the last open level; when this win opened it, the avatar
+    // starts on the level just won and walks there.
+    LevelsMap* map = LevelsMap::instance();
+    if (!map) return;
+    const int last = map->GetLastestReachedLevel();
+    if (last > won && map->GetLevel(won)) {
+        map->TeleportToLevelInternal(won, true);
+        map->WalkToLevelInternal(last);
+    }
+}
+
+void LevelEndPanel::BackToMap() {
+    LevelManager* lm = LevelManager::i();
+    if (!lm) return;
+    if (SoundBase::i()) SoundBase::i()->PlayClip("buttonLight");
     gameObject()->SetActive(false);
-    lm->SetGameStatus(GameState::PrepareGame);
+    lm->SetGameStatus(GameState::Map);
 }
 
 }  // namespace mirlobo

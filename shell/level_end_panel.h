@@ -19,9 +19,11 @@ class LevelEndPanel : public Component {
     Text* buttonText = nullptr;
 
     void OnEnable() override;
-    // Next level after a win (when there is one, else the same level again), the same
-    // level again after a loss.
+    // After a win: back to the map, where the avatar walks to the level it opened. After a
+    // loss: the same level again while a life is left, else the map.
     void Continue();
+    // Back to the map without playing again (the failed panel's second button).
+    void BackToMap();
 
     // Builds the panel (hidden) under the interface root.
     static LevelEndPanel* Build(GameObject* canvasRoot, bool win);

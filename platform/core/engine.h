@@ -56,6 +56,8 @@ class Engine {
     void ApplicationPause(bool paused);
     void ApplicationFocus(bool focused);
     void ApplicationQuit();
+    // Lets the quit lifecycle be sent again: the app is started anew in this process.
+    void ResetApplicationQuit() { quitSent_ = false; }
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 

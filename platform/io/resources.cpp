@@ -127,6 +127,17 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
     return ReadFile(AssetRoot() / rel, why, kMaxTextBytes);
 }
 
+bool Resources::Exists(std::string_view path) {
+    if (auto it = Overrides().find(path); it != Overrides().end()) return it->second.text.has_value();
+    const std::filesystem::path rel(path);
+    if (rel.is_absolute()) return false;
+    for (auto& part : rel)
+        if (part == "..") return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(AssetRoot() / (std::string(path) + ".txt"), ec) ||
+           std::filesystem::is_regular_file(AssetRoot() / rel, ec);
+}
+
 void Resources::OverrideText(std::string path, std::optional<std::string> text, std::string origin) {
     Overrides()[std::move(path)] = {std::move(text), std::move(origin)};
 }

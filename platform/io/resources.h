@@ -27,6 +27,9 @@ class Resources {
     // Text asset by path without extension; ".txt" then the bare name are tried. Only regular
     // files of at most kMaxTextBytes are read; why says what was wrong when nothing is returned.
     static std::optional<std::string> LoadText(std::string_view path, std::string* why = nullptr);
+    // Whether LoadText finds something at path (an override with a text, or a file), without
+    // reading it.
+    static bool Exists(std::string_view path);
     // Lets tests put text assets in place without files; an override wins over the folder.
     // `origin` names where the text came from (a file given on the command line) in
     // messages about it; nullopt text stands for a file that could not be read.

@@ -83,6 +83,8 @@ class SettingsStore {
     // one once, when the store is opened.
     bool Save();
     bool dirty() const { return !pending_.empty() || clearPending_; }
+    // Every value as reads see it, by key.
+    const std::map<std::string, SettingValue>& values() const { return values_; }
     SettingsBackend& backend() { return *backend_; }
 
   private:

@@ -29,18 +29,27 @@ struct ScriptedGame {
     // Feeds every line of `text` and plays until the script ends; false when it had not ended
     // after kMaxFrames frames.
     bool Play(const std::string& text) {
+        const bool done = Run(text);
+        script->Finish();
+        return done;
+    }
+
+    // Plays the lines of `text` and stops when they are done, leaving the script open for
+    // more (the caller may act on the game in between); false when a line failed or they
+    // had not run after kMaxFrames frames.
+    bool Run(const std::string& text) {
         std::istringstream lines(text);
-        int n = 0;
-        for (std::string line; std::getline(lines, line);) script->AddLine(line, ++n);
+        for (std::string line; std::getline(lines, line);) script->AddLine(line, ++lineNumber);
         int frames = 0;
         while (!script->finished() && !script->idle()) {
             script->BeforeFrame();
             if (!script->idle() && !script->finished()) runner.Step();
-            if (++frames >= kMaxFrames) break;
+            if (++frames >= kMaxFrames) return false;
         }
-        script->Finish();
-        return frames < kMaxFrames;
+        return !script->finished();
     }
+
+    int lineNumber = 0;
 
     Engine engine;
     HeadlessRunner runner{engine};

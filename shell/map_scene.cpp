@@ -1,0 +1,300 @@
+#include "shell/map_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "match/level_manager.h"
+#include "platform/io/resources.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/world_text.h"
+#include "platform/ui/ui_builder.h"
+#include "progress/init_script.h"
+#include "progress/levels_map.h"
+#include "progress/lives_counter.h"
+#include "progress/map_camera.h"
+#include "progress/waypoints.h"
+
+namespace mirlobo {
+
+namespace {
+
+constexpr float kFirstMarkerY = 3.4f;
+constexpr float kMarkerStep = MapLayout::kSectionHeight / MapLayout::kLevelsPerSection;
+constexpr float kMarkerSize = 1.9f;
+constexpr float kDotStep = 0.62f;
+constexpr float kAvatarSpeed = 6.f;  // world units per second along the path
+
+// Drawing order on the map: land, path, markers and what sits on them, the avatar.
+namespace map_order {
+constexpr int kLand = -50;
+constexpr int kPath = -40;
+constexpr int kMarker = -30;
+constexpr int kAvatar = -20;
+}  // namespace map_order
+
+// The horizontal swing of the path: two slow waves, so that the path winds without
+// repeating itself every few levels.
+float PathX(int i) {
+    const float t = static_cast<float>(i);
+    return 4.1f * std::sin(t * 0.72f) + 1.2f * std::sin(t * 0.23f + 1.f);
+}
+
+Vec2 CatmullRom(Vec2 p1, Vec2 p2, Vec2 p3, Vec2 p4, float t) {
+    const float t2 = t * t, t3 = t2 * t;
+    return (p1 * -1.f + p2 * 3.f - p3 * 3.f + p4) * (0.5f * t3) +
+           (p1 * 2.f - p2 * 5.f + p3 * 4.f - p4) * (0.5f * t2) + (p3 - p1) * (0.5f * t) + p2;
+}
+
+SpriteRenderer* MakeSprite(GameObject* parent, std::string name, std::string sprite, Vec2 pos, Vec2 size,
+                           int order) {
+    auto* go = GameObject::Create(std::move(name), parent);
+    go->transform().localPosition = {pos.x, pos.y, 0};
+    auto* sr = go->AddComponent<SpriteRenderer>(std::move(sprite));
+    sr->size = size;
+    sr->sortingOrder = order;
+    return sr;
+}
+
+// Three star marks over a marker: the empty ones always, the lit ones as `lit` says.
+GameObject* MakeStarRow(GameObject* parent, std::string name, int lit, bool separate, MapLevel* marker) {
+    auto* row = GameObject::Create(std::move(name), parent);
+    row->transform().localPosition = {0, 1.05f, 0};
+    for (int k = 0; k < 3; ++k) {
+        const Vec2 pos{-0.62f + 0.62f * k, k == 1 ? 0.16f : 0.f};
+        MakeSprite(row, "Empty" + std::to_string(k + 1), "icon_star_empty", pos, {0.62f, 0.62f},
+                   map_order::kMarker + 3);
+        if (separate) {
+            SpriteRenderer* star = MakeSprite(row, "Star" + std::to_string(k + 1), "icon_star", pos,
+                                              {0.62f, 0.62f}, map_order::kMarker + 4);
+            Ref<GameObject>& slot = k == 0 ? marker->Star1 : k == 1 ? marker->Star2 : marker->Star3;
+            slot = star->gameObject();
+            star->gameObject()->SetActive(false);
+        } else if (k < lit) {
+            MakeSprite(row, "Lit" + std::to_string(k + 1), "icon_star", pos, {0.62f, 0.62f},
+                       map_order::kMarker + 4);
+        }
+    }
+    return row;
+}
+
+MapLevel* MakeMarker(GameObject* parent, int number, Vec2 at) {
+    auto* go = GameObject::Create("Level" + std::to_string(number), parent);
+    go->SetActive(false);
+    go->transform().localPosition = {at.x, at.y, 0};
+    auto* sr = go->AddComponent<SpriteRenderer>("map_marker_open");
+    sr->size = Vec2{kMarkerSize, kMarkerSize};
+    sr->sortingOrder = map_order::kMarker;
+    go->AddComponent<CircleCollider2D>()->radius = kMarkerSize * 0.5f;
+    auto* marker = go->AddComponent<MapLevel>();
+    marker->Number = number;
+
+    // The number, under the lock: a locked marker shows its padlock instead.
+    auto* label = GameObject::Create("Label", go);
+    auto* numberGo = GameObject::Create("Number", label);
+    numberGo->transform().localPosition = {0, 0.02f, 0};
+    auto* text = numberGo->AddComponent<WorldText>(std::to_string(number));
+    text->fontSize = number >= 100 ? 0.5f : 0.66f;
+    text->bold = true;
+    text->color = Color::white();
+    text->outlineColor = Color::RGBA8(30, 40, 110);
+    text->outlineWidth = 0.06f;
+    text->sortingOrder = map_order::kMarker + 1;
+
+    marker->Lock = MakeSprite(go, "Lock", "map_marker_locked", {0, 0}, {kMarkerSize, kMarkerSize},
+                              map_order::kMarker + 2)
+                       ->gameObject();
+    marker->PathPivot = GameObject::Create("PathPivot", go);
+
+    marker->StarsHoster = MakeStarRow(go, "StarsHoster", 0, true, marker);
+    GameObject* solidHoster = GameObject::Create("SolidStarsHoster", go);
+    solidHoster->transform().localPosition = {0, 1.05f, 0};
+    marker->SolidStarsHoster = solidHoster;
+    Ref<GameObject>* solids[] = {&marker->SolidStars0, &marker->SolidStars1, &marker->SolidStars2,
+                                 &marker->SolidStars3};
+    for (int n = 0; n <= 3; ++n) {
+        GameObject* solid = MakeStarRow(solidHoster, "SolidStars" + std::to_string(n), n, false, marker);
+        solid->transform().localPosition = {0, 0, 0};
+        *solids[n] = solid;
+    }
+    go->SetActive(true);
+    return marker;
+}
+
+// The map's own interface: lives with the clock of the next one, and gems.
+class MapBalances : public Component {
+  public:
+    Text* lives = nullptr;
+    Text* gems = nullptr;
+    void Update() override {
+        if (lives) lives->text = std::to_string(InitScript::lifes());
+        if (gems) gems->text = std::to_string(InitScript::Gems());
+    }
+};
+
+Text* MakeBadgeText(GameObject* parent, std::string name, Vec2 pos, Vec2 size, float fontSize) {
+    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, pos, size, "", fontSize);
+    t->bold = true;
+    t->wrap = false;
+    auto* o = t->gameObject()->AddComponent<Outline>();
+    o->effectColor = Color::RGBA8(50, 20, 100);
+    o->effectDistance = 3;
+    return t;
+}
+
+void BuildMapInterface(GameObject* map) {
+    Canvas* canvas = MakeCanvas("MapCanvas", 4);
+    canvas->transform().SetParent(&map->transform(), false);
+    GameObject* root = MakeRect(canvas->gameObject(), "Top", AnchorPreset::TopCenter, {0, -110}, {1080, 220})
+                           ->gameObject();
+    auto* balances = root->AddComponent<MapBalances>();
+
+    Image* lifeBox = MakeImage(root, "Lives", AnchorPreset::Center, {-250, 0}, {420, 150}, "ui_panel");
+    lifeBox->raycastTarget = true;  // a touch on the box is not a drag of the map
+    MakeImage(lifeBox->gameObject(), "Heart", AnchorPreset::Center, {-130, 4}, {130, 130}, "icon_life");
+    balances->lives = MakeBadgeText(lifeBox->gameObject(), "Lifes", {-130, 2}, {120, 80}, 56);
+    Text* clock = MakeBadgeText(lifeBox->gameObject(), "LifeTimer", {70, 0}, {240, 90}, 58);
+    clock->gameObject()->AddComponent<LIFESAddCounter>();
+
+    Image* gemBox = MakeImage(root, "Gems", AnchorPreset::Center, {250, 0}, {380, 150}, "ui_panel");
+    gemBox->raycastTarget = true;
+    MakeImage(gemBox->gameObject(), "Gem", AnchorPreset::Center, {-110, 4}, {120, 120}, "icon_gem");
+    balances->gems = MakeBadgeText(gemBox->gameObject(), "GemsCount", {50, 0}, {200, 90}, 58);
+}
+
+}  // namespace
+
+GameObject* BuildNoLivesNotice(GameObject* canvasRoot, GameObject* map) {
+    RectTransform* root = MakeRect(canvasRoot, "NoLives", AnchorPreset::Stretch, {0, 0}, {0, 0});
+    GameObject* go = root->gameObject();
+    MakeImage(go, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.55f));
+    Image* box = MakeImage(go, "Box", AnchorPreset::Center, {0, 60}, {860, 640}, "ui_panel");
+    box->raycastTarget = false;
+    GameObject* b = box->gameObject();
+    Text* title = MakeText(b, "Title", AnchorPreset::TopCenter, {0, -130}, {800, 120}, "No lives left", 76,
+                           Color::RGBA8(0x4a, 0x2c, 0x6a));
+    title->bold = true;
+    MakeImage(b, "Heart", AnchorPreset::Center, {0, 40}, {170, 170}, "icon_life_empty")->raycastTarget = false;
+    Text* next = MakeText(b, "NextLife", AnchorPreset::Center, {0, -110}, {800, 90}, "", 56,
+                          Color::RGBA8(0x3a, 0x2c, 0x5a));
+    auto* display = next->gameObject()->AddComponent<NextLifeDisplay>();
+    if (map)
+        if (GameObject* clock = map->FindChild("MapCanvas/Top/Lives/LifeTimer"))
+            display->counter = clock->GetComponent<LIFESAddCounter>();
+    Button* ok = MakeButton(b, "Ok", AnchorPreset::BottomCenter, {0, 80}, {400, 150}, "ui_button_green",
+                            [go] { go->SetActive(false); });
+    MakeText(ok->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "OK", 60)->bold = true;
+    go->SetActive(false);
+    return go;
+}
+
+MapLayout LayOutMap(int levels) {
+    MapLayout m;
+    for (int i = 0; i < levels; ++i)
+        m.markers.push_back({PathX(i), kFirstMarkerY + kMarkerStep * static_cast<float>(i)});
+    // The path between neighbours follows the curve the avatar walks, with a dot every
+    // kDotStep and none under a marker.
+    const int n = static_cast<int>(m.markers.size());
+    auto at = [&](int k) { return m.markers[static_cast<size_t>(std::clamp(k, 0, n - 1))]; };
+    for (int i = 0; i + 1 < n; ++i) {
+        Vec2 prev = at(i);
+        float run = 0;
+        for (int s = 1; s <= 64; ++s) {
+            const Vec2 p = CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), static_cast<float>(s) / 64);
+            run += Vec2::Distance(prev, p);
+            prev = p;
+            if (run < kDotStep) continue;
+            run = 0;
+            if (Vec2::Distance(p, at(i)) < kMarkerSize * 0.62f || Vec2::Distance(p, at(i + 1)) < kMarkerSize * 0.62f)
+                continue;
+            m.pathDots.push_back(p);
+        }
+    }
+    // Land reaches well past the last marker, so that the camera never runs out of map; two
+    // sections at least, so that the tallest screen still fits.
+    const float last = m.markers.empty() ? 0 : m.markers.back().y;
+    m.sections = std::max(2, static_cast<int>(std::ceil((last + 9.f) / MapLayout::kSectionHeight)));
+    m.top = MapLayout::kSectionHeight * static_cast<float>(m.sections);
+    return m;
+}
+
+int CountLevels() {
+    int n = 0;
+    while (n < 10000 && Resources::Exists(LevelManager::LevelResource(n + 1))) ++n;
+    return n;
+}
+
+GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
+    const MapLayout layout = LayOutMap(levels);
+    auto* root = GameObject::Create("LevelsMap");
+    root->SetActive(false);
+
+    auto* land = GameObject::Create("Land", root);
+    for (int k = 0; k < layout.sections; ++k) {
+        SpriteRenderer* sr = MakeSprite(land, "Section" + std::to_string(k),
+                                        "map_bg_" + std::to_string(MapLayout::Biome(k)),
+                                        {0, MapLayout::kSectionHeight * (static_cast<float>(k) + 0.5f)},
+                                        {MapLayout::kWidth, MapLayout::kSectionHeight}, map_order::kLand);
+        sr->flipY = k % 2 == 1;
+    }
+
+    auto* pathGo = GameObject::Create("Path", root);
+    for (size_t k = 0; k < layout.pathDots.size(); ++k)
+        MakeSprite(pathGo, "Dot" + std::to_string(k), "map_path_dot", layout.pathDots[k], {0.36f, 0.36f},
+                   map_order::kPath);
+    auto* path = pathGo->AddComponent<Path>();
+    path->IsCurved = true;
+
+    auto* levelsGo = GameObject::Create("Levels", root);
+    for (int n = 1; n <= levels; ++n) {
+        MapLevel* marker = MakeMarker(levelsGo, n, layout.markers[static_cast<size_t>(n - 1)]);
+        path->Waypoints.push_back(marker->PathPivot);
+    }
+
+    // The avatar: a shadow on the path and, as its second child, the bobbing token.
+    auto* character = GameObject::Create("Character", root);
+    auto* shadow = character->AddComponent<SpriteRenderer>("map_path_dot");
+    shadow->size = Vec2{0.9f, 0.32f};
+    shadow->color = Color(0, 0, 0, 0.3f);
+    shadow->sortingOrder = map_order::kAvatar;
+    GameObject::Create("Anchor", character);
+    auto* token = GameObject::Create("Avatar", character);
+    token->transform().localPosition = {0, 1.25f, 0};
+    auto* tokenSr = token->AddComponent<SpriteRenderer>("map_avatar");
+    tokenSr->size = Vec2{1.3f, 1.52f};
+    tokenSr->sortingOrder = map_order::kAvatar + 1;
+    auto* avatar = token->AddComponent<PlayerAvatar>();
+    avatar->image = GameObject::Create("Picture", token);
+    auto* mover = character->AddComponent<WaypointsMover>();
+    mover->Path = path;
+    mover->Speed = kAvatarSpeed;
+
+    // The camera of the map is the main camera, kept inside the land.
+    MapCamera* mapCamera = nullptr;
+    if (Camera* cam = Camera::main()) {
+        mapCamera = cam->gameObject()->AddComponent<MapCamera>();
+        mapCamera->Camera = cam;
+        mapCamera->Bounds = {{0, layout.top / 2}, {MapLayout::kWidth / 2, layout.top / 2}};
+        mapCamera->SetEnabled(false);  // the map enables it when it shows
+    }
+
+    auto* map = root->AddComponent<LevelsMap>();
+    map->WaypointsMover = mover;
+    map->MapCamera = mapCamera;
+    map->TranslationType = TranslationType::Walk;
+    map->StarsEnabled = true;
+    map->StarsType = StarsType::Separated;
+    map->ScrollingEnabled = true;
+    map->IsClickEnabled = true;
+    map->IsConfirmationEnabled = false;
+    map->IsGenerated = true;
+
+    BuildMapInterface(root);
+    lm.LevelsMap = root;
+    root->SetActive(true);
+    return root;
+}
+
+}  // namespace mirlobo
