@@ -1,7 +1,6 @@
 #include "progress/lives_counter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -99,7 +98,7 @@ double LIFESAddCounter::SecondsAway() {
         departed = ParseLocalIso(departure);
         if (!departed) return 0;
     }
-    const double away = std::chrono::duration<double>(WallClock::Now() - *departed).count();
+    const double away = SecondsBetween(*departed, WallClock::Now());
     // A clock moved back since the departure gives a negative time away; counting it would
     // put time back on the countdown. It counts as no time away: no life and no time lost.
     return std::max(away, 0.0);

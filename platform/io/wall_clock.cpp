@@ -47,6 +47,12 @@ void WallClock::Shift(double seconds) {
         std::chrono::duration<double>(seconds));
 }
 
+double SecondsBetween(WallClock::time_point from, WallClock::time_point to) {
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(to.time_since_epoch()).count() -
+           std::chrono::duration_cast<Seconds>(from.time_since_epoch()).count();
+}
+
 double WallClock::Offset() {
     return std::chrono::duration<double>(State().offset).count();
 }
@@ -83,6 +89,11 @@ std::optional<WallClock::time_point> ParseLocalIso(std::string_view text) {
     const std::time_t secs = std::mktime(&local);
     // -1 is also a real time (one second before 1970 UTC), so the weekday tells failure apart.
     if (secs == static_cast<std::time_t>(-1) && local.tm_wday == 7) return std::nullopt;
+    // A time point counts in small steps and holds a few centuries around 1970 only; a date
+    // beyond them would wrap around.
+    using Clock = std::chrono::system_clock;
+    const auto limit = std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count() - 1;
+    if (secs > limit || secs < -limit) return std::nullopt;
     return std::chrono::system_clock::from_time_t(secs);
 }
 

@@ -26,10 +26,15 @@ class WallClock {
     static double Offset();
 };
 
+// Seconds from one time to another (negative when `to` is earlier), without the overflow
+// of subtracting time points centuries apart.
+double SecondsBetween(WallClock::time_point from, WallClock::time_point to);
+
 // Local date and time of t, whole seconds: "2026-12-24T11:14:25".
 std::string FormatLocalIso(WallClock::time_point t);
 // The time of a text written by FormatLocalIso; nullopt for anything not exactly of that form
-// (no spaces, no time zone, no fractions) or not a real date and time of day.
+// (no spaces, no time zone, no fractions), not a real date and time of day, or outside the
+// years a time point holds (about 1678 to 2261).
 std::optional<WallClock::time_point> ParseLocalIso(std::string_view text);
 
 // The departure text of the smallest date, which like the empty text means "no departure

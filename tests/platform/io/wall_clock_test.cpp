@@ -34,7 +34,8 @@ TEST(WallClockTest, ShiftMovesThisGamesClockOnly) {
 
 TEST(WallClockTest, LocalTimesReadBackToTheSameText) {
     const char* texts[] = {"2026-12-24T11:14:25", "2024-02-29T12:00:00", "2000-02-29T00:00:00",
-                           "1999-12-31T23:59:59", "2026-07-01T06:05:04"};
+                           "1999-12-31T23:59:59", "2026-07-01T06:05:04", "1700-01-01T12:00:00",
+                           "2250-06-30T12:00:00"};
     for (const char* text : texts) {
         const auto t = ParseLocalIso(text);
         ASSERT_TRUE(t) << text;
@@ -72,8 +73,21 @@ TEST(WallClockTest, OnlyTheOneFormOfARealDateIsRead) {
         "2026-12-24T11:60:00",
         "2026-12-24T11:14:60",
         "0000-01-01T00:00:00",
+        // Beyond the years a time point holds.
+        "0001-01-01T00:00:00",
+        "2999-01-01T00:00:00",
+        "1500-01-01T00:00:00",
     };
     for (const char* text : refused) EXPECT_FALSE(ParseLocalIso(text)) << '"' << text << '"';
+}
+
+TEST(WallClockTest, SecondsBetweenTimesCenturiesApart) {
+    const auto early = ParseLocalIso("1700-01-01T12:00:00");
+    const auto late = ParseLocalIso("2250-01-01T12:00:00");
+    ASSERT_TRUE(early && late);
+    const double years = SecondsBetween(*early, *late) / (365.2425 * 86400);
+    EXPECT_NEAR(years, 550, 0.1);
+    EXPECT_NEAR(SecondsBetween(*late, *early), -SecondsBetween(*early, *late), 1e-3);
 }
 
 TEST(WallClockTest, TheEmptyTextAndTheSmallestDateMeanNoDeparture) {
