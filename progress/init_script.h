@@ -50,7 +50,9 @@ class InitScript : public Component, public PlayerProgress {
     // when none is recorded.
     static std::string& DateOfExit() { return Statics().DateOfExit; }
 
-    // Settings of the scene.
+    // Settings of the scene. Start-up (Awake) reads CapOfLife, FirstGems and testDevice: a
+    // builder that changes them sets them on an inactive object and then activates it. The
+    // life counter reads the interval when it starts.
     int CapOfLife = 5;                    // most lives a player can hold
     float TotalTimeForRestLifeHours = 0;  // the time to regain one life: hours part,
     float TotalTimeForRestLifeMin = 15;   // minutes part
