@@ -61,4 +61,15 @@ std::string_view Name(GameState v) {
     return Lookup(n, static_cast<int32_t>(v));
 }
 
+std::string_view Name(BoostType v) {
+    static constexpr std::array<std::string_view, 8> n{"ExtraMoves",    "Stripes", "ExtraTime", "Bomb",
+                                                       "Colorful_bomb", "Shovel",  "Energy",    "None"};
+    return Lookup(n, static_cast<int32_t>(v));
+}
+
+std::string_view Name(RewardedAdsType v) {
+    static constexpr std::array<std::string_view, 2> n{"GetLifes", "GetGoOn"};
+    return Lookup(n, static_cast<int32_t>(v));
+}
+
 }  // namespace mirlobo

@@ -94,6 +94,25 @@ enum class GameState : int32_t {
     RegenLevel = 17,
 };
 
+// The kinds of boost the player keeps a stock of; the stock of a kind is stored under its
+// name (Name below). None is no boost.
+enum class BoostType : int32_t {
+    ExtraMoves = 0,
+    Stripes = 1,
+    ExtraTime = 2,
+    Bomb = 3,
+    Colorful_bomb = 4,
+    Shovel = 5,
+    Energy = 6,
+    None = 7,
+};
+
+// What a watched rewarded video gives.
+enum class RewardedAdsType : int32_t {
+    GetLifes = 0,
+    GetGoOn = 1,
+};
+
 // Names as written in code, for dumps and logs; "UNKNOWN" for a value outside the list.
 std::string_view Name(ItemsTypes v);
 std::string_view Name(SquareTypes v);
@@ -103,5 +122,7 @@ std::string_view Name(CollectItems v);
 std::string_view Name(Ingredients v);
 std::string_view Name(CollectStars v);
 std::string_view Name(GameState v);
+std::string_view Name(BoostType v);
+std::string_view Name(RewardedAdsType v);
 
 }  // namespace mirlobo

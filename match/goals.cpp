@@ -10,6 +10,7 @@
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/level_menus.h"
+#include "match/player_progress.h"
 #include "match/settings_keys.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
@@ -52,6 +53,8 @@ constexpr int kBonusFlowerOrder = 50;  // the bonus flowers fly over the interfa
 
 Routine LevelManager::PreWinAnimationsCor() {
     LevelMenus* menus = LevelMenus::current();
+    if (PlayerProgress* progress = PlayerProgress::current(); progress && !progress->LosesLifeEveryGame())
+        progress->AddLife(1);
     if (GameSounds::current()) GameSounds::current()->PlayClip("complete", 1);
     if (menus) menus->ShowPreCompleteBanner();
     co_await WaitForSeconds(3);

@@ -110,6 +110,8 @@ class PrintPlayerState : public Component, public PlayerProgress {
         if (current() == this) current() = nullptr;
     }
     void SpendLife(int) override {}
+    void AddLife(int) override {}
+    bool LosesLifeEveryGame() const override { return true; }
     void CheckAdsEvents(GameState) override {}
     void MarkDeparture() override {}
     const std::vector<CollectedIngredients>& IngredientKinds() const override { return kinds; }

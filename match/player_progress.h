@@ -17,6 +17,10 @@ class PlayerProgress {
 
     // Takes count lives (nothing while none is left), stores the count and flushes.
     virtual void SpendLife(int count) = 0;
+    // Adds count lives, at most up to the cap; stores the count and flushes.
+    virtual void AddLife(int count) = 0;
+    // True when a won level keeps the life it cost; otherwise the win gives it back.
+    virtual bool LosesLifeEveryGame() const = 0;
     // Lets the advert rules act on a new game state.
     virtual void CheckAdsEvents(GameState state) = 0;
     // Notes the local date and time as the departure from the map.

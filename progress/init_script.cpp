@@ -1,20 +1,114 @@
 #include "progress/init_script.h"
 
-#include <ctime>
+#include <algorithm>
 
+#include "match/game_sounds.h"
+#include "match/level_manager.h"
+#include "match/level_menus.h"
 #include "match/settings_keys.h"
+#include "platform/core/input.h"
 #include "platform/io/settings_store.h"
+#include "platform/io/wall_clock.h"
+#include "platform/ui/event_system.h"
 
 namespace mirlobo {
+namespace {
+
+void PlayCash() {
+    if (GameSounds::current()) GameSounds::current()->PlayClip("cash");
+}
+
+}  // namespace
 
 void InitScript::Awake() {
+    if (testDevice) SetLevelsStars(100, 1);
+    // The frame rate is the backend's: the window follows the display, the headless clock
+    // runs fixed frames, so there is nothing to ask for here.
     Instance() = this;
     PlayerProgress::current() = this;
+    RestLifeTimer() = Settings::GetFloat(kRestLifeTimerKey);
+    DateOfExit() = Settings::GetString(kDateOfExitKey, "");
+    Gems() = Settings::GetInt(kGemsKey);
+    lifes() = Settings::GetInt(kLifesKey);
+    if (Settings::GetInt(kLaunchedKey) == 0) {
+        lifes() = CapOfLife;
+        Settings::SetInt(kLifesKey, lifes());
+        Gems() = FirstGems;
+        Settings::SetInt(kGemsKey, Gems());
+        Settings::SetInt(kMusicSwitchKey, 1);
+        Settings::SetInt(kSoundSwitchKey, 1);
+        Settings::SetInt(kLaunchedKey, 1);
+        Settings::Save();
+    }
+    // The settings button and the advert networks come with the screens that own them.
+}
+
+void InitScript::OnEnable() {
+    levelSelected_ = Subscription(
+        MapEvents::Get().LevelSelected,
+        [this](LevelsMap* sender, const LevelReachedEventArgs& args) { OnLevelClicked(sender, args); });
+}
+
+void InitScript::OnDisable() {
+    levelSelected_.Reset();
+    WriteLifeData(true);
+}
+
+void InitScript::Update() {
+    if (developerShortcut && Input::GetKeyUp(KeyCode::U)) SetLevelsStars(100, 1);
 }
 
 void InitScript::OnDestroy() {
     if (Instance() == this) Instance() = nullptr;
     if (PlayerProgress::current() == this) PlayerProgress::current() = nullptr;
+}
+
+void InitScript::OnApplicationPause(bool paused) {
+    if (paused) SaveLifeData();
+}
+
+void InitScript::OnApplicationFocus(bool) {
+    if (GameMusic::current()) GameMusic::current()->PlayMusic();
+}
+
+void InitScript::OnApplicationQuit() {
+    SaveLifeData();
+}
+
+void InitScript::SetGems(int count) {
+    Gems() = count;
+    Settings::SetInt(kGemsKey, Gems());
+    Settings::Save();
+}
+
+void InitScript::AddGems(int count) {
+    PlayCash();
+    if (count == 0) count = rewardedGems;
+    Gems() += count;
+    Settings::SetInt(kGemsKey, Gems());
+    Settings::Save();
+}
+
+void InitScript::SpendGems(int count) {
+    PlayCash();
+    Gems() -= count;
+    Settings::SetInt(kGemsKey, Gems());
+    Settings::Save();
+}
+
+void InitScript::AddLife(int count) {
+    lifes() = std::min(lifes() + count, CapOfLife);
+    Settings::SetInt(kLifesKey, lifes());
+    Settings::Save();
+}
+
+int InitScript::GetLife() {
+    if (lifes() > CapOfLife) {
+        lifes() = CapOfLife;
+        Settings::SetInt(kLifesKey, lifes());
+        Settings::Save();
+    }
+    return lifes();
 }
 
 void InitScript::SpendLife(int count) {
@@ -24,17 +118,66 @@ void InitScript::SpendLife(int count) {
     Settings::Save();
 }
 
+void InitScript::BuyBoost(BoostType boostType, int, int count) {
+    Settings::SetInt(BoostKey(boostType), count);
+    Settings::Save();
+}
+
+void InitScript::SpendBoost(BoostType boostType) {
+    Settings::SetInt(BoostKey(boostType), Settings::GetInt(BoostKey(boostType)) - 1);
+    Settings::Save();
+}
+
+std::string InitScript::GetLevelKey(int number) {
+    return LevelStarsKey(number);
+}
+
+void InitScript::SaveLevelStarsCount(int level, int starsCount) {
+    Settings::SetInt(GetLevelKey(level), starsCount);
+}
+
+void InitScript::SetLevelsStars(int levelCount, int stars) {
+    for (int n = 1; n <= levelCount; ++n) SaveLevelStarsCount(n, stars);
+}
+
+void InitScript::PurchaseSucceded() {
+    AddGems(waitedPurchaseGems());
+    waitedPurchaseGems() = 0;
+}
+
+void InitScript::OnLevelClicked(LevelsMap*, const LevelReachedEventArgs& args) {
+    EventSystem* events = EventSystem::current();
+    if (!events || !events->inputEnabled()) return;
+    LevelMenus* menus = LevelMenus::current();
+    if (menus && menus->LevelChoiceBlocked()) return;
+    Settings::SetInt(kOpenLevelKey, args.Number);
+    Settings::Save();
+    LevelManager::MenuPlayEvent();
+    // Reads the chosen level's text into the board controller's fields (nothing is built or
+    // shown), so the pre-level menu shows its goal; a level that does not read is logged there.
+    if (LevelManager::i()) LevelManager::i()->LoadLevel();
+    openLevel() = args.Number;
+    if (LevelMenus::current()) LevelMenus::current()->ShowPreLevelMenu();
+}
+
+void InitScript::SaveLifeData() {
+    WriteLifeData(false);
+}
+
+void InitScript::WriteLifeData(bool timerEvenWhenZero) {
+    // A timer at 0 or below is left out, so that a restart begins a full interval.
+    if (timerEvenWhenZero || RestLifeTimer() > 0) Settings::SetFloat(kRestLifeTimerKey, RestLifeTimer());
+    Settings::SetInt(kLifesKey, lifes());
+    Settings::SetString(kDateOfExitKey, NowText());
+    Settings::Save();
+}
+
 void InitScript::CheckAdsEvents(GameState) {
     // No advert rule is configured: interstitials between levels come with the advert service.
 }
 
 std::string InitScript::NowText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-    return buf;
+    return FormatLocalIso(WallClock::Now());
 }
 
 }  // namespace mirlobo

@@ -1,5 +1,9 @@
 #pragma once
-// The player-state component of the game scene, reachable through InitScript::Instance().
+// The player-state component of the game scene, reachable through InitScript::Instance(): the
+// single owner of the player's economy (gems, lives, boost stocks, the stars of the levels,
+// the level to play next). The balances are kept for the whole run of a game, so every screen
+// reads them directly (InitScript::Gems(), InitScript::lifes() ...); whatever must survive a
+// restart goes to the settings store (match/settings_keys.h names the keys).
 #include <string>
 #include <vector>
 
@@ -7,7 +11,9 @@
 #include "board/types.h"
 #include "match/player_progress.h"
 #include "platform/core/context.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "progress/map_events.h"
 
 namespace mirlobo {
 
@@ -17,34 +23,106 @@ class InitScript;
 // context.
 struct InitScriptStatics {
     InitScript* Instance = nullptr;
+    int Gems = 0;
     int lifes = 0;
+    int openLevel = 0;
+    int waitedPurchaseGems = 0;
+    float RestLifeTimer = 0;
     std::string DateOfExit;
 };
 
 class InitScript : public Component, public PlayerProgress {
   public:
     static InitScriptStatics& Statics() { return Context::Current().Get<InitScriptStatics>(); }
+    // The instance of the game scene; set when it is created.
     static InitScript*& Instance() { return Statics().Instance; }
+    // Gem balance (mirror of "Gems").
+    static int& Gems() { return Statics().Gems; }
+    // Lives (mirror of "Lifes").
+    static int& lifes() { return Statics().lifes; }
+    // The level last chosen on the map.
+    static int& openLevel() { return Statics().openLevel; }
+    // Gems of the pack whose store purchase is pending; 0 when none.
+    static int& waitedPurchaseGems() { return Statics().waitedPurchaseGems; }
+    // Seconds until the next life is granted.
+    static float& RestLifeTimer() { return Statics().RestLifeTimer; }
+    // Local date and time of the last departure from the map ("2026-12-24T11:14:25"); empty
+    // when none is recorded.
+    static std::string& DateOfExit() { return Statics().DateOfExit; }
 
+    // Settings of the scene. Start-up (Awake) reads CapOfLife, FirstGems and testDevice: a
+    // builder that changes them sets them on an inactive object and then activates it. The
+    // life counter reads the interval when it starts.
+    int CapOfLife = 5;                    // most lives a player can hold
+    float TotalTimeForRestLifeHours = 0;  // the time to regain one life: hours part,
+    float TotalTimeForRestLifeMin = 15;   // minutes part
+    float TotalTimeForRestLifeSec = 60;   // and seconds part (the default sum is 16 minutes)
+    int FirstGems = 20;                   // gems of the first launch
+    int rewardedGems = 5;                 // gems of AddGems(0), the reward of a watched video
+    bool losingLifeEveryGame = false;     // when false a won level gives its life back
+    RewardedAdsType currentReward = RewardedAdsType::GetLifes;  // what a watched video gives
     // The ingredient kinds; level texts refer to them by index. Levels never change it.
     std::vector<CollectedIngredients> collectedIngredients;
+    // A developer's device: every level up to 100 gets a star at start-up. Never set on a
+    // player's machine.
+    bool testDevice = false;
+    // Releasing the key U gives levels 1 to 100 one star (a developer's shortcut; off unless
+    // the app is started for development).
+    bool developerShortcut = false;
 
-    // Lives: the count is shared by the whole run.
-    static int& lifes() { return Statics().lifes; }
-    // Local date and time of the last departure from the map, as text.
-    static std::string& DateOfExit() { return Statics().DateOfExit; }
+    // Gems = count; stores and flushes.
+    void SetGems(int count);
+    // Plays the cash sound and adds count gems (rewardedGems when count is 0); stores and flushes.
+    void AddGems(int count);
+    // Plays the cash sound and takes count gems, with no check (callers check the balance).
+    void SpendGems(int count);
+    // Adds count lives, at most up to CapOfLife; stores and flushes.
+    void AddLife(int count) override;
+    // The lives; a count above CapOfLife is first brought down to it, stored and flushed.
+    int GetLife();
     // Takes count lives (nothing while none is left), stores the count and flushes.
     void SpendLife(int count) override;
+    // Replaces the stock of a boost with count (the caller has spent the price already).
+    void BuyBoost(BoostType boostType, int price, int count);
+    // Takes one from the stock of a boost, with no lower bound.
+    void SpendBoost(BoostType boostType);
+    // The stars key of a level: "Level.007.StarsCount", "Level.1234.StarsCount".
+    static std::string GetLevelKey(int number);
+    // Stores the stars of a level, without a flush.
+    void SaveLevelStarsCount(int level, int starsCount);
+    // Stores stars for every level from 1 to levelCount, without a flush.
+    void SetLevelsStars(int levelCount, int stars);
+    // A gem purchase went through: its pending gems are added.
+    void PurchaseSucceded();
+    // A level was chosen on the map: stored as the one to open, read, and its menu shown;
+    // nothing while interface input is off or a menu or shop is in the way.
+    void OnLevelClicked(LevelsMap* sender, const LevelReachedEventArgs& args);
+    // The life save point: the timer (when above 0), the lives and the departure time now.
+    void SaveLifeData();
+
     // Lets the advert rules act on a new game state.
     void CheckAdsEvents(GameState state) override;
     // The current local date and time as departure-time text.
     static std::string NowText();
     // Stores the departure time in DateOfExit.
     void MarkDeparture() override { DateOfExit() = NowText(); }
+    bool LosesLifeEveryGame() const override { return losingLifeEveryGame; }
     const std::vector<CollectedIngredients>& IngredientKinds() const override { return collectedIngredients; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationQuit() override;
+
+  private:
+    // Stores the lives, the timer (when above 0, or always) and the departure time, and flushes.
+    void WriteLifeData(bool timerEvenWhenZero);
+
+    Subscription levelSelected_;
 };
 
 }  // namespace mirlobo

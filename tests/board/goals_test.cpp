@@ -18,6 +18,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
+#include "progress/init_script.h"
 #include "shell/game_scene.h"
 #include "shell/sound_base.h"
 
@@ -367,6 +368,28 @@ TEST_F(GoalSceneTest, ATimeLevelGivesThreeFlowersAndRecordsABetterResult) {
     EXPECT_EQ(Settings::GetInt(LevelStarsKey(9)), 2);
     EXPECT_GE(Settings::GetInt(LevelScoreKey(9)), 25);
     EXPECT_EQ(Settings::GetInt(LevelScoreKey(9)), LevelManager::Score());
+}
+
+// A level costs a life when it is prepared; winning it gives the life back unless the game
+// is set to take one for every game.
+TEST_F(GoalSceneTest, AWinGivesTheLifeBackUnlessEveryGameCostsOne) {
+    for (bool losing : {false, true}) {
+        Settings::DeleteAll();
+        LevelManager* lm = Open(
+            3, Level("MODE 0\nLIMIT 0/2\nCOLOR LIMIT 4\nSTARS 10/20000/30000\nGETSTARS 1\n", 6, 6));
+        ASSERT_NE(InitScript::Instance(), nullptr);
+        InitScript::Instance()->losingLifeEveryGame = losing;
+        ASSERT_EQ(InitScript::lifes(), 4) << "five at the first launch, one spent on the level";
+        lm->showPopupScores = false;
+        lm->PopupScore(10, {0, 0, 0}, 0);
+        lm->CheckWinLose();
+        ASSERT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
+        runner.Step();
+        EXPECT_EQ(InitScript::lifes(), losing ? 4 : 5) << "losingLifeEveryGame " << losing;
+        EXPECT_EQ(Settings::GetInt(kLifesKey), losing ? 4 : 5);
+        ASSERT_TRUE(RunUntilState(GameState::Win, 60));
+        EXPECT_EQ(InitScript::lifes(), losing ? 4 : 5) << "once per win";
+    }
 }
 
 // The key names are the save format: a game saved by an earlier build must still be found.

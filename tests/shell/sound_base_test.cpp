@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "match/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/io/settings_store.h"
@@ -100,6 +101,9 @@ TEST_F(SoundBaseTest, ASecondCopyOfTheServicesRemovesItself) {
 TEST(AudioKeysTest, KeepTheNamesSavedSettingsUse) {
     EXPECT_STREQ(kSoundKey, "Sound");
     EXPECT_STREQ(kMusicKey, "Music");
+    // The first launch of the player state switches both on under the same names.
+    EXPECT_STREQ(kSoundSwitchKey, kSoundKey);
+    EXPECT_STREQ(kMusicSwitchKey, kMusicKey);
 }
 
 }  // namespace
