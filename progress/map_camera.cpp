@@ -60,8 +60,8 @@ void MapCamera::Update() {
         if (ended) {
             touched = false;
         } else if (touch.phase == TouchPhase::Began || touch.fingerId != dragFinger_) {
-            // A drag also starts afresh from a finger left over when a second one lifts: its last
-            // known position is where the two-finger touch began, not where it is now.
+            // A finger left over when the dragging one lifted under two fingers starts a drag of
+            // its own.
             touched = true;
             deltaV = {};
             _prevPosition = firstV = touch.position;
@@ -74,8 +74,18 @@ void MapCamera::Update() {
         }
         return;
     }
-    // Two fingers (or none) are no drag; a slide under way goes on.
-    if (!oneTouch) dragFinger_ = -1;
+    // Two fingers (or none) are no drag; a slide under way goes on. The dragging finger's
+    // position is still followed, so that when the other finger lifts its drag goes on from
+    // where it is, without the map jumping by the way it went meanwhile.
+    if (!oneTouch) {
+        const auto& touches = Input::touches();
+        const auto drag = std::find_if(touches.begin(), touches.end(),
+                                       [&](const Touch& t) { return t.fingerId == dragFinger_; });
+        if (drag == touches.end())
+            dragFinger_ = -1;
+        else
+            _prevPosition = drag->position;
+    }
     if (touched) return;
     // Real time: the map is never paused, and the game's time scale may still be 0 when the map
     // comes back from a paused level. The loss is capped at the whole velocity: after a long
