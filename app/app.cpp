@@ -59,6 +59,7 @@ SceneRequest MakeRequest(const AppOptions& o, Recorder* recorder) {
     r.script = o.script;
     r.headless = o.headless;
     r.dev = o.dev;
+    r.realWallClock = o.dataDir.has_value();
     r.recorder = recorder;
     return r;
 }

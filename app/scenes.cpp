@@ -72,6 +72,8 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
         return -1;
     }
     CreateAudioServices();
+    if (request.headless && !request.realWallClock && !WallClock::IsVirtual())
+        if (auto start = ParseLocalIso(kHeadlessDate)) WallClock::UseVirtual(*start);
     if (!request.level) {
         // The game opens on the level map; a script chooses its levels from there.
         engine.LoadSceneNow(kGameScene);

@@ -13,12 +13,19 @@ class HeadlessRunner;
 class Recorder;
 class ScriptRunner;
 
+// The date and time a headless run's wall clock starts at (local time).
+inline constexpr char kHeadlessDate[] = "2026-01-01T12:00:00";
+
 struct SceneRequest {
     bool gallery = false;
     std::optional<std::string> level;   // number or path of a level text to play at once
     std::optional<std::string> script;  // scenario script, "-" for standard input
     bool headless = false;
     bool dev = false;  // developer shortcuts
+    // Headless runs keep a wall clock of their own that starts at kHeadlessDate and runs
+    // with the virtual clock, so that a script replays to the same state whenever it runs;
+    // a run on real save data (a data folder) reads the real date and time instead.
+    bool realWallClock = false;
     Recorder* recorder = nullptr;  // writes down the level opened and the script's commands
 };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/recorder.h"
+#include "app/scenes.h"
 #include "app/state_dump.h"
 #include "board/level_data.h"
 #include "match/item.h"
@@ -16,10 +17,9 @@
 #include "platform/core/time.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "platform/io/wall_clock.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
-#include "app/scenes.h"
-#include "platform/io/wall_clock.h"
 #include "platform/ui/canvas.h"
 #include "progress/levels_map.h"
 #include "shell/game_scene.h"
@@ -462,7 +462,8 @@ std::optional<Vec2> ScriptRunner::MarkerToScreen(int number, int line) {
     Camera* cam = Camera::main();
     MapLevel* marker = LevelsMap::instance() ? LevelsMap::instance()->GetLevel(number) : nullptr;
     if (!marker || !cam) {
-        Fail(1, "line " + std::to_string(line) + ": there is no map marker of level " + std::to_string(number));
+        Fail(1,
+             "line " + std::to_string(line) + ": there is no map marker of level " + std::to_string(number));
         return std::nullopt;
     }
     return cam->WorldToScreenPoint(marker->transform().position()).xy();
@@ -508,9 +509,10 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             }
             levelFailed_ = false;
             Settings::SetInt(kOpenLevelKey, *n);
-            if (!lm || engine_.activeSceneIndex() != kGameScene) {
+            if (!lm || engine_.activeSceneIndex() != kGameScene || !lm->started()) {
+                // The game goes from the map it starts on straight into the level.
                 Settings::SetInt(kOpenLevelTestKey, *n);
-                engine_.LoadSceneNow(kGameScene);
+                if (!lm || engine_.activeSceneIndex() != kGameScene) engine_.LoadSceneNow(kGameScene);
             } else {
                 lm->SetGameStatus(GameState::PrepareGame);
             }

@@ -84,8 +84,8 @@ struct ScriptCommand {
     std::string key;          // expect: the dump key
     std::vector<Vec2> cells;  // (col, row) pairs
     float seconds = 0;
-    double clockSeconds = 0;  // restart, clock
-    int number = 0;           // marker
+    double clockSeconds = 0;               // restart, clock
+    int number = 0;                        // marker
     bool down = false;                     // key NAME down|up
     TouchPhase phase = TouchPhase::Began;  // touch
     int finger = 0;                        // touch

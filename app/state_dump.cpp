@@ -117,7 +117,10 @@ std::string DumpState(const LevelManager& lm) {
     field("avatarLevel", map && map->CharacterLevel ? std::to_string(map->CharacterLevel->Number) : "0");
     const Camera* cam = Camera::main();
     const Vec3 at = cam ? cam->transform().position() : Vec3{};
-    field("camera", "[" + Number(at.x) + "," + Number(at.y) + "]");
+    // To the thousandth of a unit: a camera shaken by the board rests within float noise of
+    // where it started, which is not part of the state.
+    auto rounded = [](float v) { return Number(std::round(v * 1000.f) / 1000.f + 0.f); };
+    field("camera", "[" + rounded(at.x) + "," + rounded(at.y) + "]");
     std::string markers = "[";
     if (map)
         for (const MapLevel* m : map->GetMapLevels())

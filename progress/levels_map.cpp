@@ -86,7 +86,13 @@ void LevelsMap::Awake() {
 }
 
 void LevelsMap::OnEnable() {
+    // The camera scrolls the map only while the map shows: on the board a drag is a chain.
+    if (MapCamera) MapCamera->SetEnabled(true);
     if (IsGenerated) Reset();
+}
+
+void LevelsMap::OnDisable() {
+    if (MapCamera) MapCamera->SetEnabled(false);
 }
 
 void LevelsMap::OnDestroy() {

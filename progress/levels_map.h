@@ -117,6 +117,7 @@ class LevelsMap : public Component {
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
 

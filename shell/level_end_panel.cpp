@@ -48,8 +48,8 @@ LevelEndPanel* LevelEndPanel::Build(GameObject* canvasRoot, bool win) {
                                 {win ? 460.f : 380.f, 160}, win ? "ui_button_green" : "ui_button_orange",
                                 [panel] { panel->Continue(); });
     if (!win) {
-        Button* map = MakeButton(b, "Map", AnchorPreset::BottomCenter, {-200, 90}, {380, 160}, "ui_button_green",
-                                 [panel] { panel->BackToMap(); });
+        Button* map = MakeButton(b, "Map", AnchorPreset::BottomCenter, {-200, 90}, {380, 160},
+                                 "ui_button_green", [panel] { panel->BackToMap(); });
         Text* t = MakeText(map->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Map", 60);
         t->bold = true;
     }

@@ -147,8 +147,8 @@ Text* MakeBadgeText(GameObject* parent, std::string name, Vec2 pos, Vec2 size, f
 void BuildMapInterface(GameObject* map) {
     Canvas* canvas = MakeCanvas("MapCanvas", 4);
     canvas->transform().SetParent(&map->transform(), false);
-    GameObject* root = MakeRect(canvas->gameObject(), "Top", AnchorPreset::TopCenter, {0, -110}, {1080, 220})
-                           ->gameObject();
+    GameObject* root =
+        MakeRect(canvas->gameObject(), "Top", AnchorPreset::TopCenter, {0, -110}, {1080, 220})->gameObject();
     auto* balances = root->AddComponent<MapBalances>();
 
     Image* lifeBox = MakeImage(root, "Lives", AnchorPreset::Center, {-250, 0}, {420, 150}, "ui_panel");
@@ -176,7 +176,8 @@ GameObject* BuildNoLivesNotice(GameObject* canvasRoot, GameObject* map) {
     Text* title = MakeText(b, "Title", AnchorPreset::TopCenter, {0, -130}, {800, 120}, "No lives left", 76,
                            Color::RGBA8(0x4a, 0x2c, 0x6a));
     title->bold = true;
-    MakeImage(b, "Heart", AnchorPreset::Center, {0, 40}, {170, 170}, "icon_life_empty")->raycastTarget = false;
+    MakeImage(b, "Heart", AnchorPreset::Center, {0, 40}, {170, 170}, "icon_life_empty")->raycastTarget =
+        false;
     Text* next = MakeText(b, "NextLife", AnchorPreset::Center, {0, -110}, {800, 90}, "", 56,
                           Color::RGBA8(0x3a, 0x2c, 0x5a));
     auto* display = next->gameObject()->AddComponent<NextLifeDisplay>();
@@ -207,7 +208,8 @@ MapLayout LayOutMap(int levels) {
             prev = p;
             if (run < kDotStep) continue;
             run = 0;
-            if (Vec2::Distance(p, at(i)) < kMarkerSize * 0.62f || Vec2::Distance(p, at(i + 1)) < kMarkerSize * 0.62f)
+            if (Vec2::Distance(p, at(i)) < kMarkerSize * 0.62f ||
+                Vec2::Distance(p, at(i + 1)) < kMarkerSize * 0.62f)
                 continue;
             m.pathDots.push_back(p);
         }

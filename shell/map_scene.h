@@ -14,7 +14,7 @@ class LevelManager;
 // section wide (the width every portrait screen shows) and grows upwards from level 1 at
 // the bottom, ten levels per section.
 struct MapLayout {
-    static constexpr float kWidth = 15.4f;                          // world units
+    static constexpr float kWidth = 15.4f;                         // world units
     static constexpr float kSectionHeight = kWidth * 1920 / 1080;  // one 1080 x 1920 picture
     static constexpr int kLevelsPerSection = 10;
 

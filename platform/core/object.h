@@ -222,6 +222,9 @@ class Component : public Object {
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
 
+    // Start has run.
+    bool started() const { return started_; }
+
   private:
     friend class GameObject;
     friend class Engine;

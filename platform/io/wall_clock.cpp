@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include <optional>
+
 #include "platform/core/context.h"
+#include "platform/core/time.h"
 
 namespace mirlobo {
 namespace {
@@ -11,6 +14,7 @@ namespace {
 // The offset of a game's clock from the system time.
 struct WallClockState {
     std::chrono::system_clock::duration offset{};
+    std::optional<WallClock::time_point> virtualStart;
 };
 
 WallClockState& State() {
@@ -39,7 +43,20 @@ int Digits(std::string_view text, size_t at, size_t digits) {
 }  // namespace
 
 WallClock::time_point WallClock::Now() {
-    return std::chrono::system_clock::now() + State().offset;
+    const WallClockState& s = State();
+    if (s.virtualStart)
+        return *s.virtualStart + s.offset +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                   std::chrono::duration<double>(Time::realtimeSinceStartup()));
+    return std::chrono::system_clock::now() + s.offset;
+}
+
+void WallClock::UseVirtual(time_point start) {
+    State().virtualStart = start;
+}
+
+bool WallClock::IsVirtual() {
+    return State().virtualStart.has_value();
 }
 
 void WallClock::Shift(double seconds) {

@@ -24,6 +24,11 @@ class WallClock {
     static void Shift(double seconds);
     // The offset moved so far, in seconds.
     static double Offset();
+    // From now on this game's clock starts at `start` and runs with the engine's clock
+    // (Time::realtimeSinceStartup), virtual when the engine runs headless: a scripted run then
+    // sees the same times, and replays to the same state, whenever it runs.
+    static void UseVirtual(time_point start);
+    static bool IsVirtual();
 };
 
 // Seconds from one time to another (negative when `to` is earlier), without the overflow

@@ -9,6 +9,7 @@
 #include "app/scenes.h"
 #include "app/script_runner.h"
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/headless/headless.h"
@@ -16,6 +17,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "progress/init_script.h"
 #include "shell/level_end_panel.h"
 
 using namespace mirlobo;
@@ -79,7 +81,7 @@ class LevelEndPanelTest : public ::testing::Test {
     ScriptRunner script{engine, input, out, err};
 };
 
-TEST_F(LevelEndPanelTest, AWinShowsItsStarsAndGoesOnToTheNextLevel) {
+TEST_F(LevelEndPanelTest, AWinShowsItsStarsAndGoesBackToTheMap) {
     Level(41, "10/20/3000", 5);
     Level(42, "10000/20000/30000", 5);
     Run(Level(41, "10/20/3000", 5) + Chains(1) + "expect state Win\n");
@@ -87,12 +89,14 @@ TEST_F(LevelEndPanelTest, AWinShowsItsStarsAndGoesOnToTheNextLevel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->win);
     EXPECT_EQ(panel->title->text, "Level complete!");
-    EXPECT_EQ(panel->buttonText->text, "Next level");
+    EXPECT_EQ(panel->buttonText->text, "Continue");
     EXPECT_EQ(panel->starImages[0]->sprite, "icon_star");
     EXPECT_EQ(panel->starImages[1]->sprite, "icon_star");  // every move left became bonus points
     panel->Continue();
     EXPECT_FALSE(panel->gameObject()->activeSelf());
-    Run("settle\nexpect level 42\nexpect state Playing\n");
+    // The next level is the one the map offers; the map shows at once.
+    Run("expect state Map\n");
+    EXPECT_EQ(Settings::GetInt(kOpenLevelKey), 42);
 }
 
 TEST_F(LevelEndPanelTest, ALossOffersTheSameLevelAgain) {
@@ -104,6 +108,16 @@ TEST_F(LevelEndPanelTest, ALossOffersTheSameLevelAgain) {
     EXPECT_EQ(panel->buttonText->text, "Try again");
     panel->Continue();
     Run("settle\nexpect level 43\nexpect state Playing\nexpect Limit 2\nexpect Score 0\n");
+    // Without a life left another try is not offered: the player goes back to the map.
+    Run(Chains(2) + "expect state GameOver\n");
+    InitScript::lifes() = 0;
+    panel->Continue();
+    Run("expect state Map\n");
+    // The map button leaves a lost level without another try.
+    InitScript::lifes() = 3;
+    Run(Level(43, "10000/20000/30000", 2) + Chains(2) + "expect state GameOver\n");
+    panel->BackToMap();
+    Run("expect state Map\nexpect lifes 2\n");
 }
 
 // The panel's pictures and texts only show something: a touch anywhere on the panel finds
@@ -139,12 +153,11 @@ TEST_F(LevelEndPanelTest, TheButtonTakesAPressAndReleaseInOneFrame) {
         const char* panel;
         int level, moves, chains;
         const char* stars;
-        int next;
+        const char* after;  // the state the button leads to
     };
-    for (const Case& c : {Case{"MenuComplete", 44, 5, 1, "10/20/3000", 45},
-                          Case{"MenuFailed", 46, 2, 2, "10000/20000/30000", 46}}) {
+    for (const Case& c : {Case{"MenuComplete", 44, 5, 1, "10/20/3000", "Map"},
+                          Case{"MenuFailed", 46, 2, 2, "10000/20000/30000", "Playing"}}) {
         SCOPED_TRACE(c.panel);
-        Level(c.next, "10000/20000/30000", 5);
         Run(Level(c.level, c.stars, c.moves) + Chains(c.chains) + "settle\n");
         GameObject* panel = GameObject::Find(c.panel);
         ASSERT_NE(panel, nullptr);
@@ -157,7 +170,7 @@ TEST_F(LevelEndPanelTest, TheButtonTakesAPressAndReleaseInOneFrame) {
         runner.Click(*at);
         runner.RunFor(1);
         EXPECT_FALSE(panel->activeSelf());
-        Run("settle\nexpect level " + std::to_string(c.next) + "\nexpect state Playing\n");
+        Run("settle\nexpect level " + std::to_string(c.level) + "\nexpect state " + c.after + "\n");
     }
 }
 

@@ -146,13 +146,13 @@ TEST(LevelResultsTest, TheAppsQuitCommitsWhatWasWrittenWithoutAFlush) {
         request.script = "unused";
         ASSERT_EQ(StartScenes(engine, request), -1);
         Settings::SetInt(LevelStarsKey(4), 2);
-        Settings::SetString("DateOfExit", "2026-12-24 13:00:00");
+        Settings::SetString("QuitNote", "written without a flush");
         QuitApp(engine);
     }
     const auto stored = Reopen(db);
     EXPECT_EQ(IntAt(stored, LevelStarsKey(4)), 2);
-    ASSERT_TRUE(stored.count("DateOfExit"));
-    EXPECT_EQ(std::get<std::string>(stored.at("DateOfExit")), "2026-12-24 13:00:00");
+    ASSERT_TRUE(stored.count("QuitNote"));
+    EXPECT_EQ(std::get<std::string>(stored.at("QuitNote")), "written without a flush");
 }
 
 }  // namespace

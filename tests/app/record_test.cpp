@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -199,6 +200,14 @@ std::string Dumps(const std::string& out) {
     return dumps;
 }
 
+// The dumps without what depends on the wall clock (the life clock and the stored departure
+// time): a window run reads the real date and time, its headless replay a clock of its own.
+std::string WithoutWallClock(std::string dumps) {
+    static const std::regex kClock(R"("RestLifeTimer":[^,]*,"lifeLabel":"[^"]*",)");
+    static const std::regex kStore(R"("store":\{[^}]*\})");
+    return std::regex_replace(std::regex_replace(dumps, kClock, ""), kStore, "");
+}
+
 struct TempDir {
     fs::path path;
     explicit TempDir(const std::string& name) : path(fs::temp_directory_path() / name) {
@@ -240,7 +249,7 @@ TEST(RecordProgramTest, WindowRunReplaysHeadlessToTheSameDumps) {
         dir.Read("window.script").find("# mirlobo recording; replay it with: mirlobo --headless --seed 5"),
         0u);
     ASSERT_EQ(RunProgram("--headless --log-level error --seed 5 --script " + rec, &replay), 0) << replay;
-    EXPECT_EQ(Dumps(replay), dumps);
+    EXPECT_EQ(WithoutWallClock(Dumps(replay)), WithoutWallClock(dumps));
     // A headless run at the command line records the level it opens, and replays too.
     ASSERT_EQ(RunProgram("--headless --log-level error --seed 5 --level " + kFixtures +
                              "/levels/plain_5x5.txt --record " + rec + " --script " +

@@ -29,7 +29,7 @@ struct ScriptedGame {
     // Feeds every line of `text` and plays until the script ends; false when it had not ended
     // after kMaxFrames frames.
     bool Play(const std::string& text) {
-        const bool done = Run(text);
+        const bool done = Feed(text);
         script->Finish();
         return done;
     }
@@ -37,7 +37,10 @@ struct ScriptedGame {
     // Plays the lines of `text` and stops when they are done, leaving the script open for
     // more (the caller may act on the game in between); false when a line failed or they
     // had not run after kMaxFrames frames.
-    bool Run(const std::string& text) {
+    bool Run(const std::string& text) { return Feed(text) && !script->finished(); }
+
+    // Plays the lines of `text`; false when they had not run after kMaxFrames frames.
+    bool Feed(const std::string& text) {
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) script->AddLine(line, ++lineNumber);
         int frames = 0;
@@ -46,7 +49,7 @@ struct ScriptedGame {
             if (!script->idle() && !script->finished()) runner.Step();
             if (++frames >= kMaxFrames) return false;
         }
-        return !script->finished();
+        return true;
     }
 
     int lineNumber = 0;
