@@ -23,8 +23,8 @@ namespace {
 
 constexpr float kFirstMarkerY = 3.4f;
 constexpr float kMarkerStep = MapLayout::kSectionHeight / MapLayout::kLevelsPerSection;
-constexpr float kMarkerSize = 1.9f;
-constexpr float kDotStep = 0.62f;
+constexpr float kMarkerSize = 2.2f;
+constexpr float kDotStep = 0.56f;
 constexpr float kAvatarSpeed = 6.f;  // world units per second along the path
 
 // Drawing order on the map: land, path, markers and what sits on them, the avatar.
@@ -61,9 +61,10 @@ SpriteRenderer* MakeSprite(GameObject* parent, std::string name, std::string spr
 // Three star marks over a marker: the empty ones always, the lit ones as `lit` says.
 GameObject* MakeStarRow(GameObject* parent, std::string name, int lit, bool separate, MapLevel* marker) {
     auto* row = GameObject::Create(std::move(name), parent);
-    row->transform().localPosition = {0, 1.05f, 0};
+    row->transform().localPosition = {0, -1.05f, 0};
     for (int k = 0; k < 3; ++k) {
-        const Vec2 pos{-0.62f + 0.62f * k, k == 1 ? 0.16f : 0.f};
+        // A smile under the marker: the middle star lowest.
+        const Vec2 pos{-0.66f + 0.66f * k, k == 1 ? -0.14f : 0.f};
         MakeSprite(row, "Empty" + std::to_string(k + 1), "icon_star_empty", pos, {0.62f, 0.62f},
                    map_order::kMarker + 3);
         if (separate) {
@@ -110,7 +111,7 @@ MapLevel* MakeMarker(GameObject* parent, int number, Vec2 at) {
 
     marker->StarsHoster = MakeStarRow(go, "StarsHoster", 0, true, marker);
     GameObject* solidHoster = GameObject::Create("SolidStarsHoster", go);
-    solidHoster->transform().localPosition = {0, 1.05f, 0};
+    solidHoster->transform().localPosition = {0, -1.05f, 0};
     marker->SolidStarsHoster = solidHoster;
     Ref<GameObject>* solids[] = {&marker->SolidStars0, &marker->SolidStars1, &marker->SolidStars2,
                                  &marker->SolidStars3};
@@ -122,6 +123,28 @@ MapLevel* MakeMarker(GameObject* parent, int number, Vec2 at) {
     go->SetActive(true);
     return marker;
 }
+
+// How the markers look beyond what they track themselves: the last open level is drawn as
+// the current one, and the empty star places show only on open levels.
+class MarkerLooks : public Component {
+  public:
+    void LateUpdate() override {
+        auto* map = GetComponent<LevelsMap>();
+        if (!map) return;
+        const std::vector<MapLevel*> markers = map->GetMapLevels();
+        int current = 1;
+        for (const MapLevel* m : markers)
+            if (!m->IsLocked) current = std::max(current, m->Number);
+        for (MapLevel* m : markers) {
+            if (auto* sr = m->GetComponent<SpriteRenderer>())
+                sr->sprite = m->Number == current ? "map_marker_current" : "map_marker_open";
+            if (m->StarsHoster)
+                for (int k = 1; k <= 3; ++k)
+                    if (GameObject* empty = m->StarsHoster->FindChild("Empty" + std::to_string(k)))
+                        empty->SetActive(!m->IsLocked);
+        }
+    }
+};
 
 // The map's own interface: lives with the clock of the next one, and gems.
 class MapBalances : public Component {
@@ -214,11 +237,12 @@ MapLayout LayOutMap(int levels) {
             m.pathDots.push_back(p);
         }
     }
-    // Land reaches well past the last marker, so that the camera never runs out of map; two
-    // sections at least, so that the tallest screen still fits.
+    // The map ends a little above the last marker, with room for the note that more levels
+    // are coming, and is never shorter than the tallest screen shows; the land covers it.
     const float last = m.markers.empty() ? 0 : m.markers.back().y;
-    m.sections = std::max(2, static_cast<int>(std::ceil((last + 9.f) / MapLayout::kSectionHeight)));
-    m.top = MapLayout::kSectionHeight * static_cast<float>(m.sections);
+    m.moreLevelsNote = {0, last + 4.2f};
+    m.top = std::max(last + 9.5f, 34.f);
+    m.sections = static_cast<int>(std::ceil(m.top / MapLayout::kSectionHeight));
     return m;
 }
 
@@ -235,19 +259,32 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
 
     auto* land = GameObject::Create("Land", root);
     for (int k = 0; k < layout.sections; ++k) {
-        SpriteRenderer* sr = MakeSprite(land, "Section" + std::to_string(k),
-                                        "map_bg_" + std::to_string(MapLayout::Biome(k)),
-                                        {0, MapLayout::kSectionHeight * (static_cast<float>(k) + 0.5f)},
-                                        {MapLayout::kWidth, MapLayout::kSectionHeight}, map_order::kLand);
-        sr->flipY = k % 2 == 1;
+        MakeSprite(land, "Section" + std::to_string(k), "map_bg_" + std::to_string(MapLayout::Biome(k)),
+                   {0, MapLayout::kSectionHeight * (static_cast<float>(k) + 0.5f)},
+                   {MapLayout::kWidth, MapLayout::kSectionHeight}, map_order::kLand);
+        // A hedge hides the line where one land gives way to another.
+        if (k > 0 && MapLayout::Biome(k) != MapLayout::Biome(k - 1))
+            MakeSprite(land, "Hedge" + std::to_string(k), "map_hedge",
+                       {0, MapLayout::kSectionHeight * static_cast<float>(k)},
+                       {MapLayout::kWidth, MapLayout::kWidth * 200 / 1080}, map_order::kLand + 1);
     }
 
     auto* pathGo = GameObject::Create("Path", root);
     for (size_t k = 0; k < layout.pathDots.size(); ++k)
-        MakeSprite(pathGo, "Dot" + std::to_string(k), "map_path_dot", layout.pathDots[k], {0.36f, 0.36f},
+        MakeSprite(pathGo, "Dot" + std::to_string(k), "map_path_dot", layout.pathDots[k], {0.44f, 0.44f},
                    map_order::kPath);
     auto* path = pathGo->AddComponent<Path>();
     path->IsCurved = true;
+
+    auto* note = GameObject::Create("MoreLevels", root);
+    note->transform().localPosition = {layout.moreLevelsNote.x, layout.moreLevelsNote.y, 0};
+    auto* noteText = note->AddComponent<WorldText>(MapCamera::kMoreLevelsText);
+    noteText->fontSize = 0.8f;
+    noteText->bold = true;
+    noteText->color = Color::white();
+    noteText->outlineColor = Color::RGBA8(30, 60, 40);
+    noteText->outlineWidth = 0.08f;
+    noteText->sortingOrder = map_order::kMarker;
 
     auto* levelsGo = GameObject::Create("Levels", root);
     for (int n = 1; n <= levels; ++n) {
@@ -263,7 +300,7 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
     shadow->sortingOrder = map_order::kAvatar;
     GameObject::Create("Anchor", character);
     auto* token = GameObject::Create("Avatar", character);
-    token->transform().localPosition = {0, 1.25f, 0};
+    token->transform().localPosition = {0, 1.7f, 0};
     auto* tokenSr = token->AddComponent<SpriteRenderer>("map_avatar");
     tokenSr->size = Vec2{1.3f, 1.52f};
     tokenSr->sortingOrder = map_order::kAvatar + 1;
@@ -283,6 +320,7 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
     }
 
     auto* map = root->AddComponent<LevelsMap>();
+    root->AddComponent<MarkerLooks>();
     map->WaypointsMover = mover;
     map->MapCamera = mapCamera;
     map->TranslationType = TranslationType::Walk;

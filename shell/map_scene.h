@@ -21,10 +21,11 @@ struct MapLayout {
     std::vector<Vec2> markers;  // level n at markers[n - 1]
     std::vector<Vec2> pathDots;
     int sections = 0;
-    float top = 0;  // upper edge of the last section; the lower edge of the map is 0
+    float top = 0;        // upper edge of the map; the lower edge is 0
+    Vec2 moreLevelsNote;  // where the map says that more levels are coming
 
-    // The biome picture of section k: each lasts two sections (twenty levels), the second
-    // one mirrored so that the pair meets without a seam.
+    // The biome picture of section k: each lasts two sections (twenty levels); a picture's
+    // top edge meets its own bottom edge (the stream runs on).
     static int Biome(int section) { return (section / 2) % 5; }
 };
 
