@@ -156,6 +156,7 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
         return 2;
     }
     SdlRenderDevice device(window.renderer());
+    window.SetDevice(&device);
     RenderSystem::SetDevice(&device);
     RenderSystem::Install(engine);
     const SceneRequest request = MakeRequest(o, recording.recorder.get());

@@ -42,18 +42,127 @@ SdlRenderDevice::~SdlRenderDevice() {
     svg_.reset();
 }
 
+bool SdlRenderDevice::Command::operator==(const Command& o) const {
+    if (kind != o.kind) return false;
+    if (kind == Clip)
+        return clipped == o.clipped && (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y &&
+                                                     clip.w == o.clip.w && clip.h == o.clip.h));
+    if (texture != o.texture) return false;
+    for (int k = 0; k < 4; ++k) {
+        const SDL_Vertex &a = v[k], &b = o.v[k];
+        if (a.position.x != b.position.x || a.position.y != b.position.y || a.tex_coord.x != b.tex_coord.x ||
+            a.tex_coord.y != b.tex_coord.y || a.color.r != b.color.r || a.color.g != b.color.g ||
+            a.color.b != b.color.b || a.color.a != b.color.a)
+            return false;
+    }
+    return true;
+}
+
 void SdlRenderDevice::BeginFrame(Color clear) {
     svg_->NewFrame();
     texts_->NewFrame();
     quads_ = 0;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    const SDL_Color c = ToSdl(clear);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    frame_.clear();
+    clear_ = ToSdl(clear);
 }
 
+// The frame's draw calls are kept and sent to SDL here, all at once: a frame that draws the
+// same quads of the same textures as the frame on screen is left out. Texture ids are never
+// given twice, so a picture or a text that changed comes with a new id and the frame differs.
 void SdlRenderDevice::EndFrame() {
+    const int w = outputWidth(), h = outputHeight();
+    const bool same = skipUnchanged_ && !invalid_ && w == shownW_ && h == shownH_ && frame_ == shown_ &&
+                      clear_.r == shownClear_.r && clear_.g == shownClear_.g && clear_.b == shownClear_.b &&
+                      clear_.a == shownClear_.a;
+    changed_ = !same;
+    if (same) return;
+    Replay();
     SDL_RenderFlush(renderer_);
+    shown_.swap(frame_);
+    shownClear_ = clear_;
+    shownW_ = w;
+    shownH_ = h;
+    invalid_ = false;
+}
+
+void SdlRenderDevice::Replay() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(renderer_);
+    for (const Command& c : frame_) {
+        if (c.kind == Command::Clip) {
+            SDL_RenderSetClipRect(renderer_, c.clipped ? &c.clip : nullptr);
+            continue;
+        }
+        SDL_Texture* texture = nullptr;
+        const TextureTable::Entry* e = nullptr;
+        if (c.texture) {
+            e = textures_.Find(c.texture);
+            if (!e) continue;
+            texture = e->texture;
+        }
+        if (software_ && CopyUpright(c, e)) continue;
+        SDL_RenderGeometry(renderer_, texture, c.v, 4, kQuadIndices, 6);
+    }
+}
+
+// SDL's software renderer fills every quad as two triangles, texel by texel. An upright quad
+// of one colour is a rectangle copy or fill instead, which it does with its fast blitters
+// (and an opaque picture drawn untinted without blending at all): the same pixels, several
+// times faster, which is most of what an idle screen costs.
+bool SdlRenderDevice::CopyUpright(const Command& c, const TextureTable::Entry* e) {
+    const SDL_Vertex* v = c.v;
+    if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+        v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
+        return false;
+    const SDL_Color col = v[0].color;
+    for (int k = 1; k < 4; ++k)
+        if (v[k].color.r != col.r || v[k].color.g != col.g || v[k].color.b != col.b || v[k].color.a != col.a)
+            return false;
+    float x0 = v[0].position.x, x1 = v[1].position.x, y0 = v[0].position.y, y1 = v[3].position.y;
+    float u0 = v[0].tex_coord.x, u1 = v[1].tex_coord.x, t0 = v[0].tex_coord.y, t1 = v[3].tex_coord.y;
+    int flip = SDL_FLIP_NONE;
+    if (x1 < x0) {
+        std::swap(x0, x1);
+        std::swap(u0, u1);
+    }
+    if (y1 < y0) {
+        std::swap(y0, y1);
+        std::swap(t0, t1);
+    }
+    // Texture coordinates that run backwards are a mirrored picture.
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (t1 < t0) {
+        std::swap(t0, t1);
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    const SDL_Rect dst{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                       static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    if (!e) {
+        SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRect(renderer_, &dst);
+        return true;
+    }
+    const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(e->width))),
+                       static_cast<int>(std::lround(t0 * static_cast<float>(e->height))),
+                       static_cast<int>(std::lround((u1 - u0) * static_cast<float>(e->width))),
+                       static_cast<int>(std::lround((t1 - t0) * static_cast<float>(e->height)))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    SDL_SetTextureColorMod(e->texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(e->texture, col.a);
+    const bool blend = !e->opaque || col.a != 255;
+    SDL_SetTextureBlendMode(e->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(renderer_, e->texture, &src, &dst);
+    else
+        SDL_RenderCopyEx(renderer_, e->texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 int SdlRenderDevice::outputWidth() const {
@@ -85,11 +194,13 @@ void SdlRenderDevice::DrawTexturedQuad(TextureId texture, const Quad& corners, U
     if (!e) return;
     const SDL_Color c = ToSdl(tint);
     if (c.a == 0) return;
-    const SDL_Vertex v[4] = {{{q[0].x, q[0].y}, c, {uv.u0, uv.v0}},
-                             {{q[1].x, q[1].y}, c, {uv.u1, uv.v0}},
-                             {{q[2].x, q[2].y}, c, {uv.u1, uv.v1}},
-                             {{q[3].x, q[3].y}, c, {uv.u0, uv.v1}}};
-    SDL_RenderGeometry(renderer_, e->texture, v, 4, kQuadIndices, 6);
+    Command cmd;
+    cmd.texture = texture;
+    cmd.v[0] = {{q[0].x, q[0].y}, c, {uv.u0, uv.v0}};
+    cmd.v[1] = {{q[1].x, q[1].y}, c, {uv.u1, uv.v0}};
+    cmd.v[2] = {{q[2].x, q[2].y}, c, {uv.u1, uv.v1}};
+    cmd.v[3] = {{q[3].x, q[3].y}, c, {uv.u0, uv.v1}};
+    frame_.push_back(cmd);
     ++quads_;
 }
 
@@ -173,24 +284,23 @@ void SdlRenderDevice::DrawSolidQuad(const Quad& corners, Color color) {
     const Quad q = software_ ? Snap(corners) : corners;
     const SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
-    const SDL_Vertex v[4] = {{{q[0].x, q[0].y}, c, {0, 0}},
-                             {{q[1].x, q[1].y}, c, {0, 0}},
-                             {{q[2].x, q[2].y}, c, {0, 0}},
-                             {{q[3].x, q[3].y}, c, {0, 0}}};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, kQuadIndices, 6);
+    Command cmd;
+    for (int k = 0; k < 4; ++k) cmd.v[k] = {{q[k].x, q[k].y}, c, {0, 0}};
+    frame_.push_back(cmd);
     ++quads_;
 }
 
 void SdlRenderDevice::SetClipRect(std::optional<Rect> rect) {
-    if (!rect) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
+    Command cmd;
+    cmd.kind = Command::Clip;
+    if (rect) {
+        const int x0 = static_cast<int>(std::floor(rect->x)), y0 = static_cast<int>(std::floor(rect->y));
+        const int x1 = static_cast<int>(std::ceil(rect->x + rect->width));
+        const int y1 = static_cast<int>(std::ceil(rect->y + rect->height));
+        cmd.clipped = true;
+        cmd.clip = SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
-    const int x0 = static_cast<int>(std::floor(rect->x)), y0 = static_cast<int>(std::floor(rect->y));
-    const int x1 = static_cast<int>(std::ceil(rect->x + rect->width));
-    const int y1 = static_cast<int>(std::ceil(rect->y + rect->height));
-    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    SDL_RenderSetClipRect(renderer_, &r);
+    frame_.push_back(cmd);
 }
 
 // ---- OffscreenTarget ----

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/render/render_device.h"
 #include "platform/sdl/fonts.h"
@@ -38,7 +39,28 @@ class SdlRenderDevice : public RenderDevice {
     // Quads sent to SDL in the last frame.
     int quadCount() const { return quads_; }
 
+    // When set, a frame that would draw exactly what the one before drew is not drawn again
+    // (frameChanged() then says false and the window keeps showing it), so an idle screen
+    // costs next to nothing. A window turns it on; an offscreen target draws every frame.
+    void SetSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+    // Whether the last frame was drawn (and so is to be shown).
+    bool frameChanged() const { return changed_; }
+    // The next frame is drawn whatever it holds (the window was uncovered or resized).
+    void Invalidate() { invalid_ = true; }
+
   private:
+    // One draw call of a frame, kept until the frame ends: a textured or plain quad, or a
+    // change of the clip rectangle.
+    struct Command {
+        enum Kind : int { Quad, Clip } kind = Quad;
+        TextureId texture = 0;  // 0 for a plain quad
+        SDL_Vertex v[4]{};
+        bool clipped = false;
+        SDL_Rect clip{};
+        bool operator==(const Command& o) const;
+    };
+    void Replay();
+    bool CopyUpright(const Command& c, const TextureTable::Entry* e);
     // The caches tied to the window's renderer (textures, fonts, pictures, texts) belong to
     // this device, not to the Context: they live as long as the one window does.
     SDL_Renderer* renderer_;
@@ -48,6 +70,12 @@ class SdlRenderDevice : public RenderDevice {
     std::unique_ptr<TextCache> texts_;
     int quads_ = 0;
     bool software_ = false;
+    std::vector<Command> frame_, shown_;
+    SDL_Color clear_{}, shownClear_{};
+    int shownW_ = -1, shownH_ = -1;
+    bool skipUnchanged_ = false;
+    bool changed_ = true;
+    bool invalid_ = true;
 };
 
 // A device drawing into a W x H surface with SDL's software renderer: no window and no

@@ -233,6 +233,11 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         UpdateScreenSize();
+                        if (device_) device_->Invalidate();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (device_) device_->Invalidate();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         engine.ApplicationFocus(true);
@@ -245,6 +250,7 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                         engine.ApplicationPause(false);
+                        if (device_) device_->Invalidate();
                         break;
                     default:
                         break;
@@ -303,6 +309,11 @@ bool SdlWindow::PumpEvents(Engine& engine) {
     return !closed_;
 }
 
+void SdlWindow::SetDevice(SdlRenderDevice* device) {
+    device_ = device;
+    if (device_) device_->SetSkipUnchangedFrames(true);
+}
+
 void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& beforeTick,
                     const std::function<void()>& afterTick) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -323,7 +334,8 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
         if (beforeTick) beforeTick(dt);
         engine.Tick(dt);
         if (afterTick) afterTick();
-        SDL_RenderPresent(renderer_);
+        // A frame that shows nothing new is not shown again; the pace below still holds.
+        if (!device_ || device_->frameChanged()) SDL_RenderPresent(renderer_);
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
                              static_cast<double>(freq);
         if (spent < cap - 0.001) SDL_Delay(static_cast<Uint32>((cap - spent) * 1000.0));

@@ -3,6 +3,8 @@
 // the frame loop (vsync, or a 60 frames-per-second cap when vsync is not available).
 #include <SDL.h>
 
+#include "platform/sdl/sdl_device.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +36,9 @@ class SdlWindow {
     bool softwareRenderer() const { return software_; }
     bool vsync() const { return vsync_; }
     void ToggleFullscreen();
+    // The device drawing into this window: it leaves out frames that show nothing new (the
+    // window then keeps what it shows) and draws again when the window is uncovered.
+    void SetDevice(SdlRenderDevice* device);
 
     // Feeds the window's events of this frame to Input (call once per frame before the
     // engine's tick). Returns false once the window was closed.
@@ -61,6 +66,7 @@ class SdlWindow {
     bool software_ = false;
     bool vsync_ = false;
     bool closed_ = false;
+    SdlRenderDevice* device_ = nullptr;
     float scaleX_ = 1, scaleY_ = 1;  // drawable pixels per window unit (HiDPI)
     Uint64 fullscreenAskedAt_ = 0;   // when full screen was asked for and not checked yet (ms)
     bool fakeFullscreen_ = false;

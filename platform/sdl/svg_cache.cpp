@@ -374,6 +374,28 @@ PictureTexture SvgCache::GetPlaced(std::string_view name, const Quad& corners, i
     return Insert(key, s);
 }
 
+namespace {
+// Whether every pixel of a 32-bit surface is fully opaque (a surface without alpha is).
+bool FullyOpaque(SDL_Surface* s) {
+    if (!s || s->format->BytesPerPixel != 4) return false;
+    const Uint32 mask = s->format->Amask;
+    if (!mask) return true;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+}  // namespace
+
 PictureTexture SvgCache::Insert(const std::string& key, SDL_Surface* s) {
     const std::string n = key.substr(0, key.rfind('@'));
     ++rasterizations_;
@@ -389,7 +411,7 @@ PictureTexture SvgCache::Insert(const std::string& key, SDL_Surface* s) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     Entry e;
     e.key = key;
-    e.tex = {textures_.Add(t, s->w, s->h), s->w, s->h};
+    e.tex = {textures_.Add(t, s->w, s->h, FullyOpaque(s)), s->w, s->h};
     e.bytes = static_cast<size_t>(s->w) * s->h * 4;
     e.lastFrame = frame_;
     SDL_FreeSurface(s);

@@ -2,9 +2,9 @@
 
 namespace mirlobo {
 
-TextureId TextureTable::Add(SDL_Texture* texture, int w, int h) {
+TextureId TextureTable::Add(SDL_Texture* texture, int w, int h, bool opaque) {
     const TextureId id = next_++;
-    entries_[id] = {texture, w, h};
+    entries_[id] = {texture, w, h, opaque};
     return id;
 }
 

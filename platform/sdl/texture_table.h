@@ -13,8 +13,9 @@ class TextureTable {
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        bool opaque = false;  // every texel is fully opaque: drawn untinted it needs no blending
     };
-    TextureId Add(SDL_Texture* texture, int w, int h);
+    TextureId Add(SDL_Texture* texture, int w, int h, bool opaque = false);
     // Forgets the id and destroys its texture.
     void Remove(TextureId id);
     const Entry* Find(TextureId id) const;

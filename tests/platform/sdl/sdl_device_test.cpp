@@ -364,3 +364,34 @@ TEST_F(SdlDeviceTest, WorldTextAndScreenshot) {
 }
 
 }  // namespace
+
+// A window's device leaves out a frame that would draw what is already shown, and draws the
+// next one that differs, or any frame after the window asked for it.
+TEST_F(SdlDeviceTest, AnUnchangedFrameIsNotDrawnAgain) {
+    auto& dev = target.device();
+    dev.SetSkipUnchangedFrames(true);
+    auto* s = Sprite("red");
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(dev.frameChanged()) << "the first frame";
+    RenderSystem::RenderFrame();
+    EXPECT_FALSE(dev.frameChanged()) << "nothing moved";
+    EXPECT_TRUE(Near(target.PixelAt(100, 100), 255, 0, 0)) << "what was drawn stays";
+    s->transform().localPosition = {0.5f, 0, 0};
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(dev.frameChanged()) << "the picture moved";
+    EXPECT_TRUE(Near(target.PixelAt(60, 100), 0, 0, 0)) << "and its old place is cleared";
+    EXPECT_TRUE(Near(target.PixelAt(150, 100), 255, 0, 0));
+    RenderSystem::RenderFrame();
+    EXPECT_FALSE(dev.frameChanged());
+    s->color = {1, 1, 1, 0.5f};
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(dev.frameChanged()) << "its tint changed";
+    RenderSystem::RenderFrame();
+    EXPECT_FALSE(dev.frameChanged());
+    dev.Invalidate();
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(dev.frameChanged()) << "the window was uncovered";
+    camera->backgroundColor = {1, 1, 1, 1};
+    RenderSystem::RenderFrame();
+    EXPECT_TRUE(dev.frameChanged()) << "the background changed";
+}
