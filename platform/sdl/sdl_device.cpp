@@ -76,7 +76,9 @@ void SdlRenderDevice::EndFrame() {
                       clear_.a == shownClear_.a;
     changed_ = !same;
     if (same) return;
-    Replay();
+    const std::optional<SDL_Rect> dirty = DirtyRect();
+    redrawn_ = dirty ? static_cast<long long>(dirty->w) * dirty->h : static_cast<long long>(w) * h;
+    Replay(dirty ? &*dirty : nullptr);
     SDL_RenderFlush(renderer_);
     shown_.swap(frame_);
     shownClear_ = clear_;
@@ -85,15 +87,80 @@ void SdlRenderDevice::EndFrame() {
     invalid_ = false;
 }
 
-void SdlRenderDevice::Replay() {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+namespace {
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+}  // namespace
+
+// The software renderer draws into the window's own pixels, which stay as they are between
+// frames: when only some quads moved (an avatar bobbing, a clock ticking), the frame is drawn
+// again only inside the box of their old and new places, every command clipped to it, which
+// gives those pixels exactly what a whole redraw would. Worth it up to half the output; a
+// changed clip, another number of commands, a resize or a hardware renderer (whose buffers
+// are not kept) draw everything.
+std::optional<SDL_Rect> SdlRenderDevice::DirtyRect() const {
+    if (!software_ || !skipUnchanged_ || invalid_ || frame_.size() != shown_.size()) return std::nullopt;
+    const int w = outputWidth(), h = outputHeight();
+    if (w != shownW_ || h != shownH_ || clear_.r != shownClear_.r || clear_.g != shownClear_.g ||
+        clear_.b != shownClear_.b || clear_.a != shownClear_.a)
+        return std::nullopt;
+    auto bounds = [](const Command& c) {
+        float x0 = c.v[0].position.x, x1 = x0, y0 = c.v[0].position.y, y1 = y0;
+        for (const SDL_Vertex& v : c.v) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        // A pixel more on each side for filtering at the edges.
+        const int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
+        return SDL_Rect{l, t, static_cast<int>(std::ceil(x1)) + 1 - l,
+                        static_cast<int>(std::ceil(y1)) + 1 - t};
+    };
+    std::optional<SDL_Rect> dirty;
+    for (size_t i = 0; i < frame_.size(); ++i) {
+        const Command &now = frame_[i], &before = shown_[i];
+        if (now == before) continue;
+        if (now.kind != Command::Quad || before.kind != Command::Quad) return std::nullopt;
+        const SDL_Rect box = Union(bounds(now), bounds(before));
+        dirty = dirty ? Union(*dirty, box) : box;
+    }
+    if (!dirty) return std::nullopt;
+    const SDL_Rect screen{0, 0, w, h};
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&*dirty, &screen, &clipped)) return SDL_Rect{0, 0, 0, 0};
+    if (static_cast<long long>(clipped.w) * clipped.h * 2 > static_cast<long long>(w) * h)
+        return std::nullopt;
+    return clipped;
+}
+
+void SdlRenderDevice::Replay(const SDL_Rect* dirty) {
+    if (dirty && (dirty->w <= 0 || dirty->h <= 0)) return;  // what changed lies off the output
+    SDL_RenderSetClipRect(renderer_, dirty);
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-    SDL_RenderClear(renderer_);
+    if (dirty) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, dirty);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
+    bool hidden = false;  // the clip leaves nothing of the dirty box: draws are skipped
     for (const Command& c : frame_) {
         if (c.kind == Command::Clip) {
-            SDL_RenderSetClipRect(renderer_, c.clipped ? &c.clip : nullptr);
+            hidden = false;
+            if (!dirty) {
+                SDL_RenderSetClipRect(renderer_, c.clipped ? &c.clip : nullptr);
+                continue;
+            }
+            SDL_Rect r = *dirty;
+            if (c.clipped && !SDL_IntersectRect(&c.clip, dirty, &r)) hidden = true;
+            // An empty rectangle would switch clipping off in SDL: the draws are skipped instead.
+            if (!hidden) SDL_RenderSetClipRect(renderer_, &r);
             continue;
         }
+        if (hidden) continue;
         SDL_Texture* texture = nullptr;
         const TextureTable::Entry* e = nullptr;
         if (c.texture) {
@@ -146,6 +213,7 @@ bool SdlRenderDevice::CopyUpright(const Command& c, const TextureTable::Entry* e
         SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         SDL_RenderFillRect(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // plain quads drawn as triangles blend
         return true;
     }
     const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(e->width))),

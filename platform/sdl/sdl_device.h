@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/render/render_device.h"
@@ -38,6 +39,9 @@ class SdlRenderDevice : public RenderDevice {
     Fonts& fonts() { return *fonts_; }
     // Quads sent to SDL in the last frame.
     int quadCount() const { return quads_; }
+    // Pixels drawn again in the last frame that was drawn (the whole output, or the part
+    // of it that changed).
+    long long redrawnPixels() const { return redrawn_; }
 
     // When set, a frame that would draw exactly what the one before drew is not drawn again
     // (frameChanged() then says false and the window keeps showing it), so an idle screen
@@ -59,7 +63,10 @@ class SdlRenderDevice : public RenderDevice {
         SDL_Rect clip{};
         bool operator==(const Command& o) const;
     };
-    void Replay();
+    // Draws the frame's commands; with `dirty`, only inside it (the rest is on screen).
+    void Replay(const SDL_Rect* dirty);
+    // Where the frame differs from the one on screen, when that is worth drawing alone.
+    std::optional<SDL_Rect> DirtyRect() const;
     bool CopyUpright(const Command& c, const TextureTable::Entry* e);
     // The caches tied to the window's renderer (textures, fonts, pictures, texts) belong to
     // this device, not to the Context: they live as long as the one window does.
@@ -76,6 +83,7 @@ class SdlRenderDevice : public RenderDevice {
     bool skipUnchanged_ = false;
     bool changed_ = true;
     bool invalid_ = true;
+    long long redrawn_ = 0;
 };
 
 // A device drawing into a W x H surface with SDL's software renderer: no window and no

@@ -395,3 +395,38 @@ TEST_F(SdlDeviceTest, AnUnchangedFrameIsNotDrawnAgain) {
     RenderSystem::RenderFrame();
     EXPECT_TRUE(dev.frameChanged()) << "the background changed";
 }
+
+// When a few quads move, only the box around their old and new places is drawn again, and
+// it comes out as a whole redraw would draw it.
+TEST_F(SdlDeviceTest, AMovedPictureRedrawsOnlyTheBoxItSwept) {
+    auto& dev = target.device();
+    dev.SetSkipUnchangedFrames(true);
+    camera->backgroundColor = {1, 1, 1, 1};
+    auto* still = Sprite("halves");
+    still->transform().localPosition = {-0.5f, 0.5f, 0};
+    still->transform().localScale = {0.5f, 0.5f, 1};
+    auto* moving = Sprite("red");
+    moving->transform().localScale = {0.2f, 0.2f, 1};
+    moving->transform().localPosition = {0.5f, -0.5f, 0};
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(dev.redrawnPixels(), 200 * 200);
+    moving->transform().localPosition = {0.6f, -0.5f, 0};
+    RenderSystem::RenderFrame();
+    ASSERT_TRUE(dev.frameChanged());
+    EXPECT_LT(dev.redrawnPixels(), 40 * 40) << "a 20 px square moved by 10 px";
+    // What is on screen now is what a device drawing the whole frame draws.
+    OffscreenTarget whole(200, 200);
+    RenderSystem::SetDevice(&whole.device());
+    RenderSystem::RenderFrame();
+    RenderSystem::SetDevice(&target.device());
+    for (int y = 0; y < 200; y += 3)
+        for (int x = 0; x < 200; x += 3) {
+            const SDL_Color a = target.PixelAt(x, y), b = whole.PixelAt(x, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+        }
+    // A move across most of the output draws all of it.
+    moving->transform().localScale = {1.8f, 1.8f, 1};
+    moving->transform().localPosition = {0, 0, 0};
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(dev.redrawnPixels(), 200 * 200);
+}
