@@ -665,7 +665,14 @@ bool ScriptRunner::Continue() {
             return false;
         }
         case ScriptCommand::Marker: {
-            if (s >= 2) return false;
+            // Two frames after the release, so that the map has taken the touch and what it
+            // chose has started before the next command looks.
+            if (s >= 2) return s < 4;
+            // The map is placed when the game has started: until then it waits.
+            if (s == 0 && (!lm || !lm->started())) {
+                step_ = 0;
+                return true;
+            }
             auto p = MarkerToScreen(c.number, c.line);
             if (!p) return false;
             lastPointer_ = *p;

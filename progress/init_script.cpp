@@ -1,5 +1,7 @@
 #include "progress/init_script.h"
 
+#include "progress/levels_map.h"
+
 #include <algorithm>
 
 #include "match/game_sounds.h"
@@ -55,7 +57,10 @@ void InitScript::OnDisable() {
 }
 
 void InitScript::Update() {
-    if (developerShortcut && Input::GetKeyUp(KeyCode::U)) SetLevelsStars(100, 1);
+    if (!developerShortcut || !Input::GetKeyUp(KeyCode::U)) return;
+    SetLevelsStars(100, 1);
+    // The map on screen shows the opened levels at once.
+    if (LevelsMap* map = LevelsMap::instance(); map && map->isActiveAndEnabled()) map->UpdateMapLevels();
 }
 
 void InitScript::OnDestroy() {

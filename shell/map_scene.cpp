@@ -25,7 +25,7 @@ constexpr float kFirstMarkerY = 3.4f;
 constexpr float kMarkerStep = MapLayout::kSectionHeight / MapLayout::kLevelsPerSection;
 constexpr float kMarkerSize = 2.2f;
 constexpr float kDotStep = 0.56f;
-constexpr float kAvatarSpeed = 6.f;  // world units per second along the path
+constexpr float kAvatarSpeed = 3.2f;  // world units per second along the path
 
 // Drawing order on the map: land, path, markers and what sits on them, the avatar.
 namespace map_order {

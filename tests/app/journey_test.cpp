@@ -65,7 +65,10 @@ class JourneyTest : public ::testing::Test {
     }
     static std::string Now() { return FormatLocalIso(WallClock::Now()); }
 
-    void Start() { game = std::make_unique<ScriptedGame>(); }
+    void Start(bool dev = false) {
+        game.reset();
+        game = std::make_unique<ScriptedGame>(dev);
+    }
     // Runs the lines and returns the last dump they printed.
     std::string Run(const std::string& lines) {
         game->out.str("");
@@ -203,6 +206,19 @@ TEST_F(JourneyTest, TimeSpentInALevelCountsWhenTheMapComesBack) {
     char label[16];
     std::snprintf(label, sizeof label, "\"%02d:%02d\"", left / 60, left % 60);
     EXPECT_EQ(Field(d, "lifeLabel"), label);
+}
+
+// Releasing U gives levels 1 to 100 a star, which opens them, but only for a developer.
+TEST_F(JourneyTest, TheDeveloperKeyOpensLevelsOnlyWithTheDevOption) {
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev" : "a player");
+        Settings::DeleteAll();
+        Start(dev);
+        const std::string d = Run("frame 0.016\nkey u\nframe 0.016\ndump\n");
+        EXPECT_EQ(Marker(d, 20), dev ? "{\"Number\":20,\"IsLocked\":false,\"StarsCount\":1}"
+                                     : "{\"Number\":20,\"IsLocked\":true,\"StarsCount\":0}");
+        EXPECT_EQ(Settings::HasKey(LevelStarsKey(100)), dev);
+    }
 }
 
 TEST_F(JourneyTest, MarkersOfLockedOrMissingLevelsStartNothing) {

@@ -18,9 +18,10 @@ namespace mirlobo::testing {
 struct ScriptedGame {
     static constexpr int kMaxFrames = 200000;
 
-    ScriptedGame() {
+    explicit ScriptedGame(bool dev = false) {
         SceneRequest request;
         request.headless = true;
+        request.dev = dev;
         request.script = "unused";
         EXPECT_EQ(StartScenes(engine, request), -1);
         script = std::make_unique<ScriptRunner>(engine, input, out, err);
