@@ -1,7 +1,5 @@
 #include "progress/init_script.h"
 
-#include "progress/levels_map.h"
-
 #include <algorithm>
 
 #include "match/game_sounds.h"
@@ -12,6 +10,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
 #include "platform/ui/event_system.h"
+#include "progress/levels_map.h"
 
 namespace mirlobo {
 namespace {
