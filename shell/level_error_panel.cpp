@@ -2,6 +2,7 @@
 
 #include "match/level_manager.h"
 #include "platform/ui/ui_builder.h"
+#include "progress/init_script.h"
 
 namespace mirlobo {
 
@@ -46,6 +47,10 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
     self->message->richText = false;
     self->message->bestFit = true;
     self->message->minFontSize = 20;
+    Button* back = MakeButton(box->gameObject(), "Map", AnchorPreset::BottomCenter, {0, 70}, {460, 150},
+                              "ui_button_green", [self] { self->BackToMap(); });
+    MakeText(back->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Back to the map", 48)->bold =
+        true;
     panel->SetActive(false);
     self->panel_ = panel;
     return self;
@@ -68,6 +73,14 @@ void LevelErrorPanel::Show(const LevelError& error) {
     if (LevelManager* lm = LevelManager::i())
         if (lm->Level) lm->Level->SetActive(false);
     if (panel_) panel_->SetActive(true);
+}
+
+void LevelErrorPanel::BackToMap() {
+    if (panel_) panel_->SetActive(false);
+    LevelManager* lm = LevelManager::i();
+    if (!lm) return;
+    if (InitScript* init = InitScript::Instance()) init->AddLife(1);
+    lm->SetGameStatus(GameState::Map);
 }
 
 std::string LevelErrorPanel::UpperFirst(std::string s) {

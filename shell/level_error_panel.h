@@ -19,6 +19,9 @@ class LevelErrorPanel : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void Show(const LevelError& error);
+    // Closes the panel and goes back to the map; the life the level took is given back,
+    // since the level was never played.
+    void BackToMap();
 
     // Builds the panel (hidden until a level fails) under the interface root.
     static LevelErrorPanel* Build(GameObject* canvasRoot);

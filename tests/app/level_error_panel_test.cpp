@@ -13,6 +13,8 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
+#include "progress/init_script.h"
+#include "shell/level_error_panel.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;
@@ -78,6 +80,26 @@ TEST_F(LevelErrorPanelTest, AMissingFileOpensTheSameScreen) {
     EXPECT_NE(shown.find(file.string()), std::string::npos) << shown;
     EXPECT_NE(shown.find("The file cannot be read."), std::string::npos) << shown;
     EXPECT_FALSE(HudShown());
+}
+
+// A level chosen on the map that cannot be read leads back to the map, and costs no life.
+TEST_F(LevelErrorPanelTest, TheScreenLeadsBackToTheMapWithTheLifeGivenBack) {
+    Resources::OverrideText(LevelManager::LevelResource(1), "MODE 0\nSIZE 7/8\nLIMIT 0/20\n11 1x 11\n");
+    SceneRequest r;
+    r.headless = true;
+    ASSERT_EQ(StartScenes(engine, r), -1);
+    runner.RunFor(0.1f);
+    LevelManager::i()->SetGameStatus(GameState::PrepareGame);
+    runner.RunFor(0.5f);
+    EXPECT_EQ(InitScript::lifes(), 4);
+    GameObject* root = GameObject::Find("LevelError");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(Shown().find("Line 4"), std::string::npos) << Shown();
+    root->GetComponent<LevelErrorPanel>()->BackToMap();
+    runner.RunFor(0.5f);
+    EXPECT_EQ(LevelManager::i()->gameStatus(), GameState::Map);
+    EXPECT_EQ(InitScript::lifes(), 5);
+    EXPECT_FALSE(root->FindChild("Panel")->activeSelf()) << "the screen is closed";
 }
 
 TEST_F(LevelErrorPanelTest, ALevelNumberBelowOneIsStillRefusedAtOnce) {
