@@ -221,6 +221,23 @@ TEST_F(JourneyTest, TheDeveloperKeyOpensLevelsOnlyWithTheDevOption) {
     }
 }
 
+// `button` touches a shown button where it is drawn, found by its object name or its text.
+TEST_F(JourneyTest, TheButtonCommandPressesShownButtonsOnly) {
+    Resources::OverrideText(
+        LevelManager::LevelResource(1),
+        "MODE 0\nSIZE 5/5\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 10000/20000/30000\nGETSTARS 1\n"
+        "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n");
+    Start();
+    Run(std::string("frame 0.016\nmarker 1\nsettle\n") + kWinChain + "wait 5\nexpect state GameOver\n");
+    EXPECT_EQ(Field(Run("button Try again\nsettle\ndump\n"), "state"), "\"Playing\"") << "found by its text";
+    Run(std::string(kWinChain) + "wait 5\nexpect state GameOver\n");
+    EXPECT_EQ(Field(Run("button Map\nframe 0.016\ndump\n"), "state"), "\"Map\"") << "found by its name";
+    game->Run("button Continue\n");
+    EXPECT_EQ(game->script->status(), 1) << "the panels are closed: no such button is shown";
+    EXPECT_NE(game->err.str().find("no button named or saying \"Continue\" is shown"), std::string::npos)
+        << game->err.str();
+}
+
 TEST_F(JourneyTest, MarkersOfLockedOrMissingLevelsStartNothing) {
     Start();
     const std::string d = Run("frame 0.016\nmarker 2\nwait 1\ndump\n");
