@@ -177,6 +177,10 @@ void LevelManager::ClearSelection() {
     }
     destroyAnyway.clear();
     gatheredTypes.clear();
+    // The preview belongs to the chain: a chain dropped without a release in Playing (the game
+    // coming back to Playing clears it) takes its preview along, so that its striped pieces do
+    // not count for the next chain and its lines do not stay lit.
+    HighlightManager::StopAndClearAll();
 }
 
 void Item::AwakeItem() {

@@ -215,6 +215,33 @@ TEST_F(HighlightTest, AfterReleaseEverySquareIsWhiteAndOff) {
     }
 }
 
+TEST_F(HighlightTest, AChainDroppedByTheGameTakesItsPreviewAlong) {
+    OpenBoard();
+    const std::vector<Cell> path = {{1, 2}, {2, 3}, {3, 4}};
+    Colour(path);
+    MakeStriped({{{1, 2}, kH}});
+    Drag(path);
+    ASSERT_EQ(Lit(), Row(4));
+    // Paused with the finger down and let go meanwhile: coming back to Playing drops the chain.
+    lm->SetGameStatus(GameState::Pause);
+    runner.Step();
+    runner.Release();
+    runner.Step();
+    lm->SetGameStatus(GameState::Playing);
+    runner.Step();
+    ASSERT_TRUE(lm->destroyAnyway.empty());
+    ExpectAllWhiteAndOff();
+    EXPECT_TRUE(HighlightManager::State().extraItems.empty());
+    // The striped piece of the dropped chain does not count for the next one.
+    Paint();
+    const std::vector<Cell> next = {{4, 6}, {5, 5}};
+    Colour(next);
+    Drag(next);
+    ASSERT_EQ(ChainCells(), next);
+    EXPECT_TRUE(Lit().empty());
+    Release();
+}
+
 TEST_F(HighlightTest, ALitSquarePulsesUntilItIsSwitchedOff) {
     OpenBoard();
     Square* sq = Sq(2, 2);
