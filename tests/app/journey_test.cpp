@@ -238,6 +238,25 @@ TEST_F(JourneyTest, TheButtonCommandPressesShownButtonsOnly) {
         << game->err.str();
 }
 
+// While a chain holds a striped piece, the dump shows the cells of the line it will clear lit.
+TEST_F(JourneyTest, TheDumpShowsTheCellsAChainWillClearLit) {
+    Resources::OverrideText(LevelManager::LevelResource(1), EasyLevel());
+    Start();
+    Run("frame 0.016\nmarker 1\nsettle\n");
+    const std::string held = Run(
+        "set 0,2 0 HORIZONTAL_STRIPPED\nset 1,2 0\nset 2,2 0\npress 0,2\nmove 1,2\nmove 2,2\ndump\n");
+    const std::string cells = Field(held, "cells");
+    size_t lit = 0;
+    for (size_t at = cells.find("\"lit\":true"); at != std::string::npos;
+         at = cells.find("\"lit\":true", at + 1))
+        ++lit;
+    EXPECT_EQ(lit, 5u) << "the row of the chain's last piece";
+    EXPECT_NE(cells.find("{\"col\":4,\"row\":2,\"type\":\"EMPTY\",\"layers\":[],\"cageHP\":0,\"lit\":true"),
+              std::string::npos);
+    const std::string released = Run("release\nframe 0.016\ndump\n");
+    EXPECT_EQ(Field(released, "cells").find("\"lit\":true"), std::string::npos);
+}
+
 TEST_F(JourneyTest, MarkersOfLockedOrMissingLevelsStartNothing) {
     Start();
     const std::string d = Run("frame 0.016\nmarker 2\nwait 1\ndump\n");
