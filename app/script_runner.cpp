@@ -20,7 +20,10 @@
 #include "platform/io/wall_clock.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "progress/levels_map.h"
 #include "shell/game_scene.h"
 
@@ -261,6 +264,18 @@ bool ParseMarkerCommand(ScriptLine& l) {
     return true;
 }
 
+// button NAME: the rest of the line, so that a shown text with spaces can name it.
+bool ParseButtonCommand(ScriptLine& l) {
+    if (l.words.size() < 2) {
+        l.error = "button takes the name or the text of a button";
+        return false;
+    }
+    const auto at = l.line.find(l.words[1]);
+    l.c.text = l.line.substr(at);
+    l.c.text = l.c.text.substr(0, l.c.text.find_last_not_of(" \t\r") + 1);
+    return true;
+}
+
 bool ParseDragMapCommand(ScriptLine& l) {
     if (l.words.size() < 3) {
         l.error = "drag-map takes at least two canvas points written X,Y";
@@ -388,6 +403,7 @@ const CommandSyntax kCommands[] = {
     {"resume", ScriptCommand::Resume, [](ScriptLine& l) { return l.Nothing(); }},
     {"marker", ScriptCommand::Marker, ParseMarkerCommand},
     {"drag-map", ScriptCommand::DragMap, ParseDragMapCommand},
+    {"button", ScriptCommand::Button, ParseButtonCommand},
 };
 
 }  // namespace
@@ -467,6 +483,38 @@ std::optional<Vec2> ScriptRunner::MarkerToScreen(int number, int line) {
         return std::nullopt;
     }
     return cam->WorldToScreenPoint(marker->transform().position()).xy();
+}
+
+namespace {
+// The shown text of a button: the first text under it.
+std::string ButtonText(const GameObject& go) {
+    std::string shown;
+    go.ForEachComponentInChildren<Text>([&](Text* t) {
+        if (shown.empty() && !t->text.empty()) shown = t->text;
+    });
+    return shown;
+}
+}  // namespace
+
+std::optional<Vec2> ScriptRunner::ButtonToScreen(const std::string& name, int line) {
+    // Among the buttons on screen, one named NAME, else one that says NAME; the touch goes
+    // where it is drawn, so a button under a popup or a blocked one does not take it.
+    const Button* found = nullptr;
+    if (Engine* engine = Engine::Instance())
+        for (int pass = 0; pass < 2 && !found; ++pass)
+            for (const auto& root : engine->roots())
+                root->ForEachComponentInChildren<Button>([&](Button* b) {
+                    if (found || !b->gameObject()->activeInHierarchy()) return;
+                    if (pass == 0 ? b->gameObject()->name == name : ButtonText(*b->gameObject()) == name)
+                        found = b;
+                });
+    const auto* rect = found ? found->GetComponent<RectTransform>() : nullptr;
+    if (!rect) {
+        Fail(1, "line " + std::to_string(line) + ": no button named or saying \"" + name + "\" is shown");
+        return std::nullopt;
+    }
+    const Rect r = rect->screenRect();
+    return Vec2{r.x + r.width / 2, r.y + r.height / 2};
 }
 
 bool ScriptRunner::Settled() const {
@@ -674,6 +722,18 @@ bool ScriptRunner::Continue() {
                 return true;
             }
             auto p = MarkerToScreen(c.number, c.line);
+            if (!p) return false;
+            lastPointer_ = *p;
+            if (s == 0)
+                input_.Press(*p, 0);
+            else
+                input_.Release(*p, 0);
+            return true;
+        }
+        case ScriptCommand::Button: {
+            // A press, a release, and a frame for what the button started.
+            if (s >= 2) return s < 3;
+            auto p = ButtonToScreen(c.text, c.line);
             if (!p) return false;
             lastPointer_ = *p;
             if (s == 0)

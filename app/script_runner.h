@@ -20,6 +20,8 @@
 //   clock SECONDS           move the wall clock (negative: backwards); runs no frame
 //   pause | resume          the app loses / regains focus (the window minimised / restored)
 //   marker N                press and release the map marker of level N where it is drawn
+//   button NAME             press and release the shown interface button whose object name,
+//                           or whose text, is NAME, where it is drawn
 //   drag-map X,Y X,Y ...    drag the map with one finger through canvas points (1080 x 1920
 //                           units, origin top-left), one point per frame
 //   dump                    print the state as one JSON line
@@ -76,7 +78,8 @@ struct ScriptCommand {
         Pause,
         Resume,
         Marker,
-        DragMap
+        DragMap,
+        Button
     } kind;
     int line = 0;
     std::string source;       // the line without its comment
@@ -127,6 +130,7 @@ class ScriptRunner {
     void Fail(int status, const std::string& message);
     std::optional<Vec2> CellToScreen(Vec2 cell, int line);
     std::optional<Vec2> MarkerToScreen(int number, int line);
+    std::optional<Vec2> ButtonToScreen(const std::string& name, int line);
     bool Settled() const;
 
     Engine& engine_;

@@ -97,8 +97,9 @@ std::string DumpState(const LevelManager& lm) {
                                    it->COLOR, Quote(Name(it->CurrentType)), Quote(Name(it->NextType)),
                                    it->bombTimer);
             cells += fmt::format(
-                "{}{{\"col\":{},\"row\":{},\"type\":{},\"layers\":{},\"cageHP\":{},\"item\":{}}}",
-                first ? "" : ",", col, row, Quote(Name(sq->type)), layers, sq->cageHP, item);
+                "{}{{\"col\":{},\"row\":{},\"type\":{},\"layers\":{},\"cageHP\":{},\"lit\":{},\"item\":{}}}",
+                first ? "" : ",", col, row, Quote(Name(sq->type)), layers, sq->cageHP,
+                sq->hightlighted ? "true" : "false", item);
             first = false;
         }
     field("cells", cells + "]");

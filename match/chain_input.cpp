@@ -5,6 +5,7 @@
 #include "board/board_rules.h"
 #include "match/board_snapshot.h"
 #include "match/game_sounds.h"
+#include "match/highlight_manager.h"
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/line.h"
@@ -89,6 +90,7 @@ void LevelManager::ChainPass() {
             if (limitType == LIMIT::MOVES) Limit -= 1;
             moveID += 1;
         }
+        HighlightManager::StopAndClearAll();
         return;
     }
 
@@ -148,6 +150,7 @@ void LevelManager::TouchChainPiece(Item* piece) {
         }
         last->SleepItem();
         if (last->square) last->square->SetActiveCage(false, false);
+        HighlightManager::DeselectItem(last, piece);
         destroyAnyway.pop_back();
         return;
     }
@@ -164,6 +167,7 @@ void LevelManager::TouchChainPiece(Item* piece) {
             piece->SetLight();
     }
     if (IsStriped(piece->CurrentType)) gatheredTypes.push_back(piece->CurrentType);
+    HighlightManager::SelectItem(piece);
     if (piece->square) piece->square->SetActiveCage(true, false);
     piece->AwakeItem();
 }
@@ -176,6 +180,10 @@ void LevelManager::ClearSelection() {
     }
     destroyAnyway.clear();
     gatheredTypes.clear();
+    // The preview belongs to the chain: a chain dropped without a release in Playing (the game
+    // coming back to Playing clears it) takes its preview along, so that its striped pieces do
+    // not count for the next chain and its lines do not stay lit.
+    HighlightManager::StopAndClearAll();
 }
 
 void Item::AwakeItem() {

@@ -4,6 +4,7 @@
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "platform/core/log.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace mirlobo {
 
@@ -78,6 +79,49 @@ bool Square::IsHaveSolidAbove() const {
         if (s && IsSolid(s->type)) return true;
     }
     return false;
+}
+
+void Square::TintPicture(float grey, float alpha) {
+    // The square draws itself with the sprite renderer on its own object (the floor).
+    if (auto* picture = GetComponent<SpriteRenderer>()) picture->color = Color{grey, grey, grey, alpha};
+}
+
+void Square::HighLight(bool on, float grey) {
+    if (on) {
+        TintPicture(grey);
+        const bool wasLit = hightlighted;
+        // The flag is set before the pulse starts: a routine runs at once up to its first wait,
+        // and the pulse ends as soon as it finds its square unlit.
+        hightlighted = true;
+        if ((!wasLit || !IsRunning(highlightPulse_)) && gameObject()->activeInHierarchy())
+            highlightPulse_ = StartCoroutine(HighlightPulse(grey));
+    } else {
+        if (highlightPulse_) StopCoroutine(highlightPulse_);
+        highlightPulse_ = 0;
+        TintPicture(1.f);
+        hightlighted = false;
+    }
+    if (type == SquareTypes::WIREBLOCK) {
+        cageActive = on;
+        justHighlighted = false;
+        if (on) OldcageHP = cageHP;
+    }
+}
+
+Routine Square::HighlightPulse(float grey) {
+    constexpr float kStep = 0.3f;
+    constexpr float kDip = 0.1f;
+    TintPicture(grey);
+    if (!hightlighted) co_return;
+    co_await WaitForSeconds(kStep);
+    for (;;) {
+        if (!hightlighted) co_return;
+        TintPicture(grey);
+        co_await WaitForSeconds(kStep);
+        if (!hightlighted) co_return;
+        TintPicture(grey - kDip);
+        co_await WaitForSeconds(kStep);
+    }
 }
 
 bool Square::IsExtraItem() const {

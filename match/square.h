@@ -8,6 +8,7 @@
 #include "board/types.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace mirlobo {
 
@@ -39,6 +40,11 @@ class Square : public Component {
     void SetActiveCage(bool active, bool justHighlighted);
     void BurstIceParticles();
 
+    // Preview of what the chain will clear: on tints the square's picture to the grey level
+    // and starts its pulse; off stops the pulse at once and makes the picture white again. A
+    // caged cell also takes the cage preview mark.
+    void HighLight(bool on, float grey);
+
     // Spawning (spawning.cpp): makes the piece of this cell; none for a hole.
     Item* GenItem(bool falling);
     // Cascade (cascade.cpp): one logical falling step of this cell's piece.
@@ -67,6 +73,11 @@ class Square : public Component {
     bool IsHaveDestroybleObstacle() const;
     bool IsHaveSolidAbove() const;
     bool IsExtraItem() const;
+
+  private:
+    Routine HighlightPulse(float grey);
+    void TintPicture(float grey, float alpha = 1.f);
+    RoutineId highlightPulse_ = 0;
 };
 
 }  // namespace mirlobo

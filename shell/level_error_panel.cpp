@@ -8,9 +8,10 @@ namespace mirlobo {
 
 namespace {
 // The panel picture is 900 x 1100 with its purple band from 15 to 170 px and its cream
-// field from 196 px down; the box below is drawn 920 x 760, so the band covers canvas
-// units 10 to 117 from the box's top. Texts anchored at the top are placed by their top edge.
-constexpr float kBoxWidth = 920, kBoxHeight = 760;
+// field from 196 px down; the box below is drawn 920 x 920, so the band covers canvas
+// units 13 to 142 from the box's top, and the button sits below the message. Texts anchored at the top are
+// placed by their top edge.
+constexpr float kBoxWidth = 920, kBoxHeight = 920;
 constexpr float kBandTop = kBoxHeight * 15.f / 1100.f;
 constexpr float kBandHeight = kBoxHeight * 155.f / 1100.f;
 }  // namespace

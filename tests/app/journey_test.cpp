@@ -221,6 +221,42 @@ TEST_F(JourneyTest, TheDeveloperKeyOpensLevelsOnlyWithTheDevOption) {
     }
 }
 
+// `button` touches a shown button where it is drawn, found by its object name or its text.
+TEST_F(JourneyTest, TheButtonCommandPressesShownButtonsOnly) {
+    Resources::OverrideText(
+        LevelManager::LevelResource(1),
+        "MODE 0\nSIZE 5/5\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 10000/20000/30000\nGETSTARS 1\n"
+        "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n");
+    Start();
+    Run(std::string("frame 0.016\nmarker 1\nsettle\n") + kWinChain + "wait 5\nexpect state GameOver\n");
+    EXPECT_EQ(Field(Run("button Try again\nsettle\ndump\n"), "state"), "\"Playing\"") << "found by its text";
+    Run(std::string(kWinChain) + "wait 5\nexpect state GameOver\n");
+    EXPECT_EQ(Field(Run("button Map\nframe 0.016\ndump\n"), "state"), "\"Map\"") << "found by its name";
+    game->Run("button Continue\n");
+    EXPECT_EQ(game->script->status(), 1) << "the panels are closed: no such button is shown";
+    EXPECT_NE(game->err.str().find("no button named or saying \"Continue\" is shown"), std::string::npos)
+        << game->err.str();
+}
+
+// While a chain holds a striped piece, the dump shows the cells of the line it will clear lit.
+TEST_F(JourneyTest, TheDumpShowsTheCellsAChainWillClearLit) {
+    Resources::OverrideText(LevelManager::LevelResource(1), EasyLevel());
+    Start();
+    Run("frame 0.016\nmarker 1\nsettle\n");
+    const std::string held = Run(
+        "set 0,2 0 HORIZONTAL_STRIPPED\nset 1,2 0\nset 2,2 0\npress 0,2\nmove 1,2\nmove 2,2\ndump\n");
+    const std::string cells = Field(held, "cells");
+    size_t lit = 0;
+    for (size_t at = cells.find("\"lit\":true"); at != std::string::npos;
+         at = cells.find("\"lit\":true", at + 1))
+        ++lit;
+    EXPECT_EQ(lit, 5u) << "the row of the chain's last piece";
+    EXPECT_NE(cells.find("{\"col\":4,\"row\":2,\"type\":\"EMPTY\",\"layers\":[],\"cageHP\":0,\"lit\":true"),
+              std::string::npos);
+    const std::string released = Run("release\nframe 0.016\ndump\n");
+    EXPECT_EQ(Field(released, "cells").find("\"lit\":true"), std::string::npos);
+}
+
 TEST_F(JourneyTest, MarkersOfLockedOrMissingLevelsStartNothing) {
     Start();
     const std::string d = Run("frame 0.016\nmarker 2\nwait 1\ndump\n");
