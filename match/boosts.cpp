@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kExtraMoves = 5;
 constexpr int kExtraSeconds = 30;
+constexpr float kHighlightGrey = 0.5f;  // the grey of a lit square; unused when switching off
 
 void PlaySound(std::string_view field) {
     if (GameSounds::current()) GameSounds::current()->PlayClip(field);
@@ -177,7 +178,10 @@ void LevelManager::ClearHighlight(bool boost) {
     if (!boost) return;
     for (int col = 0; col < maxCols; ++col)
         for (int row = 0; row < maxRows; ++row)
-            if (Square* s = GetSquare(col, row)) s->SetActiveCage(false, false);
+            if (Square* s = GetSquare(col, row)) {
+                s->SetActiveCage(false, false);
+                s->HighLight(false, kHighlightGrey);
+            }
 }
 
 void LevelManager::DeveloperKeys() {
