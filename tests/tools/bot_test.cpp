@@ -51,6 +51,26 @@ TEST(BotPlay, FindsNoCellCoveredByTheInterface) {
         }
 }
 
+// With boosts the bot chooses both pre-level boosts and presses the extra moves once, at its
+// last move: a level it cannot win in two moves gets five more.
+TEST(BotPlay, WithBoostsSpendsThePreLevelBoostsAndTheExtraMovesOnce) {
+    std::string hard = EasyLevel();
+    hard.replace(hard.find("LIMIT 0/10"), 10, "LIMIT 0/2");
+    hard.replace(hard.find("STARS "), hard.find('\n', hard.find("STARS ")) - hard.find("STARS "),
+                 "STARS 90000/95000/99000");
+    const PlayResult plain = PlayLevel(hard, 4);
+    PlayOptions withBoosts;
+    withBoosts.boosts = true;
+    const PlayResult boosted = PlayLevel(hard, 4, withBoosts);
+    ASSERT_EQ(plain.error, "");
+    ASSERT_EQ(boosted.error, "");
+    EXPECT_FALSE(plain.won);
+    EXPECT_EQ(plain.boostsUsed, 0);
+    EXPECT_EQ(plain.moves, 2);
+    EXPECT_EQ(boosted.boostsUsed, 3) << "stripes, colour mix, extra moves";
+    EXPECT_EQ(boosted.moves, 7);
+}
+
 TEST(BotPlay, ASeedReplaysTheSameGame) {
     const std::string level = EasyLevel();
     const PlayResult a = PlayLevel(level, 11), b = PlayLevel(level, 11);
@@ -95,6 +115,14 @@ TEST(BotProgram, PlaysOnWorkerThreadsAndPrintsOneRowPerLevel) {
     EXPECT_NE(r.out.find("bot_easy.txt  SCORE  10 moves      3  100%"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("6 plays in"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("problems:"), std::string::npos) << r.out;
+}
+
+TEST(BotProgram, WithBoostsShowsTheWinRateWithBoostsAndTheGain) {
+    const BotRun r = Bot(kFixtureLevels + "bot_easy.txt --plays 2 --boosts");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("won with boosts"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("100%   0 pts"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 plays in"), std::string::npos) << r.out;
 }
 
 TEST(BotProgram, RefusesBadFilesAndOptionsBeforePlaying) {

@@ -10,6 +10,7 @@
 
 #include "board/board_model.h"
 #include "board/chain_search.h"
+#include "match/boost_button.h"
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
@@ -73,7 +74,18 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
         Resources::OverrideText(LevelManager::LevelResource(kBotLevel), text);
         Settings::SetInt(kOpenLevelKey, kBotLevel);
         Settings::SetInt(kOpenLevelTestKey, kBotLevel);
+        constexpr int kStock = 9;
+        if (opt.boosts)
+            for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
+                Settings::SetInt(BoostKey(static_cast<BoostType>(k)), kStock);
         BuildGameScene();
+        if (opt.boosts)
+            // Chosen on the pre-level menu: the level applies them when its board is in.
+            if (GameObject* go = GameObject::Find("LevelManager"))
+                if (auto* chosen = go->GetComponent<LevelManager>()) {
+                    chosen->BoostStriped = 2;
+                    chosen->BoostColorfullBomb = 1;
+                }
         const bool started = runner.RunUntil(
             [&] {
                 return !levelError.empty() ||
@@ -96,6 +108,7 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                 pending = false;
             };
             int refused = 0;
+            bool usedExtra = false;
             const double start = runner.elapsed();
             double lastMove = start;
             double noChainSince = -1;  // when the board was first seen still and without a chain
@@ -133,6 +146,16 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                 if (!Settled(*lm)) {
                     runner.Step();
                     continue;
+                }
+                // The last move (or the last seconds) with the goal not met: the extra boost,
+                // once, pressed as a player presses it.
+                if (opt.boosts && !usedExtra &&
+                    (lm->limitType == LIMIT::MOVES ? lm->Limit <= 1 : lm->Limit <= 5)) {
+                    usedExtra = true;
+                    const size_t which = lm->limitType == LIMIT::MOVES ? 0 : 1;
+                    if (which < lm->InGameBoosts.size() && lm->InGameBoosts[which])
+                        if (auto* button = lm->InGameBoosts[which]->GetComponentInChildren<BoostButton>())
+                            lm->SetActivatedBoost(button);
                 }
                 countRemoved();
                 lm->FillModel(board);
@@ -203,6 +226,9 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
             }
             res.stars = lm->stars;
             res.score = LevelManager::Score();
+            if (opt.boosts)
+                for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
+                    res.boostsUsed += kStock - Settings::GetInt(BoostKey(static_cast<BoostType>(k)));
             res.gameSeconds = runner.elapsed();
         }
         engine.ApplicationQuit();
@@ -212,13 +238,15 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
     return res;
 }
 
-TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed) {
+TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts) {
     Context context;
     ContextScope scope(context);
     TaskResult t;
     if (const auto text = Resources::ReadFile(path)) {
         LogCapture capture;
-        t.play = PlayLevel(*text, seed);
+        PlayOptions opt;
+        opt.boosts = boosts;
+        t.play = PlayLevel(*text, seed, opt);
         for (const LogLine& l : capture.lines())
             if (l.level >= LogLevel::Error) {
                 if (t.logErrors++ == 0) t.firstLogError = l.text;

@@ -25,6 +25,10 @@ struct PlayOptions {
     int maxRefusedChains = 30;     // chains in a row that the game did not take as a move
     float maxNoChainSeconds = 60;  // a still board without any chain for this long is given up
     ChainSearchOptions finder;
+    // Plays as a player with boosts in stock: both pre-level boosts (two striped pieces and
+    // the colour mix), and the extra moves (or seconds) once, when the limit is about to run
+    // out with the goal not met.
+    bool boosts = false;
 };
 
 struct PlayResult {
@@ -35,6 +39,7 @@ struct PlayResult {
     LIMIT limitType = LIMIT::MOVES;
     int left = 0;            // moves or seconds left when the goal was met
     int moves = 0;           // chains committed
+    int boostsUsed = 0;      // boosts spent (pre-level ones included)
     int64_t removed = 0;     // pieces removed from the board after the bot's chains
     double gameSeconds = 0;  // virtual time the play took
     double wallSeconds = 0;  // real time the play took
@@ -63,6 +68,6 @@ struct TaskResult {
     int logErrors = 0;
     std::string firstLogError;
 };
-TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed);
+TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts = false);
 
 }  // namespace mirlobo::bot

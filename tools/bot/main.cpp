@@ -1,4 +1,4 @@
-// mirlobo-bot FILES... [--plays N] [--seed S] [--jobs J]: plays every level text N times
+// mirlobo-bot FILES... [--plays N] [--seed S] [--jobs J] [--boosts]: plays every level text N times
 // headless (play k with seed S + k) and prints the difficulty report, one row per level.
 // Plays run on J threads of this process; each play has a context of its own (the engine,
 // Time, Input, Random, the settings store, the board controller), so they share nothing.
@@ -28,16 +28,18 @@ using namespace mirlobo::bot;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mirlobo-bot FILE... [--plays N] [--seed S] [--jobs J]\n"
+    "usage: mirlobo-bot FILE... [--plays N] [--seed S] [--jobs J] [--boosts]\n"
     "Plays each level text N times (default 10) headless, play k with seed S + k (default 1),\n"
     "on J threads at once (default: one per core), and prints the difficulty report with the\n"
-    "levels in natural order of their file names.\n";
+    "levels in natural order of their file names. With --boosts each seed is played again with\n"
+    "boosts, and the report shows how much they raise the win rate.\n";
 
 struct Options {
     std::vector<std::string> files;
     int plays = 10;
     uint64_t seed = 1;
     int jobs = 0;
+    bool boosts = false;
 };
 
 std::optional<long long> ParseNumber(const std::string& s) {
@@ -99,6 +101,10 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
                 o.jobs = static_cast<int>(*n);
             continue;
         }
+        if (arg == "--boosts") {
+            o.boosts = true;
+            continue;
+        }
         if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return std::nullopt;
@@ -123,7 +129,8 @@ std::vector<TaskResult> RunTasks(const std::vector<Task>& tasks, const std::vect
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k; (k = next.fetch_add(1)) < tasks.size();)
-            results[k] = PlayFileInOwnContext(files[static_cast<size_t>(tasks[k].level)], tasks[k].seed);
+            results[k] = PlayFileInOwnContext(files[static_cast<size_t>(tasks[k].level)], tasks[k].seed,
+                                              tasks[k].boosts);
     };
     const size_t threads = std::min<size_t>(static_cast<size_t>(jobs), tasks.size());
     std::vector<std::thread> pool;
@@ -168,8 +175,11 @@ int main(int argc, char** argv) {
 
     std::vector<Task> tasks;
     for (size_t l = 0; l < opt->files.size(); ++l)
-        for (int k = 0; k < opt->plays; ++k)
-            tasks.push_back({static_cast<int>(l), opt->seed + static_cast<uint64_t>(k)});
+        for (int k = 0; k < opt->plays; ++k) {
+            tasks.push_back({static_cast<int>(l), opt->seed + static_cast<uint64_t>(k), false});
+            if (opt->boosts)
+                tasks.push_back({static_cast<int>(l), opt->seed + static_cast<uint64_t>(k), true});
+        }
     // The game's log lines would drown the report; each play counts its error lines instead.
     Log::SetMinLevel(LogLevel::Off);
     const auto wallStart = std::chrono::steady_clock::now();

@@ -45,14 +45,20 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
 int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::string>& files,
                 const std::vector<Task>& tasks, const std::vector<TaskResult>& results, double wall,
                 int jobs) {
+    const bool boosted = std::any_of(tasks.begin(), tasks.end(), [](const Task& t) { return t.boosts; });
     std::vector<std::vector<std::string>> rows{{"level", "goal", "limit", "plays", "won", "stars", "left",
                                                 "score", "moves", "pieces/move", "game s/wall s"}};
+    if (boosted) {
+        rows[0].push_back("won with boosts");
+        rows[0].push_back("gain");
+    }
     std::vector<std::string> problems;
     double allGame = 0, allWall = 0;
     int failedPlays = 0;
     for (size_t l = 0; l < infos.size(); ++l) {
         const LevelInfo& info = infos[l];
         int played = 0, won = 0, stars = 0, moves = 0, left = 0, logErrors = 0;
+        int boostedPlayed = 0, boostedWon = 0;
         double score = 0, game = 0, wallSum = 0;
         int64_t removed = 0;
         std::set<std::pair<int, int>> covered;
@@ -68,6 +74,11 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
             if (!r.error.empty()) {
                 ++failedPlays;
                 problems.push_back(files[l] + " seed " + std::to_string(tasks[k].seed) + ": " + r.error);
+                continue;
+            }
+            if (tasks[k].boosts) {
+                ++boostedPlayed;
+                boostedWon += r.won;
                 continue;
             }
             ++played;
@@ -98,6 +109,12 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
                         played ? Fixed(static_cast<double>(moves) / played, 1) : "-",
                         moves ? Fixed(static_cast<double>(removed) / moves, 2) : "-",
                         wallSum > 0 ? Fixed(game / wallSum, 0) : "-"});
+        if (boosted) {
+            const bool both = played && boostedPlayed;
+            rows.back().push_back(boostedPlayed ? Fixed(100.0 * boostedWon / boostedPlayed, 0) + "%" : "-");
+            rows.back().push_back(
+                both ? Fixed(100.0 * boostedWon / boostedPlayed - 100.0 * won / played, 0) + " pts" : "-");
+        }
     }
     PrintTable(rows);
     std::printf(
@@ -106,6 +123,11 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
         "per\n"
         "chain, with what its lines and bonus flowers took along; game s/wall s: game time simulated per\n"
         "second of one core.\n");
+    if (boosted)
+        std::printf(
+            "won with boosts: the same seeds played with both pre-level boosts (two striped pieces, the\n"
+            "colour mix) and the extra moves or seconds once, when the limit was about to run out; gain:\n"
+            "its win rate less the plain one, in percentage points.\n");
     std::printf(
         "\n%zu plays in %.1f s on %d threads: %.0f game seconds, %.0f game s per wall s in all, %.0f per "
         "core.\n",

@@ -20,6 +20,7 @@ struct LevelInfo {
 struct Task {
     int level = 0;  // index into the file list
     uint64_t seed = 0;
+    bool boosts = false;  // played with boosts (PlayOptions::boosts)
 };
 
 // Prints the report of the plays (results[k] is the play of tasks[k]) that took wall seconds
