@@ -12,6 +12,7 @@
 #include "board/board_model.h"
 #include "board/level_data.h"
 #include "board/types.h"
+#include "match/boost_button.h"
 #include "match/prefab_paths.h"
 #include "match/square.h"
 #include "platform/core/context.h"
@@ -94,9 +95,11 @@ class LevelManager : public Component, public LevelData {
     bool enableInApps = false;
     bool dragBlocked = false;
     std::vector<int> bombTimers;
-    GameObject* Level = nullptr;            // the in-level interface; hidden on the map
-    GameObject* LevelsMap = nullptr;        // the level map; shown on the map
-    std::vector<GameObject*> InGameBoosts;  // 0: extra moves, 1: extra time
+    GameObject* Level = nullptr;      // the in-level interface; hidden on the map
+    GameObject* LevelsMap = nullptr;  // the level map; shown on the map
+    // The in-level boost buttons (objects holding a BoostButton): 0 extra moves, 1 extra
+    // time, then the others.
+    std::vector<GameObject*> InGameBoosts;
     GameObject* panelTop = nullptr;
     std::vector<GameObject*> itemExplPool;
     std::vector<GameObject*> flowersPool;
@@ -285,6 +288,38 @@ class LevelManager : public Component, public LevelData {
     void StrippedShow(Item* item, bool horrizontal);  // the beam of a fired line
     std::vector<Item*> GetAllExtraItems() const;
     void SetColorToRandomItems();  // the colour mix: recolours a third of the pieces
+
+    // Boosts (boosts.cpp). The armed in-level boost is spent when its effect starts;
+    // ExtraMoves and ExtraTime act and are spent at once.
+  private:
+    NoBoostButton noBoost_;  // the placeholder of "none armed"
+
+  public:
+    Ref<BoostButton> activatedBoost;          // the armed in-level button, or none
+    BoostButton* emptyBoostIcon = &noBoost_;  // what ActivatedBoost() returns when none is armed
+    Ref<BoostButton> waitingBoost;            // the button whose board effect is running
+    int BoostColorfullBomb = 0;               // 1 when the colour-mix pre-level boost is selected
+    int BoostStriped = 0;                     // striped pieces the pre-level boost makes (2)
+    // Space (reshuffle), W (win) and L (one move or second left) while playing; off unless
+    // the app is started for development.
+    bool developerKeys = false;
+    BoostButton* ActivatedBoost() const;
+    // Arms v (locking the other buttons), or with null disarms, spending the armed boost
+    // while playing. ExtraMoves and ExtraTime add to the limit and are spent at once.
+    void SetActivatedBoost(BoostButton* v);
+    void LockBoosts();
+    void UnLockBoosts();
+    // Starts the board effect of the armed boost from the template at resource on square.
+    void ActivateBoost(std::string_view resource, Square* square);
+    // Applies the selected pre-level boosts when a level starts, then plays (at once, or
+    // when the colour mix ends).
+    void SetPreBoosts();
+    // With boost true, switches off every square's cage preview and highlight.
+    void ClearHighlight(bool boost);
+    // The board tap that applies an armed tap boost (the released touch this frame).
+    void BoostTap();
+    // The developer keys of the per-frame routine.
+    void DeveloperKeys();
 
     // Grid queries. Lists are new and owned by the caller.
     Square* GetSquare(int col, int row, bool safe = false) const;

@@ -24,6 +24,8 @@ class LevelMenus {
     virtual bool LevelChoiceBlocked() const { return false; }
     // The menu shown for a level chosen on the map (the level is in "OpenLevel").
     virtual void ShowPreLevelMenu() {}
+    // The player has too few gems for what was chosen (the boost shop's packs).
+    virtual void ShowNotEnoughGems() {}
 
   protected:
     ~LevelMenus() = default;

@@ -115,6 +115,11 @@ class PrintPlayerState : public Component, public PlayerProgress {
     void CheckAdsEvents(GameState) override {}
     void MarkDeparture() override {}
     const std::vector<CollectedIngredients>& IngredientKinds() const override { return kinds; }
+    int BoostStock(BoostType) const override { return 0; }
+    void SpendBoost(BoostType) override {}
+    void BuyBoost(BoostType, int, int) override {}
+    int GemBalance() const override { return 0; }
+    void SpendGems(int) override {}
 };
 
 }  // namespace

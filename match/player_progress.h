@@ -27,6 +27,15 @@ class PlayerProgress {
     virtual void MarkDeparture() = 0;
     // The ingredient kinds that level texts refer to by index.
     virtual const std::vector<CollectedIngredients>& IngredientKinds() const = 0;
+    // The stored stock of a boost kind.
+    virtual int BoostStock(BoostType type) const = 0;
+    // Takes one from the stock of a boost kind.
+    virtual void SpendBoost(BoostType type) = 0;
+    // Replaces the stock of a boost kind with count (the price is spent by the caller).
+    virtual void BuyBoost(BoostType type, int price, int count) = 0;
+    // The gem balance, and taking gems from it (with the cash sound, no check).
+    virtual int GemBalance() const = 0;
+    virtual void SpendGems(int count) = 0;
 
   protected:
     ~PlayerProgress() = default;

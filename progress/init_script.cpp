@@ -132,6 +132,10 @@ void InitScript::SpendBoost(BoostType boostType) {
     Settings::Save();
 }
 
+int InitScript::BoostStock(BoostType boostType) const {
+    return Settings::GetInt(BoostKey(boostType));
+}
+
 std::string InitScript::GetLevelKey(int number) {
     return LevelStarsKey(number);
 }

@@ -75,7 +75,8 @@ class InitScript : public Component, public PlayerProgress {
     // Plays the cash sound and adds count gems (rewardedGems when count is 0); stores and flushes.
     void AddGems(int count);
     // Plays the cash sound and takes count gems, with no check (callers check the balance).
-    void SpendGems(int count);
+    void SpendGems(int count) override;
+    int GemBalance() const override { return Gems(); }
     // Adds count lives, at most up to CapOfLife; stores and flushes.
     void AddLife(int count) override;
     // The lives; a count above CapOfLife is first brought down to it, stored and flushed.
@@ -83,9 +84,11 @@ class InitScript : public Component, public PlayerProgress {
     // Takes count lives (nothing while none is left), stores the count and flushes.
     void SpendLife(int count) override;
     // Replaces the stock of a boost with count (the caller has spent the price already).
-    void BuyBoost(BoostType boostType, int price, int count);
+    void BuyBoost(BoostType boostType, int price, int count) override;
     // Takes one from the stock of a boost, with no lower bound.
-    void SpendBoost(BoostType boostType);
+    void SpendBoost(BoostType boostType) override;
+    // The stored stock of a boost.
+    int BoostStock(BoostType boostType) const override;
     // The stars key of a level: "Level.007.StarsCount", "Level.1234.StarsCount".
     static std::string GetLevelKey(int number);
     // Stores the stars of a level, without a flush.

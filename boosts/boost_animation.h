@@ -1,0 +1,34 @@
+#pragma once
+// The effect object of a board boost (bomb, shovel, energy). The effect template's own
+// animation raises ShowEffect (the firework) and OnFinished (the boost acts on the board,
+// the cascade starts and the object goes).
+#include <string>
+
+#include "board/types.h"
+#include "match/prefab_paths.h"
+#include "match/square.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+
+namespace mirlobo {
+
+namespace prefabs {
+inline constexpr std::string_view kBoostBomb = "Prefabs/Effects/bomb";
+inline constexpr std::string_view kBoostShovel = "Prefabs/Effects/shovel";
+inline constexpr std::string_view kBoostEnergy = "Prefabs/Effects/energy";
+inline constexpr std::string_view kFirework = "Prefabs/Effects/Firework";
+}  // namespace prefabs
+
+class BoostAnimation : public Component {
+  public:
+    Ref<Square> square;                                // the tapped square
+    std::string appearingEffect{prefabs::kAppearing};  // spawned where the effect ends
+
+    // The firework at the effect, in the colour of the target's piece.
+    void ShowEffect();
+    // The boost acts on the board (the kind is the one the controller is waiting for; the
+    // argument is the animation's and is not used), then the cascade follows.
+    void OnFinished(BoostType boostType);
+};
+
+}  // namespace mirlobo
