@@ -27,7 +27,9 @@ SpriteRenderer* AddSprite(GameObject* go, std::string sprite, int order, float s
     return sr;
 }
 
-GameObject* Part(GameObject* parent, std::string name) { return GameObject::Create(std::move(name), parent); }
+GameObject* Part(GameObject* parent, std::string name) {
+    return GameObject::Create(std::move(name), parent);
+}
 
 // Scale factor curve on both axes.
 void SetScale(AnimationClip& c, const Key& k) {
@@ -46,8 +48,10 @@ GameObject* MakeBoostRoot(GameObject* parent, std::string name, float blast, flo
     clip.AddEvent(length, "OnFinished");
     AddClipPlayedOnStart(go, std::move(clip));
     AnimationEvents& events = EventsOf(go);
-    events.On("ShowEffect", [boost] { boost->ShowEffect(); }, boost);
-    events.On("OnFinished", [boost] { boost->OnFinished(BoostType::None); }, boost);
+    events.On(
+        "ShowEffect", [boost] { boost->ShowEffect(); }, boost);
+    events.On(
+        "OnFinished", [boost] { boost->OnFinished(BoostType::None); }, boost);
     return go;
 }
 
@@ -70,8 +74,10 @@ GameObject* MakeBomb(GameObject* parent) {
     AddSprite(bomb, "fx_bomb", order + 3, 1.5f);
     AnimationClip drop("drop", kBombLength);
     drop.SetCurve(ClipChannel::PositionOffsetY, Key{{0, 2.4f}, {0.16f, 0}, {kBombLength, 0}});
-    SetScale(drop, Key{{0, 0.7f}, {0.16f, 1}, {0.2f, 0.85f}, {0.26f, 1}, {kBombBlast, 1.4f}, {kBombLength, 1.4f}});
-    drop.SetCurve(ClipChannel::Alpha, Key{{0, 1}, {kBombBlast - 0.01f, 1}, {kBombBlast, 0}, {kBombLength, 0}});
+    SetScale(drop,
+             Key{{0, 0.7f}, {0.16f, 1}, {0.2f, 0.85f}, {0.26f, 1}, {kBombBlast, 1.4f}, {kBombLength, 1.4f}});
+    drop.SetCurve(ClipChannel::Alpha,
+                  Key{{0, 1}, {kBombBlast - 0.01f, 1}, {kBombBlast, 0}, {kBombLength, 0}});
     AddClipPlayedOnStart(bomb, std::move(drop));
     // The blast: a flash and a ring that grows over the 3 x 3 block.
     GameObject* flash = Part(go, "Flash");
@@ -103,8 +109,10 @@ GameObject* MakeShovel(GameObject* parent) {
     GameObject* shovel = Part(go, "Shovel");
     AddSprite(shovel, "fx_shovel", order + 3, 1.6f);
     AnimationClip dig("dig", kShovelLength);
-    dig.SetCurve(ClipChannel::PositionOffsetX, Key{{0, 1.6f}, {kShovelBlast, 0.1f}, {0.5f, 0.4f}, {kShovelLength, 0.9f}});
-    dig.SetCurve(ClipChannel::PositionOffsetY, Key{{0, 2.2f}, {kShovelBlast, 0.35f}, {0.5f, 1.f}, {kShovelLength, 1.6f}});
+    dig.SetCurve(ClipChannel::PositionOffsetX,
+                 Key{{0, 1.6f}, {kShovelBlast, 0.1f}, {0.5f, 0.4f}, {kShovelLength, 0.9f}});
+    dig.SetCurve(ClipChannel::PositionOffsetY,
+                 Key{{0, 2.2f}, {kShovelBlast, 0.35f}, {0.5f, 1.f}, {kShovelLength, 1.6f}});
     dig.SetCurve(ClipChannel::Rotation, Key{{0, 40}, {kShovelBlast, 10}, {0.5f, 35}, {kShovelLength, 55}});
     dig.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {0.08f, 1}, {0.5f, 1}, {kShovelLength, 0}});
     AddClipPlayedOnStart(shovel, std::move(dig));
@@ -148,8 +156,10 @@ GameObject* MakeEnergy(GameObject* parent) {
         auto* sr = AddSprite(beam, "fx_beam", order + 3, 1);
         sr->size = Vec2{kCell * 20, kCell * 0.8f};
         AnimationClip shoot("shoot", kEnergyLength);
-        shoot.SetCurve(ClipChannel::ScaleFactorX, Key{{0, 0}, {kEnergyBlast, 0.02f}, {0.45f, 1}, {kEnergyLength, 1}});
-        shoot.SetCurve(ClipChannel::ScaleFactorY, Key{{0, 1}, {kEnergyBlast, 1.4f}, {0.45f, 1}, {kEnergyLength, 0.2f}});
+        shoot.SetCurve(ClipChannel::ScaleFactorX,
+                       Key{{0, 0}, {kEnergyBlast, 0.02f}, {0.45f, 1}, {kEnergyLength, 1}});
+        shoot.SetCurve(ClipChannel::ScaleFactorY,
+                       Key{{0, 1}, {kEnergyBlast, 1.4f}, {0.45f, 1}, {kEnergyLength, 0.2f}});
         shoot.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {kEnergyBlast, 1}, {0.5f, 1}, {kEnergyLength, 0}});
         AddClipPlayedOnStart(beam, std::move(shoot));
     }

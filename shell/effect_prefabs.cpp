@@ -27,7 +27,9 @@ SpriteRenderer* AddSprite(GameObject* go, std::string sprite, int order) {
     return sr;
 }
 
-void AddClip(GameObject* go, AnimationClip clip) { AddClipPlayedOnStart(go, std::move(clip)); }
+void AddClip(GameObject* go, AnimationClip clip) {
+    AddClipPlayedOnStart(go, std::move(clip));
+}
 
 // Grows by `to` times its placed scale while fading out.
 AnimationClip GrowFade(std::string name, float length, float from, float to) {

@@ -44,6 +44,11 @@ void PrePlay::OnEnable() {
         if (textTargetDescription) textTargetDescription->text = GoalDescription();
     }
     if (auto* anim = GetComponent<Animation>()) anim->Play("PrePlay");
+    if (preBoosts) {
+        // Opened again so that it clears the last level's selection.
+        preBoosts->SetActive(false);
+        preBoosts->SetActive(true);
+    }
 }
 
 void PrePlay::SwishSound() {
