@@ -5,19 +5,13 @@
 #include <string>
 
 #include "board/types.h"
+#include "match/boost_button.h"
 #include "match/prefab_paths.h"
 #include "match/square.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {
-
-namespace prefabs {
-inline constexpr std::string_view kBoostBomb = "Prefabs/Effects/bomb";
-inline constexpr std::string_view kBoostShovel = "Prefabs/Effects/shovel";
-inline constexpr std::string_view kBoostEnergy = "Prefabs/Effects/energy";
-inline constexpr std::string_view kFirework = "Prefabs/Effects/Firework";
-}  // namespace prefabs
 
 class BoostAnimation : public Component {
   public:

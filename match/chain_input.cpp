@@ -40,6 +40,8 @@ bool HasStandingCage(const Item* piece) {
 
 void LevelManager::Update() {
     if (ScreenChangedSinceLayout()) RelayoutBoard();
+    DeveloperKeys();
+    BoostTap();
     ChainPass();
     DrawChainLine();
 }
@@ -120,6 +122,7 @@ void LevelManager::TouchPiecesAlong(Vec2 from, Vec2 to) {
 }
 
 void LevelManager::TouchChainPiece(Item* piece) {
+    if (TapBoostArmed()) return;  // the touch is the armed boost's tap, not a chain
     if (!CanTouchChainPiece(PieceModel(*piece), selectedColor)) return;
     if (extraCageAddItem < 0) extraCageAddItem = 0;
     selectedColor = piece->COLOR;

@@ -75,8 +75,7 @@ void LevelManager::SetGameStatus(GameState value) {
             PrepareGame();
             break;
         case GameState::PrepareBoosts:
-            // Pre-level boosts are applied here; without any the level starts at once.
-            SetGameStatus(GameState::Playing);
+            SetPreBoosts();  // enters Playing, at once or when the colour mix ends
             break;
         case GameState::Playing:
             Time::timeScale() = 1;
@@ -117,6 +116,7 @@ void LevelManager::SetGameStatus(GameState value) {
 
 void LevelManager::PrepareGame() {
     if (PlayerProgress::current()) PlayerProgress::current()->SpendLife(1);
+    SetActivatedBoost(nullptr);  // not Playing yet: a boost left armed is not spent
     Score() = 0;
     moveID = 0;
     stars = 0;

@@ -320,6 +320,10 @@ class LevelManager : public Component, public LevelData {
     void BoostTap();
     // The developer keys of the per-frame routine.
     void DeveloperKeys();
+    // True while a Bomb, Shovel or Energy is armed: touching pieces then builds no chain.
+    bool TapBoostArmed() const;
+    // The square whose cell holds a world point, or null off the board.
+    Square* TouchedSquare(Vec2 world) const;
 
     // Grid queries. Lists are new and owned by the caller.
     Square* GetSquare(int col, int row, bool safe = false) const;

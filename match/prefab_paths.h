@@ -30,6 +30,12 @@ inline constexpr std::string_view kStripesBeam = "Prefabs/Effects/StripesEffect"
 inline constexpr std::string_view kAppearing = "Prefabs/Effects/Appearing";
 inline constexpr std::string_view kColorMixFlash = "Prefabs/Effects/bomb_selection";
 inline constexpr std::string_view kColorMixBoom = "Prefabs/Effects/boom";
+// The board boosts: their effect objects (a BoostAnimation each) and the firework they show.
+inline constexpr std::string_view kBoostBomb = "Prefabs/Effects/bomb";
+inline constexpr std::string_view kBoostShovel = "Prefabs/Effects/shovel";
+inline constexpr std::string_view kBoostEnergy = "Prefabs/Effects/energy";
+inline constexpr std::string_view kFirework = "Prefabs/Effects/Firework";
+inline constexpr std::string_view kColorMixEffect = "Prefabs/Effects/colorful_mix";
 inline constexpr std::string_view kScorePopup = "Prefabs/Effects/ScorePopup";
 // The goal entry of the in-level interface and of the level menus.
 inline constexpr std::string_view kCollectGUIObj = "Prefabs/CollectGUIObj";

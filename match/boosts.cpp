@@ -1,0 +1,193 @@
+// LevelManager: the armed in-level boost and its spending, the board tap that applies a tap
+// boost, the pre-level boosts of a starting level and the developer keys.
+#include <cmath>
+#include <string_view>
+
+#include "match/game_sounds.h"
+#include "match/item.h"
+#include "match/level_manager.h"
+#include "match/player_progress.h"
+#include "match/square.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/io/resources.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/event_system.h"
+
+namespace mirlobo {
+
+namespace {
+
+constexpr int kExtraMoves = 5;
+constexpr int kExtraSeconds = 30;
+
+void PlaySound(std::string_view field) {
+    if (GameSounds::current()) GameSounds::current()->PlayClip(field);
+}
+
+void Spend(BoostType type) {
+    if (PlayerProgress::current()) PlayerProgress::current()->SpendBoost(type);
+}
+
+// The button of an in-level boost object, looked for on it and below it.
+BoostButton* ButtonOf(GameObject* go) {
+    return go ? go->GetComponentInChildren<BoostButton>(true) : nullptr;
+}
+
+}  // namespace
+
+BoostButton* LevelManager::ActivatedBoost() const {
+    BoostButton* armed = activatedBoost.get();
+    return armed ? armed : emptyBoostIcon;
+}
+
+void LevelManager::SetActivatedBoost(BoostButton* v) {
+    if (!v) {
+        if (BoostButton* armed = activatedBoost.get(); armed && GameStatus == GameState::Playing)
+            Spend(armed->Kind());
+        UnLockBoosts();
+    }
+    activatedBoost = v;
+    if (!v) return;
+    LockBoosts();
+    const BoostType kind = v->Kind();
+    if (kind == BoostType::ExtraMoves || kind == BoostType::ExtraTime) {
+        // The limit's kind decides what the boost adds, whichever of the two it is.
+        Limit += limitType == LIMIT::MOVES ? kExtraMoves : kExtraSeconds;
+        SetActivatedBoost(nullptr);
+    }
+}
+
+void LevelManager::LockBoosts() {
+    BoostButton* armed = ActivatedBoost();
+    for (GameObject* go : InGameBoosts)
+        if (BoostButton* b = ButtonOf(go); b && b != armed) b->Lock();
+}
+
+void LevelManager::UnLockBoosts() {
+    for (GameObject* go : InGameBoosts)
+        if (BoostButton* b = ButtonOf(go)) b->UnLock();
+}
+
+void LevelManager::ActivateBoost(std::string_view resource, Square* square) {
+    if (!square) return;
+    GameObject* fx = Resources::Instantiate(resource, GameField);
+    if (!fx) {
+        // Without its effect the boost could not act nor release the board: it stays armed
+        // and unspent.
+        Log::Error("no effect template '{}' for the boost", resource);
+        return;
+    }
+    SetDragBlocked(true);
+    fx->transform().SetPosition(square->transform().position());
+    fx->transform().SetRotation(square->transform().rotation());
+    fx->ForEachComponentInChildren<Renderer>([](Renderer* r) { r->sortingOrder = board_order::kEffect; },
+                                             true);
+    if (auto* effect = fx->GetComponentInChildren<BoostEffect>(true)) effect->square = square;
+    waitingBoost = activatedBoost.get();
+    SetActivatedBoost(nullptr);
+}
+
+Square* LevelManager::TouchedSquare(Vec2 world) const {
+    // The squares carry no colliders (only the pieces do): the touched cell is the one whose
+    // square the point lies in, in the square's own frame, so a moved or scaled board agrees.
+    for (const Ref<Square>& ref : squaresArray) {
+        Square* s = ref.get();
+        if (!s) continue;
+        const Vec3 local = s->transform().InverseTransformPoint(
+            {world.x, world.y, s->transform().position().z});
+        if (std::abs(local.x) <= squareWidth * 0.5f && std::abs(local.y) <= squareHeight * 0.5f) return s;
+    }
+    return nullptr;
+}
+
+void LevelManager::BoostTap() {
+    if (GameStatus != GameState::Playing || Input::touchCount() == 0) return;
+    const Touch touch = Input::GetTouch(0);
+    if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) return;
+    for (int k = 1; k < Input::touchCount(); ++k) {
+        const TouchPhase p = Input::GetTouch(k).phase;
+        if (p != TouchPhase::Ended && p != TouchPhase::Canceled) return;  // another finger is held
+    }
+    std::string_view resource;
+    std::string_view sound;
+    switch (ActivatedBoost()->Kind()) {
+        case BoostType::Energy:
+            resource = prefabs::kBoostEnergy;
+            sound = "boostBomb";
+            break;
+        case BoostType::Shovel:
+            resource = prefabs::kBoostShovel;
+            sound = "shovel";
+            break;
+        case BoostType::Bomb:
+            resource = prefabs::kBoostBomb;
+            sound = "boostBomb";
+            break;
+        default:
+            return;
+    }
+    if (EventSystem::PointerStartedOnUI(touch.fingerId)) return;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
+    Square* square = TouchedSquare({world.x, world.y});
+    Item* piece = square ? square->item.get() : nullptr;
+    if (!piece || piece->CurrentType == ItemsTypes::INGREDIENT) return;
+    PlaySound(sound);
+    ActivateBoost(resource, square);
+}
+
+bool LevelManager::TapBoostArmed() const {
+    const BoostType kind = ActivatedBoost()->Kind();
+    return kind == BoostType::Bomb || kind == BoostType::Shovel || kind == BoostType::Energy;
+}
+
+void LevelManager::SetPreBoosts() {
+    bool mixStarted = false;
+    if (BoostColorfullBomb >= 1) {
+        Spend(BoostType::Colorful_bomb);
+        if (GameObject* mix = Resources::Instantiate(prefabs::kColorMixEffect)) {
+            mix->transform().SetPosition({0, -5, 0});
+            mixStarted = true;
+        } else {
+            Log::Error("no effect template '{}' for the colour boost", prefabs::kColorMixEffect);
+        }
+        BoostColorfullBomb = 0;
+    }
+    if (BoostStriped >= 1) {
+        Spend(BoostType::Stripes);
+        for (Item* piece : GetRandomItems(BoostStriped)) {
+            piece->NextType = Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED
+                                                       : ItemsTypes::HORIZONTAL_STRIPPED;
+            piece->ChangeType();
+        }
+        BoostStriped = 0;
+        SetGameStatus(GameState::Playing);
+        return;
+    }
+    // The colour mix enters Playing itself when its animation ends (a missing template
+    // starts none, so the level starts at once).
+    if (!mixStarted) SetGameStatus(GameState::Playing);
+}
+
+void LevelManager::ClearHighlight(bool boost) {
+    if (!boost) return;
+    for (int col = 0; col < maxCols; ++col)
+        for (int row = 0; row < maxRows; ++row)
+            if (Square* s = GetSquare(col, row)) s->SetActiveCage(false, false);
+}
+
+void LevelManager::DeveloperKeys() {
+    if (!developerKeys || GameStatus != GameState::Playing) return;
+    if (Input::GetKeyDown(KeyCode::Space)) NoMatches();
+    if (Input::GetKeyDown(KeyCode::W)) {
+        SetGameStatus(GameState::PreWinAnimations);
+        return;
+    }
+    if (Input::GetKeyDown(KeyCode::L)) Limit = 1;
+}
+
+}  // namespace mirlobo
