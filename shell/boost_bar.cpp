@@ -34,8 +34,9 @@ Image* MakePicture(GameObject* parent, std::string name, Vec2 pos, Vec2 size, st
 }
 
 // Pack sizes of every kind; the price of a pack follows how strong one boost is.
-BoostProduct Product(BoostType type, std::string key, std::array<int, 3> prices) {
-    return BoostProduct{std::move(key), BoostPicture(type), {3, 5, 10}, prices};
+// The description's language key is the kind's name.
+BoostProduct Product(BoostType type, std::array<int, 3> prices) {
+    return BoostProduct{std::string(Name(type)), BoostPicture(type), {3, 5, 10}, prices};
 }
 
 }  // namespace
@@ -128,9 +129,10 @@ PreBoosts* PreBoosts::Build(GameObject* canvasRoot) {
     for (int k = 0; k < 2; ++k) {
         const float x = k == 0 ? -150.f : 150.f;
         BoostIcon* b = MakeBoostIcon(go, kinds[k], {x, -10}, 170);
-        b->boostId = k == 0 ? "StripesDescription" : "ColorfulBombDescription";
-        b->textDescription = MakeLabel(go, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -140},
-                                       {300, 56}, captions[k], 36, kInk);
+        // A short caption of our own rather than the description (too long for the panel).
+        b->boostId = std::string(Name(kinds[k]));
+        MakeLabel(go, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -140}, {300, 56}, captions[k],
+                  36, kInk);
         b->GetComponent<Button>()->onClick.Add([panel, b] { panel->Press(b); });
         panel->buttons[static_cast<size_t>(k)] = b;
     }
@@ -174,13 +176,13 @@ void PreBoosts::Press(BoostIcon* button) {
 std::vector<BoostProduct> DefaultBoostProducts() {
     std::vector<BoostProduct> out(static_cast<size_t>(BoostType::None));
     auto set = [&](BoostProduct p, BoostType t) { out[static_cast<size_t>(t)] = std::move(p); };
-    set(Product(BoostType::ExtraMoves, "ExtraMovesDescription", {6, 9, 16}), BoostType::ExtraMoves);
-    set(Product(BoostType::Stripes, "StripesDescription", {6, 9, 16}), BoostType::Stripes);
-    set(Product(BoostType::ExtraTime, "ExtraTimeDescription", {6, 9, 16}), BoostType::ExtraTime);
-    set(Product(BoostType::Bomb, "BombDescription", {8, 12, 20}), BoostType::Bomb);
-    set(Product(BoostType::Colorful_bomb, "ColorfulBombDescription", {9, 14, 24}), BoostType::Colorful_bomb);
-    set(Product(BoostType::Shovel, "ShovelDescription", {5, 8, 14}), BoostType::Shovel);
-    set(Product(BoostType::Energy, "EnergyDescription", {9, 14, 24}), BoostType::Energy);
+    set(Product(BoostType::ExtraMoves, {6, 9, 16}), BoostType::ExtraMoves);
+    set(Product(BoostType::Stripes, {6, 9, 16}), BoostType::Stripes);
+    set(Product(BoostType::ExtraTime, {6, 9, 16}), BoostType::ExtraTime);
+    set(Product(BoostType::Bomb, {8, 12, 20}), BoostType::Bomb);
+    set(Product(BoostType::Colorful_bomb, {9, 14, 24}), BoostType::Colorful_bomb);
+    set(Product(BoostType::Shovel, {5, 8, 14}), BoostType::Shovel);
+    set(Product(BoostType::Energy, {9, 14, 24}), BoostType::Energy);
     return out;
 }
 
@@ -199,13 +201,12 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
                                   kInk);
     description->bold = false;
 
-    // The rows are the only children of "Rows": a pressed row's place among them is its pack.
-    RectTransform* rowsRt = MakeRect(box, "Rows", AnchorPreset::TopCenter, {0, -320}, {760, 600});
+    // The rows are children of the shop's own object (it collects them there, in order),
+    // laid over the box: row k's centre is 180 - 200 k units above the screen's centre.
     std::vector<BoostShopItem*> rows;
     for (int k = 0; k < 3; ++k) {
-        Button* rowButton = MakeButton(rowsRt->gameObject(), "Row" + std::to_string(k),
-                                       AnchorPreset::TopCenter, {0, -200.f * static_cast<float>(k)},
-                                       {760, 180}, "ui_shop_row");
+        Button* rowButton = MakeButton(go, "Row" + std::to_string(k), AnchorPreset::Center,
+                                       {0, 180.f - 200.f * static_cast<float>(k)}, {760, 180}, "ui_shop_row");
         GameObject* row = rowButton->gameObject();
         auto* item = row->AddComponent<BoostShopItem>();
         item->imageBoost = MakePicture(row, "Picture", {-286, 4}, {120, 120}, "");

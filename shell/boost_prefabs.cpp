@@ -37,6 +37,9 @@ void SetScale(AnimationClip& c, const Key& k) {
     c.SetCurve(ClipChannel::ScaleFactorY, k);
 }
 
+// Parts are made in drawing order, lowest first: the board controller puts every renderer
+// of a boost effect on one drawing order, and equal orders draw in the order they were made.
+
 // The root of a boost effect: its BoostAnimation and the clip that raises its two moments.
 // The clip has no tracks of its own (an alpha track would fade the parts and particles too);
 // the parts animate themselves on the same clock, as they all start in the same frame.
@@ -69,6 +72,19 @@ ParticleSystem* AddBurst(GameObject* go, std::string sprite, int order, float de
 GameObject* MakeBomb(GameObject* parent) {
     GameObject* go = MakeBoostRoot(parent, "bomb", kBombBlast, kBombLength);
     const int order = board_order::kEffect;
+    // The blast: a ring that grows over the 3 x 3 block, and a flash.
+    GameObject* ring = Part(go, "Shockwave");
+    AddSprite(ring, "fx_shockwave", order + 1, kCell);
+    AnimationClip wave("wave", kBombLength);
+    SetScale(wave, Key{{0, 0}, {kBombBlast, 0.3f}, {kBombLength, 3.4f}});
+    wave.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {kBombBlast, 1}, {0.5f, 0.8f}, {kBombLength, 0}});
+    AddClipPlayedOnStart(ring, std::move(wave));
+    GameObject* flash = Part(go, "Flash");
+    AddSprite(flash, "fx_explosion", order + 2, kCell * 2.2f);
+    AnimationClip burst("burst", kBombLength);
+    SetScale(burst, Key{{0, 0}, {kBombBlast, 0}, {kBombBlast + 0.08f, 1.1f}, {kBombLength, 1.4f}});
+    burst.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {kBombBlast, 1}, {0.45f, 1}, {kBombLength, 0}});
+    AddClipPlayedOnStart(flash, std::move(burst));
     // The bomb falls onto the square, squashes, swells and is gone in the blast.
     GameObject* bomb = Part(go, "Bomb");
     AddSprite(bomb, "fx_bomb", order + 3, 1.5f);
@@ -79,19 +95,6 @@ GameObject* MakeBomb(GameObject* parent) {
     drop.SetCurve(ClipChannel::Alpha,
                   Key{{0, 1}, {kBombBlast - 0.01f, 1}, {kBombBlast, 0}, {kBombLength, 0}});
     AddClipPlayedOnStart(bomb, std::move(drop));
-    // The blast: a flash and a ring that grows over the 3 x 3 block.
-    GameObject* flash = Part(go, "Flash");
-    AddSprite(flash, "fx_explosion", order + 2, kCell * 2.2f);
-    AnimationClip burst("burst", kBombLength);
-    SetScale(burst, Key{{0, 0}, {kBombBlast, 0}, {kBombBlast + 0.08f, 1.1f}, {kBombLength, 1.4f}});
-    burst.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {kBombBlast, 1}, {0.45f, 1}, {kBombLength, 0}});
-    AddClipPlayedOnStart(flash, std::move(burst));
-    GameObject* ring = Part(go, "Shockwave");
-    AddSprite(ring, "fx_shockwave", order + 1, kCell);
-    AnimationClip wave("wave", kBombLength);
-    SetScale(wave, Key{{0, 0}, {kBombBlast, 0.3f}, {kBombLength, 3.4f}});
-    wave.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {kBombBlast, 1}, {0.5f, 0.8f}, {kBombLength, 0}});
-    AddClipPlayedOnStart(ring, std::move(wave));
     // Sparks fly out of the blast.
     ParticleSystem* sparks = AddBurst(Part(go, "Sparks"), "fx_star_particle", order + 4, kBombBlast, 26);
     sparks->startLifetime = {0.2f, 0.3f};
@@ -105,17 +108,6 @@ GameObject* MakeBomb(GameObject* parent) {
 GameObject* MakeShovel(GameObject* parent) {
     GameObject* go = MakeBoostRoot(parent, "shovel", kShovelBlast, kShovelLength);
     const int order = board_order::kEffect;
-    // The shovel swings down from the upper right into the square, then lifts the earth out.
-    GameObject* shovel = Part(go, "Shovel");
-    AddSprite(shovel, "fx_shovel", order + 3, 1.6f);
-    AnimationClip dig("dig", kShovelLength);
-    dig.SetCurve(ClipChannel::PositionOffsetX,
-                 Key{{0, 1.6f}, {kShovelBlast, 0.1f}, {0.5f, 0.4f}, {kShovelLength, 0.9f}});
-    dig.SetCurve(ClipChannel::PositionOffsetY,
-                 Key{{0, 2.2f}, {kShovelBlast, 0.35f}, {0.5f, 1.f}, {kShovelLength, 1.6f}});
-    dig.SetCurve(ClipChannel::Rotation, Key{{0, 40}, {kShovelBlast, 10}, {0.5f, 35}, {kShovelLength, 55}});
-    dig.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {0.08f, 1}, {0.5f, 1}, {kShovelLength, 0}});
-    AddClipPlayedOnStart(shovel, std::move(dig));
     // A dusty puff where the blade goes in.
     GameObject* puff = Part(go, "Puff");
     AddSprite(puff, "fx_appear", order + 1, kCell);
@@ -135,21 +127,25 @@ GameObject* MakeShovel(GameObject* parent) {
     clods->angularVelocity = {-300, 300};
     clods->shapeRadius = 0.3f;
     clods->endAlphaMultiplier = 0.6f;
+    // The shovel swings down from the upper right into the square, then lifts the earth out.
+    GameObject* shovel = Part(go, "Shovel");
+    AddSprite(shovel, "fx_shovel", order + 3, 1.6f);
+    AnimationClip dig("dig", kShovelLength);
+    dig.SetCurve(ClipChannel::PositionOffsetX,
+                 Key{{0, 1.6f}, {kShovelBlast, 0.1f}, {0.5f, 0.4f}, {kShovelLength, 0.9f}});
+    dig.SetCurve(ClipChannel::PositionOffsetY,
+                 Key{{0, 2.2f}, {kShovelBlast, 0.35f}, {0.5f, 1.f}, {kShovelLength, 1.6f}});
+    dig.SetCurve(ClipChannel::Rotation, Key{{0, 40}, {kShovelBlast, 10}, {0.5f, 35}, {kShovelLength, 55}});
+    dig.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {0.08f, 1}, {0.5f, 1}, {kShovelLength, 0}});
+    AddClipPlayedOnStart(shovel, std::move(dig));
     return go;
 }
 
 GameObject* MakeEnergy(GameObject* parent) {
     GameObject* go = MakeBoostRoot(parent, "energy", kEnergyBlast, kEnergyLength);
     const int order = board_order::kEffect;
-    // A bolt strikes the square ...
-    GameObject* bolt = Part(go, "Bolt");
-    AddSprite(bolt, "fx_bolt", order + 4, kCell * 1.2f);
-    AnimationClip strike("strike", kEnergyLength);
-    SetScale(strike, Key{{0, 0.2f}, {kEnergyBlast, 1.2f}, {0.3f, 1}, {0.55f, 1}, {kEnergyLength, 1.5f}});
-    strike.SetCurve(ClipChannel::Alpha, Key{{0, 0.6f}, {kEnergyBlast, 1}, {0.55f, 1}, {kEnergyLength, 0}});
-    AddClipPlayedOnStart(bolt, std::move(strike));
-    // ... and light shoots from it along the whole row and the whole column (long enough to
-    // cross the largest board from any square).
+    // Light shoots along the whole row and the whole column (long enough to cross the
+    // largest board from any square) ...
     for (const auto& [name, rotation] : {std::pair{"Row", 0.f}, std::pair{"Column", 90.f}}) {
         GameObject* beam = Part(go, name);
         beam->transform().localRotation = rotation;
@@ -163,6 +159,13 @@ GameObject* MakeEnergy(GameObject* parent) {
         shoot.SetCurve(ClipChannel::Alpha, Key{{0, 0}, {kEnergyBlast, 1}, {0.5f, 1}, {kEnergyLength, 0}});
         AddClipPlayedOnStart(beam, std::move(shoot));
     }
+    // ... from the bolt that strikes the square.
+    GameObject* bolt = Part(go, "Bolt");
+    AddSprite(bolt, "fx_bolt", order + 4, kCell * 1.2f);
+    AnimationClip strike("strike", kEnergyLength);
+    SetScale(strike, Key{{0, 0.2f}, {kEnergyBlast, 1.2f}, {0.3f, 1}, {0.55f, 1}, {kEnergyLength, 1.5f}});
+    strike.SetCurve(ClipChannel::Alpha, Key{{0, 0.6f}, {kEnergyBlast, 1}, {0.55f, 1}, {kEnergyLength, 0}});
+    AddClipPlayedOnStart(bolt, std::move(strike));
     // Sparks crackle around the bolt.
     ParticleSystem* sparks = AddBurst(Part(go, "Sparks"), "fx_spark", order + 5, kEnergyBlast, 20);
     sparks->startColor = Color::RGBA8(190, 240, 255);

@@ -265,9 +265,11 @@ TEST_P(BoostEffects, RaiseTheBlastAndTheEndAndRemoveThemselves) {
     ASSERT_NE(firework, nullptr) << "the blast shows the firework";
     EXPECT_NE(firework->GetComponent<ParticleSystem>(), nullptr);
     EXPECT_TRUE(effect) << "the effect runs on after its blast";
+    ASSERT_TRUE(piece);
+    EXPECT_FALSE(piece->destroying) << "the boost acts at the effect's end";
     runner_->RunFor(c.length - c.blast);
     EXPECT_FALSE(effect) << "the effect is removed at its end";
-    EXPECT_FALSE(piece && piece->gameObject()->activeInHierarchy() && piece->square.get() == sq)
+    EXPECT_TRUE(!piece || piece->destroying || piece->square.get() != sq)
         << "the piece of the square is cleared";
 }
 
