@@ -96,15 +96,16 @@ void BoostBar::ConnectTo(LevelManager& lm) const {
 
 BoostBar BuildBoostBar(GameObject* panelTop) {
     BoostBar bar;
-    // The tray hangs from the panel's lower edge (the panel's picture ends 310 units down).
-    Image* tray = MakeImage(panelTop, "BoostBar", AnchorPreset::TopCenter, {0, -312}, {1000, 170},
+    // The tray hangs from the panel's lower edge (the panel's picture and its score bar end about 320 units
+    // down).
+    Image* tray = MakeImage(panelTop, "BoostBar", AnchorPreset::TopCenter, {0, -324}, {1000, 170},
                             "ui_boost_tray");
     tray->raycastTarget = false;
     bar.root = tray->gameObject();
     // Four places across the tray; extra moves and extra time share the first.
     constexpr float kPlaces[] = {-330, -330, -110, 110, 330};
     for (size_t k = 0; k < kBarBoosts.size(); ++k)
-        bar.buttons.push_back(MakeBoostIcon(bar.root, kBarBoosts[k], {kPlaces[k], 8}, 136));
+        bar.buttons.push_back(MakeBoostIcon(bar.root, kBarBoosts[k], {kPlaces[k], 4}, 136));
     for (BoostIcon* b : bar.buttons) {
         auto* button = b->GetComponent<Button>();
         button->onClick.Add([b] { b->ActivateBoost(); });
@@ -219,7 +220,7 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
         rows.push_back(item);
     }
 
-    Text* youHave = MakeLabel(box, "YouHave", AnchorPreset::TopCenter, {-110, -950}, {360, 90}, "You have",
+    Text* youHave = MakeLabel(box, "YouHave", AnchorPreset::TopCenter, {-135, -950}, {360, 90}, "You have",
                               48, kInk, TextAnchor::MiddleRight);
     MakePicture(box, "BalanceGem", {110, -445}, {84, 84}, "icon_gem");
     Text* gems = MakeLabel(box, "Gems", AnchorPreset::TopCenter, {260, -950}, {200, 90}, "0", 56,
