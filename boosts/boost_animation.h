@@ -13,9 +13,9 @@
 
 namespace mirlobo {
 
-class BoostAnimation : public Component {
+// The tapped square is BoostEffect's `square`, set by the controller when it makes the effect.
+class BoostAnimation : public BoostEffect {
   public:
-    Ref<Square> square;                                // the tapped square
     std::string appearingEffect{prefabs::kAppearing};  // spawned where the effect ends
 
     // The firework at the effect, in the colour of the target's piece.

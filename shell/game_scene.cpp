@@ -136,6 +136,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     init->collectedIngredients = DefaultIngredientCatalogue();
     init->developerShortcut = options.developerShortcuts;
     auto* lm = lmGo->AddComponent<LevelManager>();
+    lm->developerKeys = options.developerShortcuts;
     // Cells are 1.6 units apart in this scene (the board's resting place and the outline
     // offsets are laid out for that spacing), and the cell pictures are drawn that size.
     lm->squareWidth = 1.6f;
