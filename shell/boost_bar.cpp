@@ -146,8 +146,8 @@ void PreBoosts::OnEnable() {
 }
 
 void PreBoosts::Update() {
-    // Open while the level is being prepared; the selection is applied on entering
-    // PrepareBoosts, which goes on to play.
+    // The banner closes it; a preparation that ends otherwise (a level that cannot be read
+    // goes back to the map) closes it here.
     const LevelManager* lm = LevelManager::i();
     if (!lm) return;
     const GameState s = lm->gameStatus();

@@ -44,7 +44,7 @@ BoostBar BuildBoostBar(GameObject* panelTop);
 
 // The pre-level boosts (stripes, colour mix) on a small panel under the level's banner. It
 // opens with the banner (each opening clears the selection, InitBoost on both) and closes
-// when the level is played, the selection applied by then.
+// with it; the selection is applied when the level starts.
 class PreBoosts : public Component {
   public:
     std::array<BoostIcon*, 2> buttons{};  // Stripes, Colorful_bomb

@@ -56,6 +56,8 @@ void PrePlay::SwishSound() {
 }
 
 void PrePlay::OnFinished() {
+    // The pre-level boosts close with the banner, before the board slides in under them.
+    if (preBoosts) preBoosts->SetActive(false);
     if (LevelManager* lm = LevelManager::i()) {
         lm->SetGameStatus(GameState::WaitForPopup);
         if (lm->gameStatus() == GameState::Pause) lm->SetGameStatus(GameState::WaitAfterClose);

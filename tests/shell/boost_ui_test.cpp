@@ -310,9 +310,10 @@ TEST_F(BoostUi, ThePreLevelBoostsOpenWithTheBannerAndASelectionIsAppliedAtTheSta
     EXPECT_TRUE(pre->buttons[0]->check);
     EXPECT_TRUE(pre->buttons[0]->checkbox->activeInHierarchy());
     EXPECT_EQ(LevelManager::i()->BoostStriped, 2);
+    ASSERT_TRUE(
+        runner_->RunUntil([] { return LevelManager::i()->gameStatus() == GameState::WaitForPopup; }, 5));
+    EXPECT_FALSE(panel->activeInHierarchy()) << "the panel closes with the banner, before the board comes";
     ASSERT_TRUE(runner_->RunUntil([] { return Playing(); }, 20));
-    runner_->Step();
-    EXPECT_FALSE(panel->activeInHierarchy()) << "the panel closes when the level is played";
     EXPECT_EQ(Settings::GetInt("Stripes"), 1) << "the selected boost is spent when the level starts";
     int striped = 0;
     for (Item* it : LevelManager::i()->GetItems())
