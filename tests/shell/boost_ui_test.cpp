@@ -187,7 +187,7 @@ TEST_F(BoostUi, TheShopShowsThePacksOfTheKindPressedWithAnEmptyStock) {
     ASSERT_TRUE(shop->gameObject()->activeInHierarchy());
     EXPECT_EQ(shop->boostType, BoostType::Shovel);
     ASSERT_EQ(shop->boostShopItems.size(), 3u);
-    const BoostProduct& product = DefaultBoostProducts()[static_cast<size_t>(BoostType::Shovel)];
+    const BoostProduct product = DefaultBoostProducts()[static_cast<size_t>(BoostType::Shovel)];
     for (size_t k = 0; k < 3; ++k) {
         const BoostShopItem* row = shop->boostShopItems[k];
         EXPECT_EQ(row->textCount->text, "x" + std::to_string(product.count[k])) << k;
