@@ -21,17 +21,6 @@ namespace {
 
 using Key = AnimationCurve;
 
-// Plays a clip of the object's Animation when the object starts, i.e. after whoever made
-// it has placed it (position offsets and scale factors count from there).
-class PlayOnStart : public Component {
-  public:
-    explicit PlayOnStart(std::string c) : clip(std::move(c)) {}
-    std::string clip;
-    void Start() override {
-        if (auto* a = GetComponent<Animation>()) a->Play(clip);
-    }
-};
-
 SpriteRenderer* AddSprite(GameObject* go, std::string sprite, int order) {
     auto* sr = go->AddComponent<SpriteRenderer>(std::move(sprite));
     sr->sortingOrder = order;
@@ -39,10 +28,7 @@ SpriteRenderer* AddSprite(GameObject* go, std::string sprite, int order) {
 }
 
 void AddClip(GameObject* go, AnimationClip clip) {
-    auto* anim = go->GetComponent<Animation>();
-    if (!anim) anim = go->AddComponent<Animation>();
-    go->AddComponent<PlayOnStart>(clip.name);
-    anim->AddClip(std::move(clip));
+    AddClipPlayedOnStart(go, std::move(clip));
 }
 
 // Grows by `to` times its placed scale while fading out.
@@ -178,6 +164,20 @@ GameObject* MakeScorePopup(GameObject* parent) {
 }
 
 }  // namespace
+
+PlayOnStart::PlayOnStart(std::string c) : clip(std::move(c)) {}
+
+void PlayOnStart::Start() {
+    if (auto* a = GetComponent<Animation>()) a->Play(clip);
+}
+
+Animation* AddClipPlayedOnStart(GameObject* go, AnimationClip clip) {
+    auto* anim = go->GetComponent<Animation>();
+    if (!anim) anim = go->AddComponent<Animation>();
+    go->AddComponent<PlayOnStart>(clip.name);
+    anim->AddClip(std::move(clip));
+    return anim;
+}
 
 namespace {
 // One controller per context: games on other threads never share its reference count.

@@ -12,12 +12,16 @@
 //   "Prefabs/Effects/boom"           burst at the end of the colour mix
 //   "Prefabs/Effects/ScorePopup"     rising score number
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "match/prefab_paths.h"
+#include "platform/anim/clip.h"
+#include "platform/core/object.h"
 
 namespace mirlobo {
 
+class Animation;
 class AnimatorController;
 
 namespace prefabs {
@@ -25,6 +29,18 @@ inline constexpr std::string_view kItemParticles = "Prefabs/Effects/ItemParticle
 inline constexpr std::string_view kStripeGlow = "Prefabs/Effects/StripeGlow";
 inline constexpr std::string_view kColorfulMix = "Prefabs/Effects/colorful_mix";
 }  // namespace prefabs
+
+// Plays a clip of the object's Animation when the object starts, i.e. after whoever made
+// it has placed it (position offsets and scale factors count from there).
+class PlayOnStart : public Component {
+  public:
+    explicit PlayOnStart(std::string c);
+    std::string clip;
+    void Start() override;
+};
+
+// Adds the clip to the object's Animation (added when missing) and plays it on start.
+Animation* AddClipPlayedOnStart(GameObject* go, AnimationClip clip);
 
 // Registers the templates above and the explosion effect (replacing earlier ones).
 void RegisterEffectPrefabs();

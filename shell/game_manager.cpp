@@ -22,7 +22,7 @@ void GameManager::ShowMenu(GameObject* menu) {
 }
 
 bool GameManager::LevelChoiceBlocked() const {
-    for (GameObject* menu : {menuPlay, gemsShop, liveShop, noLives})
+    for (GameObject* menu : {menuPlay, gemsShop, liveShop, noLives, boostShop, notEnoughGems})
         if (menu && menu->activeInHierarchy()) return true;
     return false;
 }

@@ -23,6 +23,8 @@ class GameManager : public Component, public LevelMenus {
     GameObject* menuGameOver = nullptr;
     GameObject* adsNotAvailable = nullptr;
     GameObject* noLives = nullptr;  // said when a level is chosen without a life left
+    GameObject* boostShop = nullptr;
+    GameObject* notEnoughGems = nullptr;  // said when a boost pack costs more than the balance
     bool playOnEnable = true;
 
     // Registers as i and closes every menu (each direct child of canvasGlobal).
@@ -43,6 +45,7 @@ class GameManager : public Component, public LevelMenus {
     void HidePreCompleteBanner() override {
         if (panelPreComplete) panelPreComplete->SetActive(false);
     }
+    void ShowNotEnoughGems() override { ShowMenu(notEnoughGems); }
     bool LevelChoiceBlocked() const override;
     // The pre-level menu when the scene has one; until then the chosen level starts at once,
     // or, without a life left, the notice that says when the next one comes.

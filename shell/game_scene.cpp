@@ -15,6 +15,8 @@
 #include "progress/init_script.h"
 #include "shell/background.h"
 #include "shell/board_prefabs.h"
+#include "shell/boost_bar.h"
+#include "shell/boost_prefabs.h"
 #include "shell/game_manager.h"
 #include "shell/hud/hud_builder.h"
 #include "shell/level_end_panel.h"
@@ -81,6 +83,7 @@ GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string tex
 void BuildGameScene(const GameSceneOptions& options) {
     RegisterBoardPrefabs();
     RegisterGamePrefabs();
+    RegisterBoostPrefabs();
 
     auto* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
@@ -102,13 +105,17 @@ void BuildGameScene(const GameSceneOptions& options) {
     GameObject* level = levelCanvas->gameObject();
     RectTransform* levelRoot = MakeRect(level, "Canvas", AnchorPreset::Stretch, {0, 0}, {0, 0});
     const Hud hud = BuildHud(levelRoot->gameObject());
+    const BoostBar boostBar = BuildBoostBar(hud.panelTop);
 
     // Every menu and banner of the game scene lives under the global canvas; each starts
     // closed (GameManager hides them when it wakes).
     Canvas* global = MakeCanvas("CanvasGlobal", 10);
     PrePlay* prePlay = PrePlay::Build(global->gameObject());
+    prePlay->preBoosts = PreBoosts::Build(global->gameObject())->gameObject();
     LevelEndPanel* complete = LevelEndPanel::Build(global->gameObject(), true);
     LevelEndPanel* failed = LevelEndPanel::Build(global->gameObject(), false);
+    BoostShop* boostShop = BuildBoostShop(global->gameObject());
+    GameObject* notEnoughGems = BuildNotEnoughGems(global->gameObject());
     LevelErrorPanel::Build(MakeCanvas("CanvasErrors", 20)->gameObject());
 
     // Scene values are set on inactive objects, so that components wake up with them.
@@ -119,6 +126,8 @@ void BuildGameScene(const GameSceneOptions& options) {
     gm->panelPrePlay = prePlay->gameObject();
     gm->menuComplete = complete->gameObject();
     gm->menuFailed = failed->gameObject();
+    gm->boostShop = boostShop->gameObject();
+    gm->notEnoughGems = notEnoughGems;
     gmGo->SetActive(true);
 
     auto* lmGo = GameObject::Create("LevelManager");
@@ -135,6 +144,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     lm->GameField = GameObject::Create("GameField");
     lm->Level = level;
     hud.ConnectTo(*lm);
+    boostBar.ConnectTo(*lm);
     lm->line = MakeChainLine();
     Canvas* praise = MakeCanvas("CanvasGratz", 5);
     lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", "Good!",

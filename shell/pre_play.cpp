@@ -44,6 +44,11 @@ void PrePlay::OnEnable() {
         if (textTargetDescription) textTargetDescription->text = GoalDescription();
     }
     if (auto* anim = GetComponent<Animation>()) anim->Play("PrePlay");
+    if (preBoosts) {
+        // Opened again so that it clears the last level's selection.
+        preBoosts->SetActive(false);
+        preBoosts->SetActive(true);
+    }
 }
 
 void PrePlay::SwishSound() {
@@ -51,6 +56,8 @@ void PrePlay::SwishSound() {
 }
 
 void PrePlay::OnFinished() {
+    // The pre-level boosts close with the banner, before the board slides in under them.
+    if (preBoosts) preBoosts->SetActive(false);
     if (LevelManager* lm = LevelManager::i()) {
         lm->SetGameStatus(GameState::WaitForPopup);
         if (lm->gameStatus() == GameState::Pause) lm->SetGameStatus(GameState::WaitAfterClose);

@@ -13,6 +13,7 @@ class PrePlay : public Component {
 
     Text* textLevel = nullptr;
     Text* textTargetDescription = nullptr;
+    GameObject* preBoosts = nullptr;  // the pre-level boosts' panel, open with the banner
 
     void OnEnable() override;
     // Animation events.
