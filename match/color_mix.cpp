@@ -82,7 +82,11 @@ void ColorMix::Explosion() {
 }
 
 void ColorMix::OnFinish() {
-    if (LevelManager::i()) LevelManager::i()->SetGameStatus(GameState::Playing);
+    // The level waits for the mix only while its boosts are applied; with the stripes too it
+    // is already being played, and by now may be paused, won or lost: switching it back to
+    // Playing then would drop the chain being drawn, unpause it, or undo the win.
+    if (LevelManager* lm = LevelManager::i(); lm && lm->gameStatus() == GameState::PrepareBoosts)
+        lm->SetGameStatus(GameState::Playing);
     ShowEffect(prefabs::kColorMixBoom, transform().position());
     Destroy(gameObject());
 }

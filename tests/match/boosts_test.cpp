@@ -9,6 +9,7 @@
 #include "boosts/boost_icon.h"
 #include "boosts/boost_shop.h"
 #include "match/chain_fixture.h"
+#include "match/color_mix.h"
 #include "match/level_menus.h"
 #include "match/settings_keys.h"
 #include "platform/render/sprite_renderer.h"
@@ -323,6 +324,28 @@ TEST_F(BoostsTest, BothPreLevelBoostsAreSpentAndThePlayStartsWithTheStripesWhile
         striped += p->CurrentType == ItemsTypes::VERTICAL_STRIPPED ||
                    p->CurrentType == ItemsTypes::HORIZONTAL_STRIPPED;
     EXPECT_EQ(striped, 2);
+}
+
+// The end of the colour mix starts the play only when the level waits for it: a level that is
+// already played, paused or won by then stays as it is.
+TEST_F(BoostsTest, TheEndOfTheMixStartsThePlayOnlyWhenTheLevelWaitsForIt) {
+    for (GameState during : {GameState::PrepareBoosts, GameState::Pause, GameState::PreWinAnimations}) {
+        SCOPED_TRACE(Name(during));
+        Open(ChainLevel(6, 6, Grid(6, 6)));
+        BoostIcon* mix = Button(BoostType::Colorful_bomb, 2);
+        lm->GameStatus = GameState::Map;
+        mix->InitBoost();
+        mix->ActivateBoost();
+        lm->SetGameStatus(GameState::PrepareBoosts);
+        ASSERT_EQ(lm->gameStatus(), GameState::PrepareBoosts) << "the mix alone: the level waits for it";
+        GameObject* effect = GameObject::Find("colorful_mix");
+        ASSERT_NE(effect, nullptr);
+        ColorMix* colorMix = effect->GetComponentInChildren<ColorMix>();
+        ASSERT_NE(colorMix, nullptr);
+        lm->GameStatus = during;
+        colorMix->OnFinish();  // the last moment of its animation
+        EXPECT_EQ(lm->gameStatus(), during == GameState::PrepareBoosts ? GameState::Playing : during);
+    }
 }
 
 TEST_F(BoostsTest, WithoutPreLevelBoostsThePlayStartsAtOnce) {

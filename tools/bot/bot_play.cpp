@@ -10,6 +10,7 @@
 
 #include "board/board_model.h"
 #include "board/chain_search.h"
+#include "boosts/boost_icon.h"
 #include "match/boost_button.h"
 #include "match/item.h"
 #include "match/level_manager.h"
@@ -27,6 +28,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
+#include "shell/boost_bar.h"
 #include "shell/game_scene.h"
 
 namespace mirlobo::bot {
@@ -79,15 +81,19 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
             for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
                 Settings::SetInt(BoostKey(static_cast<BoostType>(k)), kStock);
         BuildGameScene();
-        if (opt.boosts)
-            // Chosen on the pre-level menu: the level applies them when its board is in.
-            if (GameObject* go = GameObject::Find("LevelManager"))
-                if (auto* chosen = go->GetComponent<LevelManager>()) {
-                    chosen->BoostStriped = 2;
-                    chosen->BoostColorfullBomb = 1;
-                }
+        // The pre-level boosts are chosen on their panel while the level's banner shows, a
+        // frame after it opened (its buttons have read their stock); the level applies them
+        // when its board is in.
+        int preBoostFrames = opt.boosts ? 0 : -1;
         const bool started = runner.RunUntil(
             [&] {
+                if (preBoostFrames >= 0)
+                    if (GameObject* go = GameObject::Find("PanelPreBoosts"))
+                        if (auto* pre = go->GetComponent<PreBoosts>(); pre && pre->isActiveAndEnabled())
+                            if (++preBoostFrames == 2) {
+                                for (BoostIcon* b : pre->buttons) pre->Press(b);
+                                preBoostFrames = -1;
+                            }
                 return !levelError.empty() ||
                        (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing);
             },
