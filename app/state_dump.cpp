@@ -5,8 +5,10 @@
 #include <cmath>
 #include <variant>
 
+#include "match/boost_button.h"
 #include "match/item.h"
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/core/engine.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
@@ -141,6 +143,19 @@ std::string DumpState(const LevelManager& lm) {
             store += Quote(std::get<std::string>(value));
     }
     field("store", store + "}");
+
+    // Boosts: the stock of every kind, the armed one, the one whose effect runs, and the
+    // pre-level choices waiting for the level to start.
+    std::string stock = "{";
+    for (int k = 0; k < static_cast<int>(BoostType::None); ++k) {
+        const auto type = static_cast<BoostType>(k);
+        stock += (k ? "," : "") + Quote(Name(type)) + ":" + std::to_string(Settings::GetInt(BoostKey(type)));
+    }
+    field("boosts", stock + "}");
+    field("activatedBoost", Quote(Name(lm.ActivatedBoost()->Kind())));
+    field("waitingBoost", Quote(Name(lm.waitingBoost ? lm.waitingBoost->Kind() : BoostType::None)));
+    field("BoostStriped", std::to_string(lm.BoostStriped));
+    field("BoostColorfullBomb", std::to_string(lm.BoostColorfullBomb));
     return j + "}";
 }
 

@@ -257,6 +257,34 @@ TEST_F(JourneyTest, TheDumpShowsTheCellsAChainWillClearLit) {
     EXPECT_EQ(Field(released, "cells").find("\"lit\":true"), std::string::npos);
 }
 
+// A player's way through the boosts, by the buttons on screen: the empty Bomb opens the shop,
+// a pack is bought with gems, the bomb is armed, disarmed, armed again and tapped on the board.
+TEST_F(JourneyTest, ABombPackIsBoughtArmedAndTappedThroughTheButtons) {
+    std::string level = EasyLevel(20);
+    level.replace(level.find("STARS 10/20/30"), 14, "STARS 90000/95000/99000");
+    Resources::OverrideText(LevelManager::LevelResource(1), level);
+    Start();
+    Run("frame 0.016\nmarker 1\nsettle\n");
+    const std::string shop = Run("button Bomb\ndump\n");
+    EXPECT_EQ(Field(shop, "state"), "\"Pause\"") << "the shop pauses the level";
+    const std::string bought = Run("button Row0\nframe 0.016\ndump\n");
+    EXPECT_EQ(Field(bought, "state"), "\"Playing\"");
+    EXPECT_NE(Field(bought, "boosts").find("\"Bomb\":3"), std::string::npos) << bought;
+    EXPECT_LT(std::stoi(Field(bought, "Gems")), 20);
+    EXPECT_EQ(Field(Run("button Bomb\ndump\n"), "activatedBoost"), "\"Bomb\"");
+    const std::string disarmed = Run("button Bomb\ndump\n");
+    EXPECT_EQ(Field(disarmed, "activatedBoost"), "\"None\"");
+    EXPECT_NE(Field(disarmed, "boosts").find("\"Bomb\":3"), std::string::npos) << "disarming spends nothing";
+    const std::string tapped = Run("button Bomb\ntap 2,2\ndump\n");
+    EXPECT_EQ(Field(tapped, "waitingBoost"), "\"Bomb\"");
+    EXPECT_EQ(Field(tapped, "activatedBoost"), "\"None\"");
+    EXPECT_NE(Field(tapped, "boosts").find("\"Bomb\":2"), std::string::npos) << "spent when the blast starts";
+    const std::string after = Run("settle\ndump\n");
+    EXPECT_EQ(Field(after, "waitingBoost"), "\"None\"");
+    EXPECT_EQ(Field(after, "state"), "\"Playing\"");
+    EXPECT_GT(std::stoi(Field(after, "Score")), 0) << "the blast scored its pieces";
+}
+
 TEST_F(JourneyTest, MarkersOfLockedOrMissingLevelsStartNothing) {
     Start();
     const std::string d = Run("frame 0.016\nmarker 2\nwait 1\ndump\n");
