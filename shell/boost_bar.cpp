@@ -3,6 +3,7 @@
 #include "match/level_manager.h"
 #include "match/player_progress.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/pre_play.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -137,6 +138,11 @@ PreBoosts* PreBoosts::Build(GameObject* canvasRoot) {
         b->GetComponent<Button>()->onClick.Add([panel, b] { panel->Press(b); });
         panel->buttons[static_cast<size_t>(k)] = b;
     }
+    Button* play = MakeButton(go, "Play", AnchorPreset::BottomCenter, {0, -110}, {380, 140},
+                              "ui_button_green", [panel] { panel->Play(); });
+    MakeText(play->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Play", 58)->bold = true;
+    panel->play = play->gameObject();
+    panel->play->SetActive(false);
     return panel;
 }
 
@@ -151,8 +157,17 @@ void PreBoosts::Update() {
     const LevelManager* lm = LevelManager::i();
     if (!lm) return;
     const GameState s = lm->gameStatus();
-    if (s != GameState::PrepareGame && s != GameState::WaitForPopup && s != GameState::PrepareBoosts)
+    if (s != GameState::PrepareGame && s != GameState::WaitForPopup && s != GameState::PrepareBoosts) {
         gameObject()->SetActive(false);
+        return;
+    }
+    if (play) play->SetActive(banner && banner->waitingForChoice());
+}
+
+void PreBoosts::Play() {
+    if (SoundBase::i()) SoundBase::i()->PlayClip("buttonLight");
+    if (banner) banner->Continue();
+    if (play) play->SetActive(false);
 }
 
 // The button's own press handler takes only presses on the map or in play, but this panel

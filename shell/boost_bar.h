@@ -15,6 +15,7 @@
 namespace mirlobo {
 
 class LevelManager;
+class PrePlay;
 
 // The picture of a boost kind ("boost_bomb" ...); empty for None.
 std::string BoostPicture(BoostType type);
@@ -48,11 +49,15 @@ BoostBar BuildBoostBar(GameObject* panelTop);
 class PreBoosts : public Component {
   public:
     std::array<BoostIcon*, 2> buttons{};  // Stripes, Colorful_bomb
+    GameObject* play = nullptr;           // "Play": shown while the banner waits for the choice
+    PrePlay* banner = nullptr;            // the level's banner, which waits for it
 
     void OnEnable() override;
     void Update() override;
     // A press on one of its buttons.
     void Press(BoostIcon* button);
+    // The choice is made: the level starts.
+    void Play();
 
     static PreBoosts* Build(GameObject* canvasRoot);
 };

@@ -111,7 +111,9 @@ void BuildGameScene(const GameSceneOptions& options) {
     // closed (GameManager hides them when it wakes).
     Canvas* global = MakeCanvas("CanvasGlobal", 10);
     PrePlay* prePlay = PrePlay::Build(global->gameObject());
-    prePlay->preBoosts = PreBoosts::Build(global->gameObject())->gameObject();
+    PreBoosts* preBoosts = PreBoosts::Build(global->gameObject());
+    preBoosts->banner = prePlay;
+    prePlay->preBoosts = preBoosts->gameObject();
     LevelEndPanel* complete = LevelEndPanel::Build(global->gameObject(), true);
     LevelEndPanel* failed = LevelEndPanel::Build(global->gameObject(), false);
     BoostShop* boostShop = BuildBoostShop(global->gameObject());

@@ -1,8 +1,10 @@
 #include "shell/pre_play.h"
 
 #include "match/level_manager.h"
+#include "match/settings_keys.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip.h"
+#include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/sound_base.h"
 
@@ -30,10 +32,12 @@ PrePlay* PrePlay::Build(GameObject* canvasRoot) {
     clip.SetCurve(ClipChannel::PositionOffsetX,
                   AnimationCurve({{0, 1400}, {0.45f, 0}, {1.75f, 0}, {kLength, -1400}}));
     clip.AddEvent(0.05f, "SwishSound");
+    clip.AddEvent(0.5f, "Rest");
     clip.AddEvent(kLength, "OnFinished");
     auto* anim = go->AddComponent<Animation>();
     anim->AddClip(std::move(clip));
     anim->On("SwishSound", [pp] { pp->SwishSound(); });
+    anim->On("Rest", [pp] { pp->Rest(); });
     anim->On("OnFinished", [pp] { pp->OnFinished(); });
     return pp;
 }
@@ -43,12 +47,33 @@ void PrePlay::OnEnable() {
         if (textLevel) textLevel->text = "Level " + std::to_string(lm->currentLevel);
         if (textTargetDescription) textTargetDescription->text = GoalDescription();
     }
-    if (auto* anim = GetComponent<Animation>()) anim->Play("PrePlay");
+    if (auto* anim = GetComponent<Animation>()) {
+        anim->speed = 1;
+        anim->Play("PrePlay");
+    }
+    waiting_ = false;
     if (preBoosts) {
         // Opened again so that it clears the last level's selection.
         preBoosts->SetActive(false);
         preBoosts->SetActive(true);
     }
+}
+
+// With a pre-level boost in stock the banner rests, in place, until the player presses Play
+// on the boosts' panel: the choice takes as long as it takes. Without one it goes on.
+void PrePlay::Rest() {
+    bool inStock = false;
+    for (BoostType t : {BoostType::Stripes, BoostType::Colorful_bomb})
+        inStock |= Settings::GetInt(BoostKey(t)) >= 1;
+    if (!preBoosts || !preBoosts->activeInHierarchy() || !inStock) return;
+    waiting_ = true;
+    if (auto* anim = GetComponent<Animation>()) anim->speed = 0;
+}
+
+void PrePlay::Continue() {
+    if (!waiting_) return;
+    waiting_ = false;
+    if (auto* anim = GetComponent<Animation>()) anim->speed = 1;
 }
 
 void PrePlay::SwishSound() {

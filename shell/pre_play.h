@@ -14,14 +14,23 @@ class PrePlay : public Component {
     Text* textLevel = nullptr;
     Text* textTargetDescription = nullptr;
     GameObject* preBoosts = nullptr;  // the pre-level boosts' panel, open with the banner
+    // True while the banner rests until the player has chosen the level's boosts: it waits
+    // only when a pre-level boost is in stock (otherwise there is nothing to choose).
+    bool waitingForChoice() const { return waiting_; }
+    // The player has chosen: the banner goes on and the level starts.
+    void Continue();
 
     void OnEnable() override;
     // Animation events.
     void SwishSound();
+    void Rest();
     void OnFinished();
 
     // Builds the banner (hidden) under the interface root.
     static PrePlay* Build(GameObject* canvasRoot);
+
+  private:
+    bool waiting_ = false;
 };
 
 // The goal of the loaded level in words, for banners and menus.

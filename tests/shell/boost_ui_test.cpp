@@ -22,6 +22,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/render_system.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/boost_bar.h"
@@ -55,7 +56,15 @@ class BoostUi : public ::testing::Test {
         Settings::SetInt(kOpenLevelTestKey, n);
         runner_ = std::make_unique<HeadlessRunner>(engine_, w, h);
         BuildGameScene();
-        ASSERT_TRUE(runner_->RunUntil([] { return Playing(); }, 20)) << "level " << n;
+        // With pre-level boosts in stock the banner waits for the player's choice: none.
+        ASSERT_TRUE(runner_->RunUntil(
+            [] {
+                if (GameObject* play = GameObject::Find("CanvasGlobal")->FindChild("PanelPreBoosts/Play"))
+                    if (play->activeInHierarchy()) play->GetComponent<Button>()->Click();
+                return Playing();
+            },
+            20))
+            << "level " << n;
         runner_->RunFor(0.5f);
     }
     static bool Playing() {
@@ -310,6 +319,13 @@ TEST_F(BoostUi, ThePreLevelBoostsOpenWithTheBannerAndASelectionIsAppliedAtTheSta
     EXPECT_TRUE(pre->buttons[0]->check);
     EXPECT_TRUE(pre->buttons[0]->checkbox->activeInHierarchy());
     EXPECT_EQ(LevelManager::i()->BoostStriped, 2);
+    // The banner waits while the player chooses, however long it takes, until Play.
+    runner_->RunFor(10);
+    EXPECT_EQ(LevelManager::i()->gameStatus(), GameState::PrepareGame);
+    GameObject* play = panel->FindChild("Play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->activeInHierarchy());
+    Tap(ScreenCentre(play));
     ASSERT_TRUE(
         runner_->RunUntil([] { return LevelManager::i()->gameStatus() == GameState::WaitForPopup; }, 5));
     EXPECT_FALSE(panel->activeInHierarchy()) << "the panel closes with the banner, before the board comes";

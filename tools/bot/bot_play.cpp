@@ -89,11 +89,15 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
             [&] {
                 if (preBoostFrames >= 0)
                     if (GameObject* go = GameObject::Find("PanelPreBoosts"))
-                        if (auto* pre = go->GetComponent<PreBoosts>(); pre && pre->isActiveAndEnabled())
-                            if (++preBoostFrames == 2) {
+                        if (auto* pre = go->GetComponent<PreBoosts>(); pre && pre->isActiveAndEnabled()) {
+                            if (++preBoostFrames == 2)
                                 for (BoostIcon* b : pre->buttons) pre->Press(b);
+                            // The banner waits for the choice until Play is pressed.
+                            if (preBoostFrames > 2 && pre->play && pre->play->activeInHierarchy()) {
+                                pre->Play();
                                 preBoostFrames = -1;
                             }
+                        }
                 return !levelError.empty() ||
                        (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing);
             },
