@@ -65,11 +65,23 @@ std::string ScriptLines(std::string_view data) {
         if (c && !error.empty()) return "line " + std::to_string(number) + ": a command and an error";
         if (!c) continue;
         if (!(c->seconds >= 0 && c->seconds <= 3600)) return "a wait of " + std::to_string(c->seconds) + " s";
-        for (const Vec2& cell : c->cells)
-            if (!(cell.x >= 0 && cell.x < kMaxBoardSide && cell.y >= 0 && cell.y < kMaxBoardSide))
+        // Board commands carry cells; touch and drag-map carry points on the screen or canvas.
+        const bool boardCells = c->kind == ScriptCommand::Drag || c->kind == ScriptCommand::Press ||
+                                c->kind == ScriptCommand::Move || c->kind == ScriptCommand::Tap ||
+                                c->kind == ScriptCommand::Set;
+        for (const Vec2& cell : c->cells) {
+            if (!std::isfinite(cell.x) || !std::isfinite(cell.y)) return "a point that is not a number";
+            if (boardCells &&
+                !(cell.x >= 0 && cell.x < kMaxBoardSide && cell.y >= 0 && cell.y < kMaxBoardSide))
                 return "a cell beyond the largest board";
+        }
         if (c->kindValue < 0 || c->kindValue > 99) return "a kind value of " + std::to_string(c->kindValue);
         if (c->colour < 0 || c->colour > 5) return "a colour of " + std::to_string(c->colour);
+        if (!(std::fabs(c->clockSeconds) <= 10.0 * 365 * 24 * 3600))
+            return "a clock move of " + std::to_string(c->clockSeconds) + " s";
+        if (c->kind == ScriptCommand::Restart && c->clockSeconds < 0) return "a restart back in time";
+        if (c->kind == ScriptCommand::Marker && c->number < 1) return "a marker below level 1";
+        if (c->kind == ScriptCommand::Button && c->text.empty()) return "a button without a name";
     }
     return {};
 }
