@@ -1,7 +1,10 @@
 #include "shell/game_manager.h"
 
 #include "match/level_manager.h"
+#include "platform/core/engine.h"
 #include "progress/init_script.h"
+#include "shell/app_manager.h"
+#include "shell/sound_base.h"
 
 namespace mirlobo {
 
@@ -19,6 +22,61 @@ void GameManager::OnDestroy() {
 
 void GameManager::ShowMenu(GameObject* menu) {
     if (menu) menu->SetActive(true);
+}
+
+namespace {
+void Play(std::string_view clip, int variant = 0) {
+    if (SoundBase* s = SoundBase::i()) s->PlayClip(clip, variant);
+}
+void SetState(GameState s) {
+    if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(s);
+}
+GameState State() {
+    LevelManager* lm = LevelManager::i();
+    return lm ? lm->GameStatus : GameState::Map;
+}
+}  // namespace
+
+void GameManager::BuyGems() {
+    Play("click");
+    ShowMenu(gemsShop);
+}
+
+void GameManager::BuyLifeShop() {
+    Play("buttonLight");
+    const InitScript* init = InitScript::Instance();
+    if (init && InitScript::lifes() < init->CapOfLife) ShowMenu(liveShop);
+}
+
+void GameManager::CloseMenu(GameObject* panel) {
+    Play("click");
+    if (Engine::Get().activeSceneName() == "game" && State() == GameState::Pause)
+        SetState(GameState::WaitAfterClose);
+    Play("swish", 1);
+    if (panel) panel->SetActive(false);
+}
+
+void GameManager::BackToMap() {
+    SetState(GameState::GameOver);
+}
+
+void GameManager::BackToMenu() {
+    if (State() != GameState::Map) SetState(GameState::Map);
+}
+
+void GameManager::BackToMain() {
+    if (AppManager* app = AppManager::i())
+        app->LoadMain();
+    else
+        Engine::Get().LoadScene(AppManager::kMainScene);
+}
+
+void GameManager::Again() {
+    if (InitScript::lifes() <= 0) {
+        BuyLifeShop();
+        return;
+    }
+    SetState(GameState::PrepareGame);
 }
 
 bool GameManager::LevelChoiceBlocked() const {

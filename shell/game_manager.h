@@ -34,6 +34,17 @@ class GameManager : public Component, public LevelMenus {
     // Shows a menu or banner; nothing when the scene has none.
     void ShowMenu(GameObject* menu);
 
+    // Navigation, bound to the menus' buttons.
+    void ShowMenuPlay() { ShowMenu(menuPlay); }
+    void BuyGems();      // the gem shop
+    void BuyLifeShop();  // the life shop, only while lives are below the cap
+    // Closes a panel that is not a dialog; from the pause it waits for the player to go on.
+    void CloseMenu(GameObject* panel);
+    void BackToMap();   // gives the level up: the failed menu opens
+    void BackToMenu();  // the level map of this scene
+    void BackToMain();  // the main menu scene
+    void Again();       // the level again, or the life shop without a life left
+
     // The menus the game state shows.
     void ShowFailedMenu() override { ShowMenu(menuFailed); }
     void ShowCompleteMenu() override { ShowMenu(menuComplete); }

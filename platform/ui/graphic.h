@@ -36,6 +36,8 @@ class Graphic : public Component, public Tintable {
     bool raycastTarget = true;
     // Multiplied into the colour when drawing; button transitions set it.
     Color transitionTint = Color::white();
+    // Drawn desaturated (a greyed-out button); works with every renderer, shaders or not.
+    bool gray = false;
 
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
