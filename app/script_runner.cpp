@@ -499,12 +499,14 @@ std::string ButtonText(const GameObject& go) {
 std::optional<Vec2> ScriptRunner::ButtonToScreen(const std::string& name, int line) {
     // Among the buttons on screen, one named NAME, else one that says NAME; the touch goes
     // where it is drawn, so a button under a popup or a blocked one does not take it.
-    const Button* found = nullptr;
+    const Component* found = nullptr;
     if (Engine* engine = Engine::Instance())
         for (int pass = 0; pass < 2 && !found; ++pass)
             for (const auto& root : engine->roots())
-                root->ForEachComponentInChildren<Button>([&](Button* b) {
-                    if (found || !b->gameObject()->activeInHierarchy()) return;
+                root->ForEachComponentInChildren<Component>([&](Component* b) {
+                    // Plain buttons and the dialogs' animated ones.
+                    if (found || (!dynamic_cast<Button*>(b) && !dynamic_cast<AnimatedButton*>(b))) return;
+                    if (!b->gameObject()->activeInHierarchy()) return;
                     if (pass == 0 ? b->gameObject()->name == name : ButtonText(*b->gameObject()) == name)
                         found = b;
                 });

@@ -45,7 +45,8 @@ void GameManager::BuyGems() {
 void GameManager::BuyLifeShop() {
     Play("buttonLight");
     const InitScript* init = InitScript::Instance();
-    if (init && InitScript::lifes() < init->CapOfLife) ShowMenu(liveShop);
+    // Until the scene has a life shop, the notice that says when the next life comes.
+    if (init && InitScript::lifes() < init->CapOfLife) ShowMenu(liveShop ? liveShop : noLives);
 }
 
 void GameManager::CloseMenu(GameObject* panel) {
