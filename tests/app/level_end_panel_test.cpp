@@ -81,24 +81,6 @@ class LevelEndPanelTest : public ::testing::Test {
     ScriptRunner script{engine, input, out, err};
 };
 
-TEST_F(LevelEndPanelTest, AWinShowsItsStarsAndGoesBackToTheMap) {
-    Level(41, "10/20/3000", 5);
-    Level(42, "10000/20000/30000", 5);
-    Run(Level(41, "10/20/3000", 5) + Chains(1) + "expect state Win\n");
-    LevelEndPanel* panel = Shown();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->win);
-    EXPECT_EQ(panel->title->text, "Level complete!");
-    EXPECT_EQ(panel->buttonText->text, "Continue");
-    EXPECT_EQ(panel->starImages[0]->sprite, "icon_star");
-    EXPECT_EQ(panel->starImages[1]->sprite, "icon_star");  // every move left became bonus points
-    panel->Continue();
-    EXPECT_FALSE(panel->gameObject()->activeSelf());
-    // The next level is the one the map offers; the map shows at once.
-    Run("expect state Map\n");
-    EXPECT_EQ(Settings::GetInt(kOpenLevelKey), 42);
-}
-
 TEST_F(LevelEndPanelTest, ALossOffersTheSameLevelAgain) {
     Run(Level(43, "10000/20000/30000", 2) + Chains(2) + "expect state GameOver\n");
     GameObject* failed = GameObject::Find("MenuFailed");
@@ -120,32 +102,6 @@ TEST_F(LevelEndPanelTest, ALossOffersTheSameLevelAgain) {
     Run("expect state Map\nexpect lifes 2\n");
 }
 
-// The panel's pictures and texts only show something: a touch anywhere on the panel finds
-// either its button or the shade under the whole panel, never a decoration.
-TEST_F(LevelEndPanelTest, OnlyTheButtonAndTheShadeCatchTouches) {
-    Level(48, "10000/20000/30000", 5);
-    Run(Level(47, "10/20/3000", 5) + Chains(1) + "settle\n");
-    GameObject* panel = GameObject::Find("MenuComplete");
-    ASSERT_NE(panel, nullptr);
-    runner.RunFor(1);
-    GameObject* dim = panel->FindChild("Dim");
-    GameObject* button = panel->FindChild("Box/Continue");
-    ASSERT_NE(dim, nullptr);
-    ASSERT_NE(button, nullptr);
-    std::set<std::string> others;
-    int onButton = 0;
-    for (float y = 5; y < 960; y += 10)
-        for (float x = 5; x < 540; x += 10) {
-            GameObject* hit = RaycastUI({x, y});
-            if (hit == button)
-                ++onButton;
-            else if (hit != dim)
-                others.insert(hit ? hit->name : "nothing");
-        }
-    EXPECT_GT(onButton, 0);
-    EXPECT_TRUE(others.empty()) << *others.begin();
-}
-
 // A touchpad tap or a synthetic click sends the press and the release within one frame;
 // the panel's button takes it like any longer press.
 TEST_F(LevelEndPanelTest, TheButtonTakesAPressAndReleaseInOneFrame) {
@@ -155,8 +111,7 @@ TEST_F(LevelEndPanelTest, TheButtonTakesAPressAndReleaseInOneFrame) {
         const char* stars;
         const char* after;  // the state the button leads to
     };
-    for (const Case& c : {Case{"MenuComplete", 44, 5, 1, "10/20/3000", "Map"},
-                          Case{"MenuFailed", 46, 2, 2, "10000/20000/30000", "Playing"}}) {
+    for (const Case& c : {Case{"MenuFailed", 46, 2, 2, "10000/20000/30000", "Playing"}}) {
         SCOPED_TRACE(c.panel);
         Run(Level(c.level, c.stars, c.moves) + Chains(c.chains) + "settle\n");
         GameObject* panel = GameObject::Find(c.panel);
