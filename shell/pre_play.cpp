@@ -19,7 +19,8 @@ constexpr float kGoalX = -330;  // the goal's picture sits at the banner's left 
 constexpr float kIconSize = 110;
 
 Image* MakeIcon(GameObject* parent, std::string name, Vec2 pos, float size, std::string sprite) {
-    Image* img = MakeImage(parent, std::move(name), AnchorPreset::Center, pos, {size, size}, std::move(sprite));
+    Image* img = MakeImage(parent, std::move(name), AnchorPreset::Center, pos, {size, size},
+                           std::move(sprite));
     img->raycastTarget = false;
     img->preserveAspect = true;
     return img;
@@ -33,8 +34,8 @@ GameObject* MakeGoal(GameObject* banner, std::string name, std::string sprite) {
 
 // A container of two icons side by side (the icon slots' places).
 GameObject* MakePair(GameObject* banner, std::string name, GameObject** first, GameObject** second) {
-    GameObject* go = MakeRect(banner, std::move(name), AnchorPreset::Center, {kGoalX + 12, 0}, {250, 150})
-                         ->gameObject();
+    GameObject* go =
+        MakeRect(banner, std::move(name), AnchorPreset::Center, {kGoalX + 12, 0}, {250, 150})->gameObject();
     *first = MakeIcon(go, "Icon1", {PrePlay::kSlot1X, 0}, kIconSize, "")->gameObject();
     *second = MakeIcon(go, "Icon2", {PrePlay::kSlot2X, 0}, kIconSize, "")->gameObject();
     go->SetActive(false);

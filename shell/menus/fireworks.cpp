@@ -66,7 +66,8 @@ void Fireworks::OnEnable() {
     overlay_ = RenderSystem::AddOverlay(kOverlayOrder, [this](RenderDevice& dev) {
         Camera* cam = Camera::main();
         if (!cam) return;
-        RenderContext ctx{dev, *cam, dev.outputWidth(), dev.outputHeight(), cam->PixelsPerUnit(dev.outputHeight())};
+        RenderContext ctx{dev, *cam, dev.outputWidth(), dev.outputHeight(),
+                          cam->PixelsPerUnit(dev.outputHeight())};
         for (const Ref<GameObject>* go : {&firework, &firework1})
             if (ParticleSystem* ps = Particles(*go)) ps->Draw(ctx);
     });

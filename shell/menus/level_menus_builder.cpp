@@ -32,8 +32,8 @@ void LevelMenuSet::ConnectTo(GameManager& gm) const {
 
 GameObject* BuildPauseButton(GameObject* boostBar) {
     // Acts at once: the game stops the moment the player asks.
-    AnimatedButtonDelay* b = MakeIconButton(boostBar, "Pause", AnchorPreset::Center, {415, 4}, 116, "icon_pause",
-                                            [] { GUIEvents::Pause(); }, 0);
+    AnimatedButtonDelay* b = MakeIconButton(
+        boostBar, "Pause", AnchorPreset::Center, {415, 4}, 116, "icon_pause", [] { GUIEvents::Pause(); }, 0);
     b->soundType = SoundType::Button;
     return b->gameObject();
 }

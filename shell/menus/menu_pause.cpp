@@ -32,10 +32,13 @@ MenuConfirm* MenuConfirm::Build(GameObject* canvasRoot) {
     auto* menu = f.root->AddComponent<MenuConfirm>();
     using menu_ui::kInk;
     menu->textHeader = MakeHeader(f.box, "TextHeader", AnchorPreset::TopCenter, {0, -75}, {640, 110}, "", 76);
-    menu->textTitle = MakeCaption(f.box, "TextTitle", AnchorPreset::TopCenter, {0, -200}, {740, 80}, "", 52, kInk);
-    menu->text = MakeCaption(f.box, "Text", AnchorPreset::TopCenter, {0, -345}, {740, 190}, "", 44, kInk, false);
-    AnimatedButtonDelay* yes = MakeDelayButton(f.box, "Yes", AnchorPreset::BottomCenter, {-190, 110}, {340, 150},
-                                               "ui_button_orange", "", [menu] { menu->Confirm(); });
+    menu->textTitle = MakeCaption(f.box, "TextTitle", AnchorPreset::TopCenter, {0, -200}, {740, 80}, "", 52,
+                                  kInk);
+    menu->text = MakeCaption(f.box, "Text", AnchorPreset::TopCenter, {0, -345}, {740, 190}, "", 44, kInk,
+                             false);
+    AnimatedButtonDelay* yes = MakeDelayButton(f.box, "Yes", AnchorPreset::BottomCenter, {-190, 110},
+                                               {340, 150}, "ui_button_orange", "",
+                                               [menu] { menu->Confirm(); });
     AnimatedButtonDelay* no = MakeDelayButton(f.box, "No", AnchorPreset::BottomCenter, {190, 110}, {340, 150},
                                               "ui_button_green", "", [menu] { menu->CloseButton(); });
     menu->textConfirmYes = ButtonCaption(yes);
@@ -76,7 +79,8 @@ bool MenuPause::SoundOn() {
 MenuPause* MenuPause::Build(GameObject* canvasRoot) {
     const DialogFrame f = MakeDialog(canvasRoot, "MenuPause", {0, 40}, {860, 1160});
     auto* menu = f.root->AddComponent<MenuPause>();
-    menu->textGamePaused = MakeHeader(f.box, "TextGamePaused", AnchorPreset::TopCenter, {0, -80}, {640, 120}, "", 80);
+    menu->textGamePaused = MakeHeader(f.box, "TextGamePaused", AnchorPreset::TopCenter, {0, -80}, {640, 120},
+                                      "", 80);
     struct Row {
         const char* name;
         const char* sprite;
@@ -89,16 +93,18 @@ MenuPause* MenuPause::Build(GameObject* canvasRoot) {
     float y = -250;
     for (const Row& r : rows) {
         auto action = r.action;
-        AnimatedButtonDelay* b = MakeDelayButton(f.box, r.name, AnchorPreset::TopCenter, {0, y}, {520, 160}, r.sprite,
-                                                 r.name, [menu, action] { (menu->*action)(); });
+        AnimatedButtonDelay* b = MakeDelayButton(f.box, r.name, AnchorPreset::TopCenter, {0, y}, {520, 160},
+                                                 r.sprite, r.name, [menu, action] { (menu->*action)(); });
         *r.text = ButtonCaption(b);
         y -= 200;
     }
     // The switches act at once: nothing is left pending while the player flips them.
-    menu->buttonMusic = MakeIconButton(f.box, "Music", AnchorPreset::BottomCenter, {-120, 120}, 150, "icon_music",
-                                       [menu] { menu->ToggleMusic(); }, 0);
-    menu->buttonSound = MakeIconButton(f.box, "Sound", AnchorPreset::BottomCenter, {120, 120}, 150, "icon_sound",
-                                       [menu] { menu->ToggleSound(); }, 0);
+    menu->buttonMusic = MakeIconButton(
+        f.box, "Music", AnchorPreset::BottomCenter, {-120, 120}, 150, "icon_music",
+        [menu] { menu->ToggleMusic(); }, 0);
+    menu->buttonSound = MakeIconButton(
+        f.box, "Sound", AnchorPreset::BottomCenter, {120, 120}, 150, "icon_sound",
+        [menu] { menu->ToggleSound(); }, 0);
     return menu;
 }
 

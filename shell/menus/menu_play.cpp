@@ -17,20 +17,22 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
     menu->levelDetails = f.root->AddComponent<LevelDetails>();
     GameObject* box = f.box;
     using menu_ui::kInk;
-    menu->levelDetails->textLevel =
-        MakeHeader(box, "TextLevel", AnchorPreset::TopCenter, {0, -80}, {640, 120}, "", 84);
-    menu->textLevelTarget = MakeCaption(box, "TextLevelTarget", AnchorPreset::TopCenter, {0, -210}, {760, 70}, "",
-                                        50, kInk);
+    menu->levelDetails->textLevel = MakeHeader(box, "TextLevel", AnchorPreset::TopCenter, {0, -80},
+                                               {640, 120}, "", 84);
+    menu->textLevelTarget = MakeCaption(box, "TextLevelTarget", AnchorPreset::TopCenter, {0, -210}, {760, 70},
+                                        "", 50, kInk);
     // The goal icons are built here and kept out of sight: the goal is said in words below.
-    menu->targetIngr = MakeRect(box, "TargetIngr", AnchorPreset::TopCenter, {0, -320}, {100, 120})->gameObject();
+    menu->targetIngr =
+        MakeRect(box, "TargetIngr", AnchorPreset::TopCenter, {0, -320}, {100, 120})->gameObject();
     menu->targetIngr->SetActive(false);
-    Text* goal = MakeCaption(box, "TextTargetDescription", AnchorPreset::TopCenter, {0, -310}, {760, 130}, "", 46,
-                             kInk, false);
+    Text* goal = MakeCaption(box, "TextTargetDescription", AnchorPreset::TopCenter, {0, -310}, {760, 130}, "",
+                             46, kInk, false);
     menu->levelDetails->textTargetDescription = goal;
-    menu->levelDetails->textBestScore =
-        MakeCaption(box, "TextBestScore", AnchorPreset::TopCenter, {0, -430}, {760, 70}, "", 42, kInk, false);
+    menu->levelDetails->textBestScore = MakeCaption(box, "TextBestScore", AnchorPreset::TopCenter, {0, -430},
+                                                    {760, 70}, "", 42, kInk, false);
 
-    MakeHeader(box, "BoostsTitle", AnchorPreset::TopCenter, {0, -545}, {760, 70}, "Boosts for this level", 46);
+    MakeHeader(box, "BoostsTitle", AnchorPreset::TopCenter, {0, -545}, {760, 70}, "Boosts for this level",
+               46);
     const BoostType kinds[] = {BoostType::Stripes, BoostType::Colorful_bomb};
     const char* captions[] = {"Two stripes", "Colour mix"};
     for (int k = 0; k < 2; ++k) {
@@ -38,8 +40,8 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
         BoostIcon* b = MakeBoostIcon(box, kinds[k], {x, -120}, 190);
         // A short caption of our own rather than the description (too long for the menu).
         b->boostId = std::string(Name(kinds[k]));
-        MakeCaption(box, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -270}, {320, 60}, captions[k], 38,
-                    kInk);
+        MakeCaption(box, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -270}, {320, 60},
+                    captions[k], 38, kInk);
         b->GetComponent<Button>()->onClick.Add([b] { b->ActivateBoost(); });
         (k == 0 ? menu->boost1 : menu->boost2) = b;
     }

@@ -24,7 +24,8 @@ std::string MenuText(std::string_view key) {
         {"PreComplete", "Goal reached!"},
         {"GameCompleteHeader", "Well done!"},
         {"GameCompleteCongratz", "You have won every level!"},
-        {"GameCompleteMessage", "Go back to any level on the map to win more stars and beat your best scores."},
+        {"GameCompleteMessage",
+         "Go back to any level on the map to win more stars and beat your best scores."},
         {"GameCompleteMore", "More levels are on their way."},
         {"ButtonOk", "OK"},
     };

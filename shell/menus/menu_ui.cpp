@@ -50,14 +50,15 @@ AnimatedButtonDelay* MakeDelayButton(GameObject* parent, std::string name, Ancho
     AnimatedButtonDelay* b = MakeBare(parent, std::move(name), anchor, pos, size, std::move(sprite),
                                       std::move(onClick), delay);
     // The caption keeps clear of the button's rim and shadow.
-    Text* t = MakeCaption(b->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {-60, -40}, std::move(caption),
-                          size.y * 0.4f);
+    Text* t = MakeCaption(b->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {-60, -40},
+                          std::move(caption), size.y * 0.4f);
     t->wrap = false;
     return b;
 }
 
 AnimatedButtonDelay* MakeIconButton(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos,
-                                    float size, std::string icon, std::function<void()> onClick, float delay) {
+                                    float size, std::string icon, std::function<void()> onClick,
+                                    float delay) {
     AnimatedButtonDelay* b = MakeBare(parent, std::move(name), anchor, pos, {size, size}, "ui_button_round",
                                       std::move(onClick), delay);
     Image* pic = MakeImage(b->gameObject(), "Icon", AnchorPreset::Center, {0, 4}, {size * 0.6f, size * 0.6f},

@@ -51,32 +51,34 @@ PanelComplete* PanelComplete::Build(GameObject* canvasRoot) {
     menu->fireworks = fw->AddComponent<Fireworks>();
     GameObject* box = f.box;
     using menu_ui::kInk;
-    menu->textCompleateHeader =
-        MakeHeader(box, "TextCompleteHeader", AnchorPreset::TopCenter, {0, -80}, {760, 120}, "", 80);
-    menu->levelDetails->textLevel =
-        MakeCaption(box, "TextLevel", AnchorPreset::TopCenter, {0, -190}, {700, 80}, "", 54, kInk);
+    menu->textCompleateHeader = MakeHeader(box, "TextCompleteHeader", AnchorPreset::TopCenter, {0, -80},
+                                           {760, 120}, "", 80);
+    menu->levelDetails->textLevel = MakeCaption(box, "TextLevel", AnchorPreset::TopCenter, {0, -190},
+                                                {700, 80}, "", 54, kInk);
     for (int k = 0; k < 3; ++k) {
         const Vec2 pos{-240.f + 240.f * static_cast<float>(k), k == 1 ? 250.f : 215.f};
-        Image* slot = MakeImage(box, "StarSlot" + std::to_string(k + 1), AnchorPreset::Center, pos, {200, 200},
-                                "icon_star_empty");
+        Image* slot = MakeImage(box, "StarSlot" + std::to_string(k + 1), AnchorPreset::Center, pos,
+                                {200, 200}, "icon_star_empty");
         slot->raycastTarget = false;
         Image* star = MakeImage(box, "Star" + std::to_string(k + 1), AnchorPreset::Center, pos, {200, 200},
                                 "icon_star");
         star->raycastTarget = false;
         menu->stars[static_cast<size_t>(k)] = star->gameObject();
     }
-    menu->textYourScore = MakeCaption(box, "TextYourScore", AnchorPreset::Center, {0, 40}, {700, 70}, "", 48, kInk);
+    menu->textYourScore = MakeCaption(box, "TextYourScore", AnchorPreset::Center, {0, 40}, {700, 70}, "", 48,
+                                      kInk);
     Text* score = MakeHeader(box, "TextScore", AnchorPreset::Center, {0, -55}, {700, 120}, "0", 96);
     menu->levelDetails->textScore = score;
-    menu->levelDetails->textBestScore =
-        MakeCaption(box, "TextBestScore", AnchorPreset::Center, {0, -160}, {700, 64}, "", 40, kInk, false);
+    menu->levelDetails->textBestScore = MakeCaption(box, "TextBestScore", AnchorPreset::Center, {0, -160},
+                                                    {700, 64}, "", 40, kInk, false);
     AnimatedButtonDelay* next = MakeDelayButton(box, "Next", AnchorPreset::BottomCenter, {0, 270}, {540, 170},
-                                                "ui_button_green", MenuText("ButtonNext"), [menu] { menu->NextLevel(); });
+                                                "ui_button_green", MenuText("ButtonNext"),
+                                                [menu] { menu->NextLevel(); });
     next->soundType = SoundType::ButtonLight;
-    MakeDelayButton(box, "Replay", AnchorPreset::BottomCenter, {-200, 90}, {360, 150}, "ui_button_orange", "Replay",
-                    [menu] { menu->Replay(); });
-    MakeDelayButton(box, "MainMenu", AnchorPreset::BottomCenter, {200, 90}, {360, 150}, "ui_button_blue", "Menu",
-                    [menu] { menu->BackToMenu(); });
+    MakeDelayButton(box, "Replay", AnchorPreset::BottomCenter, {-200, 90}, {360, 150}, "ui_button_orange",
+                    "Replay", [menu] { menu->Replay(); });
+    MakeDelayButton(box, "MainMenu", AnchorPreset::BottomCenter, {200, 90}, {360, 150}, "ui_button_blue",
+                    "Menu", [menu] { menu->BackToMenu(); });
     return menu;
 }
 
@@ -201,12 +203,12 @@ GameObject* MakeCongratulations(GameObject* parent) {
     menu->textHeader = MakeHeader(f.box, "TextHeader", AnchorPreset::TopCenter, {0, -80}, {760, 120}, "", 84);
     Image* star = MakeImage(f.box, "Star", AnchorPreset::TopCenter, {0, -270}, {220, 220}, "icon_star");
     star->raycastTarget = false;
-    menu->textCongratz =
-        MakeCaption(f.box, "TextCongratz", AnchorPreset::TopCenter, {0, -440}, {780, 90}, "", 56, kInk);
-    menu->textMessage =
-        MakeCaption(f.box, "TextMessage", AnchorPreset::TopCenter, {0, -590}, {780, 190}, "", 42, kInk, false);
-    menu->textMoreLevels =
-        MakeCaption(f.box, "TextMoreLevels", AnchorPreset::TopCenter, {0, -735}, {780, 70}, "", 42, kInk, false);
+    menu->textCongratz = MakeCaption(f.box, "TextCongratz", AnchorPreset::TopCenter, {0, -440}, {780, 90}, "",
+                                     56, kInk);
+    menu->textMessage = MakeCaption(f.box, "TextMessage", AnchorPreset::TopCenter, {0, -590}, {780, 190}, "",
+                                    42, kInk, false);
+    menu->textMoreLevels = MakeCaption(f.box, "TextMoreLevels", AnchorPreset::TopCenter, {0, -735}, {780, 70},
+                                       "", 42, kInk, false);
     AnimatedButtonDelay* ok = MakeDelayButton(f.box, "Ok", AnchorPreset::BottomCenter, {0, 110}, {420, 160},
                                               "ui_button_green", "OK", [menu] { menu->CloseButton(); });
     menu->textButtonOk = ButtonCaption(ok);

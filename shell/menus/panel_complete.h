@@ -32,7 +32,7 @@ class PanelComplete : public PopupWindow {
     static constexpr float kWait = 0.25f;
 
     LevelDetails* levelDetails = nullptr;  // on the menu's own object
-    std::array<GameObject*, 3> stars{};  // the won stars' pictures
+    std::array<GameObject*, 3> stars{};    // the won stars' pictures
     Text* textCompleateHeader = nullptr;
     Text* textYourScore = nullptr;
     Fireworks* fireworks = nullptr;
