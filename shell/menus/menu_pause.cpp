@@ -28,13 +28,13 @@ void SetText(Text* t, std::string_view key) {
 // ---- confirmation ----
 
 MenuConfirm* MenuConfirm::Build(GameObject* canvasRoot) {
-    const DialogFrame f = MakeDialog(canvasRoot, "MenuConfirm", {0, 40}, {860, 760});
+    const DialogFrame f = MakeDialog(canvasRoot, "MenuConfirm", {0, 40}, {860, 860});
     auto* menu = f.root->AddComponent<MenuConfirm>();
     using menu_ui::kInk;
     menu->textHeader = MakeHeader(f.box, "TextHeader", AnchorPreset::TopCenter, {0, -75}, {640, 110}, "", 76);
     menu->textTitle = MakeCaption(f.box, "TextTitle", AnchorPreset::TopCenter, {0, -200}, {740, 80}, "", 52,
                                   kInk);
-    menu->text = MakeCaption(f.box, "Text", AnchorPreset::TopCenter, {0, -345}, {740, 190}, "", 44, kInk,
+    menu->text = MakeCaption(f.box, "Text", AnchorPreset::TopCenter, {0, -360}, {740, 200}, "", 44, kInk,
                              false);
     AnimatedButtonDelay* yes = MakeDelayButton(f.box, "Yes", AnchorPreset::BottomCenter, {-190, 110},
                                                {340, 150}, "ui_button_orange", "",

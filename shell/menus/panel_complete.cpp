@@ -53,7 +53,7 @@ PanelComplete* PanelComplete::Build(GameObject* canvasRoot) {
     using menu_ui::kInk;
     menu->textCompleateHeader = MakeHeader(box, "TextCompleteHeader", AnchorPreset::TopCenter, {0, -80},
                                            {760, 120}, "", 80);
-    menu->levelDetails->textLevel = MakeCaption(box, "TextLevel", AnchorPreset::TopCenter, {0, -190},
+    menu->levelDetails->textLevel = MakeCaption(box, "TextLevel", AnchorPreset::TopCenter, {0, -250},
                                                 {700, 80}, "", 54, kInk);
     for (int k = 0; k < 3; ++k) {
         const Vec2 pos{-240.f + 240.f * static_cast<float>(k), k == 1 ? 250.f : 215.f};
@@ -91,6 +91,9 @@ PanelComplete::~PanelComplete() {
 
 void PanelComplete::OnShown() {
     if (levelDetails) levelDetails->Show();
+    // The count-up starts from 0 a quarter second later; the score shown until then would
+    // flash the end of the count before it.
+    if (levelDetails && levelDetails->textScore) levelDetails->textScore->text = "0";
     SetText(textCompleateHeader, "CompleteHeader");
     SetText(textYourScore, "YourScore");
     for (size_t k = 1; k < stars.size(); ++k)
