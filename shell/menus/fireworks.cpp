@@ -26,12 +26,12 @@ GameObject* MakeMenuFirework(GameObject* parent) {
     ps->playOnAwake = false;
     ps->looping = false;
     ps->simulationSpace = SimulationSpace::World;
-    ps->sprite = "fx_star_particle";
+    ps->sprite = "fx_firework_spark";
     ps->duration = 1.2f;
-    ps->bursts = {{0, 60}};
+    ps->bursts = {{0, 70}};
     ps->startLifetime = {0.7f, 1.3f};
     ps->startSpeed = {2.5f, 7};
-    ps->startSize = {0.35f, 0.7f};
+    ps->startSize = {0.5f, 1.f};
     ps->angularVelocity = {-180, 180};
     ps->gravityModifier = 0.35f;
     ps->shapeRadius = 0.2f;
