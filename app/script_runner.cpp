@@ -499,15 +499,18 @@ std::string ButtonText(const GameObject& go) {
 std::optional<Vec2> ScriptRunner::ButtonToScreen(const std::string& name, int line) {
     // Among the buttons on screen, one named NAME, else one that says NAME; the touch goes
     // where it is drawn, so a button under a popup or a blocked one does not take it.
-    const Button* found = nullptr;
+    // Plain buttons and the animated ones of the dialogs alike.
+    const Component* found = nullptr;
+    auto consider = [&](int pass, Component* b) {
+        if (found || !b->gameObject()->activeInHierarchy()) return;
+        if (pass == 0 ? b->gameObject()->name == name : ButtonText(*b->gameObject()) == name) found = b;
+    };
     if (Engine* engine = Engine::Instance())
         for (int pass = 0; pass < 2 && !found; ++pass)
-            for (const auto& root : engine->roots())
-                root->ForEachComponentInChildren<Button>([&](Button* b) {
-                    if (found || !b->gameObject()->activeInHierarchy()) return;
-                    if (pass == 0 ? b->gameObject()->name == name : ButtonText(*b->gameObject()) == name)
-                        found = b;
-                });
+            for (const auto& root : engine->roots()) {
+                root->ForEachComponentInChildren<Button>([&](Button* b) { consider(pass, b); });
+                root->ForEachComponentInChildren<AnimatedButton>([&](AnimatedButton* b) { consider(pass, b); });
+            }
     const auto* rect = found ? found->GetComponent<RectTransform>() : nullptr;
     if (!rect) {
         Fail(1, "line " + std::to_string(line) + ": no button named or saying \"" + name + "\" is shown");

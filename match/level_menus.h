@@ -26,6 +26,8 @@ class LevelMenus {
     virtual void ShowPreLevelMenu() {}
     // The player has too few gems for what was chosen (the boost shop's packs).
     virtual void ShowNotEnoughGems() {}
+    // A level is being prepared: the failed menu's video continue is offered again.
+    virtual void ResetContinueVideo() {}
 
   protected:
     ~LevelMenus() = default;

@@ -57,6 +57,7 @@ class GameManager : public Component, public LevelMenus {
         if (panelPreComplete) panelPreComplete->SetActive(false);
     }
     void ShowNotEnoughGems() override { ShowMenu(notEnoughGems); }
+    void ResetContinueVideo() override;
     bool LevelChoiceBlocked() const override;
     // The pre-level menu when the scene has one; until then the chosen level starts at once,
     // or, without a life left, the notice that says when the next one comes.
