@@ -509,7 +509,8 @@ std::optional<Vec2> ScriptRunner::ButtonToScreen(const std::string& name, int li
         for (int pass = 0; pass < 2 && !found; ++pass)
             for (const auto& root : engine->roots()) {
                 root->ForEachComponentInChildren<Button>([&](Button* b) { consider(pass, b); });
-                root->ForEachComponentInChildren<AnimatedButton>([&](AnimatedButton* b) { consider(pass, b); });
+                root->ForEachComponentInChildren<AnimatedButton>(
+                    [&](AnimatedButton* b) { consider(pass, b); });
             }
     const auto* rect = found ? found->GetComponent<RectTransform>() : nullptr;
     if (!rect) {

@@ -22,9 +22,9 @@
 #include "shell/level_end_panel.h"
 #include "shell/level_error_panel.h"
 #include "shell/map_scene.h"
+#include "shell/match_prefabs.h"
 #include "shell/menus/menu_failed.h"
 #include "shell/menus/pre_failed.h"
-#include "shell/match_prefabs.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
 

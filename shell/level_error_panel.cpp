@@ -86,7 +86,8 @@ void LevelErrorPopup::OnBackKey() {
 }
 
 void LevelErrorPanel::BackToMap() {
-    if (!panel_ || !panel_->activeSelf() || (popup_ && popup_->closing())) return;  // one press gives one life
+    if (!panel_ || !panel_->activeSelf() || (popup_ && popup_->closing()))
+        return;  // one press gives one life
     if (popup_)
         popup_->CloseMenu();
     else

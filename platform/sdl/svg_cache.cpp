@@ -313,8 +313,8 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h, bool gray) {
             pending_[key] = {n,
                              std::async(std::launch::async,
                                         [svg = text, rw, rh]() -> SDL_Surface* {
-                                            SDL_RWops* o =
-                                                SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+                                            SDL_RWops* o = SDL_RWFromConstMem(svg.data(),
+                                                                              static_cast<int>(svg.size()));
                                             SDL_Surface* r = o ? IMG_LoadSizedSVG_RW(o, rw, rh) : nullptr;
                                             if (o) SDL_RWclose(o);
                                             return r;

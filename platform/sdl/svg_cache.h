@@ -79,7 +79,7 @@ class SvgCache {
         std::future<SDL_Surface*> surface;
         bool gray = false;
     };
-    std::unordered_map<std::string, Pending> pending_;     // by cache key
+    std::unordered_map<std::string, Pending> pending_;  // by cache key
     // name (with "#gray" after it for grey rasters) -> key of its newest raster
     std::unordered_map<std::string, std::string> latest_;
     SDL_Renderer* renderer_;

@@ -49,15 +49,16 @@ void Outlined(Text* t, float distance) {
     o->effectDistance = distance;
 }
 
-Image* Picture(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size, std::string sprite) {
+Image* Picture(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size,
+               std::string sprite) {
     Image* img = MakeImage(parent, std::move(name), anchor, pos, size, std::move(sprite));
     img->raycastTarget = false;
     img->preserveAspect = true;
     return img;
 }
 
-AnimatedButtonDelay* DialogButton(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size,
-                                  std::string sprite, std::function<void()> onClick) {
+AnimatedButtonDelay* DialogButton(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos,
+                                  Vec2 size, std::string sprite, std::function<void()> onClick) {
     Image* img = MakeImage(parent, std::move(name), anchor, pos, size, std::move(sprite));
     auto* b = img->gameObject()->AddComponent<AnimatedButtonDelay>();
     b->onClick.Add(std::move(onClick));
@@ -95,7 +96,8 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     menu->window = frame->GetComponent<RectTransform>();
     GameObject* box = frame->gameObject();
 
-    menu->TextYouLose = Label(box, "YouLose", AnchorPreset::TopCenter, {0, -30}, {700, 120}, 76, Color::white());
+    menu->TextYouLose = Label(box, "YouLose", AnchorPreset::TopCenter, {0, -30}, {700, 120}, 76,
+                              Color::white());
     Outlined(menu->TextYouLose, 4);
     AnimatedButtonDelay* close = DialogButton(box, "Close", AnchorPreset::TopRight, {20, 20}, {130, 130},
                                               "ui_button_round", [menu] {
@@ -111,8 +113,8 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
                             Color::RGBA8(0x1a, 0x8a, 0xb0));
     menu->TextTargetScore = Label(box, "TargetScore", AnchorPreset::TopCenter, {0, -370}, {800, 60}, 40);
     menu->TextTargetScore->bold = false;
-    menu->textTargetDescription = Label(box, "TargetDescription", AnchorPreset::TopCenter, {0, -440}, {800, 60},
-                                        40);
+    menu->textTargetDescription = Label(box, "TargetDescription", AnchorPreset::TopCenter, {0, -440},
+                                        {800, 60}, 40);
     menu->textTargetDescription->bold = false;
     // What was missing: icons with their counts, or a line of text.
     menu->missingIcons =
@@ -121,29 +123,32 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
                               Color::RGBA8(0xc0, 0x30, 0x40));
 
     // The video block, just above the gem continue; the small frame leaves it out.
-    menu->watchVideo =
-        MakeRect(box, "WatchVideo", AnchorPreset::BottomCenter, {0, 390}, {800, kVideoHeight - 20})->gameObject();
+    menu->watchVideo = MakeRect(box, "WatchVideo", AnchorPreset::BottomCenter, {0, 390},
+                                {800, kVideoHeight - 20})
+                           ->gameObject();
     menu->videoButton = DialogButton(menu->watchVideo, "Video", AnchorPreset::TopCenter, {0, 0}, {600, 140},
                                      "ui_button_blue", [] {
                                          // Rewarded videos come with the advertising service;
                                          // until then the block says none is available and
                                          // its button gives nothing.
                                      });
-    Picture(menu->videoButton->gameObject(), "Icon", AnchorPreset::MiddleLeft, {60, 6}, {90, 90}, "icon_video");
+    Picture(menu->videoButton->gameObject(), "Icon", AnchorPreset::MiddleLeft, {60, 6}, {90, 90},
+            "icon_video");
     menu->textVideoButton = ButtonLabel(menu->videoButton, "", 54, {50, 8});
-    menu->textVideoDetail = Label(menu->watchVideo, "Detail", AnchorPreset::BottomCenter, {0, 0}, {760, 80}, 40);
+    menu->textVideoDetail = Label(menu->watchVideo, "Detail", AnchorPreset::BottomCenter, {0, 0}, {760, 80},
+                                  40);
 
     // The gem continue, then the level again and the main menu.
     AnimatedButtonDelay* buy = DialogButton(box, "BuyContinue", AnchorPreset::BottomCenter, {0, 220},
                                             {640, 160}, "ui_button_green", [menu] { menu->BuyFailed(); });
     menu->textBuyButton = ButtonLabel(buy, "", 58, {-90, 8});
     Picture(buy->gameObject(), "Gem", AnchorPreset::MiddleRight, {-150, 6}, {80, 80}, "icon_gem");
-    menu->textPrice = MakeText(buy->gameObject(), "Price", AnchorPreset::MiddleRight, {-50, 8}, {100, 100}, "",
-                               58, Color::white(), TextAnchor::MiddleLeft);
+    menu->textPrice = MakeText(buy->gameObject(), "Price", AnchorPreset::MiddleRight, {-50, 8}, {100, 100},
+                               "", 58, Color::white(), TextAnchor::MiddleLeft);
     menu->textPrice->bold = true;
     Outlined(menu->textPrice, 3);
-    AnimatedButtonDelay* again = DialogButton(box, "Again", AnchorPreset::BottomCenter, {-200, 60}, {370, 140},
-                                              "ui_button_orange", [menu] { menu->Again(); });
+    AnimatedButtonDelay* again = DialogButton(box, "Again", AnchorPreset::BottomCenter, {-200, 60},
+                                              {370, 140}, "ui_button_orange", [menu] { menu->Again(); });
     ButtonLabel(again, "Try again", 52);  // language key "Retry"
     AnimatedButtonDelay* map = DialogButton(box, "Map", AnchorPreset::BottomCenter, {200, 60}, {370, 140},
                                             "ui_button_red", [menu] { menu->BackToMap(); });
@@ -168,7 +173,7 @@ void MenuFailed::OnShown() {
         if (textTargetDescription) textTargetDescription->text = lm->GetTargetDescription();
         if (TextTargetScore) TextTargetScore->text = "Points for a star: " + std::to_string(lm->star1);
     }
-    if (TextYouLose) TextYouLose->text = "Level failed";  // language key "YouLose"
+    if (TextYouLose) TextYouLose->text = "Level failed";    // language key "YouLose"
     if (TextYourScore) TextYourScore->text = "Your score";  // language key "YourScoreLose"
     if (lm && textBuyButton && textPrice) {
         textBuyButton->text = lm->limitType == LIMIT::TIME ? Format("+{0} seconds", lm->ExtraFailedSecs)
@@ -182,7 +187,8 @@ void MenuFailed::OnShown() {
 
 void MenuFailed::OnFinished() {
     LevelManager* lm = LevelManager::i();
-    if (lm && lm->Limit <= 0 && lm->gameStatus() != GameState::GameOver) lm->SetGameStatus(GameState::GameOver);
+    if (lm && lm->Limit <= 0 && lm->gameStatus() != GameState::GameOver)
+        lm->SetGameStatus(GameState::GameOver);
 }
 
 void MenuFailed::SetWatchVideoUI() {
@@ -226,7 +232,8 @@ void MenuFailed::ShowMissingGoals() {
             const float step = 190;
             float x = -step * (static_cast<float>(left.size()) - 1) / 2;
             for (const CollectedIngredients* e : left) {
-                GameObject* slot = MakeRect(missingIcons, "Entry", AnchorPreset::Center, {x, 0}, {180, 130})->gameObject();
+                GameObject* slot =
+                    MakeRect(missingIcons, "Entry", AnchorPreset::Center, {x, 0}, {180, 130})->gameObject();
                 Picture(slot, "Icon", AnchorPreset::MiddleLeft, {10, 0}, {100, 100}, e->sprite);
                 Text* count = Label(slot, "Count", AnchorPreset::MiddleRight, {0, 0}, {80, 80}, 52);
                 count->text = std::to_string(e->count);
@@ -247,12 +254,14 @@ void MenuFailed::ShowMissingGoals() {
             break;
         case Target::SCORE:
             if (LevelManager::Score() < lm->GetScoresOfTargetStars())
-                missing = "Points still needed: " + std::to_string(lm->GetScoresOfTargetStars() - LevelManager::Score());
+                missing = "Points still needed: " +
+                          std::to_string(lm->GetScoresOfTargetStars() - LevelManager::Score());
             break;
     }
     // Every goal but the score asks for a star's points too.
     if (lm->target != Target::SCORE && LevelManager::Score() < lm->star1) {
-        const std::string points = "Points still needed: " + std::to_string(lm->star1 - LevelManager::Score());
+        const std::string points = "Points still needed: " +
+                                   std::to_string(lm->star1 - LevelManager::Score());
         missing = missing.empty() ? points : missing + "\n" + points;
     }
     textMissing->text = missing;

@@ -27,12 +27,13 @@ PreFailed* PreFailed::Build(GameObject* canvasRoot) {
     MakeImage(go, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.4f));
     Image* band = MakeImage(go, "Banner", AnchorPreset::Center, {0, 200}, {1000, 520}, "ui_banner");
     band->raycastTarget = false;
-    GameObject* targets = MakeRect(band->gameObject(), "Targets", AnchorPreset::Center, {0, 0}, {900, 400})->gameObject();
+    GameObject* targets =
+        MakeRect(band->gameObject(), "Targets", AnchorPreset::Center, {0, 0}, {900, 400})->gameObject();
     const char* lines[2] = {"Level goal", "Points for a star"};
     for (int k = 0; k < 2; ++k) {
         const float y = 70.f - 140.f * static_cast<float>(k);
-        Text* t = MakeText(targets, "Target" + std::to_string(k + 1), AnchorPreset::Center, {-60, y}, {600, 110},
-                           lines[k], 54);
+        Text* t = MakeText(targets, "Target" + std::to_string(k + 1), AnchorPreset::Center, {-60, y},
+                           {600, 110}, lines[k], 54);
         t->bold = true;
         for (const char* mark : {"TargetCheck", "TargetUnCheck"}) {
             const bool check = mark[6] == 'C';
@@ -43,14 +44,18 @@ PreFailed* PreFailed::Build(GameObject* canvasRoot) {
     }
     Button* buy = MakeButton(go, "Buy", AnchorPreset::Center, {0, -220}, {560, 170}, "ui_button_green",
                              [banner] { banner->Buy(); });
-    banner->buyButton = MakeImage(buy->gameObject(), "Icon", AnchorPreset::MiddleLeft, {70, 6}, {100, 100}, "");
+    banner->buyButton = MakeImage(buy->gameObject(), "Icon", AnchorPreset::MiddleLeft, {70, 6}, {100, 100},
+                                  "");
     banner->buyButton->raycastTarget = false;
-    MakeImage(buy->gameObject(), "Gem", AnchorPreset::Center, {40, 6}, {90, 90}, "icon_gem")->raycastTarget = false;
-    Text* price = MakeText(buy->gameObject(), "Price", AnchorPreset::MiddleRight, {-60, 8}, {150, 110}, "", 64);
+    MakeImage(buy->gameObject(), "Gem", AnchorPreset::Center, {40, 6}, {90, 90}, "icon_gem")->raycastTarget =
+        false;
+    Text* price = MakeText(buy->gameObject(), "Price", AnchorPreset::MiddleRight, {-60, 8}, {150, 110}, "",
+                           64);
     price->bold = true;
     MakeButton(go, "GiveUp", AnchorPreset::Center, {0, -420}, {400, 140}, "ui_button_red",
                [banner] { banner->Close(); });
-    MakeText(go->FindChild("GiveUp"), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Give up", 54)->bold = true;
+    MakeText(go->FindChild("GiveUp"), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Give up", 54)->bold =
+        true;
     return banner;
 }
 

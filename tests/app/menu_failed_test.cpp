@@ -80,7 +80,8 @@ TEST_P(GemContinueTest, AddsTheExtraLimitAndPlaysOn) {
     ASSERT_GE(gems, Lm().FailedCost);
     Run("button BuyContinue\n");
     // The continue happens at the button's click; the board plays while the menu closes.
-    ASSERT_TRUE(game->runner.RunUntil([] { return LevelManager::i()->gameStatus() == GameState::Playing; }, 2));
+    ASSERT_TRUE(
+        game->runner.RunUntil([] { return LevelManager::i()->gameStatus() == GameState::Playing; }, 2));
     EXPECT_EQ(Lm().Limit, c.limitAfter);
     EXPECT_EQ(InitScript::Gems(), gems - Lm().FailedCost);
     Run(kAfterButton);
@@ -128,7 +129,8 @@ TEST_F(MenuFailedTest, TheVideoIsOfferedOncePerAttemptAndTheGemsStillWork) {
 
     // A new attempt gets its own offer.
     for (int k = 0; k < 5; ++k) Run(kChain);
-    Run(std::string("expect state GameOver\nbutton Again\n") + kAfterButton + "settle\nexpect state Playing\n");
+    Run(std::string("expect state GameOver\nbutton Again\n") + kAfterButton +
+        "settle\nexpect state Playing\n");
     Run(std::string(kChain) + "expect state GameOver\n");
     EXPECT_TRUE(VideoShown());
 }
@@ -137,7 +139,8 @@ TEST_F(MenuFailedTest, ALevelLostForWantOfAChainNeverOffersTheVideo) {
     // Three cells in a row, an ingredient in the middle: the pieces beside it never touch,
     // and after five reshuffles without a chain the level is lost.
     Run("level " + kFixtures + "no_chain_3x1.txt\nsettle\nset 1,0 0 INGREDIENT:0\n");
-    ASSERT_TRUE(game->runner.RunUntil([] { return LevelManager::i()->gameStatus() == GameState::GameOver; }, 60));
+    ASSERT_TRUE(
+        game->runner.RunUntil([] { return LevelManager::i()->gameStatus() == GameState::GameOver; }, 60));
     EXPECT_TRUE(Lm().noMatches);
     ASSERT_TRUE(MenuShown());
     EXPECT_FALSE(VideoShown());
@@ -211,7 +214,8 @@ TEST_F(MenuFailedTest, ABombLevelContinueRechargesTheBombs) {
     setup += "set 4,4 3 BOMB:1\nset 4,3 2 BOMB:9\nset 3,4 1 BOMB:9\n";
     setup += "set 0,0 0\nset 1,0 0\nset 2,0 0\ndrag 0,0 1,0 2,0\n";
     Run(setup);
-    ASSERT_TRUE(game->runner.RunUntil([] { return LevelManager::i()->gameStatus() == GameState::GameOver; }, 20));
+    ASSERT_TRUE(
+        game->runner.RunUntil([] { return LevelManager::i()->gameStatus() == GameState::GameOver; }, 20));
     Run("wait 1\n");
     int lowest = 0;
     EXPECT_LT(BombsOnBoard(&lowest), 3) << "the bomb that ran out is gone";
