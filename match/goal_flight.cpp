@@ -11,6 +11,7 @@
 #include "match/square.h"
 #include "platform/anim/curve.h"
 #include "platform/core/log.h"
+#include "platform/render/world_text.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/io/resources.h"
@@ -126,6 +127,14 @@ int LevelManager::GetActualIngredients() const {
 }
 
 void LevelManager::RechargeBombs() {
+    // The bombs still on the board get their full counters back before play resumes: a
+    // continue bought after a bomb ran out would otherwise be lost again at the next move by
+    // a bomb that was about to run out too. The ones that went off are placed again.
+    for (Item* piece : GetItems())
+        if (piece->CurrentType == ItemsTypes::BOMB) {
+            piece->bombTimer = bombTimer;
+            if (piece->timerText) piece->timerText->text = std::to_string(bombTimer);
+        }
     StartCoroutine(InitBombs());
 }
 

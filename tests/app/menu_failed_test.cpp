@@ -219,10 +219,14 @@ TEST_F(MenuFailedTest, ABombLevelContinueRechargesTheBombs) {
     Run("wait 1\n");
     int lowest = 0;
     EXPECT_LT(BombsOnBoard(&lowest), 3) << "the bomb that ran out is gone";
-    Run(std::string("button BuyContinue\n") + kAfterButton + "wait 2\n");
+    Run(std::string("button BuyContinue\n") + kAfterButton);
+    int beforePlay = 0;
+    BombsOnBoard(&beforePlay);
+    EXPECT_EQ(beforePlay, Lm().bombTimer) << "the bombs left are recharged before play resumes";
+    Run("wait 2\n");
     EXPECT_EQ(Lm().gameStatus(), GameState::Playing);
     EXPECT_EQ(BombsOnBoard(&lowest), Lm().bombsCollect - Lm().TargetBombs);
-    EXPECT_GE(lowest, 1) << "no bomb is left to run out at the next move";
+    EXPECT_GE(lowest, 2) << "no bomb is left to run out at the next move";
 }
 
 }  // namespace
