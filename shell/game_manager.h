@@ -42,7 +42,7 @@ class GameManager : public Component, public LevelMenus {
     void CloseMenu(GameObject* panel);
     void BackToMap();   // gives the level up: the failed menu opens
     void BackToMenu();  // the level map of this scene
-    void BackToMain();  // the main menu scene
+    void BackToMain() override;  // the main menu scene
     void Again();       // the level again, or the life shop without a life left
 
     // The menus the game state shows.
@@ -58,6 +58,10 @@ class GameManager : public Component, public LevelMenus {
     }
     void ShowNotEnoughGems() override { ShowMenu(notEnoughGems); }
     bool LevelChoiceBlocked() const override;
+    // A dialog, or any menu or banner under canvasGlobal, is shown.
+    bool DialogShown() const override;
+    // The pause menu, shown by the back key during play.
+    void ShowPauseMenu() override;
     // The pre-level menu when the scene has one; until then the chosen level starts at once,
     // or, without a life left, the notice that says when the next one comes.
     void ShowPreLevelMenu() override;
