@@ -528,7 +528,8 @@ std::optional<Vec2> ScriptRunner::ButtonToScreen(const std::string& name, int li
         for (int pass = 0; pass < 2 && !found; ++pass)
             for (const auto& root : engine->roots()) {
                 root->ForEachComponentInChildren<Button>([&](Button* b) { consider(pass, b); });
-                root->ForEachComponentInChildren<AnimatedButton>([&](AnimatedButton* b) { consider(pass, b); });
+                root->ForEachComponentInChildren<AnimatedButton>(
+                    [&](AnimatedButton* b) { consider(pass, b); });
             }
     const auto* rect = found ? found->GetComponent<RectTransform>() : nullptr;
     if (!rect) {
@@ -806,8 +807,8 @@ bool ScriptRunner::Continue() {
                 !(app && app->sceneLoading()))
                 return false;
             if (Time::realtimeSinceStartup() - startReal_ > kSceneLimit) {
-                Fail(1, "line " + std::to_string(c.line) + ": the scene \"" + c.text + "\" did not come within " +
-                            std::to_string(static_cast<int>(kSceneLimit)) + " s");
+                Fail(1, "line " + std::to_string(c.line) + ": the scene \"" + c.text +
+                            "\" did not come within " + std::to_string(static_cast<int>(kSceneLimit)) + " s");
                 return false;
             }
             return true;

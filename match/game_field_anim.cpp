@@ -6,8 +6,9 @@
 namespace mirlobo {
 
 void GameFieldAnim::Awake() {
-    EventsOf(gameObject()).On(
-        kEndEvent, [this] { EndAnimGamField(); }, this);
+    EventsOf(gameObject())
+        .On(
+            kEndEvent, [this] { EndAnimGamField(); }, this);
 }
 
 void GameFieldAnim::EndAnimGamField() {

@@ -55,7 +55,8 @@ void AppManager::FadeIn(std::function<void()> callback) {
     SetOverlay(true, 1);
     Ref<AppManager> self(this);
     Tweens::Fade(*imageFade, 0, kFadeSeconds).SetUpdate(true).OnComplete([self, callback] {
-        if (AppManager* app = self.get(); app && app->imageFade) app->imageFade->gameObject()->SetActive(false);
+        if (AppManager* app = self.get(); app && app->imageFade)
+            app->imageFade->gameObject()->SetActive(false);
         if (callback) callback();
     });
 }
@@ -153,7 +154,8 @@ AppManager* CreateAppManager() {
     app->loading->SetActive(false);
     // The fade overlay over everything, the loading panel included; it catches every touch
     // while it is shown.
-    app->imageFade = MakeImage(root, "ImageFade", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0));
+    app->imageFade = MakeImage(root, "ImageFade", AnchorPreset::Stretch, {0, 0}, {0, 0}, "",
+                               Color(0, 0, 0, 0));
     app->imageFade->gameObject()->SetActive(false);
     root->SetActive(true);
     return app;

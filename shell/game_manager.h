@@ -40,10 +40,10 @@ class GameManager : public Component, public LevelMenus {
     void BuyLifeShop();  // the life shop, only while lives are below the cap
     // Closes a panel that is not a dialog; from the pause it waits for the player to go on.
     void CloseMenu(GameObject* panel);
-    void BackToMap();   // gives the level up: the failed menu opens
-    void BackToMenu();  // the level map of this scene
+    void BackToMap();            // gives the level up: the failed menu opens
+    void BackToMenu();           // the level map of this scene
     void BackToMain() override;  // the main menu scene
-    void Again();       // the level again, or the life shop without a life left
+    void Again();                // the level again, or the life shop without a life left
 
     // The menus the game state shows.
     void ShowFailedMenu() override { ShowMenu(menuFailed); }

@@ -18,7 +18,10 @@ void Main::Start() {
         title->localScale = {0, 0, 1};
         // Real time, as every animation of the screens: a game left in pause (time scale 0)
         // for the main menu still shows its title.
-        Tweens::Scale(*title, 1.f, kTitleSeconds).SetEase(Ease::OutBack).SetDelay(kTitleDelay).SetUpdate(true);
+        Tweens::Scale(*title, 1.f, kTitleSeconds)
+            .SetEase(Ease::OutBack)
+            .SetDelay(kTitleDelay)
+            .SetUpdate(true);
     }
     Ref<Main> self(this);
     auto proceed = [self] {

@@ -93,13 +93,13 @@ TEST_F(SceneFlowTest, TheSplashFadesInGrowsItsLogoWaitsAndFadesToTheMainMenu) {
         float alphaLo, alphaHi;  // of the overlay, when shown
         float scaleLo, scaleHi;  // of the logo, on the splash
     } moments[] = {
-        {0.25f, "splash", true, 0.15f, 0.85f, 0, 0},      // fading in from black; the logo waits
-        {0.75f, "splash", false, 0, 0, 0.1f, 1.2f},      // the logo grows
-        {1.2f, "splash", false, 0, 0, 1, 1},             // grown
-        {2.9f, "splash", false, 0, 0, 1, 1},             // the two seconds of the logo
-        {3.25f, "splash", true, 0.15f, 0.85f, 1, 1},      // fading to black
-        {3.75f, "main", true, 0.1f, 0.9f, -1, -1},      // the main menu comes out of black
-        {4.2f, "main", false, 0, 0, -1, -1},             // and the overlay is gone
+        {0.25f, "splash", true, 0.15f, 0.85f, 0, 0},  // fading in from black; the logo waits
+        {0.75f, "splash", false, 0, 0, 0.1f, 1.2f},   // the logo grows
+        {1.2f, "splash", false, 0, 0, 1, 1},          // grown
+        {2.9f, "splash", false, 0, 0, 1, 1},          // the two seconds of the logo
+        {3.25f, "splash", true, 0.15f, 0.85f, 1, 1},  // fading to black
+        {3.75f, "main", true, 0.1f, 0.9f, -1, -1},    // the main menu comes out of black
+        {4.2f, "main", false, 0, 0, -1, -1},          // and the overlay is gone
     };
     float now = 0;
     for (const Moment& m : moments) {
@@ -333,7 +333,8 @@ TEST_F(SceneFlowTest, TheDumpListsTheShownScreensAndTheirLabelsTopmostFirst) {
     Run("wait 0.2\n");
     GameManager* gm = GameManager::i();
     auto make = [&](const char* name, const char* label, bool popup) {
-        GameObject* go = MakeRect(gm->canvasGlobal, name, AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
+        GameObject* go =
+            MakeRect(gm->canvasGlobal, name, AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
         go->SetActive(false);
         MakeText(go, "Label", AnchorPreset::Center, {0, 0}, {400, 100}, label);
         if (popup) go->AddComponent<CountingPopup>();
@@ -347,7 +348,8 @@ TEST_F(SceneFlowTest, TheDumpListsTheShownScreensAndTheirLabelsTopmostFirst) {
     dialog->SetActive(true);
     EXPECT_EQ(Dumped("screens"), "[\"Dialog\",\"Upper\",\"Lower\"]");
     const std::string texts = Dumped("texts");
-    const auto asked = texts.find("\"Asked\""), above = texts.find("\"Above\""), below = texts.find("\"Below\"");
+    const auto asked = texts.find("\"Asked\""), above = texts.find("\"Above\""),
+               below = texts.find("\"Below\"");
     ASSERT_NE(below, std::string::npos) << texts << " (the style tags are not read)";
     EXPECT_LT(asked, above) << texts;
     EXPECT_LT(above, below) << texts;
