@@ -517,12 +517,11 @@ std::string ButtonText(const GameObject& go) {
 std::optional<Vec2> ScriptRunner::ButtonToScreen(const std::string& name, int line) {
     // Among the buttons on screen, one named NAME, else one that says NAME; the touch goes
     // where it is drawn, so a button under a popup or a blocked one does not take it.
-    // Plain and animated buttons (the dialogs' delayed ones among them) alike.
-    const GameObject* found = nullptr;
+    // Plain buttons and the animated ones of the dialogs alike.
+    const Component* found = nullptr;
     auto consider = [&](int pass, Component* b) {
         if (found || !b->gameObject()->activeInHierarchy()) return;
-        if (pass == 0 ? b->gameObject()->name == name : ButtonText(*b->gameObject()) == name)
-            found = b->gameObject();
+        if (pass == 0 ? b->gameObject()->name == name : ButtonText(*b->gameObject()) == name) found = b;
     };
     if (Engine* engine = Engine::Instance())
         for (int pass = 0; pass < 2 && !found; ++pass)

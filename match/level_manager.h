@@ -90,6 +90,7 @@ class LevelManager : public Component, public LevelData {
     int bombsFlying = 0;
     int ExtraFailedMoves = 5;
     int ExtraFailedSecs = 30;
+    int FailedCost = 12;  // gems of one continue after a lost level
     int scoreForItem = 10;
     float extraItemEvery = 6.0f;
     bool enableInApps = false;

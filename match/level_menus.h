@@ -32,6 +32,8 @@ class LevelMenus {
     virtual void BackToMain() {}
     // The back key during play: the pause menu, which takes no back key in the same frame.
     virtual void ShowPauseMenu() {}
+    // A level is being prepared: the failed menu's video continue is offered again.
+    virtual void ResetContinueVideo() {}
 
   protected:
     ~LevelMenus() = default;

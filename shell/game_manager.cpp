@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
+#include "shell/menus/menu_failed.h"
 #include "shell/menus/popup_window.h"
 #include "shell/sound_base.h"
 
@@ -111,6 +112,10 @@ void GameManager::ShowPreLevelMenu() {
         return;
     }
     if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::PrepareGame);
+}
+
+void GameManager::ResetContinueVideo() {
+    MenuFailed::ResetContinueVideo();
 }
 
 void GameManager::ShowPreFailedBanner() {

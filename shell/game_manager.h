@@ -57,6 +57,7 @@ class GameManager : public Component, public LevelMenus {
         if (panelPreComplete) panelPreComplete->SetActive(false);
     }
     void ShowNotEnoughGems() override { ShowMenu(notEnoughGems); }
+    void ResetContinueVideo() override;
     bool LevelChoiceBlocked() const override;
     // A dialog, or any menu or banner under canvasGlobal, is shown.
     bool DialogShown() const override;

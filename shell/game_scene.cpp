@@ -23,6 +23,8 @@
 #include "shell/level_error_panel.h"
 #include "shell/map_scene.h"
 #include "shell/match_prefabs.h"
+#include "shell/menus/menu_failed.h"
+#include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
 
@@ -115,7 +117,8 @@ void BuildGameScene(const GameSceneOptions& options) {
     preBoosts->banner = prePlay;
     prePlay->preBoosts = preBoosts->gameObject();
     LevelEndPanel* complete = LevelEndPanel::Build(global->gameObject(), true);
-    LevelEndPanel* failed = LevelEndPanel::Build(global->gameObject(), false);
+    MenuFailed* failed = MenuFailed::Build(global->gameObject());
+    PreFailed::Build(global->gameObject());
     BoostShop* boostShop = BuildBoostShop(global->gameObject());
     GameObject* notEnoughGems = BuildNotEnoughGems(global->gameObject());
     LevelErrorPanel::Build(MakeCanvas("CanvasErrors", 20)->gameObject());

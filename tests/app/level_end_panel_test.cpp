@@ -99,27 +99,6 @@ TEST_F(LevelEndPanelTest, AWinShowsItsStarsAndGoesBackToTheMap) {
     EXPECT_EQ(Settings::GetInt(kOpenLevelKey), 42);
 }
 
-TEST_F(LevelEndPanelTest, ALossOffersTheSameLevelAgain) {
-    Run(Level(43, "10000/20000/30000", 2) + Chains(2) + "expect state GameOver\n");
-    GameObject* failed = GameObject::Find("MenuFailed");
-    ASSERT_NE(failed, nullptr);
-    auto* panel = failed->GetComponent<LevelEndPanel>();
-    EXPECT_EQ(panel->title->text, "Out of moves");
-    EXPECT_EQ(panel->buttonText->text, "Try again");
-    panel->Continue();
-    Run("settle\nexpect level 43\nexpect state Playing\nexpect Limit 2\nexpect Score 0\n");
-    // Without a life left another try is not offered: the player goes back to the map.
-    Run(Chains(2) + "expect state GameOver\n");
-    InitScript::lifes() = 0;
-    panel->Continue();
-    Run("expect state Map\n");
-    // The map button leaves a lost level without another try.
-    InitScript::lifes() = 3;
-    Run(Level(43, "10000/20000/30000", 2) + Chains(2) + "expect state GameOver\n");
-    panel->BackToMap();
-    Run("expect state Map\nexpect lifes 2\n");
-}
-
 // The panel's pictures and texts only show something: a touch anywhere on the panel finds
 // either its button or the shade under the whole panel, never a decoration.
 TEST_F(LevelEndPanelTest, OnlyTheButtonAndTheShadeCatchTouches) {
@@ -155,8 +134,7 @@ TEST_F(LevelEndPanelTest, TheButtonTakesAPressAndReleaseInOneFrame) {
         const char* stars;
         const char* after;  // the state the button leads to
     };
-    for (const Case& c : {Case{"MenuComplete", 44, 5, 1, "10/20/3000", "Map"},
-                          Case{"MenuFailed", 46, 2, 2, "10000/20000/30000", "Playing"}}) {
+    for (const Case& c : {Case{"MenuComplete", 44, 5, 1, "10/20/3000", "Map"}}) {
         SCOPED_TRACE(c.panel);
         Run(Level(c.level, c.stars, c.moves) + Chains(c.chains) + "settle\n");
         GameObject* panel = GameObject::Find(c.panel);
