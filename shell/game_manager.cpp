@@ -5,6 +5,7 @@
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
 #include "shell/menus/menu_failed.h"
+#include "shell/menus/popup_window.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -84,6 +85,21 @@ bool GameManager::LevelChoiceBlocked() const {
     for (GameObject* menu : {menuPlay, gemsShop, liveShop, noLives, boostShop, notEnoughGems})
         if (menu && menu->activeInHierarchy()) return true;
     return false;
+}
+
+bool GameManager::DialogShown() const {
+    if (!PopupWindow::Shown().empty()) return true;
+    if (canvasGlobal)
+        for (const auto& child : canvasGlobal->children())
+            if (child->activeSelf()) return true;
+    return false;
+}
+
+void GameManager::ShowPauseMenu() {
+    if (!menuPause) return;
+    // The release that opened the menu is not also the one that closes it.
+    PopupWindow::TakeBackKey();
+    ShowMenu(menuPause);
 }
 
 void GameManager::ShowPreLevelMenu() {

@@ -88,6 +88,7 @@ TEST_F(LevelErrorPanelTest, TheScreenLeadsBackToTheMapWithTheLifeGivenBack) {
     Resources::OverrideText(LevelManager::LevelResource(1), "MODE 0\nSIZE 7/8\nLIMIT 0/20\n11 1x 11\n");
     SceneRequest r;
     r.headless = true;
+    r.script = "unused";  // on the map at once, as a script starts
     ASSERT_EQ(StartScenes(engine, r), -1);
     runner.RunFor(0.1f);
     LevelManager::i()->SetGameStatus(GameState::PrepareGame);

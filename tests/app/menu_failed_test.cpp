@@ -166,7 +166,7 @@ TEST_F(MenuFailedTest, TheBackKeyGoesToTheMainMenuWithoutTheLifeBack) {
     LoseMoveLevel("failed_moves.txt");
     const int lives = InitScript::lifes();
     EXPECT_EQ(lives, 4) << "the attempt took a life";
-    Run("key Escape\nframe 0.016\nframe 0.016\n");
+    Run("key Escape\nwait-scene main\n");  // through the fade to black
     EXPECT_TRUE(mainBuilt);
     EXPECT_EQ(game->engine.activeSceneIndex(), 1);
     EXPECT_EQ(InitScript::lifes(), lives);
