@@ -19,11 +19,12 @@
 #include "shell/boost_prefabs.h"
 #include "shell/game_manager.h"
 #include "shell/hud/hud_builder.h"
-#include "shell/level_end_panel.h"
 #include "shell/level_error_panel.h"
 #include "shell/map_scene.h"
 #include "shell/match_prefabs.h"
 #include "shell/menus/level_menus_builder.h"
+#include "shell/menus/menu_failed.h"
+#include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
 
@@ -114,7 +115,8 @@ void BuildGameScene(const GameSceneOptions& options) {
     Canvas* global = MakeCanvas("CanvasGlobal", 10);
     PrePlay* prePlay = PrePlay::Build(global->gameObject());
     LevelMenuSet menus = BuildLevelMenus(global->gameObject());
-    LevelEndPanel* failed = LevelEndPanel::Build(global->gameObject(), false);
+    MenuFailed* failed = MenuFailed::Build(global->gameObject());
+    PreFailed::Build(global->gameObject());
     BuildPauseMenus(global->gameObject(), menus);
     BoostShop* boostShop = BuildBoostShop(global->gameObject());
     GameObject* notEnoughGems = BuildNotEnoughGems(global->gameObject());

@@ -231,9 +231,11 @@ TEST_F(JourneyTest, TheButtonCommandPressesShownButtonsOnly) {
         "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n");
     Start();
     Run(std::string("frame 0.016\n") + kChoose1 + "settle\n" + kWinChain + "wait 5\nexpect state GameOver\n");
-    EXPECT_EQ(Field(Run("button Try again\nsettle\ndump\n"), "state"), "\"Playing\"") << "found by its text";
+    // The dialog's buttons act after their press and the menu's close (under a second).
+    EXPECT_EQ(Field(Run("button Try again\nwait 1\nsettle\ndump\n"), "state"), "\"Playing\"")
+        << "found by its text";
     Run(std::string(kWinChain) + "wait 5\nexpect state GameOver\n");
-    EXPECT_EQ(Field(Run("button Map\nframe 0.016\ndump\n"), "state"), "\"Map\"") << "found by its name";
+    EXPECT_EQ(Field(Run("button Close\nwait 1\ndump\n"), "state"), "\"Map\"") << "found by its name";
     game->Run("button Continue\n");
     EXPECT_EQ(game->script->status(), 1) << "the panels are closed: no such button is shown";
     EXPECT_NE(game->err.str().find("no button named or saying \"Continue\" is shown"), std::string::npos)

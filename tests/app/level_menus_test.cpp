@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_builder.h"
@@ -158,6 +160,38 @@ TEST_F(LevelMenusTest, ThePauseButtonPausesOnlyAGameInPlay) {
     EXPECT_FALSE(Shown(Gm().menuPause));
 }
 
+// The dialogs' pictures and texts only show something: a touch anywhere finds one of the
+// dialog's buttons (or a boost button) or the shade under the whole dialog.
+TEST_F(LevelMenusTest, OnlyTheButtonsAndTheShadeOfADialogCatchTouches) {
+    Run("level 1\n");
+    struct Case {
+        const char* name;
+        std::set<std::string> buttons;
+    };
+    for (const Case& c : {Case{"MenuPlay", {"Play", "Close", "Stripes", "Colorful_bomb"}},
+                          Case{"MenuPause", {"Resume", "Restart", "Quit", "Music", "Sound"}},
+                          Case{"MenuComplete", {"Next", "Replay", "MainMenu"}}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* dialog = Gm().canvasGlobal->FindChild(c.name);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetActive(true);
+        game->runner.RunFor(1);
+        std::set<std::string> hitButtons, others;
+        for (float y = 5; y < 960; y += 10)
+            for (float x = 5; x < 540; x += 10) {
+                GameObject* hit = RaycastUI({x, y});
+                if (hit && c.buttons.count(hit->name))
+                    hitButtons.insert(hit->name);
+                else if (hit != dialog->FindChild("Dim"))
+                    others.insert(hit ? hit->name : "nothing");
+            }
+        EXPECT_EQ(hitButtons, c.buttons);
+        EXPECT_TRUE(others.empty()) << *others.begin();
+        dialog->SetActive(false);
+        game->runner.Step();
+    }
+}
+
 // Restart and quit ask first; yes closes both dialogs and goes on at normal game speed.
 TEST_F(LevelMenusTest, RestartAndQuitFromThePauseMenu) {
     struct Case {
@@ -272,15 +306,13 @@ TEST_F(LevelMenusTest, NextOpensTheNextLevelsMenuOrAfterTheLastTheCongratulation
 }
 
 TEST_F(LevelMenusTest, TheBackKeyOnTheCompleteMenuLeavesForTheMainMenu) {
-    bool mainBuilt = false;
-    game->engine.RegisterScene(1, "main", [&mainBuilt] { mainBuilt = true; });
     Run("level 1\n");
     ShowComplete(100, 1);
     game->runner.Step(2);
     game->runner.KeyPress(KeyCode::Escape);
-    game->runner.Step(2);
-    EXPECT_TRUE(mainBuilt);
-    EXPECT_EQ(game->engine.activeSceneIndex(), 1);
+    // The main menu comes after the fade to black.
+    ASSERT_TRUE(game->runner.RunUntil([this] { return game->engine.activeSceneIndex() == 1; }, 5));
+    EXPECT_EQ(game->engine.activeSceneName(), "main");
 }
 
 // The win is said the moment the goal is met, before the bonus of the moves left plays.
