@@ -12,16 +12,21 @@
 #include "app/script_runner.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
+#include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
 #include "progress/init_script.h"
+#include "shell/app_manager.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
+#include "shell/main_menu.h"
 #include "shell/sound_base.h"
+#include "shell/splash.h"
 
 namespace mirlobo {
 
@@ -64,6 +69,8 @@ std::string TooLong(int number) {
 int StartScenes(Engine& engine, const SceneRequest& request) {
     engine.RegisterScene(kGalleryScene, "gallery", [] { Gallery::Build(); });
     engine.RegisterScene(kEmptyScene, "empty", [] {});
+    engine.RegisterScene(kSplashScene, "splash", [] { BuildSplashScene(); });
+    engine.RegisterScene(kMainScene, "main", [] { BuildMainScene(); });
     GameSceneOptions options;
     options.developerShortcuts = request.dev;
     engine.RegisterScene(kGameScene, "game", [options] { BuildGameScene(options); });
@@ -71,12 +78,15 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
         engine.LoadSceneNow(kGalleryScene);
         return -1;
     }
+    // The services that live for the whole run, before the first scene.
     CreateAudioServices();
+    CreateAppManager();
     if (request.headless && !request.realWallClock && !WallClock::IsVirtual())
         if (auto start = ParseLocalIso(kHeadlessDate)) WallClock::UseVirtual(*start);
     if (!request.level) {
-        // The game opens on the level map; a script chooses its levels from there.
-        engine.LoadSceneNow(kGameScene);
+        // A player's launch opens on the splash; a script starts on the level map and
+        // chooses its levels from there (`launch` plays a player's launch).
+        engine.LoadSceneNow(request.script ? kGameScene : kSplashScene);
         return -1;
     }
     std::string error;
@@ -102,7 +112,7 @@ void QuitApp(Engine& engine) {
     Settings::Save();
 }
 
-void RelaunchApp(Engine& engine, double seconds) {
+void RelaunchApp(Engine& engine, double seconds, int scene) {
     QuitApp(engine);
     engine.ResetApplicationQuit();
     // The old scene goes first (its components' last writes land in the store), then the
@@ -112,7 +122,11 @@ void RelaunchApp(Engine& engine, double seconds) {
     WallClock::Shift(seconds);
     InitScript::Statics() = {};
     LevelManager::Score() = 0;
-    engine.LoadSceneNow(kGameScene);
+    // A new process has no fade, load or delayed call left over from the old one.
+    if (AppManager* app = AppManager::i()) app->ResetForLaunch();
+    Tweens::KillAll();
+    Time::timeScale() = 1;
+    engine.LoadSceneNow(scene);
 }
 
 namespace {

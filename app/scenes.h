@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/script_runner.h"
+#include "shell/game_scene.h"
 
 namespace mirlobo {
 
@@ -40,8 +41,9 @@ void QuitApp(Engine& engine);
 
 // Quits the app as QuitApp does, moves the wall clock forward by `seconds` and starts the app
 // again in this process on the same settings store, as a new launch: the player's balances
-// are read again from the store.
-void RelaunchApp(Engine& engine, double seconds);
+// are read again from the store. The app starts on `scene`: the level map as scripts start,
+// or the splash as a player's launch does.
+void RelaunchApp(Engine& engine, double seconds, int scene = kGameScene);
 
 // A script's touches and keys fed to the headless runner's queue.
 class HeadlessScriptInput : public ScriptInput {

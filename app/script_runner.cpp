@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/levels_map.h"
+#include "shell/app_manager.h"
 #include "shell/game_scene.h"
 
 namespace mirlobo {
@@ -34,6 +36,7 @@ namespace {
 constexpr int kCustomLevel = 9999;
 constexpr float kSettleLimit = 120;  // seconds of game time
 constexpr float kLevelLimit = 60;    // seconds to reach Playing
+constexpr float kSceneLimit = 60;    // real seconds for a scene to come (wait-scene)
 // The largest numbers a script line may give: a wait of an hour of game time (more would run
 // for minutes of real time), cells on a board of the largest size, bomb timers as a level
 // gives them, and ingredient indices far beyond any catalogue.
@@ -242,9 +245,22 @@ bool ParseClockSeconds(const std::string& s, double& v) {
 bool ParseRestartCommand(ScriptLine& l) {
     if (l.words.size() == 1) return true;
     if (l.words.size() != 2 || !ParseClockSeconds(l.words[1], l.c.clockSeconds) || l.c.clockSeconds < 0) {
-        l.error = "restart takes nothing or a number of seconds from 0 to ten years";
+        l.error = l.cmd() + " takes nothing or a number of seconds from 0 to ten years";
         return false;
     }
+    return true;
+}
+
+// The scenes a script can wait for, by the names the dump gives them.
+constexpr std::string_view kSceneNames[] = {"splash", "main", "game"};
+
+bool ParseWaitSceneCommand(ScriptLine& l) {
+    if (l.words.size() != 2 ||
+        std::find(std::begin(kSceneNames), std::end(kSceneNames), l.words[1]) == std::end(kSceneNames)) {
+        l.error = "wait-scene takes a scene name: splash, main or game";
+        return false;
+    }
+    l.c.text = l.words[1];
     return true;
 }
 
@@ -398,6 +414,8 @@ const CommandSyntax kCommands[] = {
     {"set", ScriptCommand::Set, ParseSetCommand},
     {"expect", ScriptCommand::Expect, ParseExpectCommand},
     {"restart", ScriptCommand::Restart, ParseRestartCommand},
+    {"launch", ScriptCommand::Launch, ParseRestartCommand},
+    {"wait-scene", ScriptCommand::WaitScene, ParseWaitSceneCommand},
     {"clock", ScriptCommand::Clock, ParseClockCommand},
     {"pause", ScriptCommand::Pause, [](ScriptLine& l) { return l.Nothing(); }},
     {"resume", ScriptCommand::Resume, [](ScriptLine& l) { return l.Nothing(); }},
@@ -499,15 +517,19 @@ std::string ButtonText(const GameObject& go) {
 std::optional<Vec2> ScriptRunner::ButtonToScreen(const std::string& name, int line) {
     // Among the buttons on screen, one named NAME, else one that says NAME; the touch goes
     // where it is drawn, so a button under a popup or a blocked one does not take it.
-    const Button* found = nullptr;
+    // Plain buttons and the animated ones of the dialogs alike.
+    const Component* found = nullptr;
+    auto consider = [&](int pass, Component* b) {
+        if (found || !b->gameObject()->activeInHierarchy()) return;
+        if (pass == 0 ? b->gameObject()->name == name : ButtonText(*b->gameObject()) == name) found = b;
+    };
     if (Engine* engine = Engine::Instance())
         for (int pass = 0; pass < 2 && !found; ++pass)
-            for (const auto& root : engine->roots())
-                root->ForEachComponentInChildren<Button>([&](Button* b) {
-                    if (found || !b->gameObject()->activeInHierarchy()) return;
-                    if (pass == 0 ? b->gameObject()->name == name : ButtonText(*b->gameObject()) == name)
-                        found = b;
-                });
+            for (const auto& root : engine->roots()) {
+                root->ForEachComponentInChildren<Button>([&](Button* b) { consider(pass, b); });
+                root->ForEachComponentInChildren<AnimatedButton>(
+                    [&](AnimatedButton* b) { consider(pass, b); });
+            }
     const auto* rect = found ? found->GetComponent<RectTransform>() : nullptr;
     if (!rect) {
         Fail(1, "line " + std::to_string(line) + ": no button named or saying \"" + name + "\" is shown");
@@ -615,6 +637,13 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             if (recorder_) recorder_->Command(c.source);
             RelaunchApp(engine_, c.clockSeconds);
             return false;
+        case ScriptCommand::Launch:
+            if (recorder_) recorder_->Command(c.source);
+            RelaunchApp(engine_, c.clockSeconds, kSplashScene);
+            return false;
+        case ScriptCommand::WaitScene:
+            startReal_ = Time::realtimeSinceStartup();
+            return true;
         case ScriptCommand::Clock:
             if (recorder_) recorder_->Command(c.source);
             WallClock::Shift(c.clockSeconds);
@@ -632,20 +661,12 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             engine_.ApplicationFocus(true);
             return false;
         case ScriptCommand::Dump:
-            if (!lm) {
-                Fail(2, "line " + std::to_string(c.line) + ": dump needs a level (use level N first)");
-                return false;
-            }
             if (recorder_) recorder_->Command(c.source);
-            out_ << DumpState(*lm) << std::endl;
+            out_ << DumpState() << std::endl;
             return false;
         case ScriptCommand::Expect: {
-            if (!lm) {
-                Fail(2, "line " + std::to_string(c.line) + ": expect needs a level (use level N first)");
-                return false;
-            }
             if (recorder_) recorder_->Command(c.source);
-            const std::string got = DumpValue(DumpState(*lm), c.key);
+            const std::string got = DumpValue(DumpState(), c.key);
             if (got.empty()) {
                 Fail(2, "line " + std::to_string(c.line) + ": the dump has no key \"" + c.key + "\"");
                 return false;
@@ -778,6 +799,19 @@ bool ScriptRunner::Continue() {
             if (s > 0) return false;
             frameSeconds_ = c.seconds;
             return true;
+        case ScriptCommand::WaitScene: {
+            // The scene is in place and its load, with the fade back from it, is over.
+            const AppManager* app = AppManager::i();
+            if (engine_.activeSceneName() == c.text && !engine_.sceneLoadPending() &&
+                !(app && app->sceneLoading()))
+                return false;
+            if (Time::realtimeSinceStartup() - startReal_ > kSceneLimit) {
+                Fail(1, "line " + std::to_string(c.line) + ": the scene \"" + c.text +
+                            "\" did not come within " + std::to_string(static_cast<int>(kSceneLimit)) + " s");
+                return false;
+            }
+            return true;
+        }
         case ScriptCommand::Settle:
             if (s > 0 && Settled()) return false;
             if (Time::time() >= until_ || Time::realtimeSinceStartup() - startReal_ > kSettleLimit * 2) {

@@ -17,6 +17,10 @@
 //   restart [SECONDS]       quit the app (its save points), move the wall clock forward by
 //                           SECONDS (default 0) and start it again on the same data, as a
 //                           new launch; runs no frame
+//   launch [SECONDS]        as restart, but the app starts on its splash as a player's
+//                           launch does (splash, main menu, then the map by its play button)
+//   wait-scene NAME         run until the scene NAME (splash, main, game) is in place and its
+//                           load is over (at most 60 s)
 //   clock SECONDS           move the wall clock (negative: backwards); runs no frame
 //   pause | resume          the app loses / regains focus (the window minimised / restored)
 //   marker N                press and release the map marker of level N where it is drawn
@@ -24,7 +28,8 @@
 //                           or whose text, is NAME, where it is drawn
 //   drag-map X,Y X,Y ...    drag the map with one finger through canvas points (1080 x 1920
 //                           units, origin top-left), one point per frame
-//   dump                    print the state as one JSON line
+//   dump                    print the state as one JSON line (outside the game scene, the
+//                           scene, the journey and the screens only)
 //   expect KEY VALUE        stop with status 1 when the dump's KEY is not VALUE
 // A malformed line or an unknown command stops the script with status 2.
 #include <deque>
@@ -74,6 +79,8 @@ struct ScriptCommand {
         Dump,
         Expect,
         Restart,
+        Launch,
+        WaitScene,
         Clock,
         Pause,
         Resume,

@@ -2,19 +2,28 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
+#include <vector>
 
 #include "match/boost_button.h"
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
+#include "platform/render/rich_text.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
+#include "shell/app_manager.h"
+#include "shell/game_manager.h"
+#include "shell/menus/popup_window.h"
 
 namespace mirlobo {
 
@@ -54,12 +63,24 @@ std::string Number(float v) {
 }
 }  // namespace
 
-std::string DumpState(const LevelManager& lm) {
+namespace {
+
+// A dump being written: one JSON object, field by field.
+struct Fields {
     std::string j = "{";
-    auto field = [&](std::string_view key, const std::string& value) {
+    void operator()(std::string_view key, const std::string& value) {
         if (j.size() > 1) j += ",";
         j += Quote(key) + ":" + value;
-    };
+    }
+};
+
+std::string List(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t k = 0; k < items.size(); ++k) out += (k ? "," : "") + Quote(items[k]);
+    return out + "]";
+}
+
+void LevelFields(const LevelManager& lm, Fields& field) {
     field("state", Quote(Name(lm.gameStatus())));
     field("level", std::to_string(lm.currentLevel));
     field("Score", std::to_string(LevelManager::Score()));
@@ -105,7 +126,9 @@ std::string DumpState(const LevelManager& lm) {
             first = false;
         }
     field("cells", cells + "]");
+}
 
+void JourneyFields(Fields& field) {
     // The player's journey: the scene, the balances, the map and everything stored.
     const Engine* engine = Engine::Instance();
     field("scene", Quote(engine ? engine->activeSceneName() : ""));
@@ -143,7 +166,9 @@ std::string DumpState(const LevelManager& lm) {
             store += Quote(std::get<std::string>(value));
     }
     field("store", store + "}");
+}
 
+void BoostFields(const LevelManager& lm, Fields& field) {
     // Boosts: the stock of every kind, the armed one, the one whose effect runs, and the
     // pre-level choices waiting for the level to start.
     std::string stock = "{";
@@ -156,7 +181,88 @@ std::string DumpState(const LevelManager& lm) {
     field("waitingBoost", Quote(Name(lm.waitingBoost ? lm.waitingBoost->Kind() : BoostType::None)));
     field("BoostStriped", std::to_string(lm.BoostStriped));
     field("BoostColorfullBomb", std::to_string(lm.BoostColorfullBomb));
-    return j + "}";
+}
+
+// What the player reads in a label: its text without the style tags.
+std::string ShownText(const Text& t) {
+    std::string out;
+    for (const TextRun& run : ParseRichText(t.text, t.richText, false, Color::white(), 1)) out += run.text;
+    return out;
+}
+
+// The screens shown now, topmost first: the dialogs, then the other menus and banners of the
+// game scene's menu canvas.
+std::vector<GameObject*> ShownScreens() {
+    std::vector<GameObject*> screens;
+    const auto& popups = PopupWindow::Shown();
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if ((*it)->gameObject()->activeInHierarchy()) screens.push_back((*it)->gameObject());
+    if (GameManager* gm = GameManager::i(); gm && gm->canvasGlobal && gm->canvasGlobal->activeInHierarchy()) {
+        const auto& children = gm->canvasGlobal->children();
+        // Later siblings are drawn over earlier ones.
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            GameObject* child = it->get();
+            if (child->activeSelf() && std::find(screens.begin(), screens.end(), child) == screens.end())
+                screens.push_back(child);
+        }
+    }
+    return screens;
+}
+
+bool Under(const GameObject* go, const GameObject* root) {
+    for (const Transform* t = &go->transform(); t; t = t->parent())
+        if (t->gameObject() == root) return true;
+    return false;
+}
+
+void AppFields(Fields& field) {
+    const std::vector<GameObject*> screens = ShownScreens();
+    std::vector<std::string> names;
+    for (const GameObject* screen : screens) names.push_back(screen->name);
+    field("screens", List(names));
+    field("timeScale", Number(Time::timeScale()));
+    const AppManager* app = AppManager::i();
+    const EventSystem* es = EventSystem::current();
+    field("inputEnabled", (app ? app->inputEnabled() : !es || es->inputEnabled()) ? "true" : "false");
+    // Every shown label, canvas by canvas from the topmost; within a canvas the screens'
+    // labels come first, topmost screen first, then the others in the order they are laid out.
+    std::vector<std::string> texts;
+    const std::vector<Canvas*> canvases = Canvas::DrawOrder();
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        std::vector<const Text*> labels;
+        (*c)->gameObject()->ForEachComponentInChildren<Text>([&](Text* t) {
+            if (t->isActiveAndEnabled() && !t->text.empty()) labels.push_back(t);
+        });
+        std::vector<bool> taken(labels.size(), false);
+        for (const GameObject* screen : screens)
+            for (size_t k = 0; k < labels.size(); ++k)
+                if (!taken[k] && Under(labels[k]->gameObject(), screen)) {
+                    taken[k] = true;
+                    texts.push_back(ShownText(*labels[k]));
+                }
+        for (size_t k = 0; k < labels.size(); ++k)
+            if (!taken[k]) texts.push_back(ShownText(*labels[k]));
+    }
+    field("texts", List(texts));
+}
+
+}  // namespace
+
+std::string DumpState(const LevelManager& lm) {
+    Fields field;
+    LevelFields(lm, field);
+    JourneyFields(field);
+    BoostFields(lm, field);
+    AppFields(field);
+    return field.j + "}";
+}
+
+std::string DumpState() {
+    if (const LevelManager* lm = LevelManager::i()) return DumpState(*lm);
+    Fields field;
+    JourneyFields(field);
+    AppFields(field);
+    return field.j + "}";
 }
 
 std::string DumpValue(const std::string& json, const std::string& key) {

@@ -2,6 +2,7 @@
 // slide-in, and the fitting of the camera to the board.
 #include <algorithm>
 
+#include "match/game_field_anim.h"
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/prefab_paths.h"
@@ -323,21 +324,17 @@ void LevelManager::AnimateField(Vec3 pos) {
     appear.SetCurve(ClipChannel::LocalPositionX,
                     AnimationCurve{{0, pos.x + kSlideDistance}, {0.7f, pos.x - 0.2f}, {0.8f, pos.x}});
     appear.SetCurve(ClipChannel::LocalPositionY, AnimationCurve{{0, pos.y + lift}, {1, pos.y + lift}});
-    appear.AddEvent(1.f, "EndAnimGamField");
+    appear.AddEvent(1.f, GameFieldAnim::kEndEvent);
 
     auto* anim = GameField->GetComponent<Animation>();
     if (!anim) anim = GameField->AddComponent<Animation>();
     anim->AddClip(std::move(appear));
-    EventsOf(GameField).On(
-        "EndAnimGamField", [this] { EndAnimGamField(); }, this);
+    // The clip's end event goes to the board root's receiver, which lets the boosts apply.
+    if (!GameField->GetComponent<GameFieldAnim>()) GameField->AddComponent<GameFieldAnim>();
     GameField->transform().localPosition = {pos.x + kSlideDistance, pos.y + lift, pos.z};
     // The board is laid out for where the slide-in ends.
     boardRestPosition_ = GameField->transform().position() - Vec3{kSlideDistance, 0, 0};
     anim->Play("appear");
-}
-
-void LevelManager::EndAnimGamField() {
-    SetGameStatus(GameState::PrepareBoosts);
 }
 
 void LevelManager::SetupGameCamera() {

@@ -6,8 +6,10 @@
 #include "match/game_sounds.h"
 #include "match/item.h"
 #include "match/level_manager.h"
+#include "match/level_menus.h"
 #include "match/player_progress.h"
 #include "match/square.h"
+#include "match/tips_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -192,6 +194,18 @@ void LevelManager::DeveloperKeys() {
         return;
     }
     if (Input::GetKeyDown(KeyCode::L)) Limit = 1;
+}
+
+void LevelManager::BackKey() {
+    if (!Input::GetKeyUp(KeyCode::Escape)) return;
+    LevelMenus* menus = LevelMenus::current();
+    if (!menus || menus->DialogShown()) return;
+    if (GameStatus == GameState::Map) {
+        menus->BackToMain();
+    } else if (GameStatus == GameState::Playing) {
+        if (TipsManager* tips = TipsManager::THIS()) tips->gameObject()->SetActive(false);
+        menus->ShowPauseMenu();
+    }
 }
 
 }  // namespace mirlobo

@@ -42,6 +42,7 @@ bool HasStandingCage(const Item* piece) {
 void LevelManager::Update() {
     if (ScreenChangedSinceLayout()) RelayoutBoard();
     DeveloperKeys();
+    BackKey();
     BoostTap();
     ChainPass();
     DrawChainLine();

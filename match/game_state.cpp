@@ -71,6 +71,7 @@ void LevelManager::SetGameStatus(GameState value) {
             OnMapState().Invoke();
             break;
         case GameState::PrepareGame:
+            if (menus) menus->ResetContinueVideo();
             if (GameMusic::current()) GameMusic::current()->PlayMusic(1);
             PrepareGame();
             break;

@@ -16,6 +16,7 @@
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/world_text.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -126,6 +127,14 @@ int LevelManager::GetActualIngredients() const {
 }
 
 void LevelManager::RechargeBombs() {
+    // The bombs still on the board get their full counters back before play resumes: a
+    // continue bought after a bomb ran out would otherwise be lost again at the next move by
+    // a bomb that was about to run out too. The ones that went off are placed again.
+    for (Item* piece : GetItems())
+        if (piece->CurrentType == ItemsTypes::BOMB) {
+            piece->bombTimer = bombTimer;
+            if (piece->timerText) piece->timerText->text = std::to_string(bombTimer);
+        }
     StartCoroutine(InitBombs());
 }
 

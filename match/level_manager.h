@@ -90,6 +90,7 @@ class LevelManager : public Component, public LevelData {
     int bombsFlying = 0;
     int ExtraFailedMoves = 5;
     int ExtraFailedSecs = 30;
+    int FailedCost = 12;  // gems of one continue after a lost level
     int scoreForItem = 10;
     float extraItemEvery = 6.0f;
     bool enableInApps = false;
@@ -221,7 +222,6 @@ class LevelManager : public Component, public LevelData {
     void SetOutline(int col, int row, float zRot);
     GameObject* CreateOutline(Square* square);
     void AnimateField(Vec3 pos);
-    void EndAnimGamField();  // the slide-in's end event
     void InitTargets();
     void SetupGameCamera();
     void Scale(float defaultScale);
@@ -320,6 +320,9 @@ class LevelManager : public Component, public LevelData {
     void BoostTap();
     // The developer keys of the per-frame routine.
     void DeveloperKeys();
+    // The back key's release: on the map the main menu, during play the pause menu; a shown
+    // dialog or menu takes it instead.
+    void BackKey();
     // True while a Bomb, Shovel or Energy is armed: touching pieces then builds no chain.
     bool TapBoostArmed() const;
     // The square whose cell holds a world point, or null off the board.

@@ -26,6 +26,14 @@ class LevelMenus {
     virtual void ShowPreLevelMenu() {}
     // The player has too few gems for what was chosen (the boost shop's packs).
     virtual void ShowNotEnoughGems() {}
+    // True while a dialog or a menu of the game scene is shown: the back key is its then.
+    virtual bool DialogShown() const { return false; }
+    // The back key on the map: the main menu scene.
+    virtual void BackToMain() {}
+    // The back key during play: the pause menu, which takes no back key in the same frame.
+    virtual void ShowPauseMenu() {}
+    // A level is being prepared: the failed menu's video continue is offered again.
+    virtual void ResetContinueVideo() {}
 
   protected:
     ~LevelMenus() = default;

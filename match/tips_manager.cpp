@@ -29,7 +29,12 @@ int ColourCount(const LevelManager& lm) {
 }  // namespace
 
 void LevelManager::StartPossibleMoveSearch() {
-    if (TipsManager* tips = TipsManager::THIS()) tips->StartCoroutine(tips->CheckPossibleCombines());
+    TipsManager* tips = TipsManager::THIS();
+    if (!tips) return;
+    // The back key hides the hint display with the pause menu; play that goes on shows it
+    // again, else no hint would be searched for (a hidden object runs no routine).
+    tips->gameObject()->SetActive(true);
+    tips->StartCoroutine(tips->CheckPossibleCombines());
 }
 
 void TipsManager::Start() {

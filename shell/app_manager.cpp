@@ -1,9 +1,18 @@
 #include "shell/app_manager.h"
 
+#include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/ui_builder.h"
 
 namespace mirlobo {
+
+namespace {
+// Above every scene's canvases, the level's error panel included.
+constexpr int kOverlayOrder = 1000;
+// The loading caption; the language table brings its translations.
+constexpr char kLoadingText[] = "Loading";
+}  // namespace
 
 void AppManager::Awake() {
     if (i() && i() != this) {
@@ -31,33 +40,125 @@ void AppManager::SetSettings(bool state) {
     if (settings) settings->SetActive(state);
 }
 
+void AppManager::SetOverlay(bool shown, float alpha) {
+    if (!imageFade) return;
+    Tweens::Kill(imageFade);
+    imageFade->color = Color(0, 0, 0, alpha);
+    imageFade->gameObject()->SetActive(shown);
+}
+
 void AppManager::FadeIn(std::function<void()> callback) {
-    if (callback) callback();
+    if (!imageFade) {
+        if (callback) callback();
+        return;
+    }
+    SetOverlay(true, 1);
+    Ref<AppManager> self(this);
+    Tweens::Fade(*imageFade, 0, kFadeSeconds).SetUpdate(true).OnComplete([self, callback] {
+        if (AppManager* app = self.get(); app && app->imageFade)
+            app->imageFade->gameObject()->SetActive(false);
+        if (callback) callback();
+    });
 }
 
 void AppManager::FadeOut(std::function<void()> callback) {
-    if (callback) callback();
+    if (!imageFade) {
+        if (callback) callback();
+        return;
+    }
+    SetOverlay(true, 0);
+    Tweens::Fade(*imageFade, 1, kFadeSeconds).SetUpdate(true).OnComplete([callback] {
+        if (callback) callback();
+    });
 }
 
 void AppManager::FadeOutIn(std::function<void()> action) {
-    FadeOut([this, action] {
+    Ref<AppManager> self(this);
+    FadeOut([self, action] {
         if (action) action();
-        FadeIn();
+        if (AppManager* app = self.get()) app->FadeIn();
     });
 }
 
 void AppManager::LoadMain() {
-    Engine::Get().LoadScene(kMainScene);
+    // One load at a time: a second request while one runs (the back key pressed twice in the
+    // fade) would load the scene twice.
+    if (sceneLoading_) return;
+    sceneLoading_ = true;
+    StartCoroutine(LoadSceneCR(kMainScene, false));
 }
 
 void AppManager::LoadGame() {
-    Engine::Get().LoadScene(kGameScene);
+    if (sceneLoading_) return;
+    sceneLoading_ = true;
+    StartCoroutine(LoadSceneCR(kGameScene, true));
 }
 
-void AppManager::SetBlackScreen(bool) {}
+Routine AppManager::LoadSceneCR(int sceneBuildIndex, bool showLoading) {
+    if (!showLoading) {
+        if (imageFade) {
+            SetOverlay(true, 0);
+            co_await Tweens::Fade(*imageFade, 1, kFadeSeconds).SetUpdate(true).WaitForCompletion();
+        }
+    } else {
+        if (textLoading) textLoading->text = kLoadingText;
+        if (loading) loading->SetActive(true);
+    }
+    // The old scene's tweens and delayed calls end here, so none acts on the new scene.
+    Tweens::KillAll();
+    Engine& engine = Engine::Get();
+    engine.LoadScene(sceneBuildIndex);
+    while (engine.sceneLoadPending()) co_await NextFrame();
+    if (loading) loading->SetActive(false);
+    if (imageFade) co_await Tweens::Fade(*imageFade, 0, kFadeSeconds).SetUpdate(true).WaitForCompletion();
+    if (imageFade) imageFade->gameObject()->SetActive(false);
+    sceneLoading_ = false;
+}
+
+void AppManager::SetBlackScreen(bool state) {
+    SetOverlay(state, state ? 1.f : 0.f);
+}
 
 void AppManager::ShowInterstitial(std::function<void()> callback) {
+    // The advert service reports back at once until it exists; the black screen still frames it.
+    SetBlackScreen(true);
+    SetBlackScreen(false);
     if (callback) callback();
+}
+
+void AppManager::ResetForLaunch() {
+    StopAllCoroutines();
+    sceneLoading_ = false;
+    SetOverlay(false, 0);
+    if (loading) loading->SetActive(false);
+}
+
+AppManager* CreateAppManager() {
+    if (AppManager* app = AppManager::i()) return app;
+    Canvas* canvas = MakeCanvas("AppManager", kOverlayOrder);
+    GameObject* root = canvas->gameObject();
+    root->SetActive(false);
+    auto* app = root->AddComponent<AppManager>();
+    app->canvas = root;
+    // The settings button's place; the settings panel fills it.
+    app->settings = GameObject::Create("Settings", root);
+    app->settings->AddComponent<RectTransform>();
+    app->settings->SetActive(false);
+    // The loading panel: a dark band with its caption across the middle of the screen.
+    Image* panel = MakeImage(root, "Loading", AnchorPreset::Center, {0, 0}, {1080, 260}, "ui_dim",
+                             Color(0, 0, 0, 0.7f));
+    app->textLoading = MakeText(panel->gameObject(), "TextLoading", AnchorPreset::Stretch, {0, 0}, {0, 0},
+                                kLoadingText, 96, Color::RGBA8(255, 236, 150));
+    app->textLoading->bold = true;
+    app->loading = panel->gameObject();
+    app->loading->SetActive(false);
+    // The fade overlay over everything, the loading panel included; it catches every touch
+    // while it is shown.
+    app->imageFade = MakeImage(root, "ImageFade", AnchorPreset::Stretch, {0, 0}, {0, 0}, "",
+                               Color(0, 0, 0, 0));
+    app->imageFade->gameObject()->SetActive(false);
+    root->SetActive(true);
+    return app;
 }
 
 void SetInterfaceInput(bool state) {

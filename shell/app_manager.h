@@ -6,6 +6,7 @@
 
 #include "platform/core/context.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace mirlobo {
 
@@ -16,10 +17,13 @@ class AppManager : public Component {
   public:
     static AppManager*& i() { return InstanceRef<AppManager>(); }  // one per context
 
+    static constexpr float kFadeSeconds = 0.5f;  // real seconds of a fade either way
+
     Image* imageFade = nullptr;      // the full-screen overlay above every screen
     Text* textLoading = nullptr;     // the loading panel's caption
     GameObject* loading = nullptr;   // the loading panel
     GameObject* settings = nullptr;  // the settings button and its panel
+    GameObject* canvas = nullptr;    // the app's own interface root, above every scene
 
     // Registers as i (a second copy removes its own object) and survives scene loads.
     void Awake() override;
@@ -29,20 +33,38 @@ class AppManager : public Component {
     void SetInput(bool state);
     bool inputEnabled() const;
     void SetSettings(bool state);
+    // Overlay from black to clear over kFadeSeconds of real time, then hidden; then callback.
     void FadeIn(std::function<void()> callback = {});
+    // Overlay from clear to black over kFadeSeconds of real time; then callback.
     void FadeOut(std::function<void()> callback);
+    // To black, the action, back from black.
     void FadeOutIn(std::function<void()> action);
-    void LoadMain();
-    void LoadGame();
+    void LoadMain();  // the main menu scene, through black
+    void LoadGame();  // the game scene, under the loading panel
     void SetBlackScreen(bool state);
     // An interstitial advert between two screens; the callback always comes.
     void ShowInterstitial(std::function<void()> callback);
+
+    // True from a scene load's request until its overlay is hidden.
+    bool sceneLoading() const { return sceneLoading_; }
+    // A new launch in this process: no load or fade is left running, the overlay and the
+    // loading panel are hidden.
+    void ResetForLaunch();
 
     // Scene indices.
     static constexpr int kSplashScene = 0;
     static constexpr int kMainScene = 1;
     static constexpr int kGameScene = 2;
+
+  private:
+    Routine LoadSceneCR(int sceneBuildIndex, bool showLoading);
+    void SetOverlay(bool shown, float alpha);
+    bool sceneLoading_ = false;
 };
+
+// The app's service with its overlay canvas (the fade, the loading panel, the settings
+// button's place); the one that exists already when there is one.
+AppManager* CreateAppManager();
 
 // The input switch through the app's service, or the scene's event system when the app runs
 // without one (a test's bare game scene).

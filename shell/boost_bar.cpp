@@ -3,7 +3,6 @@
 #include "match/level_manager.h"
 #include "match/player_progress.h"
 #include "platform/ui/ui_builder.h"
-#include "shell/pre_play.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -103,8 +102,9 @@ BoostBar BuildBoostBar(GameObject* panelTop) {
                             "ui_boost_tray");
     tray->raycastTarget = false;
     bar.root = tray->gameObject();
-    // Four places across the tray; extra moves and extra time share the first.
-    constexpr float kPlaces[] = {-330, -330, -110, 110, 330};
+    // Four places across the tray (extra moves and extra time share the first); the pause
+    // button takes the right end.
+    constexpr float kPlaces[] = {-370, -370, -160, 50, 260};
     for (size_t k = 0; k < kBarBoosts.size(); ++k)
         bar.buttons.push_back(MakeBoostIcon(bar.root, kBarBoosts[k], {kPlaces[k], 4}, 136));
     for (BoostIcon* b : bar.buttons) {
@@ -112,79 +112,6 @@ BoostBar BuildBoostBar(GameObject* panelTop) {
         button->onClick.Add([b] { b->ActivateBoost(); });
     }
     return bar;
-}
-
-// ---- pre-level boosts ----
-
-PreBoosts* PreBoosts::Build(GameObject* canvasRoot) {
-    Image* box = MakeImage(canvasRoot, "PanelPreBoosts", AnchorPreset::Center, {0, -230}, {700, 420},
-                           "ui_panel");
-    box->raycastTarget = false;
-    GameObject* go = box->gameObject();
-    go->SetActive(false);
-    auto* panel = go->AddComponent<PreBoosts>();
-    Text* title = MakeLabel(go, "Title", AnchorPreset::TopCenter, {0, -10}, {640, 60},
-                            "Boosts for this level", 40);
-    AddOutline(title, 3);
-    const BoostType kinds[] = {BoostType::Stripes, BoostType::Colorful_bomb};
-    const char* captions[] = {"Two stripes", "Colour mix"};
-    for (int k = 0; k < 2; ++k) {
-        const float x = k == 0 ? -150.f : 150.f;
-        BoostIcon* b = MakeBoostIcon(go, kinds[k], {x, -10}, 170);
-        // A short caption of our own rather than the description (too long for the panel).
-        b->boostId = std::string(Name(kinds[k]));
-        MakeLabel(go, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -140}, {300, 56}, captions[k],
-                  36, kInk);
-        b->GetComponent<Button>()->onClick.Add([panel, b] { panel->Press(b); });
-        panel->buttons[static_cast<size_t>(k)] = b;
-    }
-    Button* play = MakeButton(go, "Play", AnchorPreset::BottomCenter, {0, -110}, {380, 140},
-                              "ui_button_green", [panel] { panel->Play(); });
-    MakeText(play->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Play", 58)->bold = true;
-    panel->play = play->gameObject();
-    panel->play->SetActive(false);
-    return panel;
-}
-
-void PreBoosts::OnEnable() {
-    for (BoostIcon* b : buttons)
-        if (b) b->InitBoost();
-}
-
-void PreBoosts::Update() {
-    // The banner closes it; a preparation that ends otherwise (a level that cannot be read
-    // goes back to the map) closes it here.
-    const LevelManager* lm = LevelManager::i();
-    if (!lm) return;
-    const GameState s = lm->gameStatus();
-    if (s != GameState::PrepareGame && s != GameState::WaitForPopup && s != GameState::PrepareBoosts) {
-        gameObject()->SetActive(false);
-        return;
-    }
-    if (play) play->SetActive(banner && banner->waitingForChoice());
-}
-
-void PreBoosts::Play() {
-    if (SoundBase::i()) SoundBase::i()->PlayClip("buttonLight");
-    if (banner) banner->Continue();
-    if (play) play->SetActive(false);
-}
-
-// The button's own press handler takes only presses on the map or in play, but this panel
-// is shown while the level is being prepared: the same selection rules apply here (an empty
-// stock opens the shop, a selection holds until the panel opens again).
-void PreBoosts::Press(BoostIcon* button) {
-    LevelManager* lm = LevelManager::i();
-    if (!lm || !button) return;
-    if (SoundBase::i()) SoundBase::i()->PlayClip("bubbleButton");
-    if (button->check) return;
-    if (button->BoostCount() < 1) {
-        button->OpenBoostShop(button->type);
-        return;
-    }
-    if (button->type == BoostType::Colorful_bomb) lm->BoostColorfullBomb = 1;
-    if (button->type == BoostType::Stripes) lm->BoostStriped = 2;
-    button->Check();
 }
 
 // ---- shop ----

@@ -1,7 +1,7 @@
 #pragma once
 // What the player sees of the boosts: the boost buttons, the boost bar of the board screen,
-// the pre-level boosts shown while a level is being prepared, the boost shop and the notice
-// of too few gems.
+// the boost shop and the notice of too few gems. The pre-level boosts are chosen on the
+// pre-level menu.
 #include <array>
 #include <string>
 #include <vector>
@@ -15,7 +15,6 @@
 namespace mirlobo {
 
 class LevelManager;
-class PrePlay;
 
 // The picture of a boost kind ("boost_bomb" ...); empty for None.
 std::string BoostPicture(BoostType type);
@@ -42,25 +41,6 @@ struct BoostBar {
     void ConnectTo(LevelManager& lm) const;
 };
 BoostBar BuildBoostBar(GameObject* panelTop);
-
-// The pre-level boosts (stripes, colour mix) on a small panel under the level's banner. It
-// opens with the banner (each opening clears the selection, InitBoost on both) and closes
-// with it; the selection is applied when the level starts.
-class PreBoosts : public Component {
-  public:
-    std::array<BoostIcon*, 2> buttons{};  // Stripes, Colorful_bomb
-    GameObject* play = nullptr;           // "Play": shown while the banner waits for the choice
-    PrePlay* banner = nullptr;            // the level's banner, which waits for it
-
-    void OnEnable() override;
-    void Update() override;
-    // A press on one of its buttons.
-    void Press(BoostIcon* button);
-    // The choice is made: the level starts.
-    void Play();
-
-    static PreBoosts* Build(GameObject* canvasRoot);
-};
 
 // The packs of each kind, indexed by the BoostType value (None has none).
 std::vector<BoostProduct> DefaultBoostProducts();

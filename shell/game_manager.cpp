@@ -4,6 +4,8 @@
 #include "platform/core/engine.h"
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
+#include "shell/menus/menu_failed.h"
+#include "shell/menus/popup_window.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -45,7 +47,8 @@ void GameManager::BuyGems() {
 void GameManager::BuyLifeShop() {
     Play("buttonLight");
     const InitScript* init = InitScript::Instance();
-    if (init && InitScript::lifes() < init->CapOfLife) ShowMenu(liveShop);
+    // Until the scene has a life shop, the notice that says when the next life comes.
+    if (init && InitScript::lifes() < init->CapOfLife) ShowMenu(liveShop ? liveShop : noLives);
 }
 
 void GameManager::CloseMenu(GameObject* panel) {
@@ -85,6 +88,21 @@ bool GameManager::LevelChoiceBlocked() const {
     return false;
 }
 
+bool GameManager::DialogShown() const {
+    if (!PopupWindow::Shown().empty()) return true;
+    if (canvasGlobal)
+        for (const auto& child : canvasGlobal->children())
+            if (child->activeSelf()) return true;
+    return false;
+}
+
+void GameManager::ShowPauseMenu() {
+    if (!menuPause) return;
+    // The release that opened the menu is not also the one that closes it.
+    PopupWindow::TakeBackKey();
+    ShowMenu(menuPause);
+}
+
 void GameManager::ShowPreLevelMenu() {
     if (menuPlay) {
         ShowMenu(menuPlay);
@@ -95,6 +113,10 @@ void GameManager::ShowPreLevelMenu() {
         return;
     }
     if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::PrepareGame);
+}
+
+void GameManager::ResetContinueVideo() {
+    MenuFailed::ResetContinueVideo();
 }
 
 void GameManager::ShowPreFailedBanner() {

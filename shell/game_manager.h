@@ -40,10 +40,10 @@ class GameManager : public Component, public LevelMenus {
     void BuyLifeShop();  // the life shop, only while lives are below the cap
     // Closes a panel that is not a dialog; from the pause it waits for the player to go on.
     void CloseMenu(GameObject* panel);
-    void BackToMap();   // gives the level up: the failed menu opens
-    void BackToMenu();  // the level map of this scene
-    void BackToMain();  // the main menu scene
-    void Again();       // the level again, or the life shop without a life left
+    void BackToMap();            // gives the level up: the failed menu opens
+    void BackToMenu();           // the level map of this scene
+    void BackToMain() override;  // the main menu scene
+    void Again();                // the level again, or the life shop without a life left
 
     // The menus the game state shows.
     void ShowFailedMenu() override { ShowMenu(menuFailed); }
@@ -57,7 +57,12 @@ class GameManager : public Component, public LevelMenus {
         if (panelPreComplete) panelPreComplete->SetActive(false);
     }
     void ShowNotEnoughGems() override { ShowMenu(notEnoughGems); }
+    void ResetContinueVideo() override;
     bool LevelChoiceBlocked() const override;
+    // A dialog, or any menu or banner under canvasGlobal, is shown.
+    bool DialogShown() const override;
+    // The pause menu, shown by the back key during play.
+    void ShowPauseMenu() override;
     // The pre-level menu when the scene has one; until then the chosen level starts at once,
     // or, without a life left, the notice that says when the next one comes.
     void ShowPreLevelMenu() override;

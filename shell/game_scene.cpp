@@ -19,10 +19,12 @@
 #include "shell/boost_prefabs.h"
 #include "shell/game_manager.h"
 #include "shell/hud/hud_builder.h"
-#include "shell/level_end_panel.h"
 #include "shell/level_error_panel.h"
 #include "shell/map_scene.h"
 #include "shell/match_prefabs.h"
+#include "shell/menus/level_menus_builder.h"
+#include "shell/menus/menu_failed.h"
+#include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
 
@@ -106,16 +108,16 @@ void BuildGameScene(const GameSceneOptions& options) {
     RectTransform* levelRoot = MakeRect(level, "Canvas", AnchorPreset::Stretch, {0, 0}, {0, 0});
     const Hud hud = BuildHud(levelRoot->gameObject());
     const BoostBar boostBar = BuildBoostBar(hud.panelTop);
+    BuildPauseButton(boostBar.root);
 
     // Every menu and banner of the game scene lives under the global canvas; each starts
     // closed (GameManager hides them when it wakes).
     Canvas* global = MakeCanvas("CanvasGlobal", 10);
     PrePlay* prePlay = PrePlay::Build(global->gameObject());
-    PreBoosts* preBoosts = PreBoosts::Build(global->gameObject());
-    preBoosts->banner = prePlay;
-    prePlay->preBoosts = preBoosts->gameObject();
-    LevelEndPanel* complete = LevelEndPanel::Build(global->gameObject(), true);
-    LevelEndPanel* failed = LevelEndPanel::Build(global->gameObject(), false);
+    LevelMenuSet menus = BuildLevelMenus(global->gameObject());
+    MenuFailed* failed = MenuFailed::Build(global->gameObject());
+    PreFailed::Build(global->gameObject());
+    BuildPauseMenus(global->gameObject(), menus);
     BoostShop* boostShop = BuildBoostShop(global->gameObject());
     GameObject* notEnoughGems = BuildNotEnoughGems(global->gameObject());
     LevelErrorPanel::Build(MakeCanvas("CanvasErrors", 20)->gameObject());
@@ -126,7 +128,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     auto* gm = gmGo->AddComponent<GameManager>();
     gm->canvasGlobal = global->gameObject();
     gm->panelPrePlay = prePlay->gameObject();
-    gm->menuComplete = complete->gameObject();
+    menus.ConnectTo(*gm);
     gm->menuFailed = failed->gameObject();
     gm->boostShop = boostShop->gameObject();
     gm->notEnoughGems = notEnoughGems;

@@ -21,7 +21,7 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
     auto* self = root->gameObject()->AddComponent<LevelErrorPanel>();
     GameObject* panel =
         MakeRect(root->gameObject(), "Panel", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
-    MakeImage(panel, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.6f));
+    MakeImage(panel, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.45f));
     Image* box = MakeImage(panel, "Box", AnchorPreset::Center, {0, 0}, {kBoxWidth, kBoxHeight}, "ui_panel");
     box->raycastTarget = false;  // a picture only; the shade under it takes the touches
     // The title is one line, light on the purple band, and shrinks rather than wraps.
@@ -54,6 +54,8 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
         true;
     panel->SetActive(false);
     self->panel_ = panel;
+    self->popup_ = panel->AddComponent<LevelErrorPopup>();
+    self->popup_->owner = self;
     return self;
 }
 
@@ -70,14 +72,26 @@ void LevelErrorPanel::Show(const LevelError& error) {
     if (message)
         message->text = error.line > 0 ? "Line " + std::to_string(error.line) + ": " + error.message
                                        : UpperFirst(error.message) + ".";
-    // The level's counters belong to a level being played; none is.
-    if (LevelManager* lm = LevelManager::i())
+    // The level's counters belong to a level being played; none is. The map the level was
+    // chosen on shows behind the dialog.
+    if (LevelManager* lm = LevelManager::i()) {
+        lm->EnableMap(true);
         if (lm->Level) lm->Level->SetActive(false);
+    }
     if (panel_) panel_->SetActive(true);
 }
 
+void LevelErrorPopup::OnBackKey() {
+    if (owner) owner->BackToMap();
+}
+
 void LevelErrorPanel::BackToMap() {
-    if (panel_) panel_->SetActive(false);
+    if (!panel_ || !panel_->activeSelf() || (popup_ && popup_->closing()))
+        return;  // one press gives one life
+    if (popup_)
+        popup_->CloseMenu();
+    else
+        panel_->SetActive(false);
     LevelManager* lm = LevelManager::i();
     if (!lm) return;
     if (InitScript* init = InitScript::Instance()) init->AddLife(1);

@@ -1,16 +1,26 @@
 #pragma once
 // Tells the player that a level cannot be played, with the level text's file, line and
-// problem, instead of starting it.
+// problem, instead of starting it: a dialog over the level map, with a button back to it.
 #include <string>
 
 #include "board/level_data.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "shell/menus/popup_window.h"
 
 namespace mirlobo {
 
 class Text;
+class LevelErrorPanel;
 
+// The dialog itself; the back key leads to the map like its button.
+class LevelErrorPopup : public PopupWindow {
+  public:
+    LevelErrorPanel* owner = nullptr;
+    void OnBackKey() override;
+};
+
+// Listens for levels that cannot be read (while the dialog is hidden too) and shows them.
 class LevelErrorPanel : public Component {
   public:
     Text* title = nullptr;
@@ -29,6 +39,7 @@ class LevelErrorPanel : public Component {
   private:
     static std::string UpperFirst(std::string s);
     GameObject* panel_ = nullptr;
+    LevelErrorPopup* popup_ = nullptr;
     Subscription failed_;
 };
 

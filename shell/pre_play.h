@@ -1,6 +1,8 @@
 #pragma once
-// The banner shown when a level starts: the level number and its goal slide in and out;
-// at its end the board is built (state WaitForPopup).
+// The banner shown when a level starts: the level number, its goal in words and a picture
+// of the goal slide in and out; at its end the board is built (state WaitForPopup).
+#include <string>
+
 #include "platform/core/object.h"
 
 namespace mirlobo {
@@ -10,27 +12,30 @@ class Text;
 class PrePlay : public Component {
   public:
     static constexpr float kLength = 2.2f;  // seconds of the banner's animation
+    static constexpr float kSlot1X = -74.37f, kSlot2X = 50.1f;
 
     Text* textLevel = nullptr;
     Text* textTargetDescription = nullptr;
-    GameObject* preBoosts = nullptr;  // the pre-level boosts' panel, open with the banner
-    // True while the banner rests until the player has chosen the level's boosts: it waits
-    // only when a pre-level boost is in stock (otherwise there is nothing to choose).
-    bool waitingForChoice() const { return waiting_; }
-    // The player has chosen: the banner goes on and the level starts.
-    void Continue();
+    // One goal object per goal kind; the level's kind is shown.
+    GameObject* ingrObject = nullptr;
+    GameObject* blocksObject = nullptr;
+    GameObject* scoreTargetObject = nullptr;
+    GameObject* cage = nullptr;
+    GameObject* bomb = nullptr;
+    GameObject* items = nullptr;
+    // The two icon slots of the ingredients (children of ingrObject).
+    GameObject* ingr1 = nullptr;
+    GameObject* ingr2 = nullptr;
 
     void OnEnable() override;
+    // Hides every goal object, then shows the one of the loaded level's goal.
+    void InitTargets();
     // Animation events.
     void SwishSound();
-    void Rest();
     void OnFinished();
 
     // Builds the banner (hidden) under the interface root.
     static PrePlay* Build(GameObject* canvasRoot);
-
-  private:
-    bool waiting_ = false;
 };
 
 // The goal of the loaded level in words, for banners and menus.

@@ -42,6 +42,7 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
     float wrapWidthPx = 0;  // 0 = break lines only at '\n'
     bool richText = true;   // <b>, <color=#rrggbb>, <size=N> tags
+    bool gray = false;      // rendered desaturated (a greyed-out control), tags' colours too
     bool operator==(const TextStyle&) const = default;
 };
 
@@ -65,6 +66,9 @@ class RenderDevice {
     // The picture rasterized for drawing at about widthPx x heightPx. A missing picture
     // gives a visible placeholder texture rather than 0.
     virtual PictureTexture Picture(std::string_view name, int widthPx, int heightPx) = 0;
+    // The same picture desaturated (a greyed-out control): a grey copy of its raster, made
+    // on first use and cached like the picture, so it needs no shader.
+    virtual PictureTexture GrayPicture(std::string_view name, int widthPx, int heightPx) = 0;
     // Text laid out and rendered with the style (UTF-8, '\n' and wrapping, rich-text tags).
     virtual TextTexture Text(std::string_view utf8, const TextStyle& style) = 0;
 

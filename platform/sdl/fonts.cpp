@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/rich_text.h"
+#include "platform/sdl/grayscale.h"
 
 namespace mirlobo {
 
@@ -303,9 +304,9 @@ std::string TextCache::Key(std::string_view utf8, const TextStyle& s) {
     auto c8 = [](Color c) {
         return fmt::format("{:02x}{:02x}{:02x}{:02x}", U8(c.r), U8(c.g), U8(c.b), U8(c.a));
     };
-    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}", utf8, Px(s.sizePx), c8(s.color), c8(s.outlineColor),
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", utf8, Px(s.sizePx), c8(s.color), c8(s.outlineColor),
                        std::lround(s.outlineWidthPx), s.bold, static_cast<int>(s.align),
-                       std::lround(s.wrapWidthPx), s.richText);
+                       std::lround(s.wrapWidthPx), s.richText, s.gray);
 }
 
 TextTexture TextCache::Get(std::string_view utf8, const TextStyle& style) {
@@ -318,6 +319,7 @@ TextTexture TextCache::Get(std::string_view utf8, const TextStyle& style) {
     Entry e;
     e.lastFrame = frame_;
     TextImage img = fonts_.Render(utf8, style);
+    if (style.gray) img.surface = Desaturate(img.surface);
     if (img.surface) {
         if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, img.surface)) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -252,6 +252,10 @@ PictureTexture SdlRenderDevice::Picture(std::string_view name, int widthPx, int 
     return svg_->Get(name, widthPx, heightPx);
 }
 
+PictureTexture SdlRenderDevice::GrayPicture(std::string_view name, int widthPx, int heightPx) {
+    return svg_->GetGray(name, widthPx, heightPx);
+}
+
 TextTexture SdlRenderDevice::Text(std::string_view utf8, const TextStyle& style) {
     return texts_->Get(utf8, style);
 }

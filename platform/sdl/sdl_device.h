@@ -26,6 +26,7 @@ class SdlRenderDevice : public RenderDevice {
     int outputHeight() const override;
     std::optional<Vec2> PictureSize(std::string_view name) override;
     PictureTexture Picture(std::string_view name, int widthPx, int heightPx) override;
+    PictureTexture GrayPicture(std::string_view name, int widthPx, int heightPx) override;
     TextTexture Text(std::string_view utf8, const TextStyle& style) override;
     void DrawTexturedQuad(TextureId texture, const Quad& corners, UvRect uv, Color tint) override;
     void DrawPicture(std::string_view name, const Quad& corners, UvRect uv, Color tint) override;

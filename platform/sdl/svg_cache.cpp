@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/io/resources.h"
+#include "platform/sdl/grayscale.h"
 
 namespace mirlobo {
 
@@ -271,12 +272,27 @@ PictureTexture SvgCache::Placeholder() {
 }
 
 PictureTexture SvgCache::Get(std::string_view name, int w, int h) {
+    return Get(name, w, h, false);
+}
+
+PictureTexture SvgCache::GetGray(std::string_view name, int w, int h) {
+    return Get(name, w, h, true);
+}
+
+namespace {
+std::string LatestName(const std::string& name, bool gray) {
+    return gray ? name + "#gray" : name;
+}
+}  // namespace
+
+PictureTexture SvgCache::Get(std::string_view name, int w, int h, bool gray) {
     const int rw = RoundUp(w), rh = RoundUp(h);
     std::string key = std::string(name);
     key += '@';
     key += std::to_string(rw);
     key += 'x';
     key += std::to_string(rh);
+    if (gray) key += 'g';
     if (auto it = map_.find(key); it != map_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         it->second->lastFrame = frame_;
@@ -294,14 +310,18 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h) {
         if (auto it = map_.find(key); it != map_.end()) return it->second->tex;
         if (!pending_.count(key)) {
             // The worker gets its own copy of the text; nanosvg keeps no shared state.
-            pending_[key] = {n, std::async(std::launch::async, [svg = text, rw, rh]() -> SDL_Surface* {
-                                 SDL_RWops* o = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-                                 SDL_Surface* r = o ? IMG_LoadSizedSVG_RW(o, rw, rh) : nullptr;
-                                 if (o) SDL_RWclose(o);
-                                 return r;
-                             })};
+            pending_[key] = {n,
+                             std::async(std::launch::async,
+                                        [svg = text, rw, rh]() -> SDL_Surface* {
+                                            SDL_RWops* o = SDL_RWFromConstMem(svg.data(),
+                                                                              static_cast<int>(svg.size()));
+                                            SDL_Surface* r = o ? IMG_LoadSizedSVG_RW(o, rw, rh) : nullptr;
+                                            if (o) SDL_RWclose(o);
+                                            return r;
+                                        }),
+                             gray};
         }
-        if (auto l = latest_.find(n); l != latest_.end())
+        if (auto l = latest_.find(LatestName(n, gray)); l != latest_.end())
             if (auto it = map_.find(l->second); it != map_.end()) {
                 it->second->lastFrame = frame_;
                 return it->second->tex;
@@ -311,7 +331,7 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h) {
     SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
     if (ops) SDL_RWclose(ops);
-    return Insert(key, s);
+    return Insert(key, s, gray);
 }
 
 PictureTexture SvgCache::GetTurned(std::string_view name, int w, int h, float degrees) {
@@ -396,9 +416,10 @@ bool FullyOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
-PictureTexture SvgCache::Insert(const std::string& key, SDL_Surface* s) {
+PictureTexture SvgCache::Insert(const std::string& key, SDL_Surface* s, bool gray) {
     const std::string n = key.substr(0, key.rfind('@'));
     ++rasterizations_;
+    if (gray) s = Desaturate(s);
     SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
     if (!t) {
         if (reportedMissing_.insert(n).second)
@@ -418,7 +439,7 @@ PictureTexture SvgCache::Insert(const std::string& key, SDL_Surface* s) {
     bytes_ += e.bytes;
     lru_.push_front(std::move(e));
     map_[key] = lru_.begin();
-    latest_[n] = key;
+    latest_[LatestName(n, gray)] = key;
     Evict();
     return lru_.front().tex;
 }
@@ -431,12 +452,13 @@ void SvgCache::CollectFinished(bool wait) {
         }
         SDL_Surface* s = it->second.surface.get();
         const std::string key = it->first;
+        const bool gray = it->second.gray;
         it = pending_.erase(it);
         if (wait && !renderer_) {
             if (s) SDL_FreeSurface(s);
             continue;
         }
-        Insert(key, s);
+        Insert(key, s, gray);
     }
 }
 

@@ -35,6 +35,8 @@ class SvgCache {
     // waits for them: until one is ready the picture at its last size is given, or
     // nothing (id 0) the first time.
     PictureTexture Get(std::string_view name, int w, int h);
+    // The same raster desaturated (a greyed-out control), cached beside the coloured one.
+    PictureTexture GetGray(std::string_view name, int w, int h);
     // The picture for about w x h pixels turned clockwise by `degrees` (a multiple of 0.5),
     // drawn into its upright bounding box: quarter turns move the pixels of the upright
     // raster, other angles rasterize the turned art, so its edges stay smooth.
@@ -69,14 +71,17 @@ class SvgCache {
     };
     PictureTexture Placeholder();
     void Evict();
-    PictureTexture Insert(const std::string& key, SDL_Surface* s);
+    PictureTexture Get(std::string_view name, int w, int h, bool gray);
+    PictureTexture Insert(const std::string& key, SDL_Surface* s, bool gray = false);
     void CollectFinished(bool wait);
     struct Pending {
         std::string name;
         std::future<SDL_Surface*> surface;
+        bool gray = false;
     };
-    std::unordered_map<std::string, Pending> pending_;     // by cache key
-    std::unordered_map<std::string, std::string> latest_;  // name -> key of its newest raster
+    std::unordered_map<std::string, Pending> pending_;  // by cache key
+    // name (with "#gray" after it for grey rasters) -> key of its newest raster
+    std::unordered_map<std::string, std::string> latest_;
     SDL_Renderer* renderer_;
     TextureTable& textures_;
     size_t budget_;

@@ -22,10 +22,19 @@ Quad UiDrawContext::QuadOf(const RectLayout& l, Rect r) const {
             ToOutput(l.toCanvas.Apply({r.x + r.width, r.y})), ToOutput(l.toCanvas.Apply({r.x, r.y}))};
 }
 
+Color Desaturated(Color c) {
+    const float y = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    return {y, y, y, c.a};
+}
+
 Color Graphic::DrawColor(float groupAlpha) const {
     Color c = color * transitionTint;
     c.a *= groupAlpha;
-    return c;
+    return gray ? Desaturated(c) : c;
+}
+
+PictureTexture Image::Texture(RenderDevice& device, int w, int h) const {
+    return gray ? device.GrayPicture(sprite, w, h) : device.Picture(sprite, w, h);
 }
 
 bool Image::SetNativeSize() {
@@ -93,7 +102,7 @@ void Image::Draw(UiDrawContext& ctx, const RectLayout& layout, float groupAlpha)
         ctx.device.DrawSolidQuad(ctx.QuadOf(layout, part), c);
         return;
     }
-    const PictureTexture tex = ctx.device.Picture(sprite, PixelSize(r.width * px), PixelSize(r.height * py));
+    const PictureTexture tex = Texture(ctx.device, PixelSize(r.width * px), PixelSize(r.height * py));
     ctx.device.DrawTexturedQuad(tex.id, ctx.QuadOf(layout, part), uv, c);
 }
 
@@ -114,8 +123,8 @@ void Image::DrawSliced(UiDrawContext& ctx, const RectLayout& layout, Color c, Ve
     const float ys[4] = {r.y, r.y + B, r.y + r.height - T, r.y + r.height};
     const float us[4] = {0, border.left / natural.x, 1 - border.right / natural.x, 1};
     const float vs[4] = {1, 1 - border.bottom / natural.y, border.top / natural.y, 0};  // v runs downwards
-    const PictureTexture tex = ctx.device.Picture(sprite, PixelSize(natural.x * unit * ctx.PixelsX(layout)),
-                                                  PixelSize(natural.y * unit * ctx.PixelsY(layout)));
+    const PictureTexture tex = Texture(ctx.device, PixelSize(natural.x * unit * ctx.PixelsX(layout)),
+                                       PixelSize(natural.y * unit * ctx.PixelsY(layout)));
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             const Rect piece{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
@@ -163,6 +172,7 @@ void Text::Draw(UiDrawContext& ctx, const RectLayout& layout, float groupAlpha) 
     style.color = {c.r, c.g, c.b, 1};
     style.bold = bold;
     style.richText = richText;
+    style.gray = gray;
     switch (alignment) {
         case TextAnchor::UpperLeft:
         case TextAnchor::MiddleLeft:

@@ -36,7 +36,8 @@ class Graphic : public Component, public Tintable {
     bool raycastTarget = true;
     // Multiplied into the colour when drawing; button transitions set it.
     Color transitionTint = Color::white();
-    // Drawn desaturated (a greyed-out button); works with every renderer, shaders or not.
+    // Drawn desaturated (a greyed-out button): the device's grey copy of the picture or text
+    // and a grey tint, so it works with every renderer, shaders or not.
     bool gray = false;
 
     Color GetColor() const override { return color; }
@@ -48,8 +49,12 @@ class Graphic : public Component, public Tintable {
     virtual bool HitTest(Vec2 local, const RectLayout& layout) const { return layout.local.Contains(local); }
 
   protected:
+    // The colour drawn with: colour, transition tint and group alpha, grey when gray.
     Color DrawColor(float groupAlpha) const;
 };
+
+// The grey of the same brightness (luma weights 0.299, 0.587, 0.114), alpha kept.
+Color Desaturated(Color c);
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical };
@@ -77,6 +82,7 @@ class Image : public Graphic {
     void Draw(UiDrawContext& ctx, const RectLayout& layout, float groupAlpha) override;
 
   private:
+    PictureTexture Texture(RenderDevice& device, int w, int h) const;
     Rect AspectRect(Rect r, Vec2 natural) const;
     void DrawSliced(UiDrawContext& ctx, const RectLayout& layout, Color c, Vec2 natural);
 };

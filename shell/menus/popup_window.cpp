@@ -37,6 +37,10 @@ PopupWindow* PopupWindow::Topmost() {
     return list.empty() ? nullptr : list.back();
 }
 
+void PopupWindow::TakeBackKey() {
+    State().backKeyFrame = Engine::Get().frame();
+}
+
 void PopupWindow::OnEnable() {
     closing_ = false;
     auto& list = ShownList();

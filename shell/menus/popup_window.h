@@ -16,6 +16,8 @@ class PopupWindow : public Component {
     // The dialogs shown now, in the order they were shown (the topmost last).
     static const std::vector<PopupWindow*>& Shown();
     static PopupWindow* Topmost();
+    // This frame's back-key release was taken by someone else: no dialog acts on it.
+    static void TakeBackKey();
 
     void OnEnable() final;
     void OnDisable() final;

@@ -24,7 +24,6 @@
 #include "platform/render/camera.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
-#include "shell/level_end_panel.h"
 #include "shell/map_scene.h"
 #include "tests/app/scripted_game.h"
 
@@ -40,6 +39,8 @@ std::string EasyLevel(int moves = 10) {
            "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
 }
 const char kWinChain[] = "set 0,0 0\nset 1,0 0\nset 2,0 0\ndrag 0,0 1,0 2,0\nsettle\n";
+// A level chosen on the map: its pre-level menu, and Play (the press acts a moment later).
+const char kChoose1[] = "marker 1\nbutton Play\nwait 1\n";
 
 class JourneyTest : public ::testing::Test {
   protected:
@@ -115,7 +116,7 @@ TEST_F(JourneyTest, AFreshStartOpensOnTheMapWithOnlyLevelOneOpen) {
               "{\"Number\":" + std::to_string(CountLevels()) + ",\"IsLocked\":true,\"StarsCount\":0}");
     // The grant of the first launch is stored, and a second launch does not repeat it.
     EXPECT_NE(Field(d, "store").find("\"Launched\":1"), std::string::npos);
-    const std::string again = Run("marker 1\nwait 3\nrestart\nframe 0.016\ndump\n");
+    const std::string again = Run(std::string(kChoose1) + "wait 3\nrestart\nframe 0.016\ndump\n");
     EXPECT_EQ(Field(again, "lifes"), "4");
     EXPECT_EQ(Field(again, "state"), "\"Map\"");
 }
@@ -123,18 +124,19 @@ TEST_F(JourneyTest, AFreshStartOpensOnTheMapWithOnlyLevelOneOpen) {
 TEST_F(JourneyTest, WinningLevelOneFromTheMapOpensLevelTwoAndWalksTheAvatarThere) {
     Resources::OverrideText(LevelManager::LevelResource(1), EasyLevel());
     Start();
-    Run("frame 0.016\nmarker 1\nsettle\n");
+    Run(std::string("frame 0.016\n") + kChoose1 + "settle\n");
     ASSERT_EQ(LevelManager::i()->gameStatus(), GameState::Playing) << game->err.str();
     EXPECT_EQ(InitScript::lifes(), 4) << "a level costs a life";
     const std::string won = Run(std::string(kWinChain) + "wait 30\ndump\n");
     ASSERT_EQ(Field(won, "state"), "\"Win\"") << won;
     EXPECT_EQ(Field(won, "lifes"), "5") << "a win gives the life back";
 
-    GameObject* panel = GameObject::Find("MenuComplete");
-    ASSERT_NE(panel, nullptr);
-    panel->GetComponent<LevelEndPanel>()->Continue();
-    const std::string back = Run("frame 0.016\ndump\n");
+    const std::string back = Run("button Next\nwait 0.7\ndump\n");
     EXPECT_EQ(Field(back, "state"), "\"Map\"");
+    GameObject* next = GameObject::Find("MenuPlay");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->activeInHierarchy()) << "the next level's menu opens";
+    EXPECT_EQ(Settings::GetInt(kOpenLevelKey), 2);
     EXPECT_EQ(Field(back, "avatarLevel"), "1") << "the avatar starts on the level it won";
     EXPECT_EQ(Marker(back, 1), "{\"Number\":1,\"IsLocked\":false,\"StarsCount\":3}");
     EXPECT_EQ(Marker(back, 2), "{\"Number\":2,\"IsLocked\":false,\"StarsCount\":0}");
@@ -193,14 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(JourneyTest, TimeSpentInALevelCountsWhenTheMapComesBack) {
     Resources::OverrideText(LevelManager::LevelResource(1), EasyLevel());
     Start();
-    Run("frame 0.016\nmarker 1\nsettle\n");
+    Run(std::string("frame 0.016\n") + kChoose1 + "settle\n");
     ASSERT_EQ(LevelManager::i()->gameStatus(), GameState::Playing);
     ASSERT_EQ(InitScript::lifes(), 4);
     Run("clock 300\nwait 1\n");
     LevelManager::i()->SetGameStatus(GameState::Map);
     const std::string d = Run("frame 0.016\nframe 0.016\ndump\n");
     // The clock started at 960 s when the life was spent and ran 300 s of the level's time.
-    EXPECT_GE(Float(d, "RestLifeTimer"), 655.f) << d;
+    EXPECT_GE(Float(d, "RestLifeTimer"), 654.f) << d;
     EXPECT_LE(Float(d, "RestLifeTimer"), 661.f) << d;
     const int left = static_cast<int>(Float(d, "RestLifeTimer"));
     char label[16];
@@ -228,10 +230,12 @@ TEST_F(JourneyTest, TheButtonCommandPressesShownButtonsOnly) {
         "MODE 0\nSIZE 5/5\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 10000/20000/30000\nGETSTARS 1\n"
         "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n");
     Start();
-    Run(std::string("frame 0.016\nmarker 1\nsettle\n") + kWinChain + "wait 5\nexpect state GameOver\n");
-    EXPECT_EQ(Field(Run("button Try again\nsettle\ndump\n"), "state"), "\"Playing\"") << "found by its text";
+    Run(std::string("frame 0.016\n") + kChoose1 + "settle\n" + kWinChain + "wait 5\nexpect state GameOver\n");
+    // The dialog's buttons act after their press and the menu's close (under a second).
+    EXPECT_EQ(Field(Run("button Try again\nwait 1\nsettle\ndump\n"), "state"), "\"Playing\"")
+        << "found by its text";
     Run(std::string(kWinChain) + "wait 5\nexpect state GameOver\n");
-    EXPECT_EQ(Field(Run("button Map\nframe 0.016\ndump\n"), "state"), "\"Map\"") << "found by its name";
+    EXPECT_EQ(Field(Run("button Close\nwait 1\ndump\n"), "state"), "\"Map\"") << "found by its name";
     game->Run("button Continue\n");
     EXPECT_EQ(game->script->status(), 1) << "the panels are closed: no such button is shown";
     EXPECT_NE(game->err.str().find("no button named or saying \"Continue\" is shown"), std::string::npos)
@@ -242,7 +246,7 @@ TEST_F(JourneyTest, TheButtonCommandPressesShownButtonsOnly) {
 TEST_F(JourneyTest, TheDumpShowsTheCellsAChainWillClearLit) {
     Resources::OverrideText(LevelManager::LevelResource(1), EasyLevel());
     Start();
-    Run("frame 0.016\nmarker 1\nsettle\n");
+    Run(std::string("frame 0.016\n") + kChoose1 + "settle\n");
     const std::string held = Run(
         "set 0,2 0 HORIZONTAL_STRIPPED\nset 1,2 0\nset 2,2 0\npress 0,2\nmove 1,2\nmove 2,2\ndump\n");
     const std::string cells = Field(held, "cells");
@@ -264,7 +268,7 @@ TEST_F(JourneyTest, ABombPackIsBoughtArmedAndTappedThroughTheButtons) {
     level.replace(level.find("STARS 10/20/30"), 14, "STARS 90000/95000/99000");
     Resources::OverrideText(LevelManager::LevelResource(1), level);
     Start();
-    Run("frame 0.016\nmarker 1\nsettle\n");
+    Run(std::string("frame 0.016\n") + kChoose1 + "settle\n");
     const std::string shop = Run("button Bomb\ndump\n");
     EXPECT_EQ(Field(shop, "state"), "\"Pause\"") << "the shop pauses the level";
     const std::string bought = Run("button Row0\nframe 0.016\ndump\n");
@@ -298,11 +302,13 @@ TEST_F(JourneyTest, MarkersOfLockedOrMissingLevelsStartNothing) {
 TEST_F(JourneyTest, WithoutALifeAChosenLevelSaysWhenTheNextOneComes) {
     Returning(0, 500, Now());
     Start();
-    const std::string d = Run("frame 0.016\nmarker 1\nwait 1\ndump\n");
+    const std::string d = Run(std::string("frame 0.016\n") + kChoose1 + "dump\n");
     EXPECT_EQ(Field(d, "state"), "\"Map\"");
+    EXPECT_EQ(Field(d, "lifes"), "0");
     GameObject* notice = GameObject::Find("NoLives");
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_TRUE(GameObject::Find("MenuPlay")->activeInHierarchy()) << "the level's menu stays";
 }
 
 TEST_F(JourneyTest, TheMapScrollsWithTheFingerSlidesOnAndStopsAtItsBounds) {

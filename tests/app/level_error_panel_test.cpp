@@ -15,6 +15,7 @@
 #include "platform/ui/graphic.h"
 #include "progress/init_script.h"
 #include "shell/level_error_panel.h"
+#include "shell/menus/popup_window.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;
@@ -87,6 +88,7 @@ TEST_F(LevelErrorPanelTest, TheScreenLeadsBackToTheMapWithTheLifeGivenBack) {
     Resources::OverrideText(LevelManager::LevelResource(1), "MODE 0\nSIZE 7/8\nLIMIT 0/20\n11 1x 11\n");
     SceneRequest r;
     r.headless = true;
+    r.script = "unused";  // on the map at once, as a script starts
     ASSERT_EQ(StartScenes(engine, r), -1);
     runner.RunFor(0.1f);
     LevelManager::i()->SetGameStatus(GameState::PrepareGame);
@@ -100,6 +102,29 @@ TEST_F(LevelErrorPanelTest, TheScreenLeadsBackToTheMapWithTheLifeGivenBack) {
     EXPECT_EQ(LevelManager::i()->gameStatus(), GameState::Map);
     EXPECT_EQ(InitScript::lifes(), 5);
     EXPECT_FALSE(root->FindChild("Panel")->activeSelf()) << "the screen is closed";
+}
+
+// The dialog shows over the map, stays until the player closes it (also when the level
+// came from the command line), and the back key closes it like its button.
+TEST_F(LevelErrorPanelTest, TheDialogStaysOverTheMapUntilClosedByTheBackKey) {
+    const fs::path file = dir / "broken.txt";
+    std::ofstream(file) << "MODE 0\nSIZE 7/8\nLIMIT 0/20\n11 1x 11\n";
+    ASSERT_EQ(Start(file), -1);
+    runner.RunFor(10);
+    GameObject* panel = GameObject::Find("LevelError")->FindChild("Panel");
+    ASSERT_TRUE(panel->activeInHierarchy()) << "it waits for the player";
+    EXPECT_EQ(PopupWindow::Topmost(), panel->GetComponent<PopupWindow>());
+    LevelManager* lm = LevelManager::i();
+    ASSERT_TRUE(lm->LevelsMap);
+    EXPECT_TRUE(lm->LevelsMap->activeInHierarchy()) << "the map shows behind the dialog";
+    EXPECT_FALSE(HudShown());
+    const int lives = InitScript::lifes();
+    runner.KeyPress(KeyCode::Escape);
+    runner.RunFor(0.5f);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(lm->gameStatus(), GameState::Map);
+    EXPECT_EQ(InitScript::lifes(), lives + 1) << "the level was never played";
+    EXPECT_EQ(engine.activeSceneName(), "game") << "the back key took by the dialog leaves the scene alone";
 }
 
 TEST_F(LevelErrorPanelTest, ALevelNumberBelowOneIsStillRefusedAtOnce) {

@@ -117,6 +117,9 @@ TEST(ScriptParseTest, MalformedLinesAreReportedWithTheirProblem) {
         {"screen 540", "WxH"},
         {"screen 0x960", "WxH"},
         {"open", "open takes a level"},
+        {"launch soon", "launch takes nothing or a number of seconds"},
+        {"wait-scene", "splash, main or game"},
+        {"wait-scene gallery", "splash, main or game"},
         // Numbers beyond what the game holds: an hour of game time at most, cells of the
         // largest board, bomb timers of a level, ingredient indices a piece's colour holds.
         {"wait 999999.9", "seconds from 0 to 3600"},

@@ -29,6 +29,7 @@
 #include "shell/boost_prefabs.h"
 #include "shell/game_manager.h"
 #include "shell/game_scene.h"
+#include "shell/menus/menu_play.h"
 
 namespace mirlobo {
 namespace {
@@ -56,15 +57,7 @@ class BoostUi : public ::testing::Test {
         Settings::SetInt(kOpenLevelTestKey, n);
         runner_ = std::make_unique<HeadlessRunner>(engine_, w, h);
         BuildGameScene();
-        // With pre-level boosts in stock the banner waits for the player's choice: none.
-        ASSERT_TRUE(runner_->RunUntil(
-            [] {
-                if (GameObject* play = GameObject::Find("CanvasGlobal")->FindChild("PanelPreBoosts/Play"))
-                    if (play->activeInHierarchy()) play->GetComponent<Button>()->Click();
-                return Playing();
-            },
-            20))
-            << "level " << n;
+        ASSERT_TRUE(runner_->RunUntil([] { return Playing(); }, 20)) << "level " << n;
         runner_->RunFor(0.5f);
     }
     static bool Playing() {
@@ -293,42 +286,38 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BoostEffects,
                              return std::string(i.param.name);
                          });
 
-TEST_F(BoostUi, ThePreLevelBoostsOpenWithTheBannerAndASelectionIsAppliedAtTheStart) {
+TEST_F(BoostUi, ThePreLevelBoostsAreChosenOnThePreLevelMenuAndAppliedAtTheStart) {
     Settings::Use(std::make_unique<MemoryBackend>());
     Resources::SetAssetRoot(std::filesystem::path(MIRLOBO_FIXTURES) / ".." / ".." / "assets");
     ASSERT_TRUE(target_.ok());
     RenderSystem::SetDevice(&target_.device());
     Settings::SetInt("Stripes", 2);
     Settings::SetInt(kOpenLevelKey, 1);
-    Settings::SetInt(kOpenLevelTestKey, 1);
     runner_ = std::make_unique<HeadlessRunner>(engine_, 540, 960);
     BuildGameScene();
-    GameObject* panel = nullptr;
-    ASSERT_TRUE(runner_->RunUntil(
-        [&] {
-            panel = GameObject::Find("CanvasGlobal")->FindChild("PanelPreBoosts");
-            return panel && panel->activeInHierarchy();
-        },
-        5));
-    auto* pre = panel->GetComponent<PreBoosts>();
-    ASSERT_EQ(pre->buttons[0]->type, BoostType::Stripes);
-    ASSERT_EQ(pre->buttons[1]->type, BoostType::Colorful_bomb);
-    EXPECT_FALSE(pre->buttons[0]->check);
+    runner_->Step(2);
+    // A level chosen on the map opens its menu.
+    ASSERT_EQ(LevelManager::i()->gameStatus(), GameState::Map);
+    GameManager::i()->ShowPreLevelMenu();
+    GameObject* menu = GameManager::i()->menuPlay;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->activeInHierarchy());
+    auto* play = menu->GetComponent<MenuPlay>();
+    ASSERT_EQ(play->boost1->type, BoostType::Stripes);
+    ASSERT_EQ(play->boost2->type, BoostType::Colorful_bomb);
+    EXPECT_FALSE(play->boost1->check);
     runner_->Step(3);
-    Tap(ScreenCentre(pre->buttons[0]->gameObject()));
-    EXPECT_TRUE(pre->buttons[0]->check);
-    EXPECT_TRUE(pre->buttons[0]->checkbox->activeInHierarchy());
+    Tap(ScreenCentre(play->boost1->gameObject()));
+    EXPECT_TRUE(play->boost1->check);
+    EXPECT_TRUE(play->boost1->checkbox->activeInHierarchy());
     EXPECT_EQ(LevelManager::i()->BoostStriped, 2);
-    // The banner waits while the player chooses, however long it takes, until Play.
+    // The choice takes as long as it takes: nothing starts until Play.
     runner_->RunFor(10);
-    EXPECT_EQ(LevelManager::i()->gameStatus(), GameState::PrepareGame);
-    GameObject* play = panel->FindChild("Play");
-    ASSERT_NE(play, nullptr);
-    ASSERT_TRUE(play->activeInHierarchy());
-    Tap(ScreenCentre(play));
+    EXPECT_EQ(LevelManager::i()->gameStatus(), GameState::Map);
+    Tap(ScreenCentre(menu->FindChild("Box/Play")));
     ASSERT_TRUE(
-        runner_->RunUntil([] { return LevelManager::i()->gameStatus() == GameState::WaitForPopup; }, 5));
-    EXPECT_FALSE(panel->activeInHierarchy()) << "the panel closes with the banner, before the board comes";
+        runner_->RunUntil([] { return LevelManager::i()->gameStatus() == GameState::PrepareGame; }, 5));
+    EXPECT_FALSE(menu->activeInHierarchy()) << "the menu has closed before the level is prepared";
     ASSERT_TRUE(runner_->RunUntil([] { return Playing(); }, 20));
     EXPECT_EQ(Settings::GetInt("Stripes"), 1) << "the selected boost is spent when the level starts";
     int striped = 0;

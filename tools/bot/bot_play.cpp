@@ -81,23 +81,15 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
             for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
                 Settings::SetInt(BoostKey(static_cast<BoostType>(k)), kStock);
         BuildGameScene();
-        // The pre-level boosts are chosen on their panel while the level's banner shows, a
-        // frame after it opened (its buttons have read their stock); the level applies them
-        // when its board is in.
-        int preBoostFrames = opt.boosts ? 0 : -1;
+        // The level opens straight from the map, without the pre-level menu: the pre-level
+        // boosts are selected as its buttons select them, and applied when the board is in.
+        if (opt.boosts)
+            if (LevelManager* lm = LevelManager::i()) {
+                lm->BoostStriped = 2;
+                lm->BoostColorfullBomb = 1;
+            }
         const bool started = runner.RunUntil(
             [&] {
-                if (preBoostFrames >= 0)
-                    if (GameObject* go = GameObject::Find("PanelPreBoosts"))
-                        if (auto* pre = go->GetComponent<PreBoosts>(); pre && pre->isActiveAndEnabled()) {
-                            if (++preBoostFrames == 2)
-                                for (BoostIcon* b : pre->buttons) pre->Press(b);
-                            // The banner waits for the choice until Play is pressed.
-                            if (preBoostFrames > 2 && pre->play && pre->play->activeInHierarchy()) {
-                                pre->Play();
-                                preBoostFrames = -1;
-                            }
-                        }
                 return !levelError.empty() ||
                        (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing);
             },

@@ -46,9 +46,15 @@ class RecordingDevice : public RenderDevice {
         asked.push_back({std::string(name), w, h});
         return {Id(std::string(name)), w, h};
     }
+    // The grey copy of a picture is drawn under the name "gray:<picture>", grey text under
+    // "graytext:<string>", so a test sees which draws were greyed.
+    PictureTexture GrayPicture(std::string_view name, int w, int h) override {
+        asked.push_back({"gray:" + std::string(name), w, h});
+        return {Id("gray:" + std::string(name)), w, h};
+    }
     TextTexture Text(std::string_view s, const TextStyle& style) override {
         textStyles.push_back(style);
-        return {Id("text:" + std::string(s)), static_cast<int>(s.size()) * 10,
+        return {Id((style.gray ? "graytext:" : "text:") + std::string(s)), static_cast<int>(s.size()) * 10,
                 static_cast<int>(style.sizePx)};
     }
     void DrawTexturedQuad(TextureId t, const Quad& q, UvRect uv, Color tint) override {

@@ -226,6 +226,48 @@ TEST(ImageDraw, PreserveAspectFitsThePictureInside) {
     ExpectQuad(ui.device.calls[0].quad, {0, 1920 - 300}, {400, 1920 - 100});
 }
 
+// A greyed graphic asks the device for the grey copy of its picture or text and draws with
+// a grey tint; the same graphic ungreyed draws its own colours again.
+TEST(GrayDraw, GreyedGraphicsDrawTheGreyCopiesWithAGreyTint) {
+    UiWorld ui;
+    ui.device.sizes["panel"] = {100, 100};
+    GameObject* root = MakeCanvas()->gameObject();
+    Image* plain = MakeImage(root, "Plain", AnchorPreset::Center, {}, {100, 100}, "icon");
+    plain->color = {1, 0, 0, 1};
+    Image* sliced = MakeImage(root, "Sliced", AnchorPreset::Center, {}, {300, 300}, "panel");
+    sliced->type = ImageType::Sliced;
+    sliced->border = {20, 20, 20, 20};
+    Image* solid = MakeImage(root, "Solid", AnchorPreset::Center, {}, {10, 10}, "", Color(0, 0, 1, 0.5f));
+    Text* label = MakeText(root, "Label", AnchorPreset::Center, {}, {400, 100}, "Buy", 40, Color(0, 1, 0, 1));
+    for (Graphic* g : std::initializer_list<Graphic*>{plain, sliced, solid, label}) g->gray = true;
+    ui.runner.Step();
+    ASSERT_EQ(ui.device.calls.size(), 12u);  // one picture, nine slices, one solid, one text
+    EXPECT_EQ(ui.device.calls[0].texture, "gray:icon");
+    EXPECT_NEAR(ui.device.calls[0].color.r, 0.299f, 1e-4f);
+    EXPECT_NEAR(ui.device.calls[0].color.g, 0.299f, 1e-4f);
+    EXPECT_NEAR(ui.device.calls[0].color.b, 0.299f, 1e-4f);
+    for (size_t k = 1; k < 10; ++k) EXPECT_EQ(ui.device.calls[k].texture, "gray:panel");
+    const Color s = ui.device.calls[10].color;
+    EXPECT_NEAR(s.r, 0.114f, 1e-4f);
+    EXPECT_FLOAT_EQ(s.r, s.b);
+    EXPECT_FLOAT_EQ(s.a, 0.5f) << "greying keeps the alpha";
+    EXPECT_EQ(ui.device.calls[11].texture, "graytext:Buy");
+    EXPECT_TRUE(ui.device.textStyles.back().gray);
+    EXPECT_FLOAT_EQ(ui.device.textStyles.back().color.r, ui.device.textStyles.back().color.g);
+
+    for (Graphic* g : std::initializer_list<Graphic*>{plain, sliced, solid, label}) g->gray = false;
+    ui.device.textStyles.clear();
+    ui.runner.Step();
+    ASSERT_EQ(ui.device.calls.size(), 12u);
+    EXPECT_EQ(ui.device.calls[0].texture, "icon");
+    EXPECT_FLOAT_EQ(ui.device.calls[0].color.g, 0);
+    EXPECT_EQ(ui.device.calls[1].texture, "panel");
+    EXPECT_FLOAT_EQ(ui.device.calls[10].color.b, 1);
+    EXPECT_EQ(ui.device.calls[11].texture, "text:Buy");
+    ASSERT_FALSE(ui.device.textStyles.empty());
+    EXPECT_FALSE(ui.device.textStyles.back().gray);
+}
+
 TEST(RectMaskDraw, ClipsChildrenToTheMaskRect) {
     struct ClipDevice : RecordingDevice {
         std::vector<std::optional<Rect>> clips;

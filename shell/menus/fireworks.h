@@ -1,0 +1,54 @@
+#pragma once
+// Fireworks over a dialog: two copies of a firework burst, moved to new places around the
+// board's middle and fired again every half second, ten times each. They are drawn over
+// the interface (the dialog under them would otherwise hide them).
+#include <string>
+
+#include "match/prefab_paths.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/render/render_system.h"
+
+namespace mirlobo {
+
+class ParticleSystem;
+
+namespace prefabs {
+inline constexpr std::string_view kMenuFirework = "Prefabs/Effects/MenuFirework";
+}
+
+class Fireworks : public Component {
+  public:
+    static constexpr float kRadius = 10;  // world units around the origin
+    static constexpr int kRounds = 10;
+    static constexpr int kOverlayOrder = 11;  // over the menus' canvas
+
+    std::string fireworkPrefab{prefabs::kMenuFirework};
+    Ref<GameObject> firework, firework1;
+
+    // Starts the routine when shown; the copies go when hidden.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+    // Starts the routine again (a second show while shown).
+    void Fire();
+
+    // A random point of the disc of kRadius around the world origin.
+    static Vec3 RandomPoint();
+
+  private:
+    Routine Run();
+    void Clear();
+    // The copies' particles, simulated here and drawn by the overlay.
+    ParticleSystem* Particles(const Ref<GameObject>& go) const;
+    Ref<GameObject> holder_;  // a world object: the copies are world objects, not interface ones
+    RenderSystem::OverlayId overlay_ = 0;
+    RoutineId routine_ = 0;
+};
+
+// Registers the firework burst's template.
+void RegisterFireworkPrefab();
+
+}  // namespace mirlobo

@@ -1,0 +1,333 @@
+#include "shell/menus/menu_failed.h"
+
+#include "match/game_sounds.h"
+#include "match/level_manager.h"
+#include "platform/core/context.h"
+#include "platform/ui/ui_builder.h"
+#include "progress/init_script.h"
+#include "shell/app_manager.h"
+#include "shell/game_manager.h"
+#include "shell/menus/animated_button_delay.h"
+
+namespace mirlobo {
+
+namespace {
+
+const Color kInk = Color::RGBA8(0x4a, 0x2c, 0x6a);
+const Color kOutlineDark = Color::RGBA8(50, 20, 100);
+const Color kMessageError = Color(1, 0, 0, 1);
+
+// The frame: 900 units wide; the video block takes kVideoHeight of its height.
+constexpr float kWidth = 900, kHeightBig = 1500, kVideoHeight = 260;
+
+struct MenuFailedStatics {
+    bool videoDisplayedOnce = false;
+};
+
+// The analytics service comes later; until then these hooks record nothing.
+void AnalyticsLevelFailed(int /*level*/) {}
+void AnalyticsContinue(bool /*time*/, int /*level*/) {}
+
+std::string Format(std::string text, int value) {
+    const size_t at = text.find("{0}");
+    if (at != std::string::npos) text.replace(at, 3, std::to_string(value));
+    return text;
+}
+
+Text* Label(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size, float fontSize,
+            Color color = kInk) {
+    Text* t = MakeText(parent, std::move(name), anchor, pos, size, "", fontSize, color);
+    t->bold = true;
+    t->bestFit = true;
+    t->minFontSize = fontSize / 2;
+    return t;
+}
+
+void Outlined(Text* t, float distance) {
+    auto* o = t->gameObject()->AddComponent<Outline>();
+    o->effectColor = kOutlineDark;
+    o->effectDistance = distance;
+}
+
+Image* Picture(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size,
+               std::string sprite) {
+    Image* img = MakeImage(parent, std::move(name), anchor, pos, size, std::move(sprite));
+    img->raycastTarget = false;
+    img->preserveAspect = true;
+    return img;
+}
+
+AnimatedButtonDelay* DialogButton(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos,
+                                  Vec2 size, std::string sprite, std::function<void()> onClick) {
+    Image* img = MakeImage(parent, std::move(name), anchor, pos, size, std::move(sprite));
+    auto* b = img->gameObject()->AddComponent<AnimatedButtonDelay>();
+    b->onClick.Add(std::move(onClick));
+    return b;
+}
+
+Text* ButtonLabel(AnimatedButtonDelay* b, std::string text, float fontSize, Vec2 offset = {0, 8}) {
+    Text* t = MakeText(b->gameObject(), "Text", AnchorPreset::Stretch, offset, {-40, -20}, std::move(text),
+                       fontSize);
+    t->bold = true;
+    t->bestFit = true;
+    t->minFontSize = fontSize / 2;
+    Outlined(t, 3);
+    return t;
+}
+
+}  // namespace
+
+bool& MenuFailed::videoDisplayedOnce() {
+    return Context::Current().Get<MenuFailedStatics>().videoDisplayedOnce;
+}
+
+MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
+    RectTransform* root = MakeRect(canvasRoot, "MenuFailed", AnchorPreset::Stretch, {0, 0}, {0, 0});
+    GameObject* go = root->gameObject();
+    go->SetActive(false);
+    auto* menu = go->AddComponent<MenuFailed>();
+    // The shade keeps the board under the menu from taking touches; the frame and its
+    // texts only show something.
+    MakeImage(go, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.55f));
+    Image* frame = MakeImage(go, "Box", AnchorPreset::Center, {0, 0}, {kWidth, kHeightBig}, "ui_panel");
+    frame->raycastTarget = false;
+    frame->type = ImageType::Sliced;  // the purple band and the rounded corners keep their size
+    frame->border = {40, 60, 40, 200};
+    menu->window = frame->GetComponent<RectTransform>();
+    GameObject* box = frame->gameObject();
+
+    menu->TextYouLose = Label(box, "YouLose", AnchorPreset::TopCenter, {0, -30}, {700, 120}, 76,
+                              Color::white());
+    Outlined(menu->TextYouLose, 4);
+    AnimatedButtonDelay* close = DialogButton(box, "Close", AnchorPreset::TopRight, {20, 20}, {130, 130},
+                                              "ui_button_round", [menu] {
+                                                  menu->CloseMenu();
+                                                  menu->Play();
+                                              });
+    close->soundType = SoundType::Button;
+    Picture(close->gameObject(), "Cross", AnchorPreset::Center, {0, 4}, {80, 80}, "icon_close");
+
+    menu->textLevel = Label(box, "Level", AnchorPreset::TopCenter, {0, -200}, {800, 80}, 56);
+    menu->TextYourScore = Label(box, "YourScore", AnchorPreset::TopCenter, {-170, -290}, {420, 70}, 46);
+    menu->textScore = Label(box, "Score", AnchorPreset::TopCenter, {230, -290}, {340, 70}, 52,
+                            Color::RGBA8(0x1a, 0x8a, 0xb0));
+    menu->TextTargetScore = Label(box, "TargetScore", AnchorPreset::TopCenter, {0, -370}, {800, 60}, 40);
+    menu->TextTargetScore->bold = false;
+    menu->textTargetDescription = Label(box, "TargetDescription", AnchorPreset::TopCenter, {0, -440},
+                                        {800, 60}, 40);
+    menu->textTargetDescription->bold = false;
+    // What was missing: icons with their counts, or a line of text.
+    menu->missingIcons =
+        MakeRect(box, "Missing", AnchorPreset::TopCenter, {0, -530}, {800, 130})->gameObject();
+    menu->textMissing = Label(box, "MissingText", AnchorPreset::TopCenter, {0, -680}, {800, 110}, 44,
+                              Color::RGBA8(0xc0, 0x30, 0x40));
+
+    // The video block, just above the gem continue; the small frame leaves it out.
+    menu->watchVideo = MakeRect(box, "WatchVideo", AnchorPreset::BottomCenter, {0, 390},
+                                {800, kVideoHeight - 20})
+                           ->gameObject();
+    menu->videoButton = DialogButton(menu->watchVideo, "Video", AnchorPreset::TopCenter, {0, 0}, {600, 140},
+                                     "ui_button_blue", [] {
+                                         // Rewarded videos come with the advertising service;
+                                         // until then the block says none is available and
+                                         // its button gives nothing.
+                                     });
+    Picture(menu->videoButton->gameObject(), "Icon", AnchorPreset::MiddleLeft, {60, 6}, {90, 90},
+            "icon_video");
+    menu->textVideoButton = ButtonLabel(menu->videoButton, "", 54, {50, 8});
+    menu->textVideoDetail = Label(menu->watchVideo, "Detail", AnchorPreset::BottomCenter, {0, 0}, {760, 80},
+                                  40);
+
+    // The gem continue, then the level again and the main menu.
+    AnimatedButtonDelay* buy = DialogButton(box, "BuyContinue", AnchorPreset::BottomCenter, {0, 220},
+                                            {640, 160}, "ui_button_green", [menu] { menu->BuyFailed(); });
+    menu->textBuyButton = ButtonLabel(buy, "", 58, {-90, 8});
+    Picture(buy->gameObject(), "Gem", AnchorPreset::MiddleRight, {-150, 6}, {80, 80}, "icon_gem");
+    menu->textPrice = MakeText(buy->gameObject(), "Price", AnchorPreset::MiddleRight, {-50, 8}, {100, 100},
+                               "", 58, Color::white(), TextAnchor::MiddleLeft);
+    menu->textPrice->bold = true;
+    Outlined(menu->textPrice, 3);
+    AnimatedButtonDelay* again = DialogButton(box, "Again", AnchorPreset::BottomCenter, {-200, 60},
+                                              {370, 140}, "ui_button_orange", [menu] { menu->Again(); });
+    ButtonLabel(again, "Try again", 52);  // language key "Retry"
+    AnimatedButtonDelay* map = DialogButton(box, "Map", AnchorPreset::BottomCenter, {200, 60}, {370, 140},
+                                            "ui_button_red", [menu] { menu->BackToMap(); });
+    ButtonLabel(map, "Main menu", 52);  // language key "MainMenu"
+    return menu;
+}
+
+void MenuFailed::Awake() {
+    if (!window) return;
+    sizeBig = window->size();
+    const float video = watchVideo ? watchVideo->GetComponent<RectTransform>()->size().y + 20 : 0;
+    sizeSmall = {sizeBig.x, sizeBig.y - video};
+}
+
+void MenuFailed::OnShown() {
+    LevelManager* lm = LevelManager::i();
+    AnalyticsLevelFailed(lm ? lm->currentLevel : 0);
+    // The level information, as the level menus' shared block shows it.
+    if (lm) {
+        if (textLevel) textLevel->text = "Level " + std::to_string(lm->currentLevel);  // language key "Level"
+        if (textScore) textScore->text = std::to_string(LevelManager::Score());
+        if (textTargetDescription) textTargetDescription->text = lm->GetTargetDescription();
+        if (TextTargetScore) TextTargetScore->text = "Points for a star: " + std::to_string(lm->star1);
+    }
+    if (TextYouLose) TextYouLose->text = "Level failed";    // language key "YouLose"
+    if (TextYourScore) TextYourScore->text = "Your score";  // language key "YourScoreLose"
+    if (lm && textBuyButton && textPrice) {
+        textBuyButton->text = lm->limitType == LIMIT::TIME ? Format("+{0} seconds", lm->ExtraFailedSecs)
+                                                           : Format("+{0} moves", lm->ExtraFailedMoves);
+        textPrice->text = std::to_string(lm->FailedCost);
+    }
+    ShowMissingGoals();
+    SetWatchVideoUI();
+    OnFinished();
+}
+
+void MenuFailed::OnFinished() {
+    LevelManager* lm = LevelManager::i();
+    if (lm && lm->Limit <= 0 && lm->gameStatus() != GameState::GameOver)
+        lm->SetGameStatus(GameState::GameOver);
+}
+
+void MenuFailed::SetWatchVideoUI() {
+    LevelManager* lm = LevelManager::i();
+    const bool offered = lm && !lm->noMatches && !videoDisplayedOnce();
+    if (!offered) {
+        if (window) window->SetSize(sizeSmall);
+        if (watchVideo) watchVideo->SetActive(false);
+        return;
+    }
+    if (window) window->SetSize(sizeBig);
+    if (watchVideo) watchVideo->SetActive(true);
+    videoDisplayedOnce() = true;
+    // Language keys "GetExtraSecs" and "GetExtraMoves".
+    if (textVideoButton)
+        textVideoButton->text = lm->limitType == LIMIT::TIME ? Format("+{0} seconds", lm->ExtraFailedSecs)
+                                                             : Format("+{0} moves", lm->ExtraFailedMoves);
+    // No rewarded video can be loaded yet: the block says so and its button stays grey.
+    if (videoButton) {
+        videoButton->interactable = false;
+        videoButton->SetGray(true);
+    }
+    if (textVideoDetail) {
+        textVideoDetail->text = "Video not available";  // language key "AdsNotAvailable"
+        textVideoDetail->color = kMessageError;
+    }
+}
+
+void MenuFailed::ShowMissingGoals() {
+    if (missingIcons)
+        for (auto& child : missingIcons->children()) Destroy(child.get());
+    LevelManager* lm = LevelManager::i();
+    if (!lm || !textMissing) return;
+    std::string missing;
+    switch (lm->target) {
+        case Target::COLLECT:
+        case Target::ITEMS: {
+            std::vector<const CollectedIngredients*> left;
+            for (int k = 0; k < lm->NumIngredients && k < static_cast<int>(lm->ingrTarget.size()); ++k)
+                if (lm->ingrTarget[k].count > 0) left.push_back(&lm->ingrTarget[k]);
+            const float step = 190;
+            float x = -step * (static_cast<float>(left.size()) - 1) / 2;
+            for (const CollectedIngredients* e : left) {
+                GameObject* slot =
+                    MakeRect(missingIcons, "Entry", AnchorPreset::Center, {x, 0}, {180, 130})->gameObject();
+                Picture(slot, "Icon", AnchorPreset::MiddleLeft, {10, 0}, {100, 100}, e->sprite);
+                Text* count = Label(slot, "Count", AnchorPreset::MiddleRight, {0, 0}, {80, 80}, 52);
+                count->text = std::to_string(e->count);
+                x += step;
+            }
+            if (!left.empty()) missing = "Still to collect";
+            break;
+        }
+        case Target::BLOCKS:
+            if (lm->TargetBlocks() > 0) missing = "Blocks left: " + std::to_string(lm->TargetBlocks());
+            break;
+        case Target::CAGES:
+            if (lm->TargetCages > 0) missing = "Cages left: " + std::to_string(lm->TargetCages);
+            break;
+        case Target::BOMBS:
+            if (lm->TargetBombs < lm->bombsCollect)
+                missing = "Bombs still to collect: " + std::to_string(lm->bombsCollect - lm->TargetBombs);
+            break;
+        case Target::SCORE:
+            if (LevelManager::Score() < lm->GetScoresOfTargetStars())
+                missing = "Points still needed: " +
+                          std::to_string(lm->GetScoresOfTargetStars() - LevelManager::Score());
+            break;
+    }
+    // Every goal but the score asks for a star's points too.
+    if (lm->target != Target::SCORE && LevelManager::Score() < lm->star1) {
+        const std::string points = "Points still needed: " +
+                                   std::to_string(lm->star1 - LevelManager::Score());
+        missing = missing.empty() ? points : missing + "\n" + points;
+    }
+    textMissing->text = missing;
+}
+
+void MenuFailed::BuyFailed() {
+    LevelManager* lm = LevelManager::i();
+    if (!lm) return;
+    if (InitScript::Gems() < lm->FailedCost) {
+        // The gem shop stays over this menu; without one the notice says the balance is short.
+        if (GameManager* gm = GameManager::i()) {
+            if (gm->gemsShop)
+                gm->BuyGems();
+            else
+                gm->ShowNotEnoughGems();
+        }
+        return;
+    }
+    if (InitScript* init = InitScript::Instance()) init->SpendGems(lm->FailedCost);
+    GoOnFailed();
+}
+
+void MenuFailed::GoOnFailed() {
+    LevelManager* lm = LevelManager::i();
+    if (!lm) return;
+    const bool time = lm->limitType == LIMIT::TIME;
+    AnalyticsContinue(time, lm->currentLevel);
+    // One second more than the stated extra seconds: the countdown takes one at its first tick.
+    lm->Limit += time ? lm->ExtraFailedSecs + 1 : lm->ExtraFailedMoves;
+    if (lm->target == Target::BOMBS) lm->RechargeBombs();
+    if (GameMusic::current()) GameMusic::current()->PlayMusic();
+    CloseMenu();
+    lm->SetGameStatus(GameState::Playing);
+    lm->RestartTimer();
+}
+
+void MenuFailed::Again() {
+    GameManager* gm = GameManager::i();
+    // Without a life and without a life shop to get one, another try cannot start: the
+    // player goes back to the map, where the notice says when the next life comes (rather
+    // than a closed menu over a lost board).
+    if (InitScript::lifes() <= 0 && (!gm || !gm->liveShop)) {
+        CloseMenu([] {
+            if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::Map);
+            if (GameManager* g = GameManager::i(); g && g->noLives) g->ShowMenu(g->noLives);
+        });
+        return;
+    }
+    CloseMenu([] {
+        auto again = [] {
+            if (GameManager* g = GameManager::i()) g->Again();
+        };
+        if (AppManager* app = AppManager::i())
+            app->ShowInterstitial(again);
+        else
+            again();
+    });
+}
+
+void MenuFailed::BackToMap() {
+    CloseMenu();
+    if (GameManager* gm = GameManager::i()) gm->BackToMain();
+}
+
+void MenuFailed::Play() {
+    if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::Map);
+}
+
+}  // namespace mirlobo

@@ -1,0 +1,88 @@
+#include "shell/menus/menu_play.h"
+
+#include "boosts/boost_icon.h"
+#include "match/level_manager.h"
+#include "progress/init_script.h"
+#include "progress/levels_map.h"
+#include "shell/boost_bar.h"
+#include "shell/game_manager.h"
+#include "shell/menus/menu_texts.h"
+#include "shell/menus/menu_ui.h"
+
+namespace mirlobo {
+
+MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
+    const DialogFrame f = MakeDialog(canvasRoot, "MenuPlay", {0, 40}, {900, 1240});
+    auto* menu = f.root->AddComponent<MenuPlay>();
+    menu->levelDetails = f.root->AddComponent<LevelDetails>();
+    GameObject* box = f.box;
+    using menu_ui::kInk;
+    menu->levelDetails->textLevel = MakeHeader(box, "TextLevel", AnchorPreset::TopCenter, {0, -80},
+                                               {640, 120}, "", 84);
+    menu->textLevelTarget = MakeCaption(box, "TextLevelTarget", AnchorPreset::TopCenter, {0, -210}, {760, 70},
+                                        "", 50, kInk);
+    // The goal icons are built here and kept out of sight: the goal is said in words below.
+    menu->targetIngr =
+        MakeRect(box, "TargetIngr", AnchorPreset::TopCenter, {0, -320}, {100, 120})->gameObject();
+    menu->targetIngr->SetActive(false);
+    Text* goal = MakeCaption(box, "TextTargetDescription", AnchorPreset::TopCenter, {0, -310}, {760, 130}, "",
+                             46, kInk, false);
+    menu->levelDetails->textTargetDescription = goal;
+    menu->levelDetails->textBestScore = MakeCaption(box, "TextBestScore", AnchorPreset::TopCenter, {0, -430},
+                                                    {760, 70}, "", 42, kInk, false);
+
+    MakeHeader(box, "BoostsTitle", AnchorPreset::TopCenter, {0, -545}, {760, 70}, "Boosts for this level",
+               46);
+    const BoostType kinds[] = {BoostType::Stripes, BoostType::Colorful_bomb};
+    const char* captions[] = {"Two stripes", "Colour mix"};
+    for (int k = 0; k < 2; ++k) {
+        const float x = k == 0 ? -170.f : 170.f;
+        BoostIcon* b = MakeBoostIcon(box, kinds[k], {x, -120}, 190);
+        // A short caption of our own rather than the description (too long for the menu).
+        b->boostId = std::string(Name(kinds[k]));
+        MakeCaption(box, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -270}, {320, 60},
+                    captions[k], 38, kInk);
+        b->GetComponent<Button>()->onClick.Add([b] { b->ActivateBoost(); });
+        (k == 0 ? menu->boost1 : menu->boost2) = b;
+    }
+
+    AnimatedButtonDelay* play = MakeDelayButton(box, "Play", AnchorPreset::BottomCenter, {0, 110}, {460, 170},
+                                                "ui_button_green", "Play", [menu] { menu->Play(); });
+    play->soundType = SoundType::ButtonLight;
+    menu->textButtonPlay = ButtonCaption(play);
+    MakeIconButton(box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close",
+                   [menu] { menu->CloseButton(); });
+    return menu;
+}
+
+void MenuPlay::OnShown() {
+    if (textLevelTarget) textLevelTarget->text = MenuText("LevelTarget");
+    if (textButtonPlay) textButtonPlay->text = MenuText("ButtonPlay");
+    if (LevelManager* lm = LevelManager::i()) {
+        lm->LoadLevel();
+        if (targetIngr) {
+            lm->CreateCollectableTarget(targetIngr, target, true);
+            targetIngr->SetActive(false);
+        }
+    }
+    if (levelDetails) levelDetails->Show();
+    for (BoostIcon* b : {boost1, boost2})
+        if (b) b->InitBoost();
+}
+
+void MenuPlay::OnHidden() {
+    if (!targetIngr) return;
+    for (const auto& child : targetIngr->children()) Destroy(child.get());
+}
+
+void MenuPlay::Play() {
+    if (InitScript::lifes() <= 0) {
+        if (GameManager* gm = GameManager::i()) gm->BuyLifeShop();
+        return;
+    }
+    CloseMenu([] {
+        if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::PrepareGame);
+    });
+}
+
+}  // namespace mirlobo

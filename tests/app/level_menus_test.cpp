@@ -1,0 +1,330 @@
+// The dialogs around a level, played through the buttons on screen: the pre-level menu, the
+// pause menu with its confirmation, the complete menu with its stars, count-up and fireworks,
+// and the congratulation screen after the map's last level.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "match/level_manager.h"
+#include "match/settings_keys.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/io/wall_clock.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_builder.h"
+#include "progress/init_script.h"
+#include "progress/levels_map.h"
+#include "shell/game_manager.h"
+#include "shell/map_scene.h"
+#include "shell/menus/animated_button_delay.h"
+#include "shell/menus/fireworks.h"
+#include "shell/menus/menu_pause.h"
+#include "shell/menus/menu_play.h"
+#include "shell/menus/panel_complete.h"
+#include "shell/sound_base.h"
+#include "tests/app/scripted_game.h"
+
+using namespace mirlobo;
+using mirlobo::testing::ScriptedGame;
+
+namespace {
+
+// A level that one chain of three along the top row wins; it is not reached otherwise.
+std::string EasyLevel() {
+    return "MODE 0\nSIZE 5/5\nLIMIT 0/10\nCOLOR LIMIT 4\nSTARS 10/20/30\nGETSTARS 1\n"
+           "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
+}
+
+class LevelMenusTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Resources::ClearOverrides();
+        Random::InitState(7);
+        Settings::Use(std::make_unique<MemoryBackend>());
+        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
+        Resources::OverrideText(LevelManager::LevelResource(1), EasyLevel());
+        game = std::make_unique<ScriptedGame>();
+        Run("frame 0.016\nframe 0.016\n");
+    }
+    void TearDown() override {
+        game.reset();
+        Resources::ClearOverrides();
+    }
+    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
+    static GameManager& Gm() { return *GameManager::i(); }
+    static LevelManager& Lm() { return *LevelManager::i(); }
+    static GameState State() { return Lm().gameStatus(); }
+    static bool Shown(GameObject* go) { return go && go->activeInHierarchy(); }
+    int Heard(const std::string& name) const { return game->runner.audio().Heard(name); }
+    // The name of clip k of a sound-bank field.
+    static std::string Clip(std::string_view field, int k) {
+        return SoundBase::i()->Clips(field)[static_cast<size_t>(k)].name;
+    }
+    // The complete menu as the win shows it, for a score and stars of the level in play.
+    PanelComplete* ShowComplete(int score, int stars) {
+        LevelManager::Score() = score;
+        Lm().stars = stars;
+        Lm().SetGameStatus(GameState::Win);
+        return Gm().menuComplete->GetComponent<PanelComplete>();
+    }
+    // What the score text shows, frame by frame, until it has stood still for half a second.
+    std::vector<std::string> CountUp(PanelComplete* panel) {
+        std::vector<std::string> shown;
+        int still = 0;
+        while (still < 30) {
+            game->runner.Step();
+            const std::string& now = panel->levelDetails->textScore->text;
+            if (shown.empty() || shown.back() != now) {
+                shown.push_back(now);
+                still = 0;
+            } else {
+                ++still;
+            }
+        }
+        return shown;
+    }
+
+    std::unique_ptr<ScriptedGame> game;
+};
+
+TEST_F(LevelMenusTest, AButtonPressedWhileADialogClosesDoesNothing) {
+    Run("marker 1\n");
+    GameObject* menu = Gm().menuPlay;
+    ASSERT_TRUE(Shown(menu));
+    menu->GetComponent<MenuPlay>()->CloseButton();
+    // Play is still on screen for the quarter second of the closing, but takes no touch.
+    Run("frame 0.016\nbutton Play\nwait 1.5\n");
+    EXPECT_FALSE(Shown(menu));
+    EXPECT_EQ(State(), GameState::Map);
+    EXPECT_EQ(InitScript::lifes(), 5) << "no level was started";
+    // Once closed, input is back: the map's next choice opens the menu, and Play plays.
+    Run("marker 1\nbutton Play\nwait 1\n");
+    EXPECT_EQ(State(), GameState::PrepareGame);
+}
+
+// A delayed button holds every touch off until its click; one without a delay clicks at once.
+TEST_F(LevelMenusTest, ADelayedButtonClicksLaterWithInputOffAndAZeroDelayOneAtOnce) {
+    struct Case {
+        float delay;
+        bool clickedAtOnce;
+    };
+    for (const Case c : {Case{0.f, true}, Case{0.6f, false}}) {
+        SCOPED_TRACE(c.delay);
+        Image* img = MakeImage(Gm().canvasGlobal, "TestButton", AnchorPreset::Center, {0, 0}, {200, 100});
+        auto* b = img->gameObject()->AddComponent<AnimatedButtonDelay>();
+        b->delay = c.delay;
+        int clicks = 0;
+        b->onClick.Add([&clicks] { ++clicks; });
+        b->Press();
+        EXPECT_EQ(clicks, c.clickedAtOnce ? 1 : 0);
+        EXPECT_EQ(EventSystem::current()->inputEnabled(), c.clickedAtOnce);
+        game->runner.RunFor(0.7f);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(EventSystem::current()->inputEnabled());
+        Destroy(img->gameObject());
+        game->runner.Step();
+    }
+}
+
+TEST_F(LevelMenusTest, PlayWithoutALifeOpensTheLifeShopAndTheMenuStays) {
+    InitScript::lifes() = 0;
+    GameObject* shop =
+        MakeRect(Gm().canvasGlobal, "TestLifeShop", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
+    shop->SetActive(false);
+    Gm().liveShop = shop;
+    Run("marker 1\nbutton Play\nwait 1\n");
+    EXPECT_TRUE(Shown(shop));
+    EXPECT_TRUE(Shown(Gm().menuPlay));
+    EXPECT_EQ(State(), GameState::Map);
+}
+
+TEST_F(LevelMenusTest, ThePauseButtonPausesOnlyAGameInPlay) {
+    GUIEvents::Pause();
+    EXPECT_FALSE(Shown(Gm().menuPause)) << "on the map";
+    Run("level 1\nbutton Pause\n");
+    EXPECT_TRUE(Shown(Gm().menuPause));
+    EXPECT_EQ(State(), GameState::Pause);
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    // The back key resumes.
+    Run("key Escape\nwait 0.5\n");
+    EXPECT_EQ(State(), GameState::Playing);
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    EXPECT_FALSE(Shown(Gm().menuPause));
+}
+
+// The dialogs' pictures and texts only show something: a touch anywhere finds one of the
+// dialog's buttons (or a boost button) or the shade under the whole dialog.
+TEST_F(LevelMenusTest, OnlyTheButtonsAndTheShadeOfADialogCatchTouches) {
+    Run("level 1\n");
+    struct Case {
+        const char* name;
+        std::set<std::string> buttons;
+    };
+    for (const Case& c : {Case{"MenuPlay", {"Play", "Close", "Stripes", "Colorful_bomb"}},
+                          Case{"MenuPause", {"Resume", "Restart", "Quit", "Music", "Sound"}},
+                          Case{"MenuComplete", {"Next", "Replay", "MainMenu"}}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* dialog = Gm().canvasGlobal->FindChild(c.name);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetActive(true);
+        game->runner.RunFor(1);
+        std::set<std::string> hitButtons, others;
+        for (float y = 5; y < 960; y += 10)
+            for (float x = 5; x < 540; x += 10) {
+                GameObject* hit = RaycastUI({x, y});
+                if (hit && c.buttons.count(hit->name))
+                    hitButtons.insert(hit->name);
+                else if (hit != dialog->FindChild("Dim"))
+                    others.insert(hit ? hit->name : "nothing");
+            }
+        EXPECT_EQ(hitButtons, c.buttons);
+        EXPECT_TRUE(others.empty()) << *others.begin();
+        dialog->SetActive(false);
+        game->runner.Step();
+    }
+}
+
+// Restart and quit ask first; yes closes both dialogs and goes on at normal game speed.
+TEST_F(LevelMenusTest, RestartAndQuitFromThePauseMenu) {
+    struct Case {
+        const char* button;
+        int lives;  // before yes
+        GameState after;
+        int livesAfter;
+        bool shopShown;
+    };
+    for (const Case& c :
+         {Case{"Restart", 4, GameState::PrepareGame, 3, false}, Case{"Restart", 0, GameState::Pause, 0, true},
+          Case{"Quit", 4, GameState::Map, 4, false}}) {
+        SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.lives) + " lives");
+        GameObject* shop =
+            MakeRect(Gm().canvasGlobal, "TestLifeShop", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
+        shop->SetActive(false);
+        Gm().liveShop = shop;
+        Run("level 1\nbutton Pause\nbutton " + std::string(c.button) + "\nwait 1\n");
+        GameObject* confirm = GameObject::Find("MenuConfirm");
+        ASSERT_TRUE(Shown(confirm));
+        EXPECT_NE(confirm->FindChild("Box/Text")->GetComponent<Text>()->text.find("?"), std::string::npos);
+        InitScript::lifes() = c.lives;
+        Run("button Yes\nwait 1\n");
+        EXPECT_FALSE(Shown(confirm));
+        EXPECT_FALSE(Shown(Gm().menuPause));
+        EXPECT_EQ(Time::timeScale(), 1.f);
+        EXPECT_EQ(State(), c.after);
+        EXPECT_EQ(InitScript::lifes(), c.livesAfter);
+        EXPECT_EQ(Shown(shop), c.shopShown);
+        Destroy(shop);
+        InitScript::lifes() = 5;
+        Lm().SetGameStatus(GameState::Map);
+        Run("frame 0.016\n");
+    }
+}
+
+TEST_F(LevelMenusTest, AOneStarWinShowsOneStarWithOneSoundThenFireworksAndCountsUp) {
+    Run("level 1\n");
+    PanelComplete* panel = ShowComplete(1250, 1);
+    ASSERT_EQ(PanelComplete::instance(), panel);
+    const int starSounds = Heard(Clip("star", 0)) + Heard(Clip("star", 1)) + Heard(Clip("star", 2));
+    EXPECT_EQ(CountUp(panel), (std::vector<std::string>{"0", "500", "1000", "1250"}));
+    game->runner.RunFor(1);
+    EXPECT_TRUE(Shown(panel->stars[0]));
+    EXPECT_FALSE(Shown(panel->stars[1]));
+    EXPECT_FALSE(Shown(panel->stars[2]));
+    EXPECT_EQ(Heard(Clip("star", 0)) + Heard(Clip("star", 1)) + Heard(Clip("star", 2)) - starSounds, 1);
+    EXPECT_EQ(Heard(Clip("star", 0)), 1);
+    ASSERT_TRUE(Shown(panel->fireworks->gameObject()));
+    ASSERT_TRUE(panel->fireworks->firework && panel->fireworks->firework1);
+    // The bursts move about inside the disc around the middle.
+    const Vec3 before = panel->fireworks->firework->transform().position();
+    game->runner.RunFor(1);
+    const Vec3 after = panel->fireworks->firework->transform().position();
+    EXPECT_NE(before.x, after.x);
+    EXPECT_LE(std::hypot(after.x, after.y), Fireworks::kRadius);
+    // Closing the menu takes them away.
+    panel->Replay();
+    game->runner.RunFor(0.5f);
+    EXPECT_FALSE(panel->fireworks->firework);
+}
+
+TEST_F(LevelMenusTest, TheCountUpOfALargeScoreIsShortAndEndsOnTheScore) {
+    Run("level 1\n");
+    const std::vector<std::string> shown = CountUp(ShowComplete(200000, 3));
+    EXPECT_LE(shown.size(), static_cast<size_t>(kScoreCountFrames + 2));
+    EXPECT_EQ(shown.front(), "0");
+    EXPECT_EQ(shown.back(), "200000");
+    for (size_t k = 1; k < shown.size(); ++k) EXPECT_LT(std::stoi(shown[k - 1]), std::stoi(shown[k]));
+}
+
+TEST(ScoreCountStepTest, FiveHundredUntilTheCountWouldBeLongThenRoundLargerSteps) {
+    struct Case {
+        int score, step;
+    };
+    for (const Case c : {Case{0, 500}, Case{1250, 500}, Case{45000, 500}, Case{45001, 1000},
+                         Case{200000, 2500}, Case{INT_MAX, 23861000}}) {
+        SCOPED_TRACE(c.score);
+        EXPECT_EQ(ScoreCountStep(c.score), c.step);
+        EXPECT_LE(static_cast<long long>(c.score) / ScoreCountStep(c.score), kScoreCountFrames);
+    }
+}
+
+// Next: the next level's menu, or after the map's last level the congratulation screen.
+TEST_F(LevelMenusTest, NextOpensTheNextLevelsMenuOrAfterTheLastTheCongratulations) {
+    const int last = CountLevels();
+    for (int won : {1, last}) {
+        SCOPED_TRACE(won);
+        Settings::SetInt(kOpenLevelKey, won);
+        Settings::SetInt(LevelStarsKey(won), 1);
+        Resources::OverrideText(LevelManager::LevelResource(won), EasyLevel());
+        Run("level " + std::to_string(won) + "\n");
+        ShowComplete(100, 1);
+        Run("wait 1\nbutton Next\nwait 1\n");
+        EXPECT_EQ(State(), GameState::Map);
+        GameObject* congratulations = GameObject::Find("MenuCongratulations");
+        if (won < last) {
+            EXPECT_TRUE(Shown(Gm().menuPlay));
+            EXPECT_EQ(Settings::GetInt(kOpenLevelKey), won + 1);
+            EXPECT_EQ(Lm().currentLevel, won + 1) << "the menu shows the next level";
+            EXPECT_EQ(congratulations, nullptr);
+            Gm().menuPlay->SetActive(false);
+        } else {
+            EXPECT_FALSE(Shown(Gm().menuPlay));
+            EXPECT_EQ(Settings::GetInt(kOpenLevelKey), last);
+            ASSERT_TRUE(Shown(congratulations));
+            EXPECT_EQ(congratulations->parent(), Gm().canvasGlobal);
+            Run("button Ok\nwait 1\n");
+            EXPECT_FALSE(Shown(congratulations));
+        }
+    }
+}
+
+TEST_F(LevelMenusTest, TheBackKeyOnTheCompleteMenuLeavesForTheMainMenu) {
+    Run("level 1\n");
+    ShowComplete(100, 1);
+    game->runner.Step(2);
+    game->runner.KeyPress(KeyCode::Escape);
+    // The main menu comes after the fade to black.
+    ASSERT_TRUE(game->runner.RunUntil([this] { return game->engine.activeSceneIndex() == 1; }, 5));
+    EXPECT_EQ(game->engine.activeSceneName(), "main");
+}
+
+// The win is said the moment the goal is met, before the bonus of the moves left plays.
+TEST_F(LevelMenusTest, TheGoalReachedBannerShowsWhenTheBonusStarts) {
+    Run("level 1\nset 0,0 0\nset 1,0 0\nset 2,0 0\ndrag 0,0 1,0 2,0\n");
+    ASSERT_TRUE(game->runner.RunUntil([] { return State() == GameState::PreWinAnimations; }, 10));
+    game->runner.Step();
+    EXPECT_TRUE(Shown(Gm().panelPreComplete));
+    EXPECT_EQ(Lm().Limit, 9) << "no move was turned into a bonus yet";
+    ASSERT_TRUE(game->runner.RunUntil([] { return State() == GameState::Win; }, 60));
+    EXPECT_FALSE(Shown(Gm().panelPreComplete));
+    EXPECT_TRUE(Shown(Gm().menuComplete));
+}
+
+}  // namespace
