@@ -22,7 +22,11 @@ namespace mirlobo {
 namespace {
 
 constexpr float kFirstMarkerY = 3.4f;
-constexpr float kMarkerStep = MapLayout::kSectionHeight / MapLayout::kLevelsPerSection;
+// Each land picture lasts two sections and holds twenty levels: its first marker as far above
+// its lower edge as its last one is below its upper edge, so the hedge between two lands always
+// falls between level 20k and 20k + 1.
+constexpr int kLevelsPerLand = 2 * MapLayout::kLevelsPerSection;
+constexpr float kMarkerStep = (2 * MapLayout::kSectionHeight - 2 * kFirstMarkerY) / (kLevelsPerLand - 1);
 constexpr float kMarkerSize = 2.2f;
 constexpr float kDotStep = 0.56f;
 constexpr float kAvatarSpeed = 3.2f;  // world units per second along the path
@@ -217,7 +221,9 @@ GameObject* BuildNoLivesNotice(GameObject* canvasRoot, GameObject* map) {
 MapLayout LayOutMap(int levels) {
     MapLayout m;
     for (int i = 0; i < levels; ++i)
-        m.markers.push_back({PathX(i), kFirstMarkerY + kMarkerStep * static_cast<float>(i)});
+        m.markers.push_back(
+            {PathX(i), 2 * MapLayout::kSectionHeight * static_cast<float>(i / kLevelsPerLand) +
+                           kFirstMarkerY + kMarkerStep * static_cast<float>(i % kLevelsPerLand)});
     // The path between neighbours follows the curve the avatar walks, with a dot every
     // kDotStep and none under a marker.
     const int n = static_cast<int>(m.markers.size());

@@ -12,7 +12,7 @@ class LevelManager;
 
 // Where everything of a map with `levels` markers goes, in world units. The map is one
 // section wide (the width every portrait screen shows) and grows upwards from level 1 at
-// the bottom, ten levels per section.
+// the bottom, twenty levels to each land picture of two sections.
 struct MapLayout {
     static constexpr float kWidth = 15.4f;                         // world units
     static constexpr float kSectionHeight = kWidth * 1920 / 1080;  // one 1080 x 1920 picture

@@ -34,7 +34,8 @@ TEST(BotPlay, WinsAnEasyLevelThroughTheTouchInput) {
 }
 
 // Plays in which the level ended (out of moves) in the very frame of a press: the failed
-// panel that opened then took the press, which is no interface covering a board cell.
+// panel that opened then took the press, which is no interface covering a board cell. The
+// fixtures are levels of an earlier pack on which those seeds end so.
 TEST(BotPlay, FindsNoCellCoveredByTheInterface) {
     const struct {
         const char* level;
@@ -44,7 +45,7 @@ TEST(BotPlay, FindsNoCellCoveredByTheInterface) {
         for (uint64_t seed : c.seeds) {
             SCOPED_TRACE(::testing::Message() << "level " << c.level << " seed " << seed);
             const TaskResult r = PlayFileInOwnContext(
-                std::string(MIRLOBO_FIXTURES "/../../assets/Levels/") + c.level + ".txt", seed);
+                std::string(MIRLOBO_FIXTURES "/levels/bot_cover_") + c.level + ".txt", seed);
             EXPECT_EQ(r.play.error, "");
             EXPECT_TRUE(r.play.coveredCells.empty())
                 << r.play.coveredCells.front().first << "," << r.play.coveredCells.front().second;

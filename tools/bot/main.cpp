@@ -1,5 +1,6 @@
-// mirlobo-bot FILES... [--plays N] [--seed S] [--jobs J] [--boosts]: plays every level text N times
-// headless (play k with seed S + k) and prints the difficulty report, one row per level.
+// mirlobo-bot FILES... [--plays N] [--seed S] [--jobs J] [--boosts] [--chart FILE.svg] [--check-curve]:
+// plays every level text N times headless (play k with seed S + k) and prints the difficulty
+// report, one row per level; draws it as a chart and checks the pack's difficulty curve.
 // Plays run on J threads of this process; each play has a context of its own (the engine,
 // Time, Input, Random, the settings store, the board controller), so they share nothing.
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "platform/io/resources.h"
 #include "progress/init_script.h"
 #include "tools/bot/bot_play.h"
+#include "tools/bot/chart.h"
 #include "tools/bot/report.h"
 
 using namespace mirlobo;
@@ -28,11 +31,17 @@ using namespace mirlobo::bot;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mirlobo-bot FILE... [--plays N] [--seed S] [--jobs J] [--boosts]\n"
+    "usage: mirlobo-bot FILE... [--plays N] [--seed S] [--jobs J] [--boosts] [--chart FILE.svg]\n"
+    "                   [--check-curve]\n"
     "Plays each level text N times (default 10) headless, play k with seed S + k (default 1),\n"
     "on J threads at once (default: one per core), and prints the difficulty report with the\n"
     "levels in natural order of their file names. With --boosts each seed is played again with\n"
-    "boosts, and the report shows how much they raise the win rate.\n";
+    "boosts, and the report shows how much they raise the win rate. --chart writes the report as\n"
+    "an SVG chart (win rate and mean stars per level, goal and limit kinds marked). --check-curve\n"
+    "fails (status 1) when the win rates break the rules of a pack's difficulty curve: every level\n"
+    "won at least 10 % of the time, a level easier than the one before only as a breather at most\n"
+    "every fifth level, no level more than 35 points harder than the one before, and every tenth\n"
+    "level harder than both of its neighbours.\n";
 
 struct Options {
     std::vector<std::string> files;
@@ -40,6 +49,8 @@ struct Options {
     uint64_t seed = 1;
     int jobs = 0;
     bool boosts = false;
+    std::string chart;  // the SVG file to write, none when empty
+    bool checkCurve = false;
 };
 
 std::optional<long long> ParseNumber(const std::string& s) {
@@ -103,6 +114,18 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
         }
         if (arg == "--boosts") {
             o.boosts = true;
+            continue;
+        }
+        if (arg == "--check-curve") {
+            o.checkCurve = true;
+            continue;
+        }
+        if (arg == "--chart") {
+            if (a + 1 >= argc) {
+                error = "--chart needs a file name";
+                return std::nullopt;
+            }
+            o.chart = argv[++a];
             continue;
         }
         if (arg.size() > 1 && arg[0] == '-') {
@@ -186,5 +209,28 @@ int main(int argc, char** argv) {
     const std::vector<TaskResult> results = RunTasks(tasks, opt->files, opt->jobs);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    return PrintReport(infos, opt->files, tasks, results, wall, opt->jobs) > 0 ? 1 : 0;
+    int status = PrintReport(infos, opt->files, tasks, results, wall, opt->jobs) > 0 ? 1 : 0;
+    const std::vector<LevelSummary> summary = Summarize(infos, tasks, results);
+    if (!opt->chart.empty()) {
+        std::ofstream out(opt->chart, std::ios::binary | std::ios::trunc);
+        out << ChartSvg(summary, opt->plays);
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "%s: error: cannot write the chart\n", opt->chart.c_str());
+            status = 1;
+        } else {
+            std::printf("\nchart written to %s\n", opt->chart.c_str());
+        }
+    }
+    if (opt->checkCurve) {
+        const std::vector<std::string> problems = CurveProblems(summary);
+        if (problems.empty()) {
+            std::printf("\nthe difficulty curve keeps its rules\n");
+        } else {
+            std::printf("\nthe difficulty curve breaks its rules:\n");
+            for (const std::string& p : problems) std::printf("  %s\n", p.c_str());
+            status = 1;
+        }
+    }
+    return status;
 }
