@@ -58,6 +58,8 @@ class GameManager : public Component, public LevelMenus {
     }
     void ShowNotEnoughGems() override { ShowMenu(notEnoughGems); }
     void ResetContinueVideo() override;
+    // The RewardIcon of the child "Reward" of canvasGlobal, with picture `sprite`, shown.
+    void ShowRewardIcon(int sprite) override;
     bool LevelChoiceBlocked() const override;
     // A dialog, or any menu or banner under canvasGlobal, is shown.
     bool DialogShown() const override;
