@@ -21,7 +21,11 @@ void AdManager::Awake() {
 }
 
 void AdManager::OnDestroy() {
-    if (i() == this) i() = nullptr;
+    if (i() != this) return;
+    i() = nullptr;
+    // The service's interstitial belongs to the network it goes with.
+    if (auto& ad = AdInterstitial::interstitial()) ad->Destroy();
+    AdInterstitial::interstitial().reset();
 }
 
 void AdManager::Initialize() {
