@@ -247,8 +247,10 @@ void AppFields(Fields& field) {
     }
     field("texts", List(texts));
     const AdManager* ads = AdManager::i();
-    field("adInterstitialLoaded", ads && ads->adInterstitial && ads->adInterstitial->IsLoaded() ? "true" : "false");
-    field("adRewardedLoaded", ads && ads->adRewardedVideo && ads->adRewardedVideo->IsLoaded() ? "true" : "false");
+    field("adInterstitialLoaded",
+          ads && ads->adInterstitial && ads->adInterstitial->IsLoaded() ? "true" : "false");
+    field("adRewardedLoaded",
+          ads && ads->adRewardedVideo && ads->adRewardedVideo->IsLoaded() ? "true" : "false");
     field("InstertitialOccurrenceCounter", std::to_string(AdInterstitial::adOccurrenceCounter()));
 }
 

@@ -1,10 +1,10 @@
 #include "shell/ads/ad_manager.h"
 
+#include "match/settings_keys.h"
 #include "platform/core/log.h"
 #include "platform/io/settings_store.h"
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/ads/house_ads.h"
-#include "match/settings_keys.h"
 
 namespace mirlobo {
 

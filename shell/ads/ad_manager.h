@@ -18,8 +18,8 @@ class AdManager : public Component {
   public:
     static AdManager*& i() { return InstanceRef<AdManager>(); }  // one per context
 
-    bool debug = true;   // the network's test identifiers replace the configured ones
-    std::string appId;   // the application id (a setting)
+    bool debug = true;  // the network's test identifiers replace the configured ones
+    std::string appId;  // the application id (a setting)
     AdRewardedVideo* adRewardedVideo = nullptr;
     AdInterstitial* adInterstitial = nullptr;
 
@@ -47,8 +47,8 @@ class AdInterstitial : public Component {
     static int& adOccurrenceCounter() { return statics().adOccurrenceCounter; }
     static std::shared_ptr<InterstitialAd>& interstitial() { return statics().interstitial; }
 
-    std::string adUnitId;  // a setting; the test unit in debug mode or when empty
-    int adOccurrence = 2;  // an advert on every adOccurrence-th occasion
+    std::string adUnitId;            // a setting; the test unit in debug mode or when empty
+    int adOccurrence = 2;            // an advert on every adOccurrence-th occasion
     std::function<void()> callback;  // runs when the shown advert closes
 
     void Initialize();

@@ -71,7 +71,8 @@ bool AdRewardedVideo::IsLoaded() const {
     return rewardBasedVideo_ && rewardBasedVideo_->IsLoaded();
 }
 
-void AdRewardedVideo::ShowRewardedVideo(std::function<void(bool)> onClosed, std::function<void()> onAdFailed) {
+void AdRewardedVideo::ShowRewardedVideo(std::function<void(bool)> onClosed,
+                                        std::function<void()> onAdFailed) {
     onVideoClosed = std::move(onClosed);
     onAdFailedToPlay = std::move(onAdFailed);
     rewarded = false;

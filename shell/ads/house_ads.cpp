@@ -32,7 +32,8 @@ std::string_view Trim(std::string_view s) {
 bool ParseSeconds(std::string_view v, float& out) {
     float f = 0;
     const auto r = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (r.ec != std::errc{} || r.ptr != v.data() + v.size() || !std::isfinite(f) || f < 0 || f > kMaxLoadDelay)
+    if (r.ec != std::errc{} || r.ptr != v.data() + v.size() || !std::isfinite(f) || f < 0 ||
+        f > kMaxLoadDelay)
         return false;
     out = f;
     return true;
@@ -48,7 +49,8 @@ std::string ApplyLine(std::string_view key, std::string_view value, HouseAdsSett
     }
     if (key == "load_delay") {
         if (!ParseSeconds(value, s.loadDelay))
-            return "load_delay takes a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxLoadDelay));
+            return "load_delay takes a number of seconds from 0 to " +
+                   std::to_string(static_cast<int>(kMaxLoadDelay));
         return {};
     }
     if (key == "debug") {
@@ -59,8 +61,9 @@ std::string ApplyLine(std::string_view key, std::string_view value, HouseAdsSett
     if (key == "app_id" || key == "interstitial_unit_id" || key == "rewarded_unit_id") {
         if (value.empty() || value.find_first_of(" \t") != std::string_view::npos)
             return std::string(key) + " takes one identifier without spaces";
-        (key == "app_id" ? s.appId : key == "interstitial_unit_id" ? s.interstitialUnitId : s.rewardedUnitId) =
-            std::string(value);
+        (key == "app_id"                 ? s.appId
+         : key == "interstitial_unit_id" ? s.interstitialUnitId
+                                         : s.rewardedUnitId) = std::string(value);
         return {};
     }
     return "unknown key \"" + std::string(key) +
@@ -270,11 +273,11 @@ void HouseAds::StartLoad(Load& load, const AdRequest& request, const std::string
     testDevices_ = request.testDevices;
     if (load.pending) return;  // the load under way answers this request too
     load.pending = true;
-    load.answerAt = Time::realtimeSinceStartup() + settings.loadDelay;
+    load.answerAt = Time::unscaledTime() + settings.loadDelay;
 }
 
 std::optional<bool> HouseAds::Answer(Load& load, bool interstitialKind) {
-    if (!load.pending || Time::realtimeSinceStartup() < load.answerAt) return std::nullopt;
+    if (!load.pending || Time::unscaledTime() < load.answerAt) return std::nullopt;
     const HouseFill fill = interstitialKind ? settings.interstitial : settings.rewarded;
     if (fill == HouseFill::Never) return std::nullopt;
     load.pending = false;
@@ -284,7 +287,8 @@ std::optional<bool> HouseAds::Answer(Load& load, bool interstitialKind) {
 }
 
 void HouseAds::Update() {
-    // Loads are answered here, on the main loop; a handler may ask for new adverts, which
+    // The network's clock is the frames' real time (unscaled), so a recorded run replays to
+    // the same answers. Loads are answered here, on the main loop; a handler may ask for new adverts, which
     // are answered on a later frame.
     std::vector<std::shared_ptr<Interstitial>> live;
     for (auto& w : interstitials_)
@@ -293,7 +297,7 @@ void HouseAds::Update() {
     if (video_) video_->Tick();
 
     if (!card_) return;
-    const float shown = Time::realtimeSinceStartup() - cardShownAt_;
+    const float shown = Time::unscaledTime() - cardShownAt_;
     if (!cardIsVideo_) {
         if (close_ && !close_->activeSelf() && shown >= kInterstitialCloseSeconds) close_->SetActive(true);
         return;
@@ -349,11 +353,11 @@ void HouseAds::ResetForLaunch() {
 
 void HouseAds::BuildCard(bool video) {
     cardIsVideo_ = video;
-    cardShownAt_ = Time::realtimeSinceStartup();
+    cardShownAt_ = Time::unscaledTime();
     GameObject* root = canvas_ ? canvas_->gameObject() : gameObject();
     // The dark veil over the whole screen takes every touch meant for what is below.
-    Image* veil = MakeImage(root, video ? kVideoCard : kInterstitialCard, AnchorPreset::Stretch, {0, 0}, {0, 0},
-                            "ui_dim", Color(0.03f, 0.02f, 0.08f, 0.96f));
+    Image* veil = MakeImage(root, video ? kVideoCard : kInterstitialCard, AnchorPreset::Stretch, {0, 0},
+                            {0, 0}, "ui_dim", Color(0.03f, 0.02f, 0.08f, 0.96f));
     card_ = veil->gameObject();
     MakeImage(card_, "Art", AnchorPreset::Center, {0, 40}, {900, 1400},
               video ? "ad_house_video" : "ad_house_interstitial");
@@ -375,8 +379,8 @@ void HouseAds::BuildCard(bool video) {
     }
     Button* close = MakeButton(card_, kCloseButton, AnchorPreset::TopRight, {-50, -170}, {130, 130},
                                "ui_button_round", [this] { CloseCard(false); });
-    MakeImage(close->gameObject(), "Icon", AnchorPreset::Center, {0, 0}, {80, 80}, "icon_close")->raycastTarget =
-        false;
+    MakeImage(close->gameObject(), "Icon", AnchorPreset::Center, {0, 0}, {80, 80}, "icon_close")
+        ->raycastTarget = false;
     close_ = close->gameObject();
     // An interstitial can be closed only after a while; a video at any time (without reward).
     close_->SetActive(video);

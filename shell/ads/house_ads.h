@@ -90,7 +90,7 @@ class HouseAds : public Component, public AdNetwork {
     const std::vector<std::string>& lastTestDevices() const { return testDevices_; }
     // The card shown now, or null.
     GameObject* card() const { return card_; }
-    // The real time the card came, in realtimeSinceStartup's seconds.
+    // The real time the card came (the unscaled time of its frame).
     float cardShownAt() const { return cardShownAt_; }
     // A new launch in this process: a shown card goes without a notification.
     void ResetForLaunch();

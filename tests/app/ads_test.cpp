@@ -110,9 +110,9 @@ TEST_F(AdsTest, EverySecondWonLevelShowsAnInterstitialAndTheCounterIsStored) {
     GameObject* close = House().card()->FindChild(HouseAds::kCloseButton);
     ASSERT_NE(close, nullptr);
     const float shownAt = House().cardShownAt();
-    game->runner.RunUntil([&] { return Time::realtimeSinceStartup() >= shownAt + 2.95f; }, 5);
+    game->runner.RunUntil([&] { return Time::unscaledTime() >= shownAt + 2.95f; }, 5);
     EXPECT_FALSE(close->activeSelf());
-    game->runner.RunUntil([&] { return Time::realtimeSinceStartup() >= shownAt + 3.05f; }, 5);
+    game->runner.RunUntil([&] { return Time::unscaledTime() >= shownAt + 3.05f; }, 5);
     EXPECT_TRUE(close->activeSelf());
     Run("button AdClose\nwait 0.1\n");
     EXPECT_EQ(House().card(), nullptr);
@@ -160,7 +160,8 @@ TEST_F(AdsTest, TheFailedMenusRetryWaitsForTheAdvert) {
     Run("level 1\n");
     LevelManager::i()->SetGameStatus(GameState::GameOver);
     Run("wait 2\nbutton Again\nwait 1\n");
-    ASSERT_NE(House().card(), nullptr) << Dump("InstertitialOccurrenceCounter") << Dump("adInterstitialLoaded") << Dump("screens") << game->err.str();
+    ASSERT_NE(House().card(), nullptr) << Dump("InstertitialOccurrenceCounter")
+                                       << Dump("adInterstitialLoaded") << Dump("screens") << game->err.str();
     EXPECT_EQ(LevelManager::i()->gameStatus(), GameState::GameOver) << "the replay waits";
     Run("wait 3\nbutton AdClose\nwait 0.1\n");
     EXPECT_EQ(House().card(), nullptr);
@@ -347,8 +348,8 @@ TEST(HouseAdsSettingsTest, GoodLinesApplyABadLineIsNamedAndIgnoredWhole) {
 
 TEST(HouseAdsSettingsTest, AMissingFileGivesTheDefaults) {
     LogCapture log;
-    const HouseAdsSettings s =
-        ReadHouseAdsSettings(std::filesystem::temp_directory_path() / "no-such-folder-mirlobo" / "ads.ini");
+    const HouseAdsSettings s = ReadHouseAdsSettings(std::filesystem::temp_directory_path() /
+                                                    "no-such-folder-mirlobo" / "ads.ini");
     EXPECT_EQ(s.interstitial, HouseFill::Ready);
     EXPECT_EQ(s.rewarded, HouseFill::Ready);
     EXPECT_EQ(s.loadDelay, 1);
