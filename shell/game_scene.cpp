@@ -27,6 +27,8 @@
 #include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
+#include "shell/store/in_apps_integration.h"
+#include "shell/store/test_store_dialog.h"
 
 namespace mirlobo {
 
@@ -164,6 +166,9 @@ void BuildGameScene(const GameSceneOptions& options) {
     // The search for possible chains and the show of a bomb that ran out.
     GameObject::Create("TipsManager")->AddComponent<TipsManager>();
     GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();
+    // The gem packs' store, with the desktop test store's confirmation above every screen.
+    TestStoreDialog::Build();
+    GameObject::Create("InAppsIntegration")->AddComponent<InAppsIntegration>();
 }
 
 }  // namespace mirlobo

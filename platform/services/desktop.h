@@ -31,6 +31,11 @@ class DesktopServices {
     virtual bool SavePicture(const WindowPicture& picture, const std::filesystem::path& path) = 0;
 };
 
+// The folder the services keep their files in (analytics.jsonl, shares/): the data folder in
+// a window run or a headless run given one; none otherwise, and then they write nowhere.
+void SetServicesDataDir(std::optional<std::filesystem::path> dir);
+const std::optional<std::filesystem::path>& ServicesDataDir();
+
 // Sets (or with null clears) the implementation of this context.
 void SetDesktopServices(std::unique_ptr<DesktopServices> services);
 DesktopServices* CurrentDesktopServices();
