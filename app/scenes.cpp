@@ -25,6 +25,7 @@
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
 #include "shell/main_menu.h"
+#include "shell/share/share.h"
 #include "shell/sound_base.h"
 #include "shell/splash.h"
 
@@ -81,6 +82,7 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     // The services that live for the whole run, before the first scene.
     CreateAudioServices();
     CreateAppManager();
+    CreateShare();
     if (request.headless && !request.realWallClock && !WallClock::IsVirtual())
         if (auto start = ParseLocalIso(kHeadlessDate)) WallClock::UseVirtual(*start);
     if (!request.level) {
