@@ -31,8 +31,8 @@ std::optional<WindowPicture> SdlDesktop::ReadWindowPixels() {
     p.height = s->h;
     p.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(&p.rgba[static_cast<size_t>(y) * s->w * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                    static_cast<size_t>(s->w) * 4);
+        std::memcpy(&p.rgba[static_cast<size_t>(y) * s->w * 4],
+                    static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
     SDL_FreeSurface(s);
     return p;
 }
@@ -43,8 +43,8 @@ bool SdlDesktop::SavePicture(const WindowPicture& picture, const std::filesystem
         Log::Error("{}: the picture to save is empty", path.string());
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgba.data()), picture.width,
-                                                        picture.height, 32, picture.width * 4,
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgba.data()),
+                                                        picture.width, picture.height, 32, picture.width * 4,
                                                         SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         Log::Error("{}: {}", path.string(), SDL_GetError());

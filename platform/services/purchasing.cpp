@@ -69,30 +69,42 @@ ConfigurationBuilder ConfigurationBuilder::Instance(const StandardPurchasingModu
     return b;
 }
 
-ConfigurationBuilder& ConfigurationBuilder::AddProduct(const std::string& id, ProductType type, const IDs& storeIDs) {
+ConfigurationBuilder& ConfigurationBuilder::AddProduct(const std::string& id, ProductType type,
+                                                       const IDs& storeIDs) {
     products_.push_back({id, type, storeIDs});
     return *this;
 }
 
 std::string ToString(InitializationFailureReason r) {
     switch (r) {
-        case InitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-        case InitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
-        case InitializationFailureReason::AppNotKnown: return "AppNotKnown";
+        case InitializationFailureReason::PurchasingUnavailable:
+            return "PurchasingUnavailable";
+        case InitializationFailureReason::NoProductsAvailable:
+            return "NoProductsAvailable";
+        case InitializationFailureReason::AppNotKnown:
+            return "AppNotKnown";
     }
     return "Unknown";
 }
 
 std::string ToString(PurchaseFailureReason r) {
     switch (r) {
-        case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-        case PurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
-        case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
-        case PurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
-        case PurchaseFailureReason::UserCancelled: return "UserCancelled";
-        case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
-        case PurchaseFailureReason::DuplicateTransaction: return "DuplicateTransaction";
-        case PurchaseFailureReason::Unknown: return "Unknown";
+        case PurchaseFailureReason::PurchasingUnavailable:
+            return "PurchasingUnavailable";
+        case PurchaseFailureReason::ExistingPurchasePending:
+            return "ExistingPurchasePending";
+        case PurchaseFailureReason::ProductUnavailable:
+            return "ProductUnavailable";
+        case PurchaseFailureReason::SignatureInvalid:
+            return "SignatureInvalid";
+        case PurchaseFailureReason::UserCancelled:
+            return "UserCancelled";
+        case PurchaseFailureReason::PaymentDeclined:
+            return "PaymentDeclined";
+        case PurchaseFailureReason::DuplicateTransaction:
+            return "DuplicateTransaction";
+        case PurchaseFailureReason::Unknown:
+            return "Unknown";
     }
     return "Unknown";
 }
@@ -174,7 +186,8 @@ void TestStore::InitiatePurchase(const Product& product) {
         std::vector<PendingLine> pending = ReadPending();
         pending.push_back({transaction, id});
         WritePending(pending);
-        if (!Settings::Save()) Log::Warning("test store: the purchase of '{}' could not be kept for a restart", id);
+        if (!Settings::Save())
+            Log::Warning("test store: the purchase of '{}' could not be kept for a restart", id);
         Deliver(transaction, id);
     });
 }
@@ -183,8 +196,10 @@ void TestStore::Deliver(const std::string& transactionId, const std::string& pro
     if (!listener_) return;
     const Product* known = products_.WithID(productId);
     Product product;
-    if (known) product = *known;
-    else product.definition.id = product.definition.storeSpecificId = productId;
+    if (known)
+        product = *known;
+    else
+        product.definition.id = product.definition.storeSpecificId = productId;
     product.transactionID = transactionId;
     // The record is taken out before the game is told, without a flush: the game's credit
     // flushes the store (the gem balance is written at once), which commits the balance and

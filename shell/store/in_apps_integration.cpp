@@ -31,7 +31,8 @@ struct StoreGlue : IStoreListener {
         InitScript* player = InitScript::Instance();
         if (!player) {
             // Kept by the store and sent again when a game scene is there to credit it.
-            Log::Warning("ProcessPurchase: no player state for '{}'; kept for later", purchased.definition.id);
+            Log::Warning("ProcessPurchase: no player state for '{}'; kept for later",
+                         purchased.definition.id);
             return PurchaseProcessingResult::Pending;
         }
         // The registered packs have unique ids, so one purchase credits one pack.
@@ -137,8 +138,9 @@ void InAppsIntegration::BuyProductID(const std::string& productId) {
         }
         const Product* product = Glue().controller->products().WithID(productId);
         if (!product || !product->availableToPurchase) {
-            Log::Info("BuyProductID: FAIL. Not purchasing product, either is not found or is not available for "
-                      "purchase");
+            Log::Info(
+                "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for "
+                "purchase");
             return;
         }
         Log::Info("Purchasing product asychronously: '{}'", product->definition.id);
@@ -163,8 +165,9 @@ void InAppsIntegration::RestorePurchases() {
     IAppleExtensions* apple = Glue().extensions->GetAppleExtensions();
     if (!apple) return;
     apple->RestoreTransactions([](bool result) {
-        Log::Info("RestorePurchases continuing: {}. If no further messages, no purchases available to restore.",
-                  result ? "True" : "False");
+        Log::Info(
+            "RestorePurchases continuing: {}. If no further messages, no purchases available to restore.",
+            result ? "True" : "False");
     });
 }
 

@@ -16,18 +16,18 @@ namespace {
 const Color kInk = Color::RGBA8(0x4a, 0x2c, 0x6a);
 
 Text* Line(GameObject* parent, std::string name, float y, float height, std::string text, float size) {
-    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, {0, y}, {820, height}, std::move(text), size,
-                       kInk);
+    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, {0, y}, {820, height}, std::move(text),
+                       size, kInk);
     t->bold = true;
     t->bestFit = true;
     t->minFontSize = size / 2;
     return t;
 }
 
-void ChoiceButton(GameObject* parent, std::string name, float x, float y, std::string sprite, std::string label,
-                  std::function<void()> onClick) {
-    Button* b = MakeButton(parent, std::move(name), AnchorPreset::Center, {x, y}, {360, 150}, std::move(sprite),
-                           std::move(onClick));
+void ChoiceButton(GameObject* parent, std::string name, float x, float y, std::string sprite,
+                  std::string label, std::function<void()> onClick) {
+    Button* b = MakeButton(parent, std::move(name), AnchorPreset::Center, {x, y}, {360, 150},
+                           std::move(sprite), std::move(onClick));
     Text* t = MakeText(b->gameObject(), "Text", AnchorPreset::Stretch, {0, 6}, {0, 0}, std::move(label), 56);
     t->bold = true;
 }
@@ -38,7 +38,8 @@ TestStoreDialog* TestStoreDialog::Build() {
     // The root stays active (it holds the store's connection); the window is what shows.
     Canvas* canvas = MakeCanvas("TestStore", 40);
     auto* dialog = canvas->gameObject()->AddComponent<TestStoreDialog>();
-    RectTransform* root = MakeRect(canvas->gameObject(), "TestStoreDialog", AnchorPreset::Stretch, {0, 0}, {0, 0});
+    RectTransform* root = MakeRect(canvas->gameObject(), "TestStoreDialog", AnchorPreset::Stretch, {0, 0},
+                                   {0, 0});
     GameObject* w = root->gameObject();
     dialog->window = w;
     MakeImage(w, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.55f));
