@@ -133,7 +133,7 @@ void Share::ShareText(const std::string& /*subject*/, const std::string& message
 
 Share* CreateShare() {
     if (Share* s = Share::instance()) return s;
-    return GameObject::Create("Share")->AddComponent<Share>();
+    return GameObject::Create("ShareService")->AddComponent<Share>();
 }
 
 GameObject* BuildShareButton(GameObject* parent) {
