@@ -22,9 +22,11 @@
 #include "platform/render/render_system.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_window.h"
 #include "shell/ads/house_ads.h"
+#include "platform/services/desktop.h"
 
 namespace mirlobo {
 
@@ -41,6 +43,8 @@ LogLevel ParseLevel(const std::string& s) {
 void OpenSettings(bool headless, const AppOptions& o) {
     // Headless runs (tests, scripts, the bot) leave the player's data alone unless a data
     // folder is named.
+    // The services' files (analytics, shares) go to the same folder, or nowhere.
+    SetServicesDataDir(std::nullopt);
     if (headless && !o.dataDir) {
         Settings::Use(std::make_unique<MemoryBackend>());
         return;
@@ -51,6 +55,7 @@ void OpenSettings(bool headless, const AppOptions& o) {
         return;
     }
     Settings::Use(OpenSqliteBackend(SettingsFilePath().string()));
+    SetServicesDataDir(DataDir());
 }
 
 SceneRequest MakeRequest(const AppOptions& o, Recorder* recorder) {
@@ -158,12 +163,14 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
     }
     SdlRenderDevice device(window.renderer());
     window.SetDevice(&device);
+    SetDesktopServices(std::make_unique<SdlDesktop>(window.renderer()));
     RenderSystem::SetDevice(&device);
     RenderSystem::Install(engine);
     const SceneRequest request = MakeRequest(o, recording.recorder.get());
     int status = StartScenes(engine, request);
     Log::Debug("start-up: first scene built after {:.0f} ms", SinceStart());
     if (status >= 0) {
+        SetDesktopServices(nullptr);
         RenderSystem::SetDevice(nullptr);
         Audio::SetDevice(nullptr);
         return status;
@@ -194,6 +201,7 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
         });
     QuitApp(engine);  // the window has sent the quit lifecycle already; this commits the store
     if (status < 0) status = driver.exitStatus();
+    SetDesktopServices(nullptr);
     RenderSystem::SetDevice(nullptr);
     Audio::SetDevice(nullptr);
     return status < 0 ? 0 : status;

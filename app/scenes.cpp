@@ -26,6 +26,7 @@
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
 #include "shell/main_menu.h"
+#include "shell/share/share.h"
 #include "shell/sound_base.h"
 #include "shell/splash.h"
 
@@ -83,6 +84,7 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     CreateAudioServices();
     CreateAppManager();
     CreateAdServices();
+    CreateShare();
     if (request.headless && !request.realWallClock && !WallClock::IsVirtual())
         if (auto start = ParseLocalIso(kHeadlessDate)) WallClock::UseVirtual(*start);
     if (!request.level) {

@@ -16,6 +16,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/rich_text.h"
+#include "platform/services/analytics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
@@ -136,6 +137,8 @@ void JourneyFields(Fields& field) {
     field("scene", Quote(engine ? engine->activeSceneName() : ""));
     field("Gems", std::to_string(InitScript::Gems()));
     field("lifes", std::to_string(InitScript::lifes()));
+    field("waitedPurchaseGems", std::to_string(InitScript::waitedPurchaseGems()));
+    field("analytics", std::to_string(Analytics::eventsWritten()));
     field("RestLifeTimer", Number(InitScript::RestLifeTimer()));
     const GameObject* clock = GameObject::Find("LifeTimer");
     const Text* label = clock ? clock->GetComponent<Text>() : nullptr;

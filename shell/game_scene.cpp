@@ -27,6 +27,10 @@
 #include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
+#include "shell/share/events_listener.h"
+#include "shell/share/share.h"
+#include "shell/store/in_apps_integration.h"
+#include "shell/store/test_store_dialog.h"
 
 namespace mirlobo {
 
@@ -160,10 +164,16 @@ void BuildGameScene(const GameSceneOptions& options) {
     lm->textNoMoreMatches = BuildNoMoreMatches(level);
     GameObject* map = BuildLevelsMap(*lm, CountLevels());
     gm->noLives = BuildNoLivesNotice(global->gameObject(), map);
+    lm->FacebookEnable = true;
+    if (GameObject* mapCanvas = map ? map->FindChild("MapCanvas") : nullptr) BuildShareButton(mapCanvas);
     lmGo->SetActive(true);
     // The search for possible chains and the show of a bomb that ran out.
     GameObject::Create("TipsManager")->AddComponent<TipsManager>();
     GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();
+    // The gem packs' store, with the desktop test store's confirmation above every screen.
+    TestStoreDialog::Build();
+    GameObject::Create("InAppsIntegration")->AddComponent<InAppsIntegration>();
+    GameObject::Create("EventsListener")->AddComponent<EventsListener>();
 }
 
 }  // namespace mirlobo

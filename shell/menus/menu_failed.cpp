@@ -3,6 +3,7 @@
 #include "match/game_sounds.h"
 #include "match/level_manager.h"
 #include "platform/core/context.h"
+#include "platform/services/analytics.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
@@ -24,9 +25,13 @@ struct MenuFailedStatics {
     bool videoDisplayedOnce = false;
 };
 
-// The analytics service comes later; until then these hooks record nothing.
-void AnalyticsLevelFailed(int /*level*/) {}
-void AnalyticsContinue(bool /*time*/, int /*level*/) {}
+void AnalyticsLevelFailed(int level) {
+    Analytics::LogEvent({"gameplay", "level end", "level failed", level, LevelManager::Score()});
+}
+// A continue counts as a video reward whether it came from a video or from gems.
+void AnalyticsContinue(bool time, int level) {
+    Analytics::LogEvent({"rewarded video", "watch", time ? "get time" : "get moves", level, std::nullopt});
+}
 
 std::string Format(std::string text, int value) {
     const size_t at = text.find("{0}");
