@@ -25,8 +25,8 @@
 #include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_window.h"
-#include "shell/ads/house_ads.h"
 #include "platform/services/desktop.h"
+#include "shell/ads/house_ads.h"
 
 namespace mirlobo {
 
