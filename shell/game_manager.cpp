@@ -90,7 +90,8 @@ bool GameManager::LevelChoiceBlocked() const {
 }
 
 bool GameManager::DialogShown() const {
-    if (!PopupWindow::Shown().empty()) return true;
+    if (!PopupWindow::Shown().empty() || PopupWindow::OverlayShown() || PopupWindow::BackKeyTaken())
+        return true;
     if (canvasGlobal)
         for (const auto& child : canvasGlobal->children())
             if (child->activeSelf()) return true;

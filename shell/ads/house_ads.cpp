@@ -7,9 +7,11 @@
 
 #include "platform/core/context.h"
 #include "platform/core/handle.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/menus/popup_window.h"
 
 namespace mirlobo {
 
@@ -236,6 +238,7 @@ void HouseAds::Awake() {
 }
 
 void HouseAds::OnDestroy() {
+    PopupWindow::SetOverlay(this, false);
     if (AdNetwork::Current() == this) AdNetwork::Current() = nullptr;
     if (i() == this) i() = nullptr;
 }
@@ -298,6 +301,15 @@ void HouseAds::Update() {
 
     if (!card_) return;
     const float shown = Time::unscaledTime() - cardShownAt_;
+    // The back key closes the card where its close button would: a video at once (without
+    // its reward), an interstitial once it may be closed. The screens below never get it.
+    if (Input::GetKeyUp(KeyCode::Escape)) {
+        PopupWindow::TakeBackKey();
+        if (cardIsVideo_ || (close_ && close_->activeSelf())) {
+            CloseCard(false);
+            return;
+        }
+    }
     if (!cardIsVideo_) {
         if (close_ && !close_->activeSelf() && shown >= kInterstitialCloseSeconds) close_->SetActive(true);
         return;
@@ -327,6 +339,7 @@ void HouseAds::ShowVideoCard() {
 
 void HouseAds::CloseCard(bool watched) {
     if (!card_) return;
+    PopupWindow::SetOverlay(this, false);
     card_->SetActive(false);
     ::mirlobo::Destroy(card_);
     card_ = close_ = spinner_ = nullptr;
@@ -342,6 +355,7 @@ void HouseAds::CloseCard(bool watched) {
 }
 
 void HouseAds::ResetForLaunch() {
+    PopupWindow::SetOverlay(this, false);
     if (card_) {
         card_->SetActive(false);
         ::mirlobo::Destroy(card_);
@@ -352,6 +366,7 @@ void HouseAds::ResetForLaunch() {
 }
 
 void HouseAds::BuildCard(bool video) {
+    PopupWindow::SetOverlay(this, true);
     cardIsVideo_ = video;
     cardShownAt_ = Time::unscaledTime();
     GameObject* root = canvas_ ? canvas_->gameObject() : gameObject();

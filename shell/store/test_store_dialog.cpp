@@ -70,6 +70,7 @@ void TestStoreDialog::OnDestroy() {
     // A question left open when the scene goes is answered as cancelled, so the store is
     // free for the next purchase.
     if (answer_) Answer(TestStore::Answer::Cancel);
+    PopupWindow::SetOverlay(this, false);
     if (TestStore* store = CurrentTestStore()) store->SetConfirmer(nullptr);
 }
 
@@ -92,6 +93,7 @@ void TestStoreDialog::Ask(const Product& product, std::function<void(TestStore::
     if (textPack) textPack->text = pack ? fmt::format("{} gems", pack->count) : product.definition.id;
     if (textPrice) textPrice->text = pack ? fmt::format("Price: {:.2f} (not charged)", pack->price) : "";
     if (window) window->SetActive(true);
+    PopupWindow::SetOverlay(this, true);
 }
 
 void TestStoreDialog::Answer(TestStore::Answer a) {
@@ -99,6 +101,7 @@ void TestStoreDialog::Answer(TestStore::Answer a) {
     auto answer = std::move(answer_);
     answer_ = nullptr;
     if (window) window->SetActive(false);
+    PopupWindow::SetOverlay(this, false);
     answer(a);
 }
 

@@ -239,6 +239,17 @@ TEST_F(RewardedVideoTest, ClosedEarlyGivesOneFalseAndAsksForTheNextVideo) {
     EXPECT_EQ(Dump("adRewardedLoaded"), "true");
 }
 
+// The back key closes a video card early, and only the card: the map under it stays.
+TEST_F(RewardedVideoTest, TheBackKeyClosesTheCardAndNothingBelowIt) {
+    watch.Show(*video);
+    Run("wait 2\nkey Escape\nwait 1\n");
+    EXPECT_EQ(House().card(), nullptr);
+    EXPECT_EQ(watch.closedFalse, 1);
+    EXPECT_EQ(watch.closedTrue, 0);
+    EXPECT_EQ(Dump("scene"), "\"game\"");
+    EXPECT_EQ(Dump("state"), "\"Map\"");
+}
+
 TEST_F(RewardedVideoTest, ARewardReportedAfterTheCloseGivesFalseThenTrue) {
     watch.Show(*video);
     Run("wait 2\nbutton AdClose\n");
