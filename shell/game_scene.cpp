@@ -27,6 +27,7 @@
 #include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
+#include "shell/shops/shop_screens.h"
 
 namespace mirlobo {
 
@@ -120,6 +121,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     BuildPauseMenus(global->gameObject(), menus);
     BoostShop* boostShop = BuildBoostShop(global->gameObject());
     GameObject* notEnoughGems = BuildNotEnoughGems(global->gameObject());
+    const ShopScreens shops = BuildShopScreens(global->gameObject());
     LevelErrorPanel::Build(MakeCanvas("CanvasErrors", 20)->gameObject());
 
     // Scene values are set on inactive objects, so that components wake up with them.
@@ -132,6 +134,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     gm->menuFailed = failed->gameObject();
     gm->boostShop = boostShop->gameObject();
     gm->notEnoughGems = notEnoughGems;
+    shops.ConnectTo(*gm);
     gmGo->SetActive(true);
 
     auto* lmGo = GameObject::Create("LevelManager");

@@ -126,14 +126,13 @@ TEST_F(SceneFlowTest, ThePlayButtonWaitsForThePrivacyNotice) {
     Engine::Get().LoadSceneNow(kMainScene);
     Main* menu = MainMenu();
     ASSERT_NE(menu, nullptr);
-    menu->menuPrivacyPolicy->acceptWithoutNotice = false;  // the player reads the notice
     Seconds(2);
     EXPECT_TRUE(menu->menuPrivacyPolicy->waiting());
     EXPECT_FALSE(menu->buttonPlay->activeSelf());
     EXPECT_FALSE(Settings::HasKey(kRateSuggestCounterKey)) << "the visit counts once the notice is accepted";
     EXPECT_FALSE(game->Run("button Play\n")) << "no play button is shown";
 
-    menu->menuPrivacyPolicy->Accept();
+    Run("button Accept\nwait 0.7\n");
     EXPECT_TRUE(menu->buttonPlay->activeSelf());
     EXPECT_EQ(Settings::GetInt(kPrivacyPolicyAcceptedKey, 0), 1);
     EXPECT_EQ(Settings::GetInt(kRateSuggestCounterKey, 0), 1);
