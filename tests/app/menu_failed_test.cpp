@@ -154,10 +154,10 @@ TEST_F(MenuFailedTest, TooFewGemsSayHowManyAreMissingAndChangeNothing) {
     EXPECT_EQ(InitScript::Gems(), Lm().FailedCost - 1);
     EXPECT_EQ(Lm().gameStatus(), GameState::GameOver);
     EXPECT_EQ(Lm().Limit, 0);
-    EXPECT_TRUE(MenuShown()) << "the failed menu stays under the notice";
-    GameObject* notice = GameObject::Find("NotEnoughGems");
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_TRUE(MenuShown()) << "the failed menu stays under the gem shop";
+    GameObject* shop = GameObject::Find("GemsShop");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->activeInHierarchy());
 }
 
 TEST_F(MenuFailedTest, TheBackKeyGoesToTheMainMenuWithoutTheLifeBack) {
