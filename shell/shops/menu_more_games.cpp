@@ -17,7 +17,7 @@ Event<>& SettingsOnToggle() {
     return Context::Current().Get<SettingsToggleEvent>().event;
 }
 
-void MenuMoreGames::Awake() {
+void MenuMoreGames::Follow() {
     // The language table has no change notification yet: the header is set once.
     OnLanguageChange();
     Ref<MenuMoreGames> self(this);
@@ -62,8 +62,7 @@ MenuMoreGames* MenuMoreGames::Build(GameObject* parent) {
         img->preserveAspect = true;
         menu->imagesGames.push_back(img);
     }
-    // Woken while shown, so that it follows the settings panel from the start; it starts hidden.
-    go->SetActive(true);
+    menu->Follow();
     go->SetActive(false);
     return menu;
 }

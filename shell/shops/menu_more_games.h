@@ -26,8 +26,9 @@ class MenuMoreGames : public Component {
     std::vector<Image*> imagesGames;
     std::vector<Game> games;
 
-    // Follows the settings panel from its creation to its end, shown or hidden.
-    void Awake() override;
+    // Follows the settings panel from now to the panel's end, shown or hidden (called when
+    // the panel is made: it may be made inside an interface that is not shown yet).
+    void Follow();
     void OnDestroy() override;
     void Toggle();
     void OnLanguageChange();

@@ -104,7 +104,12 @@ void WatchVideo::OnAdFailedToLoad() {
 Routine WatchVideo::RetryCR() {
     co_await WaitForSeconds(kRetrySeconds);
     retry_ = 0;
-    AdsNotAvailable();
+    // A video that arrived meanwhile is shown as ready, not as missing again (and not asked
+    // for a second time).
+    if (RewardedVideoSource::Current().IsLoaded())
+        UpdateUI();
+    else
+        AdsNotAvailable();
 }
 
 void WatchVideo::SetButton(bool state) {
