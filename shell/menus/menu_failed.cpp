@@ -204,8 +204,9 @@ void MenuFailed::SetWatchVideoUI() {
     if (window) window->SetSize(sizeBig);
     if (watchVideo) watchVideo->SetActive(true);
     videoDisplayedOnce() = true;
-    const std::string caption = lm->limitType == LIMIT::TIME ? Format(MenuText("GetExtraSecs"), lm->ExtraFailedSecs)
-                                                             : Format(MenuText("GetExtraMoves"), lm->ExtraFailedMoves);
+    const std::string caption = lm->limitType == LIMIT::TIME
+                                    ? Format(MenuText("GetExtraSecs"), lm->ExtraFailedSecs)
+                                    : Format(MenuText("GetExtraMoves"), lm->ExtraFailedMoves);
     if (video) {
         Ref<MenuFailed> self(this);
         video->Setup(caption, [self] {

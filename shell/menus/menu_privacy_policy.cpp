@@ -58,12 +58,13 @@ MenuPrivacyPolicy* MenuPrivacyPolicy::Build(GameObject* canvasRoot) {
     Button* terms = MakeButton(f.box, "Policy", AnchorPreset::TopCenter, {0, -640}, {780, 110}, "",
                                [menu] { menu->OpenPolicyPage(); });
     terms->GetComponent<Image>()->color = Color::clear();
-    menu->textPrivacyTerms = MakeCaption(terms->gameObject(), "Text", AnchorPreset::Stretch, {0, 0}, {0, 0}, "",
-                                         42, Color::RGBA8(0x1a, 0x6a, 0xc0), false);
-    menu->textPrivacyConfirm = MakeCaption(f.box, "Confirm", AnchorPreset::TopCenter, {0, -800}, {780, 110}, "",
-                                           40, menu_ui::kInk, false);
+    menu->textPrivacyTerms = MakeCaption(terms->gameObject(), "Text", AnchorPreset::Stretch, {0, 0}, {0, 0},
+                                         "", 42, Color::RGBA8(0x1a, 0x6a, 0xc0), false);
+    menu->textPrivacyConfirm = MakeCaption(f.box, "Confirm", AnchorPreset::TopCenter, {0, -800}, {780, 110},
+                                           "", 40, menu_ui::kInk, false);
     AnimatedButtonDelay* accept = MakeDelayButton(f.box, "Accept", AnchorPreset::BottomCenter, {0, 130},
-                                                  {520, 160}, "ui_button_green", "", [menu] { menu->Accept(); });
+                                                  {520, 160}, "ui_button_green", "",
+                                                  [menu] { menu->Accept(); });
     accept->soundType = SoundType::None;  // Accept sounds itself
     menu->textButtonAccept = ButtonCaption(accept);
     return menu;

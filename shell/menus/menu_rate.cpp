@@ -74,8 +74,8 @@ MenuRate* MenuRate::Build(GameObject* canvasRoot) {
                                  menu_ui::kInk, false);
     menu->textRate1 = MakeCaption(f.box, "Text1", AnchorPreset::TopCenter, {0, -680}, {780, 110}, "", 40,
                                   menu_ui::kInk, false);
-    AnimatedButtonDelay* rate = MakeDelayButton(f.box, "Rate", AnchorPreset::BottomCenter, {0, 130}, {520, 160},
-                                                "ui_button_green", "", [menu] { menu->Rate(); });
+    AnimatedButtonDelay* rate = MakeDelayButton(f.box, "Rate", AnchorPreset::BottomCenter, {0, 130},
+                                                {520, 160}, "ui_button_green", "", [menu] { menu->Rate(); });
     menu->textRateButton = ButtonCaption(rate);
     return menu;
 }

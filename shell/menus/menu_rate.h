@@ -12,7 +12,7 @@ class Text;
 
 class MenuRate : public PopupWindow {
   public:
-    static constexpr int kRated = -1;           // the counter's value once the player has rated
+    static constexpr int kRated = -1;             // the counter's value once the player has rated
     static constexpr float kStarSeconds = 0.25f;  // each star's punch, and the wait before the next
     static constexpr float kStarPunch = 1.5f;
 

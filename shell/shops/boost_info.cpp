@@ -42,10 +42,11 @@ BoostInfo* BoostInfo::Build(GameObject* canvasRoot) {
     info->image = MakeImage(f.box, "Picture", AnchorPreset::TopCenter, {0, -280}, {220, 220}, "");
     info->image->raycastTarget = false;
     info->image->preserveAspect = true;
-    info->textDescription = MakeCaption(f.box, "Description", AnchorPreset::TopCenter, {0, -520}, {700, 170}, "",
-                                        46, menu_ui::kInk, false);
-    AnimatedButtonDelay* ok = MakeDelayButton(f.box, "Ok", AnchorPreset::BottomCenter, {0, 120}, {420, 150},
-                                              "ui_button_green", "", [info] { info->CloseButton(); }, 0.3f);
+    info->textDescription = MakeCaption(f.box, "Description", AnchorPreset::TopCenter, {0, -520}, {700, 170},
+                                        "", 46, menu_ui::kInk, false);
+    AnimatedButtonDelay* ok = MakeDelayButton(
+        f.box, "Ok", AnchorPreset::BottomCenter, {0, 120}, {420, 150}, "ui_button_green", "",
+        [info] { info->CloseButton(); }, 0.3f);
     info->textButton = ButtonCaption(ok);
     current() = info;
     return info;

@@ -118,15 +118,15 @@ GemsShop* GemsShop::Build(GameObject* canvasRoot) {
     constexpr float kRow = 190;
     constexpr int kRows = 1 + kPacksShown;
     ScrollRect* list = MakeScrollList(f.box, "List", AnchorPreset::TopCenter, {0, -150 - kRow * kRows / 2},
-                                      {800, kRow * kRows},
-                                      true, kRow * kRows);
+                                      {800, kRow * kRows}, true, kRow * kRows);
     list->movementType = MovementType::Elastic;
     shop->scrollRect = list;
     GameObject* content = list->content->gameObject();
     for (int k = 0; k < kRows; ++k) {
         const std::string name = k == 0 ? "Video" : "Pack" + std::to_string(k);
-        Image* row = MakeImage(content, name + "Row", AnchorPreset::TopCenter, {0, -kRow / 2 - kRow * static_cast<float>(k)},
-                               {780, kRow - 20}, "ui_shop_row");
+        Image* row = MakeImage(content, name + "Row", AnchorPreset::TopCenter,
+                               {0, -kRow / 2 - kRow * static_cast<float>(k)}, {780, kRow - 20},
+                               "ui_shop_row");
         row->raycastTarget = false;
         GameObject* r = row->gameObject();
         auto* item = r->AddComponent<BuyItem>();
@@ -147,8 +147,8 @@ GemsShop* GemsShop::Build(GameObject* canvasRoot) {
     // The video row's button: the video block under the list.
     shop->watchVideo = BuildWatchVideo(f.box, "WatchVideo", {0, -1250});
 
-    shop->textYouHave = MakeCaption(f.box, "YouHave", AnchorPreset::BottomCenter, {-120, 70}, {360, 80}, "", 46,
-                                    menu_ui::kInk);
+    shop->textYouHave = MakeCaption(f.box, "YouHave", AnchorPreset::BottomCenter, {-120, 70}, {360, 80}, "",
+                                    46, menu_ui::kInk);
     Image* gem = MakeImage(f.box, "BalanceGem", AnchorPreset::BottomCenter, {90, 70}, {80, 80}, "icon_gem");
     gem->raycastTarget = false;
     shop->textGems = MakeCaption(f.box, "Gems", AnchorPreset::BottomCenter, {220, 70}, {160, 80}, "", 52,

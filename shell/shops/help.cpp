@@ -31,8 +31,9 @@ GameObject* MakeHelp(GameObject* parent) {
     help->image->preserveAspect = true;
     help->textHelp = MakeCaption(f.box, "Text", AnchorPreset::TopCenter, {0, -1030}, {800, 250}, "", 44,
                                  menu_ui::kInk, false);
-    AnimatedButtonDelay* next = MakeDelayButton(f.box, "Next", AnchorPreset::BottomCenter, {0, 120}, {460, 150},
-                                                "ui_button_green", "", [help] { help->Next(); }, 0.3f);
+    AnimatedButtonDelay* next = MakeDelayButton(
+        f.box, "Next", AnchorPreset::BottomCenter, {0, 120}, {460, 150}, "ui_button_green", "",
+        [help] { help->Next(); }, 0.3f);
     help->textButtonNext = ButtonCaption(next);
     return f.root;
 }

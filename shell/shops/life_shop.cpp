@@ -113,13 +113,13 @@ LifeShop* LifeShop::Build(GameObject* canvasRoot) {
         heart->preserveAspect = true;
         shop->hearts.push_back(heart);
     }
-    shop->textOutOfLives = MakeCaption(f.box, "OutOfLives", AnchorPreset::TopCenter, {0, -450}, {780, 130}, "",
-                                       44, Color::RGBA8(0xc0, 0x30, 0x40));
+    shop->textOutOfLives = MakeCaption(f.box, "OutOfLives", AnchorPreset::TopCenter, {0, -450}, {780, 130},
+                                       "", 44, Color::RGBA8(0xc0, 0x30, 0x40));
 
     shop->watchVideo = BuildWatchVideo(f.box, "WatchVideo", {0, -700});
 
-    shop->buttonContinue = MakeDelayButton(f.box, "Continue", AnchorPreset::BottomCenter, {0, 120}, {560, 160},
-                                           "ui_button_green", "", [shop] { shop->Continue(); });
+    shop->buttonContinue = MakeDelayButton(f.box, "Continue", AnchorPreset::BottomCenter, {0, 120},
+                                           {560, 160}, "ui_button_green", "", [shop] { shop->Continue(); });
     shop->imageButtonContinue = shop->buttonContinue->GetComponent<Image>();
     shop->textButtonContinue = ButtonCaption(shop->buttonContinue);
     return shop;

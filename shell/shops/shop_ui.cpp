@@ -9,7 +9,8 @@
 namespace mirlobo {
 
 WatchVideo* BuildWatchVideo(GameObject* parent, std::string name, Vec2 pos) {
-    GameObject* block = MakeRect(parent, std::move(name), AnchorPreset::TopCenter, pos, {800, 240})->gameObject();
+    GameObject* block =
+        MakeRect(parent, std::move(name), AnchorPreset::TopCenter, pos, {800, 240})->gameObject();
     auto* video = block->AddComponent<WatchVideo>();
     Ref<WatchVideo> ref(video);
     video->animatedButton = MakeDelayButton(block, "Video", AnchorPreset::TopCenter, {0, -70}, {600, 140},

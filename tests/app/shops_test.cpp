@@ -265,7 +265,8 @@ TEST_F(ShopsTest, TheGemShopShowsTheVideoRowAndFourPacksAndRowTwoBuysTheSecondPa
     const std::vector<GemProduct>& packs = GemProducts();
     ASSERT_GE(packs.size(), 4u);
     ASSERT_EQ(shop->buyItems.size(), 5u);
-    EXPECT_EQ(shop->buyItems[0]->textCount->text, "x " + std::to_string(InitScript::Instance()->rewardedGems));
+    EXPECT_EQ(shop->buyItems[0]->textCount->text,
+              "x " + std::to_string(InitScript::Instance()->rewardedGems));
     EXPECT_EQ(shop->buyItems[0]->textDescription->text, MenuText("RewardedVideo"));
     for (size_t k = 1; k <= 4; ++k) {
         EXPECT_EQ(shop->buyItems[k]->textCount->text, "x " + std::to_string(packs[k - 1].count));
