@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_window.h"
+#include "shell/ads/house_ads.h"
 
 namespace mirlobo {
 
@@ -210,6 +211,9 @@ int RunApp(const AppOptions& o) {
     Random::InitState(seed);
     if (o.printLevel) return PrintLevel(*o.printLevel);
     OpenSettings(o.headless, o);
+    // The house adverts read their settings from the data folder, except in a headless run
+    // without one (which leaves the player's data alone).
+    if (!o.headless || o.dataDir) HouseAdsConfig() = ReadHouseAdsSettings(DataDir() / kHouseAdsFile);
     return o.headless ? RunHeadless(o, seed) : RunWindow(o, seed);
 }
 

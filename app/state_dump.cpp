@@ -21,6 +21,8 @@
 #include "platform/ui/graphic.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
+#include "shell/ads/ad_manager.h"
+#include "shell/ads/ad_rewarded_video.h"
 #include "shell/app_manager.h"
 #include "shell/game_manager.h"
 #include "shell/menus/popup_window.h"
@@ -245,6 +247,12 @@ void AppFields(Fields& field) {
             if (!taken[k]) texts.push_back(ShownText(*labels[k]));
     }
     field("texts", List(texts));
+    const AdManager* ads = AdManager::i();
+    field("adInterstitialLoaded",
+          ads && ads->adInterstitial && ads->adInterstitial->IsLoaded() ? "true" : "false");
+    field("adRewardedLoaded",
+          ads && ads->adRewardedVideo && ads->adRewardedVideo->IsLoaded() ? "true" : "false");
+    field("InstertitialOccurrenceCounter", std::to_string(AdInterstitial::adOccurrenceCounter()));
 }
 
 }  // namespace

@@ -168,6 +168,22 @@ void LevelManager::InitTargets() {
     if (LevelScoreBar::current()) LevelScoreBar::current()->PrepareStars();
 }
 
+std::string LevelManager::GoalEntryPicture(size_t k) const {
+    if (k >= ingrTarget.size()) return "";
+    if (target != Target::ITEMS) return ingrTarget[k].sprite;
+    // A colour goal's entries show the pieces of their colour.
+    std::string picture;
+    if (k >= collectItems.size()) return picture;
+    const int colour = static_cast<int>(collectItems[k]) - 1;
+    if (colour < 0) return picture;
+    WithTemplate(itemPrefab, [&](GameObject* go) {
+        if (const Item* item = go->GetComponent<Item>();
+            item && colour < static_cast<int>(item->items.size()))
+            picture = item->items[static_cast<size_t>(colour)];
+    });
+    return picture;
+}
+
 void LevelManager::CreateCollectableTarget(GameObject* parent, Target /*tar*/, bool ForDialog) {
     if (!parent) return;
     parent->SetActive(true);

@@ -183,6 +183,8 @@ class LevelManager : public Component, public LevelData {
     std::vector<std::string> targetDiscriptions;             // entry 6 picks the wording of a score goal
     std::string collectGuiPrefab{prefabs::kCollectGUIObj};
     void CreateCollectableTarget(GameObject* parent, Target tar, bool ForDialog);
+    // The picture of goal entry k of an ingredient or colour goal (empty when it has none).
+    std::string GoalEntryPicture(size_t k) const;
     Routine StartAnimateIngredient(Ref<GameObject> copy, int kind);
     int GetActualIngredients() const;
     std::string GetTargetDescription() const;

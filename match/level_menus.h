@@ -34,6 +34,8 @@ class LevelMenus {
     virtual void ShowPauseMenu() {}
     // A level is being prepared: the failed menu's video continue is offered again.
     virtual void ResetContinueVideo() {}
+    // The reward icon of the menus' canvas with picture `sprite`, when there is one.
+    virtual void ShowRewardIcon(int /*sprite*/) {}
 
   protected:
     ~LevelMenus() = default;

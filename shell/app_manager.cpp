@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/ads/ad_manager.h"
 #include "shell/shops/menu_more_games.h"
 
 namespace mirlobo {
@@ -121,10 +122,19 @@ void AppManager::SetBlackScreen(bool state) {
 }
 
 void AppManager::ShowInterstitial(std::function<void()> callback) {
-    // The advert service reports back at once until it exists; the black screen still frames it.
+    // The black screen stands behind the advert (drawn above it) and hides the screens
+    // changing under it; it goes when the advert part reports back, which it always does.
     SetBlackScreen(true);
-    SetBlackScreen(false);
-    if (callback) callback();
+    Ref<AppManager> self(this);
+    auto done = [self, callback = std::move(callback)] {
+        if (AppManager* app = self.get()) app->SetBlackScreen(false);
+        if (callback) callback();
+    };
+    AdManager* ads = AdManager::i();
+    if (ads && ads->adInterstitial)
+        ads->adInterstitial->Show(std::move(done));
+    else
+        done();
 }
 
 void AppManager::ResetForLaunch() {

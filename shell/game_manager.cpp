@@ -5,6 +5,7 @@
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
 #include "shell/menus/menu_failed.h"
+#include "shell/menus/popup_text.h"
 #include "shell/menus/popup_window.h"
 #include "shell/shops/help.h"
 #include "shell/sound_base.h"
@@ -122,6 +123,14 @@ void GameManager::ShowPreLevelMenu() {
 
 void GameManager::ResetContinueVideo() {
     MenuFailed::ResetContinueVideo();
+}
+
+void GameManager::ShowRewardIcon(int sprite) {
+    GameObject* reward = canvasGlobal ? canvasGlobal->FindChild("Reward") : nullptr;
+    RewardIcon* icon = reward ? reward->GetComponent<RewardIcon>() : nullptr;
+    if (!icon) return;
+    icon->SetIconSprite(sprite);
+    ShowMenu(reward);
 }
 
 void GameManager::ShowPreFailedBanner() {

@@ -62,6 +62,8 @@ class GameManager : public Component, public LevelMenus {
     // The gem shop; the notice that the balance is short when the scene has no shop.
     void ShowNotEnoughGems() override { ShowMenu(gemsShop ? gemsShop : notEnoughGems); }
     void ResetContinueVideo() override;
+    // The RewardIcon of the child "Reward" of canvasGlobal, with picture `sprite`, shown.
+    void ShowRewardIcon(int sprite) override;
     bool LevelChoiceBlocked() const override;
     // A dialog, or any menu or banner under canvasGlobal, is shown.
     bool DialogShown() const override;

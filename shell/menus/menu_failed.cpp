@@ -226,17 +226,17 @@ void MenuFailed::ShowMissingGoals() {
     switch (lm->target) {
         case Target::COLLECT:
         case Target::ITEMS: {
-            std::vector<const CollectedIngredients*> left;
+            std::vector<size_t> left;
             for (int k = 0; k < lm->NumIngredients && k < static_cast<int>(lm->ingrTarget.size()); ++k)
-                if (lm->ingrTarget[k].count > 0) left.push_back(&lm->ingrTarget[k]);
+                if (lm->ingrTarget[static_cast<size_t>(k)].count > 0) left.push_back(static_cast<size_t>(k));
             const float step = 190;
             float x = -step * (static_cast<float>(left.size()) - 1) / 2;
-            for (const CollectedIngredients* e : left) {
+            for (size_t k : left) {
                 GameObject* slot =
                     MakeRect(missingIcons, "Entry", AnchorPreset::Center, {x, 0}, {180, 130})->gameObject();
-                Picture(slot, "Icon", AnchorPreset::MiddleLeft, {10, 0}, {100, 100}, e->sprite);
+                Picture(slot, "Icon", AnchorPreset::MiddleLeft, {10, 0}, {100, 100}, lm->GoalEntryPicture(k));
                 Text* count = Label(slot, "Count", AnchorPreset::MiddleRight, {0, 0}, {80, 80}, 52);
-                count->text = std::to_string(e->count);
+                count->text = std::to_string(lm->ingrTarget[k].count);
                 x += step;
             }
             if (!left.empty()) missing = "Still to collect";

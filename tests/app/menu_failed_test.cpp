@@ -3,6 +3,7 @@
 // bombs of a continued bomb level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
 #include "shell/menus/animated_button_delay.h"
@@ -102,13 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MenuFailedTest, TheVideoIsOfferedOncePerAttemptAndTheGemsStillWork) {
+    Run("ads rewarded never\n");
     LoseMoveLevel("failed_moves.txt");
     InitScript::Gems() = 3 * Lm().FailedCost;
     ASSERT_TRUE(MenuShown());
     EXPECT_TRUE(VideoShown());
     EXPECT_FLOAT_EQ(FrameHeight(), Menu()->sizeBig.y);
     EXPECT_GT(Menu()->sizeBig.y, Menu()->sizeSmall.y);
-    // No advert service yet: the video button is grey, says so, and gives nothing.
+    // No video loads: the video button is grey, says so, and gives nothing.
     EXPECT_TRUE(Menu()->videoButton->gray());
     EXPECT_EQ(Menu()->textVideoDetail->text, "Video not available");
     Run(std::string("button Video\n") + kAfterButton);
@@ -181,6 +184,24 @@ TEST_F(MenuFailedTest, TheMenuSaysWhatWasMissing) {
         << text;
     EXPECT_EQ(Menu()->textLevel->text, "Level " + std::to_string(Lm().currentLevel));
     EXPECT_EQ(Menu()->textScore->text, std::to_string(LevelManager::Score()));
+}
+
+// A colour goal's missing entries show the pieces of their colours, with the counts left.
+TEST_F(MenuFailedTest, TheMissingColoursShowTheirPieces) {
+    LoseMoveLevel("failed_colours.txt");
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (auto& entry : Menu()->missingIcons->children()) {
+        auto* icon = entry->FindChild("Icon")->GetComponent<Image>();
+        auto* count = entry->FindChild("Count")->GetComponent<Text>();
+        shown.emplace_back(icon->sprite, count->text);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, Lm().GoalEntryPicture(0));
+    EXPECT_FALSE(shown[0].first.empty());
+    EXPECT_NE(shown[0].first, shown[1].first) << "yellow and blue have pictures of their own";
+    EXPECT_EQ(shown[0].second, std::to_string(Lm().ingrTarget[0].count));
+    EXPECT_TRUE(std::filesystem::exists(Resources::AssetPath("sprites/" + shown[1].first + ".svg")))
+        << shown[1].first;
 }
 
 // The close button leaves the lost level for the map of this scene.

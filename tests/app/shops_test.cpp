@@ -252,6 +252,26 @@ TEST_F(ShopsTest, WithoutAVideoTheBlockSaysSoInRedAndAsksAgainEveryFiveSeconds) 
     EXPECT_EQ(videos.loadedEvent.Count(), 0);
 }
 
+// Over the app's own advert network: a card watched to the end gives a life, one closed
+// early gives nothing, and the block shows the next video's availability.
+TEST_F(ShopsTest, TheHouseNetworksCardGivesALifeOnlyWhenWatchedToTheEnd) {
+    RewardedVideoSource::Install(nullptr);
+    Run("ads rewarded ready\nwait 3\n");
+    InitScript::lifes() = 0;
+    Gm().BuyLifeShop();
+    Run("wait 3\n");
+    LifeShop* shop = Lives();
+    ASSERT_TRUE(Clickable(shop->watchVideo->animatedButton)) << game->err.str();
+    Run("button Video\nwait 3\nbutton AdClose\nwait 1\n");
+    EXPECT_EQ(InitScript::lifes(), 0) << "closed early";
+    Run("wait 5\n");
+    ASSERT_TRUE(Clickable(shop->watchVideo->animatedButton)) << "the next video is there";
+    Run("button Video\nwait 17\n");
+    if (GameObject::Find("AdClose")) Run("button AdClose\nwait 1\n");
+    EXPECT_EQ(InitScript::lifes(), 1) << "watched to the end";
+    EXPECT_TRUE(Clickable(shop->buttonContinue));
+}
+
 // ---- gem shop ----
 
 TEST_F(ShopsTest, TheGemShopShowsTheVideoRowAndFourPacksAndRowTwoBuysTheSecondPack) {
