@@ -144,6 +144,7 @@ void JourneyFields(Fields& field) {
     const Text* label = clock ? clock->GetComponent<Text>() : nullptr;
     field("lifeLabel", Quote(label ? label->text : ""));
     field("openLevel", std::to_string(InitScript::openLevel()));
+    field("rateSuggestCounter", std::to_string(Settings::GetInt(kRateSuggestCounterKey, 0)));
     LevelsMap* map = LevelsMap::instance();
     field("avatarLevel", map && map->CharacterLevel ? std::to_string(map->CharacterLevel->Number) : "0");
     const Camera* cam = Camera::main();

@@ -5,6 +5,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/ads/ad_manager.h"
+#include "shell/shops/menu_more_games.h"
 
 namespace mirlobo {
 
@@ -154,6 +155,8 @@ AppManager* CreateAppManager() {
     app->settings = GameObject::Create("Settings", root);
     app->settings->AddComponent<RectTransform>();
     app->settings->SetActive(false);
+    // The other games, shown and hidden with the settings panel.
+    MenuMoreGames::Build(root);
     // The loading panel: a dark band with its caption across the middle of the screen.
     Image* panel = MakeImage(root, "Loading", AnchorPreset::Center, {0, 0}, {1080, 260}, "ui_dim",
                              Color(0, 0, 0, 0.7f));

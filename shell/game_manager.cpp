@@ -7,6 +7,7 @@
 #include "shell/menus/menu_failed.h"
 #include "shell/menus/popup_text.h"
 #include "shell/menus/popup_window.h"
+#include "shell/shops/help.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -16,6 +17,10 @@ void GameManager::Awake() {
     LevelMenus::current() = this;
     if (canvasGlobal)
         for (auto& child : canvasGlobal->children()) child->SetActive(false);
+}
+
+void GameManager::Start() {
+    if (Help::TakeGameSceneRequest()) Help::Show(false);
 }
 
 void GameManager::OnDestroy() {

@@ -31,6 +31,7 @@
 #include "shell/share/share.h"
 #include "shell/store/in_apps_integration.h"
 #include "shell/store/test_store_dialog.h"
+#include "shell/shops/shop_screens.h"
 
 namespace mirlobo {
 
@@ -124,6 +125,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     BuildPauseMenus(global->gameObject(), menus);
     BoostShop* boostShop = BuildBoostShop(global->gameObject());
     GameObject* notEnoughGems = BuildNotEnoughGems(global->gameObject());
+    const ShopScreens shops = BuildShopScreens(global->gameObject());
     LevelErrorPanel::Build(MakeCanvas("CanvasErrors", 20)->gameObject());
 
     // Scene values are set on inactive objects, so that components wake up with them.
@@ -136,6 +138,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     gm->menuFailed = failed->gameObject();
     gm->boostShop = boostShop->gameObject();
     gm->notEnoughGems = notEnoughGems;
+    shops.ConnectTo(*gm);
     gmGo->SetActive(true);
 
     auto* lmGo = GameObject::Create("LevelManager");
