@@ -29,9 +29,9 @@
 #include "shell/pre_play.h"
 #include "shell/share/events_listener.h"
 #include "shell/share/share.h"
+#include "shell/shops/shop_screens.h"
 #include "shell/store/in_apps_integration.h"
 #include "shell/store/test_store_dialog.h"
-#include "shell/shops/shop_screens.h"
 
 namespace mirlobo {
 
