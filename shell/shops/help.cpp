@@ -26,13 +26,15 @@ GameObject* MakeHelp(GameObject* parent) {
     MakeIconButton(f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [help] {
         help->CloseButton();
     })->soundType = SoundType::Button;
-    help->image = MakeImage(f.box, "Picture", AnchorPreset::TopCenter, {0, -500}, {720, 720}, "");
+    // Top to bottom: the header, the picture, the page's text (shrunk to fit), the button.
+    help->image = MakeImage(f.box, "Picture", AnchorPreset::TopCenter, {0, -235}, {600, 600}, "");
     help->image->raycastTarget = false;
     help->image->preserveAspect = true;
-    help->textHelp = MakeCaption(f.box, "Text", AnchorPreset::TopCenter, {0, -1030}, {800, 250}, "", 44,
+    help->textHelp = MakeCaption(f.box, "Text", AnchorPreset::TopCenter, {0, -860}, {800, 390}, "", 44,
                                  menu_ui::kInk, false);
+    help->textHelp->bestFit = true;
     AnimatedButtonDelay* next = MakeDelayButton(
-        f.box, "Next", AnchorPreset::BottomCenter, {0, 120}, {460, 150}, "ui_button_green", "",
+        f.box, "Next", AnchorPreset::BottomCenter, {0, 70}, {460, 150}, "ui_button_green", "",
         [help] { help->Next(); }, 0.3f);
     help->textButtonNext = ButtonCaption(next);
     return f.root;
