@@ -385,12 +385,11 @@ void HouseAds::BuildCard(bool video) {
         countdown_ = MakeText(card_, kCountdown, AnchorPreset::Center, {0, 120}, {300, 200},
                               std::to_string(static_cast<int>(kVideoSeconds)), 140, Color::white());
         countdown_->bold = true;
-        MakeText(card_, "Line", AnchorPreset::Center, {0, -260}, {860, 200},
-                 "Five lands, a hundred levels, boosts for every board.", 56, Color::white());
+        MakeText(card_, "Line", AnchorPreset::Center, {0, -230}, {860, 160},
+                 "Sixty levels in three lands, and boosts for every board.", 56, Color::white());
     } else {
         MakeText(card_, "Line", AnchorPreset::Center, {0, -260}, {860, 240},
-                 "New lands wait on the map: the forest, the beach, the snow and the candy night!", 56,
-                 Color::white());
+                 "New lands wait further along the map. How far will you get?", 56, Color::white());
     }
     Button* close = MakeButton(card_, kCloseButton, AnchorPreset::TopRight, {-50, -170}, {130, 130},
                                "ui_button_round", [this] { CloseCard(false); });

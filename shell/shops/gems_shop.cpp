@@ -115,37 +115,37 @@ GemsShop* GemsShop::Build(GameObject* canvasRoot) {
 
     // The rows: the video row and four packs, every one shown at once on a tall screen; the
     // list scrolls where the screen is short.
-    constexpr float kRow = 190;
+    // Each part is placed by its top (or its side) edge, as its anchor says.
+    constexpr float kRow = 170;
     constexpr int kRows = 1 + kPacksShown;
-    ScrollRect* list = MakeScrollList(f.box, "List", AnchorPreset::TopCenter, {0, -150 - kRow * kRows / 2},
-                                      {800, kRow * kRows}, true, kRow * kRows);
+    ScrollRect* list = MakeScrollList(f.box, "List", AnchorPreset::TopCenter, {0, -265}, {800, kRow * kRows},
+                                      true, kRow * kRows);
     list->movementType = MovementType::Elastic;
     shop->scrollRect = list;
     GameObject* content = list->content->gameObject();
     for (int k = 0; k < kRows; ++k) {
         const std::string name = k == 0 ? "Video" : "Pack" + std::to_string(k);
         Image* row = MakeImage(content, name + "Row", AnchorPreset::TopCenter,
-                               {0, -kRow / 2 - kRow * static_cast<float>(k)}, {780, kRow - 20},
-                               "ui_shop_row");
+                               {0, -10 - kRow * static_cast<float>(k)}, {780, kRow - 20}, "ui_shop_row");
         row->raycastTarget = false;
         GameObject* r = row->gameObject();
         auto* item = r->AddComponent<BuyItem>();
-        Image* gem = MakeImage(r, "Gem", AnchorPreset::MiddleLeft, {95, 4}, {110, 110},
+        Image* gem = MakeImage(r, "Gem", AnchorPreset::MiddleLeft, {30, 4}, {110, 110},
                                k == 0 ? "icon_video" : "icon_gem");
         gem->raycastTarget = false;
         gem->preserveAspect = true;
-        item->textDescription = MakeCaption(r, "Description", AnchorPreset::MiddleLeft, {395, 30}, {380, 70},
+        item->textDescription = MakeCaption(r, "Description", AnchorPreset::MiddleLeft, {160, 28}, {380, 60},
                                             "", 38, menu_ui::kInk);
         item->textDescription->bold = false;
-        item->textCount = MakeCaption(r, "Count", AnchorPreset::MiddleLeft, {395, -30}, {380, 70}, "", 50,
+        item->textCount = MakeCaption(r, "Count", AnchorPreset::MiddleLeft, {160, -30}, {380, 60}, "", 50,
                                       menu_ui::kInk);
         if (k == 0) continue;  // the video row's button is the video block's
-        AnimatedButtonDelay* buy = MakeDelayButton(r, name, AnchorPreset::MiddleRight, {-110, 4}, {190, 110},
+        AnimatedButtonDelay* buy = MakeDelayButton(r, name, AnchorPreset::MiddleRight, {-20, 4}, {200, 110},
                                                    "ui_button_green", "", [item] { item->Buy(); });
         item->textPrice = ButtonCaption(buy);
     }
     // The video row's button: the video block under the list.
-    shop->watchVideo = BuildWatchVideo(f.box, "WatchVideo", {0, -1250});
+    shop->watchVideo = BuildWatchVideo(f.box, "WatchVideo", {0, -265 - kRow * kRows - 40});
 
     shop->textYouHave = MakeCaption(f.box, "YouHave", AnchorPreset::BottomCenter, {-120, 70}, {360, 80}, "",
                                     46, menu_ui::kInk);

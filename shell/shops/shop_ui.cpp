@@ -13,7 +13,8 @@ WatchVideo* BuildWatchVideo(GameObject* parent, std::string name, Vec2 pos) {
         MakeRect(parent, std::move(name), AnchorPreset::TopCenter, pos, {800, 240})->gameObject();
     auto* video = block->AddComponent<WatchVideo>();
     Ref<WatchVideo> ref(video);
-    video->animatedButton = MakeDelayButton(block, "Video", AnchorPreset::TopCenter, {0, -70}, {600, 140},
+    // The button at the block's top, its message line at the bottom, clear of each other.
+    video->animatedButton = MakeDelayButton(block, "Video", AnchorPreset::TopCenter, {0, 0}, {600, 140},
                                             "ui_button_blue", "", [ref] {
                                                 if (WatchVideo* v = ref.get()) v->PlayVideo();
                                             });
@@ -25,7 +26,7 @@ WatchVideo* BuildWatchVideo(GameObject* parent, std::string name, Vec2 pos) {
     video->textButton = ButtonCaption(video->animatedButton);
     // The caption keeps clear of the icon.
     Place(*video->textButton->GetComponent<RectTransform>(), AnchorPreset::Stretch, {50, 8}, {-160, -40});
-    video->textDetail = MakeCaption(block, "Detail", AnchorPreset::BottomCenter, {0, 40}, {760, 80}, "", 40,
+    video->textDetail = MakeCaption(block, "Detail", AnchorPreset::BottomCenter, {0, 0}, {760, 80}, "", 40,
                                     menu_ui::kInk);
     return video;
 }

@@ -43,17 +43,22 @@ TestStoreDialog* TestStoreDialog::Build() {
     GameObject* w = root->gameObject();
     dialog->window = w;
     MakeImage(w, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.55f));
-    Image* panel = MakeImage(w, "Panel", AnchorPreset::Center, {0, 0}, {940, 900}, "ui_panel");
+    Image* panel = MakeImage(w, "Panel", AnchorPreset::Center, {0, 0}, {940, 1040}, "ui_panel");
     GameObject* p = panel->gameObject();
-    Line(p, "Title", 330, 120, kTitle, 64);
-    Line(p, "Note", 210, 90, "This is the desktop's test store: nothing is charged.", 40);
-    dialog->textPack = Line(p, "Pack", 70, 120, "", 72);
-    dialog->textPrice = Line(p, "Price", -50, 100, "", 60);
-    ChoiceButton(p, "StoreBuy", -200, -210, "ui_button_green", "Buy",
+    // The title in the panel's header band, the rest below it, the buttons clear of the rim.
+    Text* title = Line(p, "Title", 440, 110, kTitle, 60);
+    title->color = Color::white();
+    auto* outline = title->gameObject()->AddComponent<Outline>();
+    outline->effectColor = Color::RGBA8(50, 20, 100);
+    outline->effectDistance = 4;
+    Line(p, "Note", 270, 110, "This is the desktop's test store: nothing is charged.", 40);
+    dialog->textPack = Line(p, "Pack", 130, 120, "", 72);
+    dialog->textPrice = Line(p, "Price", 10, 100, "", 60);
+    ChoiceButton(p, "StoreBuy", -200, -150, "ui_button_green", "Buy",
                  [dialog] { dialog->Answer(TestStore::Answer::Buy); });
-    ChoiceButton(p, "StoreCancel", 200, -210, "ui_button_blue", "Cancel",
+    ChoiceButton(p, "StoreCancel", 200, -150, "ui_button_blue", "Cancel",
                  [dialog] { dialog->Answer(TestStore::Answer::Cancel); });
-    ChoiceButton(p, "StoreFail", 0, -370, "ui_button_red", "Fail",
+    ChoiceButton(p, "StoreFail", 0, -320, "ui_button_red", "Fail",
                  [dialog] { dialog->Answer(TestStore::Answer::Fail); });
     w->SetActive(false);
     return dialog;
