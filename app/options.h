@@ -22,6 +22,7 @@ struct AppOptions {
     float screenshotAfter = 1.0f;           // seconds of real time
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
+    std::optional<int> language;  // --lang: the language table's index for this run, not stored
     std::string logLevel = "info";
     bool help = false;
 };

@@ -25,6 +25,7 @@
 #include "shell/app_manager.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
+#include "shell/language_manager.h"
 #include "shell/main_menu.h"
 #include "shell/share/share.h"
 #include "shell/sound_base.h"
@@ -81,6 +82,7 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
         return -1;
     }
     // The services that live for the whole run, before the first scene.
+    CreateLanguageManager(request.language);
     CreateAudioServices();
     CreateAppManager();
     CreateAdServices();

@@ -27,6 +27,7 @@
 #include "shell/app_manager.h"
 #include "shell/game_manager.h"
 #include "shell/menus/popup_window.h"
+#include "shell/language_manager.h"
 
 namespace mirlobo {
 
@@ -222,6 +223,8 @@ bool Under(const GameObject* go, const GameObject* root) {
 }
 
 void AppFields(Fields& field) {
+    if (const LanguageManager* lang = LanguageManager::i())
+        field("language", fmt::format("{{\"index\":{},\"code\":{}}}", lang->currentLanguage, Quote(lang->code())));
     const std::vector<GameObject*> screens = ShownScreens();
     std::vector<std::string> names;
     for (const GameObject* screen : screens) names.push_back(screen->name);

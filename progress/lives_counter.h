@@ -23,7 +23,7 @@ class LIFESAddCounter : public Component {
     float TotalTimeForRestLife = 900;
     // False until the time away was counted since the counter was enabled or the app resumed.
     bool startTimer = false;
-    // Shown while the lives are full (the language code fills in the player's language).
+    // The language key of the text shown while the lives are full.
     std::string fullLegend = "Full";
 
     // The countdown starts again from a full interval.
@@ -53,8 +53,8 @@ class NextLifeDisplay : public Component {
   public:
     // The label on this object (found at Start).
     Text* text = nullptr;
-    // Written before the countdown (the language code fills in the player's language).
-    std::string timeLegend = "Next life in";
+    // The language key of the text written before the countdown.
+    std::string timeLegend = "TimeLegend";
     // The counter whose countdown is repeated; when none is set, LIFESAddCounter::First().
     Ref<LIFESAddCounter> counter;
 

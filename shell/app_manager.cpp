@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/io/language_table.h"
 #include "shell/ads/ad_manager.h"
 #include "shell/shops/menu_more_games.h"
 
@@ -12,8 +13,6 @@ namespace mirlobo {
 namespace {
 // Above every scene's canvases, the level's error panel included.
 constexpr int kOverlayOrder = 1000;
-// The loading caption; the language table brings its translations.
-constexpr char kLoadingText[] = "Loading";
 }  // namespace
 
 void AppManager::Awake() {
@@ -103,7 +102,7 @@ Routine AppManager::LoadSceneCR(int sceneBuildIndex, bool showLoading) {
             co_await Tweens::Fade(*imageFade, 1, kFadeSeconds).SetUpdate(true).WaitForCompletion();
         }
     } else {
-        if (textLoading) textLoading->text = kLoadingText;
+        if (textLoading) textLoading->text = LocalizedText("Loading");
         if (loading) loading->SetActive(true);
     }
     // The old scene's tweens and delayed calls end here, so none acts on the new scene.
@@ -161,7 +160,7 @@ AppManager* CreateAppManager() {
     Image* panel = MakeImage(root, "Loading", AnchorPreset::Center, {0, 0}, {1080, 260}, "ui_dim",
                              Color(0, 0, 0, 0.7f));
     app->textLoading = MakeText(panel->gameObject(), "TextLoading", AnchorPreset::Stretch, {0, 0}, {0, 0},
-                                kLoadingText, 96, Color::RGBA8(255, 236, 150));
+                                "", 96, Color::RGBA8(255, 236, 150));
     app->textLoading->bold = true;
     app->loading = panel->gameObject();
     app->loading->SetActive(false);

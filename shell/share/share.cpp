@@ -14,6 +14,7 @@
 #include "shell/app_manager.h"
 #include "shell/menus/menu_pause.h"
 #include "shell/sound_base.h"
+#include "platform/io/language_table.h"
 
 namespace mirlobo {
 
@@ -42,10 +43,7 @@ std::string Format(std::string text, int value) {
 }  // namespace
 
 std::string ShareText(std::string_view key) {
-    if (key == "ShareBody") return "I have completed {0} levels of Mirlobo in a row. Can you beat me?";
-    if (key == "ShareBodyNoLevel") return "I am playing Mirlobo, a puzzle of flower chains. Come and play!";
-    if (key == "ShareSubject") return "Mirlobo";
-    return std::string(key) + " not found";
+    return LocalizedText(key);
 }
 
 Share*& Share::instance() {
