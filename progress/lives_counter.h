@@ -6,6 +6,7 @@
 // a legend. The save points that carry the clock over a restart are InitScript's.
 #include <string>
 
+#include "platform/io/language_table.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 
@@ -24,7 +25,7 @@ class LIFESAddCounter : public Component {
     // False until the time away was counted since the counter was enabled or the app resumed.
     bool startTimer = false;
     // The language key of the text shown while the lives are full.
-    std::string fullLegend = "Full";
+    std::string fullLegend{TextKey("Full")};
 
     // The countdown starts again from a full interval.
     void ResetTimer();
@@ -54,7 +55,7 @@ class NextLifeDisplay : public Component {
     // The label on this object (found at Start).
     Text* text = nullptr;
     // The language key of the text written before the countdown.
-    std::string timeLegend = "TimeLegend";
+    std::string timeLegend{TextKey("TimeLegend")};
     // The counter whose countdown is repeated; when none is set, LIFESAddCounter::First().
     Ref<LIFESAddCounter> counter;
 

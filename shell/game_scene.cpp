@@ -159,11 +159,11 @@ void BuildGameScene(const GameSceneOptions& options) {
     boostBar.ConnectTo(*lm);
     lm->line = MakeChainLine();
     Canvas* praise = MakeCanvas("CanvasGratz", 5);
-    lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", "PraiseGood",
+    lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", TextKey("PraiseGood"),
                                        Color::RGBA8(255, 236, 120));
-    lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", "PraiseGreat",
+    lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", TextKey("PraiseGreat"),
                                         Color::RGBA8(140, 240, 255));
-    lm->textGratzWord2 = MakePraiseWord(praise->gameObject(), "GratzWord2", "PraiseAmazing",
+    lm->textGratzWord2 = MakePraiseWord(praise->gameObject(), "GratzWord2", TextKey("PraiseAmazing"),
                                         Color::RGBA8(255, 150, 220));
     lm->textNoMoreMatches = BuildNoMoreMatches(level);
     GameObject* map = BuildLevelsMap(*lm, CountLevels());
