@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/io/resources.h"
 #include "platform/io/language_table.h"
+#include "platform/io/resources.h"
 
 namespace mirlobo {
 

@@ -26,8 +26,8 @@
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/app_manager.h"
 #include "shell/game_manager.h"
-#include "shell/menus/popup_window.h"
 #include "shell/language_manager.h"
+#include "shell/menus/popup_window.h"
 
 namespace mirlobo {
 
@@ -224,7 +224,8 @@ bool Under(const GameObject* go, const GameObject* root) {
 
 void AppFields(Fields& field) {
     if (const LanguageManager* lang = LanguageManager::i())
-        field("language", fmt::format("{{\"index\":{},\"code\":{}}}", lang->currentLanguage, Quote(lang->code())));
+        field("language",
+              fmt::format("{{\"index\":{},\"code\":{}}}", lang->currentLanguage, Quote(lang->code())));
     const std::vector<GameObject*> screens = ShownScreens();
     std::vector<std::string> names;
     for (const GameObject* screen : screens) names.push_back(screen->name);

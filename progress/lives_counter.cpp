@@ -150,7 +150,8 @@ void NextLifeDisplay::Update() {
     if (!text) return;
     LIFESAddCounter* shown = counter ? counter.get() : LIFESAddCounter::First();
     if (shown && !shown->isFull)
-        text->text = fmt::format("{} {}", LocalizedText(timeLegend), shown->text ? shown->text->text : std::string());
+        text->text = fmt::format("{} {}", LocalizedText(timeLegend),
+                                 shown->text ? shown->text->text : std::string());
     else
         text->text.clear();
 }

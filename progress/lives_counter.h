@@ -6,9 +6,9 @@
 // a legend. The save points that carry the clock over a restart are InitScript's.
 #include <string>
 
-#include "platform/io/language_table.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+#include "platform/io/language_table.h"
 
 namespace mirlobo {
 

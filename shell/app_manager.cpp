@@ -2,9 +2,9 @@
 
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
+#include "platform/io/language_table.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_builder.h"
-#include "platform/io/language_table.h"
 #include "shell/ads/ad_manager.h"
 #include "shell/shops/menu_more_games.h"
 
@@ -159,8 +159,8 @@ AppManager* CreateAppManager() {
     // The loading panel: a dark band with its caption across the middle of the screen.
     Image* panel = MakeImage(root, "Loading", AnchorPreset::Center, {0, 0}, {1080, 260}, "ui_dim",
                              Color(0, 0, 0, 0.7f));
-    app->textLoading = MakeText(panel->gameObject(), "TextLoading", AnchorPreset::Stretch, {0, 0}, {0, 0},
-                                "", 96, Color::RGBA8(255, 236, 150));
+    app->textLoading = MakeText(panel->gameObject(), "TextLoading", AnchorPreset::Stretch, {0, 0}, {0, 0}, "",
+                                96, Color::RGBA8(255, 236, 150));
     app->textLoading->bold = true;
     app->loading = panel->gameObject();
     app->loading->SetActive(false);

@@ -3,9 +3,9 @@
 #include "match/level_manager.h"
 #include "match/player_progress.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/menus/menu_texts.h"
 #include "shell/shops/boost_info.h"
 #include "shell/sound_base.h"
-#include "shell/menus/menu_texts.h"
 
 namespace mirlobo {
 
@@ -140,7 +140,8 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
     Image* boxImage = MakeImage(go, "Box", AnchorPreset::Center, {0, 40}, {900, 1100}, "ui_panel");
     GameObject* box = boxImage->gameObject();
 
-    Text* header = MakeLabel(box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 100}, MenuText("BoostShopHeader"), 64);
+    Text* header = MakeLabel(box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 100},
+                             MenuText("BoostShopHeader"), 64);
     AddOutline(header, 4);
     Text* description = MakeLabel(box, "Description", AnchorPreset::TopCenter, {0, -200}, {780, 110}, "", 42,
                                   kInk);
@@ -164,8 +165,8 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
         rows.push_back(item);
     }
 
-    Text* youHave = MakeLabel(box, "YouHave", AnchorPreset::TopCenter, {-135, -950}, {360, 90}, MenuText("YouHave"),
-                              48, kInk, TextAnchor::MiddleRight);
+    Text* youHave = MakeLabel(box, "YouHave", AnchorPreset::TopCenter, {-135, -950}, {360, 90},
+                              MenuText("YouHave"), 48, kInk, TextAnchor::MiddleRight);
     MakePicture(box, "BalanceGem", {110, -445}, {84, 84}, "icon_gem");
     Text* gems = MakeLabel(box, "Gems", AnchorPreset::TopCenter, {260, -950}, {200, 90}, "0", 56,
                            Color::RGBA8(0x1a, 0x8a, 0xb0), TextAnchor::MiddleLeft);

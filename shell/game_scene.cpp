@@ -24,6 +24,7 @@
 #include "shell/match_prefabs.h"
 #include "shell/menus/level_menus_builder.h"
 #include "shell/menus/menu_failed.h"
+#include "shell/menus/menu_texts.h"
 #include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
@@ -32,7 +33,6 @@
 #include "shell/shops/shop_screens.h"
 #include "shell/store/in_apps_integration.h"
 #include "shell/store/test_store_dialog.h"
-#include "shell/menus/menu_texts.h"
 
 namespace mirlobo {
 

@@ -55,7 +55,8 @@ std::string LanguageManager::Get(std::string_view key) {
 void LanguageManager::SetLanguage(int languageIndex) {
     // An index outside the table (a store edited by hand) would pick no text at all.
     if (languageIndex < 0 || languageIndex >= languages) {
-        Log::Warning("{}: language {} is not in the table; language 0 is used", kLanguageIndexKey, languageIndex);
+        Log::Warning("{}: language {} is not in the table; language 0 is used", kLanguageIndexKey,
+                     languageIndex);
         languageIndex = 0;
     }
     currentLanguage = languageIndex;
@@ -73,7 +74,8 @@ int LanguageManager::GetInitialLanguageIndex() const {
     return desktop >= 0 ? desktop : 0;
 }
 
-void LanguageManager::GetLocalizedValues(const std::vector<std::string>& keys, std::vector<std::string>& values) {
+void LanguageManager::GetLocalizedValues(const std::vector<std::string>& keys,
+                                         std::vector<std::string>& values) {
     for (size_t k = 0; k < values.size() && k < keys.size(); ++k) values[k] = Get(keys[k]);
 }
 

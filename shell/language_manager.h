@@ -21,8 +21,8 @@ class LanguageManager : public Component {
     static LanguageManager*& i() { return InstanceRef<LanguageManager>(); }  // one per context
 
     // The language button's picture of each language.
-    static constexpr std::array<std::string_view, kLanguageCount> spriteLanguages{"lang_en", "lang_es", "lang_fr",
-                                                                                  "lang_de"};
+    static constexpr std::array<std::string_view, kLanguageCount> spriteLanguages{"lang_en", "lang_es",
+                                                                                  "lang_fr", "lang_de"};
 
     LocalizedTexts localizedTexts;
     int languages = kLanguageCount;

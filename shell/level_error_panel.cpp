@@ -27,8 +27,7 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
     box->raycastTarget = false;  // a picture only; the shade under it takes the touches
     // The title is one line, light on the purple band, and shrinks rather than wraps.
     self->title = MakeText(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -kBandTop - 14},
-                           {kBoxWidth - 150, kBandHeight - 28}, "", 52,
-                           Color::white());
+                           {kBoxWidth - 150, kBandHeight - 28}, "", 52, Color::white());
     Localize(self->title, "LevelErrorTitle");
     self->title->bold = true;
     self->title->wrap = false;
@@ -52,7 +51,8 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
     self->message->minFontSize = 20;
     Button* back = MakeButton(box->gameObject(), "Map", AnchorPreset::BottomCenter, {0, 70}, {460, 150},
                               "ui_button_green", [self] { self->BackToMap(); });
-    Localize(MakeText(back->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 48), "LevelErrorBack")
+    Localize(MakeText(back->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 48),
+             "LevelErrorBack")
         ->bold = true;
     panel->SetActive(false);
     self->panel_ = panel;

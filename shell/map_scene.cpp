@@ -226,7 +226,8 @@ GameObject* BuildNoLivesNotice(GameObject* canvasRoot, GameObject* map) {
             display->counter = clock->GetComponent<LIFESAddCounter>();
     Button* ok = MakeButton(b, "Ok", AnchorPreset::BottomCenter, {0, 80}, {400, 150}, "ui_button_green",
                             [go] { go->SetActive(false); });
-    Localize(MakeText(ok->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 60), "ButtonOk")->bold = true;
+    Localize(MakeText(ok->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 60), "ButtonOk")
+        ->bold = true;
     go->SetActive(false);
     return go;
 }

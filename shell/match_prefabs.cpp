@@ -82,8 +82,8 @@ void PopMessage::Update() {
 }
 
 GameObject* BuildNoMoreMatches(GameObject* parent) {
-    Text* text = MakeText(parent, "NoMoreMatches", AnchorPreset::Center, {0, 150}, {1000, 220},
-                          "", 96, Color::RGBA8(255, 244, 200));
+    Text* text = MakeText(parent, "NoMoreMatches", AnchorPreset::Center, {0, 150}, {1000, 220}, "", 96,
+                          Color::RGBA8(255, 244, 200));
     text->bold = true;
     Localize(text, "NoMoreMatches");
     auto* outline = text->gameObject()->AddComponent<Outline>();

@@ -3,9 +3,9 @@
 #include "match/level_manager.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip.h"
+#include "platform/io/language_table.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/sound_base.h"
-#include "platform/io/language_table.h"
 
 namespace mirlobo {
 

@@ -85,7 +85,8 @@ int LanguageIndexOfLocale(std::string_view locale) {
     size_t n = 0;
     while (n < locale.size() && std::isalpha(static_cast<unsigned char>(locale[n]))) ++n;
     std::string code;
-    for (size_t i = 0; i < n; ++i) code.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(locale[i]))));
+    for (size_t i = 0; i < n; ++i)
+        code.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(locale[i]))));
     for (int l = 0; l < kLanguageCount; ++l)
         if (code == kLanguageCodes[l]) return l;
     return -1;
@@ -103,7 +104,8 @@ std::string LocalizedText(std::string_view key) {
 
 std::string LocalizedFormat(std::string_view key, long long value) {
     std::string text = LocalizedText(key);
-    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(value));
+    if (const size_t at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, std::to_string(value));
     return text;
 }
 

@@ -52,7 +52,8 @@ void CounterScore::OnEnable() {
     if (textScoreTitle) textScoreTitle->text = LocalizedText("Score");
     Ref<CounterScore> self(this);
     languageSet_ = Subscription(LanguageSetEvent(), [self] {
-        if (CounterScore* c = self.get(); c && c->textScoreTitle) c->textScoreTitle->text = LocalizedText("Score");
+        if (CounterScore* c = self.get(); c && c->textScoreTitle)
+            c->textScoreTitle->text = LocalizedText("Score");
     });
 }
 
@@ -87,7 +88,8 @@ void CounterLimit::OnDisable() {
 
 void CounterLimit::SetTitle() {
     LevelManager* lm = LevelManager::i();
-    if (textLimitTitle && lm) textLimitTitle->text = LocalizedText(lm->limitType == LIMIT::TIME ? "Time" : "Moves");
+    if (textLimitTitle && lm)
+        textLimitTitle->text = LocalizedText(lm->limitType == LIMIT::TIME ? "Time" : "Moves");
 }
 
 void CounterLimit::Update() {
@@ -197,7 +199,8 @@ void Counter_::Update() {
         return;
     }
     if (name == "Level") {
-        txt->text = UpperAscii(LocalizedText("Level")) + " " + std::to_string(Settings::GetInt(kOpenLevelKey));
+        txt->text = UpperAscii(LocalizedText("Level")) + " " +
+                    std::to_string(Settings::GetInt(kOpenLevelKey));
         return;
     }
     if (!lm) return;

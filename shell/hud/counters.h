@@ -4,8 +4,8 @@
 // the name of the object that carries it.
 #include <string>
 
-#include "platform/core/math.h"
 #include "platform/core/event.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace mirlobo {

@@ -124,8 +124,8 @@ Hud BuildHud(GameObject* levelCanvas) {
     hud.limit = limit->gameObject();
 
     // Right inset: the score.
-    Text* scoreTitle = MakeText(panel, "ScoreTitle", AnchorPreset::TopCenter, {360, -108}, {280, 56}, MenuText("Score"),
-                                40, kTitleColor);
+    Text* scoreTitle = MakeText(panel, "ScoreTitle", AnchorPreset::TopCenter, {360, -108}, {280, 56},
+                                MenuText("Score"), 40, kTitleColor);
     scoreTitle->bold = true;
     Text* score = MakeText(panel, "Score", AnchorPreset::TopCenter, {360, -190}, {290, 100}, "0", 72);
     score->bold = true;

@@ -177,8 +177,9 @@ void MenuFailed::OnShown() {
     if (TextYouLose) TextYouLose->text = MenuText("YouLose");
     if (TextYourScore) TextYourScore->text = MenuText("YourScoreLose");
     if (lm && textBuyButton && textPrice) {
-        textBuyButton->text = lm->limitType == LIMIT::TIME ? LocalizedFormat("GetExtraSecs", lm->ExtraFailedSecs)
-                                                           : LocalizedFormat("GetExtraMoves", lm->ExtraFailedMoves);
+        textBuyButton->text = lm->limitType == LIMIT::TIME
+                                  ? LocalizedFormat("GetExtraSecs", lm->ExtraFailedSecs)
+                                  : LocalizedFormat("GetExtraMoves", lm->ExtraFailedMoves);
         textPrice->text = std::to_string(lm->FailedCost);
     }
     ShowMissingGoals();
@@ -253,7 +254,8 @@ void MenuFailed::ShowMissingGoals() {
             break;
         case Target::SCORE:
             if (LevelManager::Score() < lm->GetScoresOfTargetStars())
-                missing = LocalizedFormat("PointsNeeded", lm->GetScoresOfTargetStars() - LevelManager::Score());
+                missing = LocalizedFormat("PointsNeeded",
+                                          lm->GetScoresOfTargetStars() - LevelManager::Score());
             break;
     }
     // Every goal but the score asks for a star's points too.

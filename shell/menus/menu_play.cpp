@@ -41,14 +41,15 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
         // A short caption of our own rather than the description (too long for the menu).
         b->boostId = std::string(Name(kinds[k]));
         Localize(MakeCaption(box, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -270}, {320, 60},
-                    "", 38, kInk),
+                             "", 38, kInk),
                  captions[k]);
         b->GetComponent<Button>()->onClick.Add([b] { b->ActivateBoost(); });
         (k == 0 ? menu->boost1 : menu->boost2) = b;
     }
 
     AnimatedButtonDelay* play = MakeDelayButton(box, "Play", AnchorPreset::BottomCenter, {0, 110}, {460, 170},
-                                                "ui_button_green", MenuText("ButtonPlay"), [menu] { menu->Play(); });
+                                                "ui_button_green", MenuText("ButtonPlay"),
+                                                [menu] { menu->Play(); });
     play->soundType = SoundType::ButtonLight;
     menu->textButtonPlay = ButtonCaption(play);
     MakeIconButton(box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close",

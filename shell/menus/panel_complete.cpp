@@ -220,7 +220,8 @@ GameObject* MakeCongratulations(GameObject* parent) {
     menu->textMoreLevels = MakeCaption(f.box, "TextMoreLevels", AnchorPreset::TopCenter, {0, -735}, {780, 70},
                                        "", 42, kInk, false);
     AnimatedButtonDelay* ok = MakeDelayButton(f.box, "Ok", AnchorPreset::BottomCenter, {0, 110}, {420, 160},
-                                              "ui_button_green", MenuText("ButtonOk"), [menu] { menu->CloseButton(); });
+                                              "ui_button_green", MenuText("ButtonOk"),
+                                              [menu] { menu->CloseButton(); });
     menu->textButtonOk = ButtonCaption(ok);
     return f.root;
 }

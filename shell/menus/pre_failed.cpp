@@ -6,8 +6,8 @@
 #include "progress/init_script.h"
 #include "shell/game_manager.h"
 #include "shell/menus/menu_failed.h"
-#include "shell/sound_base.h"
 #include "shell/menus/menu_texts.h"
+#include "shell/sound_base.h"
 
 namespace mirlobo {
 
@@ -56,7 +56,8 @@ PreFailed* PreFailed::Build(GameObject* canvasRoot) {
     price->bold = true;
     MakeButton(go, "GiveUp", AnchorPreset::Center, {0, -420}, {400, 140}, "ui_button_red",
                [banner] { banner->Close(); });
-    Localize(MakeText(go->FindChild("GiveUp"), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 54), "GiveUp")
+    Localize(MakeText(go->FindChild("GiveUp"), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 54),
+             "GiveUp")
         ->bold = true;
     return banner;
 }

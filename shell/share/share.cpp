@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/log.h"
+#include "platform/io/language_table.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/button.h"
@@ -14,7 +15,6 @@
 #include "shell/app_manager.h"
 #include "shell/menus/menu_pause.h"
 #include "shell/sound_base.h"
-#include "platform/io/language_table.h"
 
 namespace mirlobo {
 

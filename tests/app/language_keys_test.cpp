@@ -94,16 +94,18 @@ std::map<std::string, std::string> FetchedKeys() {
 
 TEST(LanguageKeys, TheScanFindsKeysWrittenEveryWay) {
     std::map<std::string, std::string> keys;
-    ScanKeys(R"(a = MenuText("A"); b = LocalizedFormat( "B", 3); Localize(MakeText(p, "Name", {0, 0}, "", 40), "C");
+    ScanKeys(
+        R"(a = MenuText("A"); b = LocalizedFormat( "B", 3); Localize(MakeText(p, "Name", {0, 0}, "", 40), "C");
                SetText(textX, "D"); const std::string_view k[] = {TextKey("E")}; Localize(t, lines[k]);)",
-             "here", keys);
+        "here", keys);
     std::set<std::string> found;
     for (const auto& [k, where] : keys) found.insert(k);
     EXPECT_EQ(found, (std::set<std::string>{"A", "B", "C", "D", "E"})) << "object names are not keys";
     // And in the real sources, keys of each kind of call.
     const auto real = FetchedKeys();
-    for (const char* key : {"Loading", "ButtonPlay", "PraiseGood", "GetExtraMoves", "GamePaused", "TargetScore",
-                            "ShareBody", "Full", "mirlobo.gems.40", "help_chain", "BoostNameShovel"})
+    for (const char* key :
+         {"Loading", "ButtonPlay", "PraiseGood", "GetExtraMoves", "GamePaused", "TargetScore", "ShareBody",
+          "Full", "mirlobo.gems.40", "help_chain", "BoostNameShovel"})
         EXPECT_TRUE(real.contains(key)) << key;
 }
 
@@ -132,12 +134,13 @@ TEST(LanguageKeys, TheTableIsWrittenAsTheReaderExpects) {
     int line = 1;
     size_t start = 0;
     for (size_t at; (at = file.find('\n', start)) != std::string::npos; start = at + 1, ++line) {
-        ASSERT_TRUE(at > 0 && file[at - 1] == '\r') << kLanguageTableFile << " line " << line << " ends without CR LF";
+        ASSERT_TRUE(at > 0 && file[at - 1] == '\r')
+            << kLanguageTableFile << " line " << line << " ends without CR LF";
         const std::string text = file.substr(start, at - 1 - start);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), kLanguageCount)
             << kLanguageTableFile << " line " << line << " has not " << kLanguageCount + 1 << " fields";
-        EXPECT_EQ(text.find('"'), std::string::npos) << kLanguageTableFile << " line " << line
-                                                     << ": double quotes are removed by the reader";
+        EXPECT_EQ(text.find('"'), std::string::npos)
+            << kLanguageTableFile << " line " << line << ": double quotes are removed by the reader";
     }
     EXPECT_EQ(start, file.size()) << "the last line ends with CR LF";
 }

@@ -37,10 +37,11 @@ class LanguageRunTest : public ::testing::Test {
 
     ProgramRun Play(const std::string& locale, const std::string& options = {}) {
         const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=" + locale +
-                                " SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + std::string(MIRLOBO_BIN_DIR) +
+                                " SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " +
+                                std::string(MIRLOBO_BIN_DIR) +
                                 "/mirlobo --headless --seed 1 --log-level error --data-dir " +
-                                (dir / "data").string() + " --script " + (dir / "menu.script").string() + " " +
-                                options + " 2>&1";
+                                (dir / "data").string() + " --script " + (dir / "menu.script").string() +
+                                " " + options + " 2>&1";
         ProgramRun r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return r;

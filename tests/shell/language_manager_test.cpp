@@ -55,8 +55,8 @@ TEST(LanguageTable, BackslashNBecomesALineBreakWhenFetched) {
 }
 
 TEST(LanguageTable, DoubleQuotesAreRemovedEverywhere) {
-    const LocalizedTexts t =
-        Parse(std::string(kHeader) + "\"Quoted\"\t\"Hi there\"\tHo\"la\t\"\"Salut\t\"Hallo\"\r\n");
+    const LocalizedTexts t = Parse(std::string(kHeader) +
+                                   "\"Quoted\"\t\"Hi there\"\tHo\"la\t\"\"Salut\t\"Hallo\"\r\n");
     ASSERT_TRUE(t.contains("Quoted"));
     EXPECT_EQ(LookUpText(t, "Quoted", 0), "Hi there");
     EXPECT_EQ(LookUpText(t, "Quoted", 1), "Hola");
@@ -66,7 +66,8 @@ TEST(LanguageTable, DoubleQuotesAreRemovedEverywhere) {
 
 TEST(LanguageTable, RepeatedKeyKeepsTheFirstAndIsLogged) {
     LogCapture log;
-    const LocalizedTexts t = Parse(std::string(kHeader) + "Hello\tFirst\ta\tb\tc\r\nHello\tSecond\td\te\tf\r\n");
+    const LocalizedTexts t = Parse(std::string(kHeader) +
+                                   "Hello\tFirst\ta\tb\tc\r\nHello\tSecond\td\te\tf\r\n");
     EXPECT_EQ(LookUpText(t, "Hello", 0), "First");
     EXPECT_EQ(LookUpText(t, "Hello", 1), "a");
     EXPECT_TRUE(log.Contains("Skipping: Hello"));
@@ -100,7 +101,7 @@ TEST(LanguageTable, LocaleNamesMatchTheTableLanguages) {
     const struct {
         const char* locale;
         int index;
-    } cases[] = {{"en_US.UTF-8", 0}, {"es_ES.UTF-8", 1}, {"es", 1},   {"fr_FR", 2},   {"fr-CA", 2},
+    } cases[] = {{"en_US.UTF-8", 0}, {"es_ES.UTF-8", 1}, {"es", 1},     {"fr_FR", 2},    {"fr-CA", 2},
                  {"de_DE.UTF-8", 3}, {"DE_at", 3},       {"pt_BR", -1}, {"C.UTF-8", -1}, {"POSIX", -1},
                  {"", -1},           {"french", -1},     {"deu", -1}};
     for (const auto& c : cases) EXPECT_EQ(LanguageIndexOfLocale(c.locale), c.index) << c.locale;
