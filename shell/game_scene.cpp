@@ -30,6 +30,7 @@
 #include "shell/share/events_listener.h"
 #include "shell/share/share.h"
 #include "shell/shops/shop_screens.h"
+#include "shell/tutorial_scene.h"
 #include "shell/store/in_apps_integration.h"
 #include "shell/store/test_store_dialog.h"
 
@@ -173,6 +174,8 @@ void BuildGameScene(const GameSceneOptions& options) {
     // The search for possible chains and the show of a bomb that ran out.
     GameObject::Create("TipsManager")->AddComponent<TipsManager>();
     GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();
+    // The first level shows how a chain is drawn.
+    BuildTutorial();
     // The gem packs' store, with the desktop test store's confirmation above every screen.
     TestStoreDialog::Build();
     GameObject::Create("InAppsIntegration")->AddComponent<InAppsIntegration>();

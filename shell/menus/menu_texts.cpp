@@ -75,6 +75,8 @@ std::string MenuText(std::string_view key) {
          "and then a piece on the board."},
         {"MoreGames", "More games"},
         {"BoostInfoButton", "Got it"},
+        // The first level's tutorial caption.
+        {"Tutorial", "Drag across three or more matching pieces to clear them!"},
     };
     for (const auto& t : kTexts)
         if (t.key == key) return std::string(t.text);
