@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "boosts/tutorial_manager.h"
 #include "match/boost_button.h"
 #include "match/item.h"
 #include "match/level_manager.h"
@@ -187,6 +188,11 @@ void BoostFields(const LevelManager& lm, Fields& field) {
     field("waitingBoost", Quote(Name(lm.waitingBoost ? lm.waitingBoost->Kind() : BoostType::None)));
     field("BoostStriped", std::to_string(lm.BoostStriped));
     field("BoostColorfullBomb", std::to_string(lm.BoostColorfullBomb));
+    // The first level's tutorial: whether its overlay with the hand is shown now.
+    const GameObject* tutorialGo = GameObject::Find("TutorialManager");
+    const TutorialManager* tutorial = tutorialGo ? tutorialGo->GetComponent<TutorialManager>() : nullptr;
+    field("tutorial",
+          tutorial && tutorial->tutorial && tutorial->tutorial->activeInHierarchy() ? "true" : "false");
 }
 
 // What the player reads in a label: its text without the style tags.

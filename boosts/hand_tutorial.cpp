@@ -27,7 +27,8 @@ void HandTutorial::PlaceAt(float x, float y) {
 Routine HandTutorial::Trace() {
     for (;;) {
         // Read again every time: the pieces may have moved since the last trace.
-        const std::vector<Vec3> p = tutorialManager ? tutorialManager->GetItemsPositions() : std::vector<Vec3>{};
+        const std::vector<Vec3> p = tutorialManager ? tutorialManager->GetItemsPositions()
+                                                    : std::vector<Vec3>{};
         if (p.empty() || !hand) {
             co_await NextFrame();
             continue;

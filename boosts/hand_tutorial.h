@@ -13,10 +13,10 @@ class TutorialManager;
 
 class HandTutorial : public Component {
   public:
-    static constexpr float kSpeed = 3;         // world units per second
+    static constexpr float kSpeed = 3;  // world units per second
     static constexpr float kFadeSeconds = 0.5f;
     static constexpr float kFadeOutDelay = 0.5f;
-    static constexpr float kRestSeconds = 2;   // between the fade-out and the next trace
+    static constexpr float kRestSeconds = 2;  // between the fade-out and the next trace
 
     TutorialManager* tutorialManager = nullptr;
     Ref<SpriteRenderer> hand;  // the picture whose alpha fades

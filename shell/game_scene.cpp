@@ -30,9 +30,9 @@
 #include "shell/share/events_listener.h"
 #include "shell/share/share.h"
 #include "shell/shops/shop_screens.h"
-#include "shell/tutorial_scene.h"
 #include "shell/store/in_apps_integration.h"
 #include "shell/store/test_store_dialog.h"
+#include "shell/tutorial_scene.h"
 
 namespace mirlobo {
 
