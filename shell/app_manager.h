@@ -12,6 +12,9 @@ namespace mirlobo {
 
 class Image;
 class Text;
+namespace shell {
+class Settings;
+}
 
 class AppManager : public Component {
   public:
@@ -22,7 +25,7 @@ class AppManager : public Component {
     Image* imageFade = nullptr;      // the full-screen overlay above every screen
     Text* textLoading = nullptr;     // the loading panel's caption
     GameObject* loading = nullptr;   // the loading panel
-    GameObject* settings = nullptr;  // the settings button and its panel
+    shell::Settings* settings = nullptr;  // the settings button and its panel
     GameObject* canvas = nullptr;    // the app's own interface root, above every scene
 
     // Registers as i (a second copy removes its own object) and survives scene loads.
@@ -32,6 +35,7 @@ class AppManager : public Component {
     // Every interface touch on or off (the current scene's event system).
     void SetInput(bool state);
     bool inputEnabled() const;
+    // The settings button shown or hidden; its panel closed.
     void SetSettings(bool state);
     // Overlay from black to clear over kFadeSeconds of real time, then hidden; then callback.
     void FadeIn(std::function<void()> callback = {});

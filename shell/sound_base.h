@@ -62,6 +62,8 @@ class MusicBase : public Component, public GameMusic {
     void Stop() override;
     void SetVolume(float v);
     int currentTrack() const { return current_; }
+    // The track that plays now (audible or muted), or -1.
+    int playingTrack() const { return audioSource && audioSource->isPlaying() ? current_ : -1; }
     bool tracksReady() const { return !tracks_.empty(); }
     // Waits for the background build (tests and tools).
     void WaitForTracks();
