@@ -141,6 +141,7 @@ void AppManager::ShowInterstitial(std::function<void()> callback) {
 void AppManager::ResetForLaunch() {
     StopAllCoroutines();
     sceneLoading_ = false;
+    if (settings) settings->Set(false);
     SetOverlay(false, 0);
     if (loading) loading->SetActive(false);
 }
