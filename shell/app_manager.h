@@ -22,11 +22,11 @@ class AppManager : public Component {
 
     static constexpr float kFadeSeconds = 0.5f;  // real seconds of a fade either way
 
-    Image* imageFade = nullptr;      // the full-screen overlay above every screen
-    Text* textLoading = nullptr;     // the loading panel's caption
-    GameObject* loading = nullptr;   // the loading panel
+    Image* imageFade = nullptr;           // the full-screen overlay above every screen
+    Text* textLoading = nullptr;          // the loading panel's caption
+    GameObject* loading = nullptr;        // the loading panel
     shell::Settings* settings = nullptr;  // the settings button and its panel
-    GameObject* canvas = nullptr;    // the app's own interface root, above every scene
+    GameObject* canvas = nullptr;         // the app's own interface root, above every scene
 
     // Registers as i (a second copy removes its own object) and survives scene loads.
     void Awake() override;

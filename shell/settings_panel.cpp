@@ -32,7 +32,8 @@ void Settings::ShowPanel(bool shown) {
     SettingsOnToggle().Invoke();
     // The band follows the column: shown with it and never left behind when it closes, also
     // after the player hid the band alone or the column was closed without a toggle.
-    if (moreGames && moreGames->gameObject()->activeSelf() != shown) moreGames->gameObject()->SetActive(shown);
+    if (moreGames && moreGames->gameObject()->activeSelf() != shown)
+        moreGames->gameObject()->SetActive(shown);
 }
 
 void Settings::Set(bool state) {
@@ -147,8 +148,8 @@ Settings* Settings::Build(GameObject* parent, MenuMoreGames* moreGames) {
                              {"MoreGames", "icon_more_games", &Settings::MoreGames, kButtonDelay}};
     float y = -kColumnPadding;
     for (const Entry& e : entries) {
-        AnimatedButtonDelay* b = MakeIconButton(col, e.name, AnchorPreset::TopCenter, {0, y}, kIconSize, e.icon,
-                                                act(e.action), e.delay);
+        AnimatedButtonDelay* b = MakeIconButton(col, e.name, AnchorPreset::TopCenter, {0, y}, kIconSize,
+                                                e.icon, act(e.action), e.delay);
         y -= kIconStep;
         const std::string name = e.name;
         if (name == "Music") s->buttonMusic = b;

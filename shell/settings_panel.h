@@ -26,8 +26,8 @@ class Settings : public Component {
     Image* imageLanguage = nullptr;
     std::vector<std::string> spriteLanguages;  // one picture per language, by language index
     AnimatedButtonDelay* buttonSettings = nullptr;
-    GameObject* panel = nullptr;            // the column of buttons
-    MenuMoreGames* moreGames = nullptr;     // the band of other games that follows the column
+    GameObject* panel = nullptr;         // the column of buttons
+    MenuMoreGames* moreGames = nullptr;  // the band of other games that follows the column
 
     // The gear shown (true) or hidden; the column is closed either way.
     void Set(bool state);

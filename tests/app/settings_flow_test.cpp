@@ -8,10 +8,10 @@
 
 #include "app/state_dump.h"
 #include "match/settings_keys.h"
+#include "platform/core/random.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
-#include "platform/core/random.h"
 #include "shell/app_manager.h"
 #include "shell/menus/animated_button_delay.h"
 #include "shell/settings_keys.h"
@@ -137,6 +137,15 @@ TEST_F(SettingsFlowTest, TheOtherGamesBandOpensAndClosesWithTheColumn) {
     Run("level 1\n");
     EXPECT_FALSE(Panel().panelShown());
     EXPECT_FALSE(Band());
+}
+
+TEST_F(SettingsFlowTest, TheLanguageAndHelpButtonsAreFoundByTheirNames) {
+    Run("button Settings\nwait 0.5\nbutton Language\nwait 0.5\n");
+    EXPECT_EQ(Panel().imageLanguage->sprite, "lang_es");
+    Run("button Help\nwait 1\n");
+    EXPECT_FALSE(Panel().panelShown());
+    EXPECT_FALSE(Band());
+    EXPECT_NE(Dumped("screens").find("\"Help\""), std::string::npos) << Dumped("screens");
 }
 
 TEST_F(SettingsFlowTest, TheDumpHasTheSwitchesAndThePlayingTrackOutsideTheGameToo) {
