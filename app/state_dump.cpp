@@ -27,7 +27,9 @@
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/app_manager.h"
 #include "shell/game_manager.h"
+#include "shell/menus/menu_pause.h"
 #include "shell/menus/popup_window.h"
+#include "shell/sound_base.h"
 
 namespace mirlobo {
 
@@ -146,6 +148,11 @@ void JourneyFields(Fields& field) {
     field("lifeLabel", Quote(label ? label->text : ""));
     field("openLevel", std::to_string(InitScript::openLevel()));
     field("rateSuggestCounter", std::to_string(Settings::GetInt(kRateSuggestCounterKey, 0)));
+    // The audio switches and the background track that plays now (muted or not), -1 for none.
+    field("music", MenuPause::MusicOn() ? "true" : "false");
+    field("sound", MenuPause::SoundOn() ? "true" : "false");
+    const MusicBase* music = MusicBase::i();
+    field("musicTrack", std::to_string(music ? music->playingTrack() : -1));
     LevelsMap* map = LevelsMap::instance();
     field("avatarLevel", map && map->CharacterLevel ? std::to_string(map->CharacterLevel->Number) : "0");
     const Camera* cam = Camera::main();
