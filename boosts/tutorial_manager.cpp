@@ -1,9 +1,8 @@
 #include "boosts/tutorial_manager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
+#include <optional>
 
 #include "match/item.h"
 #include "match/level_manager.h"
@@ -22,7 +21,8 @@ namespace {
 
 constexpr int kTutorialLevel = 1;
 constexpr Vec3 kFingertipOffset{1, -1, 0};  // from the hand picture's centre to a piece under the fingertip
-constexpr float kCaptionMargin = 12;        // canvas units between the caption and the board
+constexpr float kCaptionMargin = 12;        // canvas units between the caption and its neighbours
+constexpr float kCaptionHeight = 140;       // canvas units, when there is room
 
 bool OnTutorialLevel() {
     const LevelManager* lm = LevelManager::i();
@@ -171,15 +171,32 @@ void TutorialManager::PlaceCaption() {
     const Canvas* canvas = textTutorial->gameObject()->GetComponentInParent<Canvas>();
     auto* rect = textTutorial->gameObject()->GetComponent<RectTransform>();
     if (!lm || !cam || !canvas || !rect) return;
-    float top = -std::numeric_limits<float>::infinity();
-    for (Square* sq : lm->GetSquares())
-        if (const auto* floor = sq->GetComponent<SpriteRenderer>())
-            for (const Vec3& corner : floor->WorldCorners()) top = std::max(top, corner.y);
-    if (!std::isfinite(top)) return;
-    const Vec3 screen = cam->WorldToScreenPoint({0, top, 0});
-    const Vec2 at = canvas->ScreenToCanvas({screen.x, screen.y});
+    const Rect board = lm->BoardWorldRect();
+    if (board.width <= 0 || board.height <= 0) return;
+    auto canvasY = [&](float worldY) {
+        const Vec3 screen = cam->WorldToScreenPoint({0, worldY, 0});
+        return canvas->ScreenToCanvas({screen.x, screen.y}).y;
+    };
+    const float boardTop = canvasY(board.y + board.height);
+    const float boardBottom = canvasY(board.y);
+    float hudBottom = canvas->size().y;
+    if (const std::optional<Rect> hud = lm->HudScreenRect())
+        hudBottom = canvas->ScreenToCanvas({hud->x, hud->y}).y;
+    // Between the top panel and the board, unless the space under the board is roomier; the
+    // text shrinks to the height it gets.
+    const float above = hudBottom - boardTop - 2 * kCaptionMargin;
+    const float below = boardBottom - 2 * kCaptionMargin;
+    float height = 0, bottom = 0;
+    if (above >= kCaptionHeight || above >= below) {
+        height = std::min(kCaptionHeight, above);
+        bottom = boardTop + kCaptionMargin;
+    } else {
+        height = std::min(kCaptionHeight, below);
+        bottom = boardBottom - kCaptionMargin - height;
+    }
+    rect->sizeDelta.y = std::max(height, 1.f);
     // The caption's pivot is its bottom edge, anchored to the canvas's bottom.
-    rect->SetAnchoredPosition({rect->anchoredPosition().x, at.y + kCaptionMargin});
+    rect->SetAnchoredPosition({rect->anchoredPosition().x, bottom});
 }
 
 }  // namespace mirlobo
