@@ -131,6 +131,8 @@ void RelaunchApp(Engine& engine, double seconds, int scene) {
     // A new process has no fade, load or delayed call left over from the old one.
     if (AppManager* app = AppManager::i()) app->ResetForLaunch();
     if (AdManager* ads = AdManager::i()) ads->ResetForLaunch();
+    if (SoundBase* sound = SoundBase::i()) sound->ResetForLaunch();
+    if (MusicBase* music = MusicBase::i()) music->ResetForLaunch();
     Tweens::KillAll();
     Time::timeScale() = 1;
     engine.LoadSceneNow(scene);

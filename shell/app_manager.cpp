@@ -6,6 +6,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/ads/ad_manager.h"
+#include "shell/settings_panel.h"
 #include "shell/shops/menu_more_games.h"
 
 namespace mirlobo {
@@ -38,7 +39,7 @@ bool AppManager::inputEnabled() const {
 }
 
 void AppManager::SetSettings(bool state) {
-    if (settings) settings->SetActive(state);
+    if (settings) settings->Set(state);
 }
 
 void AppManager::SetOverlay(bool shown, float alpha) {
@@ -139,6 +140,7 @@ void AppManager::ShowInterstitial(std::function<void()> callback) {
 void AppManager::ResetForLaunch() {
     StopAllCoroutines();
     sceneLoading_ = false;
+    if (settings) settings->Set(false);
     SetOverlay(false, 0);
     if (loading) loading->SetActive(false);
 }
@@ -150,12 +152,9 @@ AppManager* CreateAppManager() {
     root->SetActive(false);
     auto* app = root->AddComponent<AppManager>();
     app->canvas = root;
-    // The settings button's place; the settings panel fills it.
-    app->settings = GameObject::Create("Settings", root);
-    app->settings->AddComponent<RectTransform>();
-    app->settings->SetActive(false);
-    // The other games, shown and hidden with the settings panel.
-    MenuMoreGames::Build(root);
+    // The settings button with its panel, and the other games shown and hidden with it.
+    MenuMoreGames* moreGames = MenuMoreGames::Build(root);
+    app->settings = shell::Settings::Build(root, moreGames);
     // The loading panel: a dark band with its caption across the middle of the screen.
     Image* panel = MakeImage(root, "Loading", AnchorPreset::Center, {0, 0}, {1080, 260}, "ui_dim",
                              Color(0, 0, 0, 0.7f));

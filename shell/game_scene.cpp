@@ -33,6 +33,7 @@
 #include "shell/shops/shop_screens.h"
 #include "shell/store/in_apps_integration.h"
 #include "shell/store/test_store_dialog.h"
+#include "shell/tutorial_scene.h"
 
 namespace mirlobo {
 
@@ -174,6 +175,8 @@ void BuildGameScene(const GameSceneOptions& options) {
     // The search for possible chains and the show of a bomb that ran out.
     GameObject::Create("TipsManager")->AddComponent<TipsManager>();
     GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();
+    // The first level shows how a chain is drawn.
+    BuildTutorial();
     // The gem packs' store, with the desktop test store's confirmation above every screen.
     TestStoreDialog::Build();
     GameObject::Create("InAppsIntegration")->AddComponent<InAppsIntegration>();

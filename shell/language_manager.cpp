@@ -12,6 +12,7 @@ void LanguageManager::Awake() {
         return;
     }
     i() = this;
+    LanguageSwitch::current() = this;
     gameObject()->DontDestroyOnLoad();
     Ref<LanguageManager> self(this);
     SetTextSource([self](std::string_view key) {
@@ -27,6 +28,7 @@ void LanguageManager::Start() {
 void LanguageManager::OnDestroy() {
     if (i() != this) return;
     i() = nullptr;
+    if (LanguageSwitch::current() == this) LanguageSwitch::current() = nullptr;
     SetTextSource(nullptr);
 }
 

@@ -13,10 +13,11 @@
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/io/language_table.h"
+#include "shell/language_switch.h"
 
 namespace mirlobo {
 
-class LanguageManager : public Component {
+class LanguageManager : public Component, public LanguageSwitch {
   public:
     static LanguageManager*& i() { return InstanceRef<LanguageManager>(); }  // one per context
 
@@ -43,7 +44,7 @@ class LanguageManager : public Component {
     // a key the table lacks.
     std::string Get(std::string_view key);
     // Makes languageIndex current, stores it under "languageIndex" and tells the listeners.
-    void SetLanguage(int languageIndex);
+    void SetLanguage(int languageIndex) override;
     // The stored language; on the very first start the desktop's language when the table
     // holds it, else language 0.
     int GetInitialLanguageIndex() const;
@@ -51,6 +52,9 @@ class LanguageManager : public Component {
     void GetLocalizedValues(const std::vector<std::string>& keys, std::vector<std::string>& values);
     // The next language in the order 0, 1, 2, 3, 0 (the settings panel's language button).
     void ToggleLanguage();
+    // The settings panel's language button.
+    int CurrentLanguage() const override { return currentLanguage; }
+    int Languages() const override { return languages; }
     // The two-letter code of the current language.
     std::string_view code() const { return kLanguageCodes[static_cast<size_t>(currentLanguage)]; }
 
