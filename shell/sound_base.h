@@ -69,7 +69,13 @@ class MusicBase : public Component, public GameMusic {
     void ResetForLaunch();
     int currentTrack() const { return current_; }
     // The track that plays now (audible or muted), or -1.
-    int playingTrack() const { return audioSource && audioSource->isPlaying() ? current_ : -1; }
+    // A track asked for before the tracks are made counts as playing: whether they are made
+    // yet depends on the machine's speed, and the state must not.
+    int playingTrack() const {
+        if (pending_ >= 0) return pending_;
+        if (pending_ == -1) return current_;
+        return audioSource && audioSource->isPlaying() ? current_ : -1;
+    }
     bool tracksReady() const { return !tracks_.empty(); }
     // Waits for the background build (tests and tools).
     void WaitForTracks();
