@@ -2,7 +2,6 @@
 // The two audio services that live for the whole run: SoundBase plays the effect clips of
 // the sound bank, MusicBase plays one looping background track. Each has an on/off switch
 // stored under "Sound" and "Music" (1 on, anything else off; absent means on).
-#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,27 +50,19 @@ class MusicBase : public Component, public GameMusic {
     AudioSource* audioSource = nullptr;
 
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
 
     void SetMusic(int state);
     // Starts track index (0 menu and map, 1 levels) from the beginning, looping; -1
-    // restarts the current track. Tracks are made in the background at start-up; a request
-    // made before they are ready starts as soon as they are.
+    // restarts the current track.
     void PlayMusic(int track = -1) override;
     void Stop() override;
     void SetVolume(float v);
     int currentTrack() const { return current_; }
-    bool tracksReady() const { return !tracks_.empty(); }
-    // Waits for the background build (tests and tools).
-    void WaitForTracks();
 
   private:
-    void TakeTracks();
-    std::future<std::vector<AudioClip>> building_;
     std::vector<AudioClip> tracks_;
     int current_ = -1;
-    int pending_ = -2;  // -2: nothing pending
 };
 
 // Makes the persistent object that carries both services (once per run).
