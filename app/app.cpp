@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/perf_stats.h"
 #include "app/recorder.h"
 #include "app/scenes.h"
 #include "match/level_print.h"
@@ -127,6 +128,12 @@ int RunHeadless(const AppOptions& o, unsigned long long seed) {
     }
     QuitApp(engine);
     RenderSystem::SetDevice(nullptr);
+    if (o.stats) {
+        // Headless frames are virtual: the report has the CPU time and memory, no frames.
+        PerfStats stats;
+        stats.SetRenderer("headless");
+        if (!stats.Write(*o.stats) && status == 0) status = 1;
+    }
     return status;
 }
 
@@ -157,6 +164,12 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
     }
     SdlRenderDevice device(window.renderer());
     window.SetDevice(&device);
+    PerfStats stats;
+    if (o.stats) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(window.renderer(), &info) == 0 && info.name) stats.SetRenderer(info.name);
+        window.SetFrameObserver([&stats](bool presented) { stats.Frame(presented); });
+    }
     RenderSystem::SetDevice(&device);
     RenderSystem::Install(engine);
     const SceneRequest request = MakeRequest(o, recording.recorder.get());
@@ -193,6 +206,7 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
         });
     QuitApp(engine);  // the window has sent the quit lifecycle already; this commits the store
     if (status < 0) status = driver.exitStatus();
+    if (o.stats && !stats.Write(*o.stats) && status <= 0) status = 1;
     RenderSystem::SetDevice(nullptr);
     Audio::SetDevice(nullptr);
     return status < 0 ? 0 : status;

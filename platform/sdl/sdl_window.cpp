@@ -335,7 +335,9 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
         engine.Tick(dt);
         if (afterTick) afterTick();
         // A frame that shows nothing new is not shown again; the pace below still holds.
-        if (!device_ || device_->frameChanged()) SDL_RenderPresent(renderer_);
+        const bool present = !device_ || device_->frameChanged();
+        if (present) SDL_RenderPresent(renderer_);
+        if (observer_) observer_(present);
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
                              static_cast<double>(freq);
         if (spent < cap - 0.001) SDL_Delay(static_cast<Uint32>((cap - spent) * 1000.0));
