@@ -336,7 +336,12 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
         if (afterTick) afterTick();
         // A frame that shows nothing new is not shown again; the pace below still holds.
         const bool present = !device_ || device_->frameChanged();
-        if (present) SDL_RenderPresent(renderer_);
+        if (present) {
+            if (device_)
+                device_->Present(window_);
+            else
+                SDL_RenderPresent(renderer_);
+        }
         if (observer_) observer_(present);
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
                              static_cast<double>(freq);
