@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -327,6 +329,12 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
                        ? mode.refresh_rate
                        : 60;
     const double cap = vsync_ ? 1.0 / hz : 1.0 / 60.0;
+    // Each frame is due one interval after the one before it, slept to with the clock's
+    // full precision (a sleep in whole milliseconds makes the intervals wander by one); a
+    // frame that came late sets the pace from itself rather than rushing the next ones.
+    using Clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cap));
+    auto due = Clock::now();
     while (PumpEvents(engine) && !engine.quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
@@ -343,9 +351,10 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
                 SDL_RenderPresent(renderer_);
         }
         if (observer_) observer_(present);
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                             static_cast<double>(freq);
-        if (spent < cap - 0.001) SDL_Delay(static_cast<Uint32>((cap - spent) * 1000.0));
+        due += interval;
+        const auto t = Clock::now();
+        if (due < t - interval) due = t;  // more than a frame late
+        if (due > t) std::this_thread::sleep_until(due);
     }
     // Closing the window quits cleanly: the quit lifecycle runs so save points run.
     engine.ApplicationQuit();
