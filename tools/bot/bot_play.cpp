@@ -130,12 +130,15 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     break;
                 }
                 if (IsLoss(s)) {
-                    // The level is lost once the last cascade is over: its board is checked too.
-                    if (opt.checkInvariants && pending && lm->IsAllItemsFallDown() && lm->IsAllDestoyFinished()) {
+                    // The level is lost once the last cascade is over: its board is checked too. A
+                    // bomb that ran out leaves its cell on purpose for its show: not checked then.
+                    if (opt.checkInvariants && pending && s != GameState::PreFailedBomb && lm->IsAllItemsFallDown() &&
+                        lm->IsAllDestoyFinished()) {
                         ++res.cascadesChecked;
                         if (opt.beforeCheck) opt.beforeCheck(*lm);
                         if (std::string e = BoardInvariantError(*lm); !e.empty())
-                            res.invariantError = "after move " + std::to_string(res.moves) + ": " + e;
+                            res.invariantError = "after move " + std::to_string(res.moves) + " (the level lost, " +
+                                                 std::string(Name(s)) + "): " + e;
                     }
                     countRemoved();
                     break;
