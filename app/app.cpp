@@ -23,8 +23,11 @@
 #include "platform/render/render_system.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/services/desktop.h"
+#include "shell/ads/house_ads.h"
 
 namespace mirlobo {
 
@@ -41,6 +44,8 @@ LogLevel ParseLevel(const std::string& s) {
 void OpenSettings(bool headless, const AppOptions& o) {
     // Headless runs (tests, scripts, the bot) leave the player's data alone unless a data
     // folder is named.
+    // The services' files (analytics, shares) go to the same folder, or nowhere.
+    SetServicesDataDir(std::nullopt);
     if (headless && !o.dataDir) {
         Settings::Use(std::make_unique<MemoryBackend>());
         return;
@@ -51,6 +56,7 @@ void OpenSettings(bool headless, const AppOptions& o) {
         return;
     }
     Settings::Use(OpenSqliteBackend(SettingsFilePath().string()));
+    SetServicesDataDir(DataDir());
 }
 
 SceneRequest MakeRequest(const AppOptions& o, Recorder* recorder) {
@@ -170,12 +176,14 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
         if (SDL_GetRendererInfo(window.renderer(), &info) == 0 && info.name) stats.SetRenderer(info.name);
         window.SetFrameObserver([&stats](bool presented) { stats.Frame(presented); });
     }
+    SetDesktopServices(std::make_unique<SdlDesktop>(window.renderer()));
     RenderSystem::SetDevice(&device);
     RenderSystem::Install(engine);
     const SceneRequest request = MakeRequest(o, recording.recorder.get());
     int status = StartScenes(engine, request);
     Log::Debug("start-up: first scene built after {:.0f} ms", SinceStart());
     if (status >= 0) {
+        SetDesktopServices(nullptr);
         RenderSystem::SetDevice(nullptr);
         Audio::SetDevice(nullptr);
         return status;
@@ -207,6 +215,7 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
     QuitApp(engine);  // the window has sent the quit lifecycle already; this commits the store
     if (status < 0) status = driver.exitStatus();
     if (o.stats && !stats.Write(*o.stats) && status <= 0) status = 1;
+    SetDesktopServices(nullptr);
     RenderSystem::SetDevice(nullptr);
     Audio::SetDevice(nullptr);
     return status < 0 ? 0 : status;
@@ -224,6 +233,9 @@ int RunApp(const AppOptions& o) {
     Random::InitState(seed);
     if (o.printLevel) return PrintLevel(*o.printLevel);
     OpenSettings(o.headless, o);
+    // The house adverts read their settings from the data folder, except in a headless run
+    // without one (which leaves the player's data alone).
+    if (!o.headless || o.dataDir) HouseAdsConfig() = ReadHouseAdsSettings(DataDir() / kHouseAdsFile);
     return o.headless ? RunHeadless(o, seed) : RunWindow(o, seed);
 }
 

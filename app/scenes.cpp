@@ -21,10 +21,12 @@
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
 #include "progress/init_script.h"
+#include "shell/ads/ad_manager.h"
 #include "shell/app_manager.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
 #include "shell/main_menu.h"
+#include "shell/share/share.h"
 #include "shell/sound_base.h"
 #include "shell/splash.h"
 
@@ -81,6 +83,8 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     // The services that live for the whole run, before the first scene.
     CreateAudioServices();
     CreateAppManager();
+    CreateAdServices();
+    CreateShare();
     if (request.headless && !request.realWallClock && !WallClock::IsVirtual())
         if (auto start = ParseLocalIso(kHeadlessDate)) WallClock::UseVirtual(*start);
     if (!request.level) {
@@ -124,6 +128,7 @@ void RelaunchApp(Engine& engine, double seconds, int scene) {
     LevelManager::Score() = 0;
     // A new process has no fade, load or delayed call left over from the old one.
     if (AppManager* app = AppManager::i()) app->ResetForLaunch();
+    if (AdManager* ads = AdManager::i()) ads->ResetForLaunch();
     Tweens::KillAll();
     Time::timeScale() = 1;
     engine.LoadSceneNow(scene);

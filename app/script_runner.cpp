@@ -26,6 +26,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/levels_map.h"
+#include "shell/ads/house_ads.h"
 #include "shell/app_manager.h"
 #include "shell/game_scene.h"
 
@@ -389,6 +390,18 @@ bool ParseExpectCommand(ScriptLine& l) {
     return true;
 }
 
+// ads interstitial|rewarded FILL
+bool ParseAdsCommand(ScriptLine& l) {
+    if (l.words.size() != 3 || (l.words[1] != "interstitial" && l.words[1] != "rewarded") ||
+        !ParseHouseFill(l.words[2])) {
+        l.error = "ads takes interstitial or rewarded, then ready, never, fail or fail-half";
+        return false;
+    }
+    l.c.key = l.words[1];
+    l.c.text = l.words[2];
+    return true;
+}
+
 // Every command: its name, its kind and the parser of its arguments.
 struct CommandSyntax {
     std::string_view name;
@@ -422,6 +435,7 @@ const CommandSyntax kCommands[] = {
     {"marker", ScriptCommand::Marker, ParseMarkerCommand},
     {"drag-map", ScriptCommand::DragMap, ParseDragMapCommand},
     {"button", ScriptCommand::Button, ParseButtonCommand},
+    {"ads", ScriptCommand::Ads, ParseAdsCommand},
 };
 
 }  // namespace
@@ -659,6 +673,13 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             if (recorder_) recorder_->Command(c.source);
             engine_.ApplicationPause(false);
             engine_.ApplicationFocus(true);
+            return false;
+        case ScriptCommand::Ads:
+            if (recorder_) recorder_->Command(c.source);
+            if (HouseAds* house = HouseAds::i())
+                house->SetFill(c.key == "interstitial", *ParseHouseFill(c.text));
+            else
+                Log::Warning("line {}: the house advert network is not running", c.line);
             return false;
         case ScriptCommand::Dump:
             if (recorder_) recorder_->Command(c.source);

@@ -28,6 +28,9 @@
 //                           or whose text, is NAME, where it is drawn
 //   drag-map X,Y X,Y ...    drag the map with one finger through canvas points (1080 x 1920
 //                           units, origin top-left), one point per frame
+//   ads interstitial|rewarded ready|never|fail|fail-half
+//                           how the house advert network answers the loads of that kind
+//                           from now on; runs no frame
 //   dump                    print the state as one JSON line (outside the game scene, the
 //                           scene, the journey and the screens only)
 //   expect KEY VALUE        stop with status 1 when the dump's KEY is not VALUE
@@ -86,7 +89,8 @@ struct ScriptCommand {
         Resume,
         Marker,
         DragMap,
-        Button
+        Button,
+        Ads
     } kind;
     int line = 0;
     std::string source;       // the line without its comment

@@ -16,11 +16,14 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/rich_text.h"
+#include "platform/services/analytics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
+#include "shell/ads/ad_manager.h"
+#include "shell/ads/ad_rewarded_video.h"
 #include "shell/app_manager.h"
 #include "shell/game_manager.h"
 #include "shell/menus/popup_window.h"
@@ -134,11 +137,14 @@ void JourneyFields(Fields& field) {
     field("scene", Quote(engine ? engine->activeSceneName() : ""));
     field("Gems", std::to_string(InitScript::Gems()));
     field("lifes", std::to_string(InitScript::lifes()));
+    field("waitedPurchaseGems", std::to_string(InitScript::waitedPurchaseGems()));
+    field("analytics", std::to_string(Analytics::eventsWritten()));
     field("RestLifeTimer", Number(InitScript::RestLifeTimer()));
     const GameObject* clock = GameObject::Find("LifeTimer");
     const Text* label = clock ? clock->GetComponent<Text>() : nullptr;
     field("lifeLabel", Quote(label ? label->text : ""));
     field("openLevel", std::to_string(InitScript::openLevel()));
+    field("rateSuggestCounter", std::to_string(Settings::GetInt(kRateSuggestCounterKey, 0)));
     LevelsMap* map = LevelsMap::instance();
     field("avatarLevel", map && map->CharacterLevel ? std::to_string(map->CharacterLevel->Number) : "0");
     const Camera* cam = Camera::main();
@@ -244,6 +250,12 @@ void AppFields(Fields& field) {
             if (!taken[k]) texts.push_back(ShownText(*labels[k]));
     }
     field("texts", List(texts));
+    const AdManager* ads = AdManager::i();
+    field("adInterstitialLoaded",
+          ads && ads->adInterstitial && ads->adInterstitial->IsLoaded() ? "true" : "false");
+    field("adRewardedLoaded",
+          ads && ads->adRewardedVideo && ads->adRewardedVideo->IsLoaded() ? "true" : "false");
+    field("InstertitialOccurrenceCounter", std::to_string(AdInterstitial::adOccurrenceCounter()));
 }
 
 }  // namespace

@@ -72,4 +72,10 @@ std::string_view Name(RewardedAdsType v) {
     return Lookup(n, static_cast<int32_t>(v));
 }
 
+std::string_view Name(AdType v) {
+    static constexpr std::array<std::string_view, 3> n{"PrimaryInterstitial", "SecondaryInterstitial",
+                                                       "VideoAdvert"};
+    return Lookup(n, static_cast<int32_t>(v));
+}
+
 }  // namespace mirlobo

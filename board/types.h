@@ -113,6 +113,13 @@ enum class RewardedAdsType : int32_t {
     GetGoOn = 1,
 };
 
+// What an advert event does.
+enum class AdType : int32_t {
+    PrimaryInterstitial = 0,
+    SecondaryInterstitial = 1,  // the second advertising network
+    VideoAdvert = 2,
+};
+
 // Names as written in code, for dumps and logs; "UNKNOWN" for a value outside the list.
 std::string_view Name(ItemsTypes v);
 std::string_view Name(SquareTypes v);
@@ -124,5 +131,6 @@ std::string_view Name(CollectStars v);
 std::string_view Name(GameState v);
 std::string_view Name(BoostType v);
 std::string_view Name(RewardedAdsType v);
+std::string_view Name(AdType v);
 
 }  // namespace mirlobo

@@ -8,6 +8,7 @@
 #include "match/level_menus.h"
 #include "match/player_progress.h"
 #include "platform/core/log.h"
+#include "platform/services/analytics.h"
 
 namespace mirlobo {
 
@@ -86,7 +87,7 @@ void BoostShop::BuyBoost(int price, int packCount) {
     }
     player->SpendGems(price);  // plays the cash sound
     player->BuyBoost(boostType, price, packCount);
-    // The analytics event of the purchase goes here once the game has an analytics service.
+    Analytics::LogEvent({"boost shop", "buy boost", boostProduct.keyDescription, packCount, std::nullopt});
     gameObject()->SetActive(false);
 }
 

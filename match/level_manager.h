@@ -94,6 +94,7 @@ class LevelManager : public Component, public LevelData {
     int scoreForItem = 10;
     float extraItemEvery = 6.0f;
     bool enableInApps = false;
+    bool FacebookEnable = false;  // the social buttons (share) are shown
     bool dragBlocked = false;
     std::vector<int> bombTimers;
     GameObject* Level = nullptr;      // the in-level interface; hidden on the map

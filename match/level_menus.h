@@ -27,13 +27,15 @@ class LevelMenus {
     // The player has too few gems for what was chosen (the boost shop's packs).
     virtual void ShowNotEnoughGems() {}
     // True while a dialog or a menu of the game scene is shown: the back key is its then.
-    virtual bool DialogShown() const { return false; }
+    virtual bool DialogShown() const { return false; }  // also when the back key was taken this frame
     // The back key on the map: the main menu scene.
     virtual void BackToMain() {}
     // The back key during play: the pause menu, which takes no back key in the same frame.
     virtual void ShowPauseMenu() {}
     // A level is being prepared: the failed menu's video continue is offered again.
     virtual void ResetContinueVideo() {}
+    // The reward icon of the menus' canvas with picture `sprite`, when there is one.
+    virtual void ShowRewardIcon(int /*sprite*/) {}
 
   protected:
     ~LevelMenus() = default;

@@ -7,6 +7,7 @@
 #include "match/level_menus.h"
 #include "match/settings_keys.h"
 #include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
 #include "platform/ui/event_system.h"
@@ -180,8 +181,70 @@ void InitScript::WriteLifeData(bool timerEvenWhenZero) {
     Settings::Save();
 }
 
-void InitScript::CheckAdsEvents(GameState) {
-    // No advert rule is configured: interstitials between levels come with the advert service.
+namespace {
+bool CountedState(GameState s) {
+    switch (s) {
+        case GameState::GameOver:
+        case GameState::Pause:
+        case GameState::Playing:
+        case GameState::PrepareGame:
+        case GameState::PreWinAnimations:
+        case GameState::RegenLevel:
+        case GameState::Win:
+            return true;
+        default:
+            return false;
+    }
+}
+
+GameState CurrentState(GameState entered) {
+    const LevelManager* lm = LevelManager::i();
+    return lm ? lm->gameStatus() : entered;
+}
+}  // namespace
+
+void InitScript::CheckAdsEvents(GameState state) {
+    for (AdEvents& e : adsEvents) {
+        if (e.gameEvent != state) continue;
+        if (CountedState(CurrentState(state))) {
+            ++e.calls;
+            // A rule of less than 1 would divide by zero: it acts on every entry.
+            if (e.calls % std::max(1, e.everyLevel) == 0) ShowAdByType(e.adType);
+        } else {
+            ShowAdByType(e.adType);
+        }
+    }
+}
+
+void InitScript::ShowAdByType(AdType adType) {
+    switch (adType) {
+        case AdType::PrimaryInterstitial:
+            break;
+        case AdType::SecondaryInterstitial:
+            ShowAds(true);
+            break;
+        case AdType::VideoAdvert:
+            ShowVideo();
+            break;
+    }
+}
+
+void InitScript::ShowVideo() {
+    Log::Info("ShowVideo");
+}
+
+void InitScript::ShowAds(bool flag) {
+    if (!flag) return;
+    Log::Info("second advert network: interstitial at game state {}", Name(CurrentState(GameState::Map)));
+}
+
+void InitScript::ShowRate() {
+    if (rate) rate->SetActive(true);
+}
+
+void InitScript::CheckRewardedAds() {
+    if (currentReward != RewardedAdsType::GetLifes) return;
+    if (LevelMenus* menus = LevelMenus::current()) menus->ShowRewardIcon(1);
 }
 
 std::string InitScript::NowText() {

@@ -19,6 +19,15 @@ namespace mirlobo {
 
 class InitScript;
 
+// One advert rule: on entering gameEvent, adType is acted on (for the counted states, on every
+// everyLevel-th entry only).
+struct AdEvents {
+    GameState gameEvent = GameState::Map;
+    AdType adType = AdType::PrimaryInterstitial;
+    int everyLevel = 1;  // at least 1
+    int calls = 0;       // entries counted so far (not stored)
+};
+
 // The player state kept for the whole run: the static reference and the balances. One per
 // context.
 struct InitScriptStatics {
@@ -103,8 +112,23 @@ class InitScript : public Component, public PlayerProgress {
     // The life save point: the timer (when above 0), the lives and the departure time now.
     void SaveLifeData();
 
-    // Lets the advert rules act on a new game state.
+    // The advert rules, in the order they are looked at (scene data).
+    std::vector<AdEvents> adsEvents;
+    // The rate dialog that ShowRate shows (scene data; may be null).
+    GameObject* rate = nullptr;
+
+    // Lets the advert rules act on a new game state: every rule of that state, counted for
+    // the states of a level (GameOver, Pause, Playing, PrepareGame, PreWinAnimations,
+    // RegenLevel, Win), every time for the others.
     void CheckAdsEvents(GameState state) override;
+    // PrimaryInterstitial: nothing; SecondaryInterstitial: a log line; VideoAdvert: ShowVideo.
+    void ShowAdByType(AdType adType);
+    void ShowVideo();
+    // The second network's log line when flag is true.
+    void ShowAds(bool flag);
+    void ShowRate();
+    // The reward icon with the life picture, when the pending reward is a life.
+    void CheckRewardedAds();
     // The current local date and time as departure-time text.
     static std::string NowText();
     // Stores the departure time in DateOfExit.

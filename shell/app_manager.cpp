@@ -4,6 +4,8 @@
 #include "platform/core/engine.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/ads/ad_manager.h"
+#include "shell/shops/menu_more_games.h"
 
 namespace mirlobo {
 
@@ -120,10 +122,19 @@ void AppManager::SetBlackScreen(bool state) {
 }
 
 void AppManager::ShowInterstitial(std::function<void()> callback) {
-    // The advert service reports back at once until it exists; the black screen still frames it.
+    // The black screen stands behind the advert (drawn above it) and hides the screens
+    // changing under it; it goes when the advert part reports back, which it always does.
     SetBlackScreen(true);
-    SetBlackScreen(false);
-    if (callback) callback();
+    Ref<AppManager> self(this);
+    auto done = [self, callback = std::move(callback)] {
+        if (AppManager* app = self.get()) app->SetBlackScreen(false);
+        if (callback) callback();
+    };
+    AdManager* ads = AdManager::i();
+    if (ads && ads->adInterstitial)
+        ads->adInterstitial->Show(std::move(done));
+    else
+        done();
 }
 
 void AppManager::ResetForLaunch() {
@@ -144,6 +155,8 @@ AppManager* CreateAppManager() {
     app->settings = GameObject::Create("Settings", root);
     app->settings->AddComponent<RectTransform>();
     app->settings->SetActive(false);
+    // The other games, shown and hidden with the settings panel.
+    MenuMoreGames::Build(root);
     // The loading panel: a dark band with its caption across the middle of the screen.
     Image* panel = MakeImage(root, "Loading", AnchorPreset::Center, {0, 0}, {1080, 260}, "ui_dim",
                              Color(0, 0, 0, 0.7f));

@@ -3,6 +3,7 @@
 #include "match/level_manager.h"
 #include "match/player_progress.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/shops/boost_info.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -185,6 +186,13 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
                                    go->SetActive(false);
                                });
     MakePicture(close->gameObject(), "Cross", {0, 4}, {80, 80}, "icon_close");
+    // What the boost on sale does, in a window of its own.
+    Button* info = MakeButton(box, "Info", AnchorPreset::TopLeft, {-20, 20}, {130, 130}, "ui_button_round",
+                              [shop] {
+                                  if (SoundBase::i()) SoundBase::i()->PlayClip("click");
+                                  if (BoostInfo* window = BoostInfo::current()) window->Show(shop->boostType);
+                              });
+    MakePicture(info->gameObject(), "Question", {0, 4}, {80, 80}, "icon_help");
     // Woken once so that it registers as the game's shop; it starts closed.
     go->SetActive(true);
     go->SetActive(false);

@@ -5,7 +5,9 @@
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
 #include "shell/menus/menu_failed.h"
+#include "shell/menus/popup_text.h"
 #include "shell/menus/popup_window.h"
+#include "shell/shops/help.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -15,6 +17,10 @@ void GameManager::Awake() {
     LevelMenus::current() = this;
     if (canvasGlobal)
         for (auto& child : canvasGlobal->children()) child->SetActive(false);
+}
+
+void GameManager::Start() {
+    if (Help::TakeGameSceneRequest()) Help::Show(false);
 }
 
 void GameManager::OnDestroy() {
@@ -89,7 +95,8 @@ bool GameManager::LevelChoiceBlocked() const {
 }
 
 bool GameManager::DialogShown() const {
-    if (!PopupWindow::Shown().empty()) return true;
+    if (!PopupWindow::Shown().empty() || PopupWindow::OverlayShown() || PopupWindow::BackKeyTaken())
+        return true;
     if (canvasGlobal)
         for (const auto& child : canvasGlobal->children())
             if (child->activeSelf()) return true;
@@ -117,6 +124,14 @@ void GameManager::ShowPreLevelMenu() {
 
 void GameManager::ResetContinueVideo() {
     MenuFailed::ResetContinueVideo();
+}
+
+void GameManager::ShowRewardIcon(int sprite) {
+    GameObject* reward = canvasGlobal ? canvasGlobal->FindChild("Reward") : nullptr;
+    RewardIcon* icon = reward ? reward->GetComponent<RewardIcon>() : nullptr;
+    if (!icon) return;
+    icon->SetIconSprite(sprite);
+    ShowMenu(reward);
 }
 
 void GameManager::ShowPreFailedBanner() {

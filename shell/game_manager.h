@@ -29,6 +29,9 @@ class GameManager : public Component, public LevelMenus {
 
     // Registers as i and closes every menu (each direct child of canvasGlobal).
     void Awake() override;
+    // The automatic how-to-play help, once per installation, for a player who came in
+    // through the main menu.
+    void Start() override;
     // A later game scene's manager replaces i; a destroyed one leaves none behind.
     void OnDestroy() override;
     // Shows a menu or banner; nothing when the scene has none.
@@ -56,8 +59,11 @@ class GameManager : public Component, public LevelMenus {
     void HidePreCompleteBanner() override {
         if (panelPreComplete) panelPreComplete->SetActive(false);
     }
-    void ShowNotEnoughGems() override { ShowMenu(notEnoughGems); }
+    // The gem shop; the notice that the balance is short when the scene has no shop.
+    void ShowNotEnoughGems() override { ShowMenu(gemsShop ? gemsShop : notEnoughGems); }
     void ResetContinueVideo() override;
+    // The RewardIcon of the child "Reward" of canvasGlobal, with picture `sprite`, shown.
+    void ShowRewardIcon(int sprite) override;
     bool LevelChoiceBlocked() const override;
     // A dialog, or any menu or banner under canvasGlobal, is shown.
     bool DialogShown() const override;

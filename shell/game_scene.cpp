@@ -27,6 +27,11 @@
 #include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
+#include "shell/share/events_listener.h"
+#include "shell/share/share.h"
+#include "shell/shops/shop_screens.h"
+#include "shell/store/in_apps_integration.h"
+#include "shell/store/test_store_dialog.h"
 
 namespace mirlobo {
 
@@ -120,6 +125,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     BuildPauseMenus(global->gameObject(), menus);
     BoostShop* boostShop = BuildBoostShop(global->gameObject());
     GameObject* notEnoughGems = BuildNotEnoughGems(global->gameObject());
+    const ShopScreens shops = BuildShopScreens(global->gameObject());
     LevelErrorPanel::Build(MakeCanvas("CanvasErrors", 20)->gameObject());
 
     // Scene values are set on inactive objects, so that components wake up with them.
@@ -132,6 +138,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     gm->menuFailed = failed->gameObject();
     gm->boostShop = boostShop->gameObject();
     gm->notEnoughGems = notEnoughGems;
+    shops.ConnectTo(*gm);
     gmGo->SetActive(true);
 
     auto* lmGo = GameObject::Create("LevelManager");
@@ -160,10 +167,16 @@ void BuildGameScene(const GameSceneOptions& options) {
     lm->textNoMoreMatches = BuildNoMoreMatches(level);
     GameObject* map = BuildLevelsMap(*lm, CountLevels());
     gm->noLives = BuildNoLivesNotice(global->gameObject(), map);
+    lm->FacebookEnable = true;
+    if (GameObject* mapCanvas = map ? map->FindChild("MapCanvas") : nullptr) BuildShareButton(mapCanvas);
     lmGo->SetActive(true);
     // The search for possible chains and the show of a bomb that ran out.
     GameObject::Create("TipsManager")->AddComponent<TipsManager>();
     GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();
+    // The gem packs' store, with the desktop test store's confirmation above every screen.
+    TestStoreDialog::Build();
+    GameObject::Create("InAppsIntegration")->AddComponent<InAppsIntegration>();
+    GameObject::Create("EventsListener")->AddComponent<EventsListener>();
 }
 
 }  // namespace mirlobo

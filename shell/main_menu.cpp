@@ -7,6 +7,7 @@
 #include "shell/menus/animated_button_delay.h"
 #include "shell/menus/menu_privacy_policy.h"
 #include "shell/menus/menu_rate.h"
+#include "shell/shops/help.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -40,6 +41,7 @@ void Main::Continue() {
 
 void Main::Play() {
     if (SoundBase* s = SoundBase::i()) s->PlayClip("buttonLight");
+    Help::AskOnNextGameScene();
     if (AppManager* app = AppManager::i()) app->LoadGame();
 }
 
@@ -79,15 +81,10 @@ void BuildMainScene() {
     label->gameObject()->AddComponent<Outline>()->effectColor = Color::RGBA8(30, 90, 30);
     play->gameObject()->SetActive(false);
 
-    auto* privacy = MakeRect(root, "MenuPrivacyPolicy", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
-    privacy->SetActive(false);
-    auto* rate = MakeRect(root, "MenuRate", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
-    rate->SetActive(false);
-
     menu->title = &title->transform();
     menu->buttonPlay = play->gameObject();
-    menu->menuPrivacyPolicy = privacy->AddComponent<MenuPrivacyPolicy>();
-    menu->menuRate = rate->AddComponent<MenuRate>();
+    menu->menuRate = MenuRate::Build(root);
+    menu->menuPrivacyPolicy = MenuPrivacyPolicy::Build(root);
     mainGo->SetActive(true);
 }
 

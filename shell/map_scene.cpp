@@ -16,6 +16,7 @@
 #include "progress/lives_counter.h"
 #include "progress/map_camera.h"
 #include "progress/waypoints.h"
+#include "shell/game_manager.h"
 
 namespace mirlobo {
 
@@ -189,6 +190,16 @@ void BuildMapInterface(GameObject* map) {
     gemBox->raycastTarget = true;
     MakeImage(gemBox->gameObject(), "Gem", AnchorPreset::Center, {-110, 4}, {120, 120}, "icon_gem");
     balances->gems = MakeBadgeText(gemBox->gameObject(), "GemsCount", {50, 0}, {200, 90}, 58);
+
+    // The plus badges open the shops: lives (while below the cap) and gems.
+    MakeButton(lifeBox->gameObject(), "BuyLives", AnchorPreset::Center, {195, -45}, {90, 90}, "ui_badge_plus",
+               [] {
+                   if (GameManager* gm = GameManager::i()) gm->BuyLifeShop();
+               });
+    MakeButton(gemBox->gameObject(), "BuyGems", AnchorPreset::Center, {175, -45}, {90, 90}, "ui_badge_plus",
+               [] {
+                   if (GameManager* gm = GameManager::i()) gm->BuyGems();
+               });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "platform/services/ad_network.h"
 
 namespace mirlobo {
 
@@ -29,6 +30,19 @@ class AdRewardedVideo : public Component {
     // the frame after the reward, onClosed(false) when it closed without one.
     void ShowRewardedVideo(std::function<void(bool)> onClosed, std::function<void()> onAdFailed);
     void ShowRewardedVideo() { ShowRewardedVideo({}, {}); }
+    // A new launch in this process: no show request or reward is left over.
+    void ResetForLaunch();
+
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void Unsubscribe();
+    RewardBasedVideoAd* rewardBasedVideo_ = nullptr;  // the network's shared instance
+    std::vector<ListenerId> listeners_;
+    AdNetwork* network_ = nullptr;  // the network the listeners were added on
+    bool perFrame_ = false;         // the reward is looked for each frame
+    int rewardFrame_ = -1;          // the frame the reward notification came in
 };
 
 }  // namespace mirlobo

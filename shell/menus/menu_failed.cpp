@@ -3,11 +3,14 @@
 #include "match/game_sounds.h"
 #include "match/level_manager.h"
 #include "platform/core/context.h"
+#include "platform/services/analytics.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
 #include "shell/game_manager.h"
 #include "shell/menus/animated_button_delay.h"
+#include "shell/menus/menu_texts.h"
+#include "shell/shops/watch_video.h"
 
 namespace mirlobo {
 
@@ -15,7 +18,6 @@ namespace {
 
 const Color kInk = Color::RGBA8(0x4a, 0x2c, 0x6a);
 const Color kOutlineDark = Color::RGBA8(50, 20, 100);
-const Color kMessageError = Color(1, 0, 0, 1);
 
 // The frame: 900 units wide; the video block takes kVideoHeight of its height.
 constexpr float kWidth = 900, kHeightBig = 1500, kVideoHeight = 260;
@@ -24,9 +26,13 @@ struct MenuFailedStatics {
     bool videoDisplayedOnce = false;
 };
 
-// The analytics service comes later; until then these hooks record nothing.
-void AnalyticsLevelFailed(int /*level*/) {}
-void AnalyticsContinue(bool /*time*/, int /*level*/) {}
+void AnalyticsLevelFailed(int level) {
+    Analytics::LogEvent({"gameplay", "level end", "level failed", level, LevelManager::Score()});
+}
+// A continue counts as a video reward whether it came from a video or from gems.
+void AnalyticsContinue(bool time, int level) {
+    Analytics::LogEvent({"rewarded video", "watch", time ? "get time" : "get moves", level, std::nullopt});
+}
 
 std::string Format(std::string text, int value) {
     const size_t at = text.find("{0}");
@@ -126,17 +132,18 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     menu->watchVideo = MakeRect(box, "WatchVideo", AnchorPreset::BottomCenter, {0, 390},
                                 {800, kVideoHeight - 20})
                            ->gameObject();
+    menu->video = menu->watchVideo->AddComponent<WatchVideo>();
+    WatchVideo* block = menu->video;
     menu->videoButton = DialogButton(menu->watchVideo, "Video", AnchorPreset::TopCenter, {0, 0}, {600, 140},
-                                     "ui_button_blue", [] {
-                                         // Rewarded videos come with the advertising service;
-                                         // until then the block says none is available and
-                                         // its button gives nothing.
-                                     });
+                                     "ui_button_blue", [block] { block->PlayVideo(); });
     Picture(menu->videoButton->gameObject(), "Icon", AnchorPreset::MiddleLeft, {60, 6}, {90, 90},
             "icon_video");
     menu->textVideoButton = ButtonLabel(menu->videoButton, "", 54, {50, 8});
     menu->textVideoDetail = Label(menu->watchVideo, "Detail", AnchorPreset::BottomCenter, {0, 0}, {760, 80},
                                   40);
+    block->animatedButton = menu->videoButton;
+    block->textButton = menu->textVideoButton;
+    block->textDetail = menu->textVideoDetail;
 
     // The gem continue, then the level again and the main menu.
     AnimatedButtonDelay* buy = DialogButton(box, "BuyContinue", AnchorPreset::BottomCenter, {0, 220},
@@ -159,8 +166,8 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
 void MenuFailed::Awake() {
     if (!window) return;
     sizeBig = window->size();
-    const float video = watchVideo ? watchVideo->GetComponent<RectTransform>()->size().y + 20 : 0;
-    sizeSmall = {sizeBig.x, sizeBig.y - video};
+    const float block = watchVideo ? watchVideo->GetComponent<RectTransform>()->size().y + 20 : 0;
+    sizeSmall = {sizeBig.x, sizeBig.y - block};
 }
 
 void MenuFailed::OnShown() {
@@ -202,18 +209,16 @@ void MenuFailed::SetWatchVideoUI() {
     if (window) window->SetSize(sizeBig);
     if (watchVideo) watchVideo->SetActive(true);
     videoDisplayedOnce() = true;
-    // Language keys "GetExtraSecs" and "GetExtraMoves".
-    if (textVideoButton)
-        textVideoButton->text = lm->limitType == LIMIT::TIME ? Format("+{0} seconds", lm->ExtraFailedSecs)
-                                                             : Format("+{0} moves", lm->ExtraFailedMoves);
-    // No rewarded video can be loaded yet: the block says so and its button stays grey.
-    if (videoButton) {
-        videoButton->interactable = false;
-        videoButton->SetGray(true);
-    }
-    if (textVideoDetail) {
-        textVideoDetail->text = "Video not available";  // language key "AdsNotAvailable"
-        textVideoDetail->color = kMessageError;
+    const std::string caption = lm->limitType == LIMIT::TIME
+                                    ? Format(MenuText("GetExtraSecs"), lm->ExtraFailedSecs)
+                                    : Format(MenuText("GetExtraMoves"), lm->ExtraFailedMoves);
+    if (video) {
+        Ref<MenuFailed> self(this);
+        video->Setup(caption, [self] {
+            if (MenuFailed* m = self.get()) m->GoOnFailed();
+        });
+    } else if (textVideoButton) {
+        textVideoButton->text = caption;
     }
 }
 

@@ -14,6 +14,7 @@ class AnimatedButtonDelay;
 class Image;
 class RectTransform;
 class Text;
+class WatchVideo;
 
 class MenuFailed : public PopupWindow {
   public:
@@ -30,6 +31,7 @@ class MenuFailed : public PopupWindow {
     Text* textMissing = nullptr;
     // The rewarded-video block: its button, caption and message line.
     GameObject* watchVideo = nullptr;
+    WatchVideo* video = nullptr;
     AnimatedButtonDelay* videoButton = nullptr;
     Text* textVideoButton = nullptr;
     Text* textVideoDetail = nullptr;

@@ -62,10 +62,22 @@ class MenuPause : public PopupWindow {
     int shownFrame_ = -1;
 };
 
-// The pause button's handler of the board screen.
-struct GUIEvents {
+// The handler of the game scene's buttons: the pause button, and the social buttons, which
+// hide themselves while the board controller's FacebookEnable is off.
+class GUIEvents : public Component {
+  public:
     // Shows the pause menu, only while the level is being played.
     static void Pause();
+    // On an object named "FaceBook", "Share" or "FaceBookLogout": hidden while the social
+    // switch is off.
+    void Update() override;
+    // The social network's operations: there is no social network; they do nothing.
+    void FaceBookLogin() {}
+    void FaceBookLogout() {}
+    void FaceBookLoginWithPublishPerm() {}
+    void Share() {}
+    void ApiRequest() {}
+    void ApiPost() {}
 };
 
 }  // namespace mirlobo

@@ -7,6 +7,7 @@
 #include "platform/anim/tween.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "platform/services/analytics.h"
 #include "progress/levels_map.h"
 #include "shell/app_manager.h"
 #include "shell/game_manager.h"
@@ -90,6 +91,9 @@ PanelComplete::~PanelComplete() {
 }
 
 void PanelComplete::OnShown() {
+    if (LevelManager* lm = LevelManager::i())
+        Analytics::LogEvent(
+            {"gameplay", "level end", "level complete", lm->currentLevel, LevelManager::Score()});
     if (levelDetails) levelDetails->Show();
     // The count-up starts from 0 a quarter second later; the score shown until then would
     // flash the end of the count before it.

@@ -15,6 +15,7 @@ namespace mirlobo {
 namespace {
 struct ShownPopups {
     std::vector<PopupWindow*> list;
+    std::vector<const void*> overlays;
     int backKeyFrame = -1;  // the frame whose back-key release a dialog took
 };
 ShownPopups& State() {
@@ -35,6 +36,20 @@ const std::vector<PopupWindow*>& PopupWindow::Shown() {
 PopupWindow* PopupWindow::Topmost() {
     auto& list = ShownList();
     return list.empty() ? nullptr : list.back();
+}
+
+void PopupWindow::SetOverlay(const void* owner, bool shown) {
+    auto& o = State().overlays;
+    o.erase(std::remove(o.begin(), o.end(), owner), o.end());
+    if (shown) o.push_back(owner);
+}
+
+bool PopupWindow::BackKeyTaken() {
+    return State().backKeyFrame == Engine::Get().frame();
+}
+
+bool PopupWindow::OverlayShown() {
+    return !State().overlays.empty();
 }
 
 void PopupWindow::TakeBackKey() {
@@ -59,7 +74,7 @@ void PopupWindow::OnDisable() {
 }
 
 void PopupWindow::Update() {
-    if (!Input::GetKeyUp(KeyCode::Escape) || Topmost() != this || closing_) return;
+    if (!Input::GetKeyUp(KeyCode::Escape) || Topmost() != this || closing_ || OverlayShown()) return;
     // One release acts once: a dialog that the key opened this frame does not take it too.
     ShownPopups& state = State();
     const int frame = Engine::Get().frame();

@@ -18,6 +18,12 @@ class PopupWindow : public Component {
     static PopupWindow* Topmost();
     // This frame's back-key release was taken by someone else: no dialog acts on it.
     static void TakeBackKey();
+    // Screens above every dialog that are not dialogs (an advert card, the store's question)
+    // say here while they show: the back key and the dialogs' buttons below are theirs then.
+    static void SetOverlay(const void* owner, bool shown);
+    static bool OverlayShown();
+    // True when something took this frame's back-key release already.
+    static bool BackKeyTaken();
 
     void OnEnable() final;
     void OnDisable() final;

@@ -299,15 +299,15 @@ TEST_F(JourneyTest, MarkersOfLockedOrMissingLevelsStartNothing) {
     EXPECT_NE(game->err.str().find("no map marker of level 5000"), std::string::npos) << game->err.str();
 }
 
-TEST_F(JourneyTest, WithoutALifeAChosenLevelSaysWhenTheNextOneComes) {
+TEST_F(JourneyTest, WithoutALifeAChosenLevelOpensTheLifeShop) {
     Returning(0, 500, Now());
     Start();
     const std::string d = Run(std::string("frame 0.016\n") + kChoose1 + "dump\n");
     EXPECT_EQ(Field(d, "state"), "\"Map\"");
     EXPECT_EQ(Field(d, "lifes"), "0");
-    GameObject* notice = GameObject::Find("NoLives");
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->activeInHierarchy());
+    GameObject* shop = GameObject::Find("LifeShop");
+    ASSERT_NE(shop, nullptr) << "the life shop opens";
+    EXPECT_TRUE(shop->activeInHierarchy());
     EXPECT_TRUE(GameObject::Find("MenuPlay")->activeInHierarchy()) << "the level's menu stays";
 }
 

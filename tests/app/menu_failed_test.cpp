@@ -104,13 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(MenuFailedTest, TheVideoIsOfferedOncePerAttemptAndTheGemsStillWork) {
+    Run("ads rewarded never\n");
     LoseMoveLevel("failed_moves.txt");
     InitScript::Gems() = 3 * Lm().FailedCost;
     ASSERT_TRUE(MenuShown());
     EXPECT_TRUE(VideoShown());
     EXPECT_FLOAT_EQ(FrameHeight(), Menu()->sizeBig.y);
     EXPECT_GT(Menu()->sizeBig.y, Menu()->sizeSmall.y);
-    // No advert service yet: the video button is grey, says so, and gives nothing.
+    // No video loads: the video button is grey, says so, and gives nothing.
     EXPECT_TRUE(Menu()->videoButton->gray());
     EXPECT_EQ(Menu()->textVideoDetail->text, "Video not available");
     Run(std::string("button Video\n") + kAfterButton);
@@ -156,10 +157,10 @@ TEST_F(MenuFailedTest, TooFewGemsSayHowManyAreMissingAndChangeNothing) {
     EXPECT_EQ(InitScript::Gems(), Lm().FailedCost - 1);
     EXPECT_EQ(Lm().gameStatus(), GameState::GameOver);
     EXPECT_EQ(Lm().Limit, 0);
-    EXPECT_TRUE(MenuShown()) << "the failed menu stays under the notice";
-    GameObject* notice = GameObject::Find("NotEnoughGems");
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_TRUE(MenuShown()) << "the failed menu stays under the gem shop";
+    GameObject* shop = GameObject::Find("GemsShop");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->activeInHierarchy());
 }
 
 TEST_F(MenuFailedTest, TheBackKeyGoesToTheMainMenuWithoutTheLifeBack) {

@@ -210,7 +210,9 @@ std::string WithoutWallClock(std::string dumps) {
 
 struct TempDir {
     fs::path path;
-    explicit TempDir(const std::string& name) : path(fs::temp_directory_path() / name) {
+    // One folder per process: two runs of the suite on one machine must not share it.
+    explicit TempDir(const std::string& name)
+        : path(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
         fs::remove_all(path);
         fs::create_directories(path);
     }

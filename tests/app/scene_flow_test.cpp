@@ -126,13 +126,13 @@ TEST_F(SceneFlowTest, ThePlayButtonWaitsForThePrivacyNotice) {
     Engine::Get().LoadSceneNow(kMainScene);
     Main* menu = MainMenu();
     ASSERT_NE(menu, nullptr);
-    menu->menuPrivacyPolicy->acceptWithoutNotice = false;  // the player reads the notice
     Seconds(2);
     EXPECT_TRUE(menu->menuPrivacyPolicy->waiting());
     EXPECT_FALSE(menu->buttonPlay->activeSelf());
     EXPECT_FALSE(Settings::HasKey(kRateSuggestCounterKey)) << "the visit counts once the notice is accepted";
     EXPECT_FALSE(game->Run("button Play\n")) << "no play button is shown";
 
+    EXPECT_TRUE(menu->menuPrivacyPolicy->gameObject()->activeInHierarchy()) << "the notice is shown";
     menu->menuPrivacyPolicy->Accept();
     EXPECT_TRUE(menu->buttonPlay->activeSelf());
     EXPECT_EQ(Settings::GetInt(kPrivacyPolicyAcceptedKey, 0), 1);
@@ -309,6 +309,7 @@ TEST_F(SceneFlowTest, AgainAndTheLifeShopFollowTheLivesAndBackToMenuOnTheMapDoes
 // itself at once, leaving the first one registered.
 TEST_F(SceneFlowTest, TheServicesOutliveSceneLoadsAndSecondCopiesRemoveThemselves) {
     Settings::SetInt(kPrivacyPolicyAcceptedKey, 1);
+    Settings::SetInt(kShowHowToPlayKey, 1);  // the help was seen: the back key is the map's
     Ref<AppManager> app(AppManager::i());
     Ref<SoundBase> sound(SoundBase::i());
     ASSERT_TRUE(app);

@@ -209,7 +209,7 @@ int RunProgram(const std::string& command, std::string* output = nullptr) {
 
 TEST(ScriptProgramTest, StatusesOfTheCommandLine) {
     const std::string fixtures = MIRLOBO_FIXTURES;
-    const fs::path dir = fs::temp_directory_path() / "mirlobo_script_cli";
+    const fs::path dir = fs::temp_directory_path() / ("mirlobo_script_cli_" + std::to_string(getpid()));
     fs::create_directories(dir);
     auto write = [&](const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << Replace(text, "@FIXTURES@", fixtures);
@@ -283,7 +283,7 @@ TEST(ScriptProgramTest, CommandLineRefusesWhatItCannotUse) {
 // In the window, --screenshot ends the run once the picture is written, so a shell script can
 // take pictures (SDL's offscreen video driver stands in for a display).
 TEST(ScriptProgramTest, ScreenshotInTheWindowExitsWhenWritten) {
-    const fs::path dir = fs::temp_directory_path() / "mirlobo_window_shot";
+    const fs::path dir = fs::temp_directory_path() / ("mirlobo_window_shot_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string shot = (dir / "shot.png").string();

@@ -25,6 +25,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "progress/init_script.h"
 #include "shell/boost_bar.h"
 #include "shell/boost_prefabs.h"
 #include "shell/game_manager.h"
@@ -221,19 +222,19 @@ TEST_F(BoostUi, PacksFitTheStartingBalanceAndGrowWithTheirSize) {
     }
 }
 
-TEST_F(BoostUi, ARowDearerThanTheBalanceTellsSoAndBuysNothing) {
+TEST_F(BoostUi, ARowDearerThanTheBalanceOpensTheGemShopAndBuysNothing) {
     Play(1, 540, 960, 0);
     BoostShop* shop = BoostShop::current();
     shop->SetBoost(BoostType::Energy);
     runner_->Step();
     // The dearest pack of energy costs more than a new player's 20 gems.
     Tap(ScreenCentre(shop->boostShopItems[2]->gameObject()));
-    GameObject* notice = GameManager::i()->notEnoughGems;
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(notice->activeInHierarchy());
+    GameObject* gems = GameManager::i()->gemsShop;
+    ASSERT_NE(gems, nullptr);
+    EXPECT_TRUE(gems->activeInHierarchy());
+    EXPECT_TRUE(shop->gameObject()->activeInHierarchy()) << "the boost shop stays under it";
     EXPECT_EQ(Settings::GetInt("Energy"), 0);
-    Tap(ScreenCentre(notice->FindChild("Box/Close")));
-    EXPECT_FALSE(notice->activeInHierarchy());
+    EXPECT_EQ(InitScript::Gems(), 20);
 }
 
 // Each board boost's effect, started on a square in the middle of the board: its firework at

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,7 +32,8 @@ TEST(GalleryTest, RendersEveryPictureHeadlessToAPng) {
     ASSERT_GT(g->pictureCount(), 100);
     runner.Step(3);
     EXPECT_FALSE(log.Contains("sprites/", LogLevel::Error)) << "a picture failed to load";
-    const auto png = std::filesystem::temp_directory_path() / "mirlobo_gallery_test.png";
+    const auto png = std::filesystem::temp_directory_path() /
+                     ("mirlobo_gallery_test_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(SavePng(target.surface(), png));
     EXPECT_GT(std::filesystem::file_size(png), 50'000u);
     std::filesystem::remove(png);

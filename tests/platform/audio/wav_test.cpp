@@ -1,6 +1,7 @@
 #include "platform/audio/wav.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -51,7 +52,8 @@ TEST(WavTest, EncodesHeaderAndLittleEndianSamples) {
 }
 
 TEST(WavTest, WritesTheFileOrReportsWhyNot) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mirlobo_wav_test";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("mirlobo_wav_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "probe.wav";
     ASSERT_TRUE(WriteWav(StereoClip(), file));

@@ -1,0 +1,13 @@
+#include "match/level_manager.h"
+#include "shell/menus/menu_pause.h"
+
+namespace mirlobo {
+
+void GUIEvents::Update() {
+    const std::string& name = gameObject()->name;
+    if (name != "FaceBook" && name != "Share" && name != "FaceBookLogout") return;
+    LevelManager* lm = LevelManager::i();
+    if (lm && !lm->FacebookEnable) gameObject()->SetActive(false);
+}
+
+}  // namespace mirlobo

@@ -1,0 +1,26 @@
+#include "shell/shops/shop_screens.h"
+
+#include "shell/game_manager.h"
+#include "shell/shops/boost_info.h"
+#include "shell/shops/gems_shop.h"
+#include "shell/shops/help.h"
+#include "shell/shops/life_shop.h"
+
+namespace mirlobo {
+
+ShopScreens BuildShopScreens(GameObject* canvasGlobal) {
+    Help::RegisterPrefab();
+    ShopScreens s;
+    s.boostInfo = BoostInfo::Build(canvasGlobal);
+    s.lifeShop = LifeShop::Build(canvasGlobal);
+    // The gem shop opens over the life shop's and the failed menu's buttons.
+    s.gemsShop = GemsShop::Build(canvasGlobal);
+    return s;
+}
+
+void ShopScreens::ConnectTo(GameManager& gm) const {
+    if (lifeShop) gm.liveShop = lifeShop->gameObject();
+    if (gemsShop) gm.gemsShop = gemsShop->gameObject();
+}
+
+}  // namespace mirlobo
