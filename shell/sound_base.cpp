@@ -25,7 +25,8 @@ void SoundBase::Awake() {
     GameSounds::current() = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     // Nobody hears a silent or recording device: the clips keep only their names there.
-    bank_ = Audio::Device().audible() ? SoundBank::FromFiles(Resources::SoundsPath()) : SoundBank::NamesOnly();
+    bank_ = Audio::Device().audible() ? SoundBank::FromFiles(Resources::SoundsPath())
+                                      : SoundBank::NamesOnly();
     SetSound(Settings::GetInt(kSoundKey, 1) == 1 ? 1 : 0);
 }
 

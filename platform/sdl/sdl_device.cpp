@@ -311,8 +311,8 @@ void SdlRenderDevice::Present(SDL_Window* window) {
     SDL_UpdateWindowSurfaceRects(window, damaged_.data(), static_cast<int>(damaged_.size()));
 }
 
-SDL_Texture* SdlRenderDevice::Prescaled(TextureId id, const TextureTable::Entry& e, const SDL_Rect& src, int w,
-                                        int h) {
+SDL_Texture* SdlRenderDevice::Prescaled(TextureId id, const TextureTable::Entry& e, const SDL_Rect& src,
+                                        int w, int h) {
     for (PrescaledCopy& p : prescaled_)
         if (p.id == id && p.w == w && p.h == h && SDL_RectEquals(&p.src, &src)) {
             p.used = true;

@@ -1,8 +1,8 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/resources.h"
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
+#include "platform/io/resources.h"
 #include "tools/bot/bot_play.h"
 
 using namespace mirlobo;
@@ -171,13 +171,15 @@ TEST(BotSoak, InvariantsCatchABrokenBoard) {
         std::function<void(LevelManager&)> tamper;
     } cases[] = {
         {"", nullptr},
-        {"points at", [](LevelManager& lm) {
+        {"points at",
+         [](LevelManager& lm) {
              Square* a = lm.GetSquare(0, 0);
              Square* b = lm.GetSquare(1, 0);
              if (a && b && a->item) a->item->square = Ref<Square>(b);
          }},
         {"floor blocks", [](LevelManager& lm) { lm.SetTargetBlocks(lm.TargetBlocks() + 1); }},
-        {"hole", [](LevelManager& lm) {
+        {"hole",
+         [](LevelManager& lm) {
              if (Square* a = lm.GetSquare(2, 2)) a->type = SquareTypes::NONE;
          }},
     };
@@ -187,8 +189,7 @@ TEST(BotSoak, InvariantsCatchABrokenBoard) {
         opt.beforeCheck = c.tamper;
         // Out of reach in its two moves: each is followed by a check.
         const PlayResult r = PlayLevel(
-            "MODE 0\nSIZE 5/5\nLIMIT 0/2\nCOLOR LIMIT 3\nSTARS 9000/9001/9002\n" + Rows(5, 5), 3,
-            opt);
+            "MODE 0\nSIZE 5/5\nLIMIT 0/2\nCOLOR LIMIT 3\nSTARS 9000/9001/9002\n" + Rows(5, 5), 3, opt);
         if (!*c.breaks) {
             EXPECT_EQ(r.invariantError, "");
             EXPECT_EQ(r.cascadesChecked, 2) << r.error;

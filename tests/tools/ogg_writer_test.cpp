@@ -31,7 +31,8 @@ Decoded Decode(const fs::path& p) {
     char buf[4096];
     int section = 0;
     for (long n; (n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0;)
-        d.samples.insert(d.samples.end(), reinterpret_cast<int16_t*>(buf), reinterpret_cast<int16_t*>(buf + n));
+        d.samples.insert(d.samples.end(), reinterpret_cast<int16_t*>(buf),
+                         reinterpret_cast<int16_t*>(buf + n));
     ov_clear(&vf);
     return d;
 }
@@ -42,8 +43,8 @@ AudioClip Tone(int channels, int frames) {
     c.channels = channels;
     for (int i = 0; i < frames; ++i)
         for (int ch = 0; ch < channels; ++ch)
-            c.samples.push_back(static_cast<int16_t>(
-                12000 * std::sin(2 * M_PI * (440.0 + 220 * ch) * i / c.sampleRate)));
+            c.samples.push_back(
+                static_cast<int16_t>(12000 * std::sin(2 * M_PI * (440.0 + 220 * ch) * i / c.sampleRate)));
     return c;
 }
 

@@ -132,13 +132,13 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                 if (IsLoss(s)) {
                     // The level is lost once the last cascade is over: its board is checked too. A
                     // bomb that ran out leaves its cell on purpose for its show: not checked then.
-                    if (opt.checkInvariants && pending && s != GameState::PreFailedBomb && lm->IsAllItemsFallDown() &&
-                        lm->IsAllDestoyFinished()) {
+                    if (opt.checkInvariants && pending && s != GameState::PreFailedBomb &&
+                        lm->IsAllItemsFallDown() && lm->IsAllDestoyFinished()) {
                         ++res.cascadesChecked;
                         if (opt.beforeCheck) opt.beforeCheck(*lm);
                         if (std::string e = BoardInvariantError(*lm); !e.empty())
-                            res.invariantError = "after move " + std::to_string(res.moves) + " (the level lost, " +
-                                                 std::string(Name(s)) + "): " + e;
+                            res.invariantError = "after move " + std::to_string(res.moves) +
+                                                 " (the level lost, " + std::string(Name(s)) + "): " + e;
                     }
                     countRemoved();
                     break;
@@ -157,7 +157,8 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     break;
                 }
                 if (!Settled(*lm)) {
-                    if (opt.checkInvariants && pending && runner.elapsed() - lastMove > opt.maxCascadeSeconds) {
+                    if (opt.checkInvariants && pending &&
+                        runner.elapsed() - lastMove > opt.maxCascadeSeconds) {
                         res.invariantError = "move " + std::to_string(res.moves) + ": its cascade ran past " +
                                              std::to_string(static_cast<int>(opt.maxCascadeSeconds)) +
                                              " s of game time";

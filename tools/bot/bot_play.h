@@ -44,13 +44,13 @@ struct PlayResult {
     int stars = 0;
     int score = 0;
     LIMIT limitType = LIMIT::MOVES;
-    int left = 0;            // moves or seconds left when the goal was met
-    int moves = 0;           // chains committed
-    int boostsUsed = 0;      // boosts spent (pre-level ones included)
-    int64_t removed = 0;     // pieces removed from the board after the bot's chains
-    double gameSeconds = 0;  // virtual time the play took
-    double wallSeconds = 0;  // real time the play took
-    int cascadesChecked = 0;    // times the invariants were checked (checkInvariants)
+    int left = 0;                // moves or seconds left when the goal was met
+    int moves = 0;               // chains committed
+    int boostsUsed = 0;          // boosts spent (pre-level ones included)
+    int64_t removed = 0;         // pieces removed from the board after the bot's chains
+    double gameSeconds = 0;      // virtual time the play took
+    double wallSeconds = 0;      // real time the play took
+    int cascadesChecked = 0;     // times the invariants were checked (checkInvariants)
     std::string invariantError;  // the first broken invariant, with the move it followed
     // Cells (column, row) where a press landed on the interface instead of the board.
     std::vector<std::pair<int, int>> coveredCells;

@@ -27,15 +27,16 @@ std::string BoardInvariantError(const LevelManager& lm) {
         if (it->destroying) continue;  // on its way out
         const auto [at, fresh] = owner.emplace(it, s);
         if (!fresh)
-            return fmt::format("a piece is the item of cells {},{} and {},{}", at->second->col, at->second->row,
-                               s->col, s->row);
+            return fmt::format("a piece is the item of cells {},{} and {},{}", at->second->col,
+                               at->second->row, s->col, s->row);
         if (it->square.get() != s) {
             const Square* back = it->square.get();
-            return back ? fmt::format("the piece of cell {},{} points at cell {},{}", s->col, s->row, back->col,
-                                      back->row)
+            return back ? fmt::format("the piece of cell {},{} points at cell {},{}", s->col, s->row,
+                                      back->col, back->row)
                         : fmt::format("the piece of cell {},{} points at no cell", s->col, s->row);
         }
-        if (s->type == SquareTypes::NONE) return fmt::format("a piece stands in the hole {},{}", s->col, s->row);
+        if (s->type == SquareTypes::NONE)
+            return fmt::format("a piece stands in the hole {},{}", s->col, s->row);
         if (!CanGoInto(s->type))
             return fmt::format("a piece stands under the solid obstacle of cell {},{} ({})", s->col, s->row,
                                Name(s->type));

@@ -187,7 +187,8 @@ int Soak(const Options& o) {
                                                   false, true);
         };
         std::vector<std::thread> pool;
-        for (int t = 1; t < std::min<int>(o.jobs, static_cast<int>(tasks.size())); ++t) pool.emplace_back(work);
+        for (int t = 1; t < std::min<int>(o.jobs, static_cast<int>(tasks.size())); ++t)
+            pool.emplace_back(work);
         work();
         for (std::thread& t : pool) t.join();
         for (size_t k = 0; k < tasks.size(); ++k) {
@@ -201,7 +202,8 @@ int Soak(const Options& o) {
                 return 1;
             }
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         std::printf("round %llu: %lld moves, %lld cascades checked, %lld plays, %.0f s\n",
                     static_cast<unsigned long long>(round + 1), moves, cascades, plays, wall);
         std::fflush(stdout);

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     if (!in || svg.empty()) return Fail(logo.string() + ": cannot read the logo");
     // The logo's own size, from its viewBox.
     std::smatch m;
-    static const std::regex viewBox(R"re(viewBox="\s*([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)\s*")re");
+    static const std::regex viewBox(
+        R"re(viewBox="\s*([-0-9.]+)[ ,]+([-0-9.]+)[ ,]+([0-9.]+)[ ,]+([0-9.]+)\s*")re");
     if (!std::regex_search(svg, m, viewBox)) return Fail(logo.string() + ": the logo has no viewBox");
     const double x = std::stod(m[1]), y = std::stod(m[2]), w = std::stod(m[3]), h = std::stod(m[4]);
     if (w <= 0 || h <= 0) return Fail(logo.string() + ": the logo's viewBox is empty");
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
     if (close == std::string::npos) return Fail(logo.string() + ": no <svg> element");
     std::ostringstream root;
     root << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << side << "\" height=\"" << side
-         << "\" viewBox=\"" << x - (side - w) / 2 << ' ' << y - (side - h) / 2 << ' ' << side << ' ' << side << "\">";
+         << "\" viewBox=\"" << x - (side - w) / 2 << ' ' << y - (side - h) / 2 << ' ' << side << ' ' << side
+         << "\">";
     const std::string square = svg.substr(0, open) + root.str() + svg.substr(close + 1);
     const std::filesystem::path scalable = out / "hicolor/scalable/apps";
     std::filesystem::create_directories(scalable, ec);
@@ -66,7 +68,9 @@ int main(int argc, char** argv) {
         SDL_RWops* rw_ops = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* art = rw_ops ? IMG_LoadSizedSVG_RW(rw_ops, rw, rh) : nullptr;
         if (rw_ops) SDL_RWclose(rw_ops);
-        if (!art) return Fail(logo.string() + ": cannot be drawn at " + std::to_string(s) + " px: " + IMG_GetError());
+        if (!art)
+            return Fail(logo.string() + ": cannot be drawn at " + std::to_string(s) +
+                        " px: " + IMG_GetError());
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, s, s, 32, SDL_PIXELFORMAT_RGBA32);
         if (!icon) return Fail(SDL_GetError());
         SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, 0, 0, 0, 0));

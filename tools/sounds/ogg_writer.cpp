@@ -18,7 +18,8 @@ struct FileCloser {
 bool WritePage(std::FILE* f, const ogg_page& page) {
     return std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), f) ==
                static_cast<size_t>(page.header_len) &&
-           std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), f) == static_cast<size_t>(page.body_len);
+           std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), f) ==
+               static_cast<size_t>(page.body_len);
 }
 }  // namespace
 
@@ -36,7 +37,8 @@ bool WriteOggVorbis(const AudioClip& clip, const std::filesystem::path& path, fl
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, clip.channels, clip.sampleRate, quality) != 0) {
         vorbis_info_clear(&vi);
-        Log::Error("{}: the encoder refuses {} channels at {} Hz", path.string(), clip.channels, clip.sampleRate);
+        Log::Error("{}: the encoder refuses {} channels at {} Hz", path.string(), clip.channels,
+                   clip.sampleRate);
         return false;
     }
     vorbis_comment vc;
