@@ -174,7 +174,9 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
     if (o.stats) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(window.renderer(), &info) == 0 && info.name) stats.SetRenderer(info.name);
-        window.SetFrameObserver([&stats](bool presented) { stats.Frame(presented); });
+        window.SetFrameObserver([&stats](bool presented, double work) {
+            stats.Frame(presented, PerfStats::Clock::now(), work * 1000);
+        });
     }
     SetDesktopServices(std::make_unique<SdlDesktop>(window.renderer()));
     RenderSystem::SetDevice(&device);

@@ -53,8 +53,9 @@ long PeakResidentKiB() {
     return u.ru_maxrss;  // KiB on Linux
 }
 
-void PerfStats::Frame(bool presented, Clock::time_point at) {
+void PerfStats::Frame(bool presented, Clock::time_point at, double workMs) {
     if (frames_ > 0) intervalsMs_.push_back(static_cast<float>(Ms(at - last_)));
+    workMs_.push_back(static_cast<float>(workMs));
     last_ = at;
     ++frames_;
     if (presented) {
@@ -67,13 +68,21 @@ void PerfStats::Frame(bool presented, Clock::time_point at) {
     }
 }
 
-double PerfStats::IntervalPercentile(double p) const {
-    if (intervalsMs_.empty()) return 0;
-    std::vector<float> v = intervalsMs_;
+namespace {
+double Percentile(std::vector<float> v, double p) {
+    if (v.empty()) return 0;
     const size_t rank = static_cast<size_t>(std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * v.size()));
     const size_t k = rank == 0 ? 0 : rank - 1;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
     return v[k];
+}
+}  // namespace
+
+double PerfStats::IntervalPercentile(double p) const {
+    return Percentile(intervalsMs_, p);
+}
+double PerfStats::WorkPercentile(double p) const {
+    return Percentile(workMs_, p);
 }
 
 std::string PerfStats::Json() const {
@@ -85,11 +94,13 @@ std::string PerfStats::Json() const {
     const double steadyCpu = shown_ ? cpu - cpuAtFirstShown_ : 0;
     return fmt::format(
         "{{\"first_frame_ms\":{:.1f},\"frames\":{},\"frames_presented\":{},\"interval_p50_ms\":{:.2f},"
-        "\"interval_p99_ms\":{:.2f},\"interval_max_ms\":{:.2f},\"wall_s\":{:.3f},\"cpu_s\":{:.3f},"
+        "\"interval_p99_ms\":{:.2f},\"interval_max_ms\":{:.2f},\"work_p50_ms\":{:.2f},\"work_p99_ms\":{:.2f},"
+        "\"wall_s\":{:.3f},\"cpu_s\":{:.3f},"
         "\"cpu_pct\":{:.1f},\"steady_cpu_pct\":{:.1f},\"peak_rss_kb\":{},\"renderer\":{}}}",
         shown_ ? Ms(firstShown_ - kStart) : -1.0, frames_, presented_, IntervalPercentile(50),
-        IntervalPercentile(99), IntervalPercentile(100), wall, cpu, wall > 0 ? 100 * cpu / wall : 0.0,
-        steadyWall > 0 ? 100 * steadyCpu / steadyWall : 0.0, PeakResidentKiB(), JsonString(renderer_));
+        IntervalPercentile(99), IntervalPercentile(100), WorkPercentile(50), WorkPercentile(99), wall, cpu,
+        wall > 0 ? 100 * cpu / wall : 0.0, steadyWall > 0 ? 100 * steadyCpu / steadyWall : 0.0,
+        PeakResidentKiB(), JsonString(renderer_));
 }
 
 bool PerfStats::Write(const std::string& path) const {

@@ -14,14 +14,17 @@ class PerfStats {
     // The program's start, taken before main runs.
     static Clock::time_point ProgramStart();
 
-    // One frame of the loop ended at `at`; `presented` says whether it was shown.
-    void Frame(bool presented, Clock::time_point at = Clock::now());
+    // One frame of the loop ended at `at`; `presented` says whether it was shown, workMs how
+    // long its work took (without the wait for the next frame).
+    void Frame(bool presented, Clock::time_point at = Clock::now(), double workMs = 0);
     void SetRenderer(std::string name) { renderer_ = std::move(name); }
 
     int frames() const { return frames_; }
     int presented() const { return presented_; }
     // Nearest-rank percentile (0..100) of the frame intervals in milliseconds; 0 without any.
     double IntervalPercentile(double p) const;
+    // The same of the frames' work.
+    double WorkPercentile(double p) const;
     // The report as one JSON object (no newline), with the process's CPU time and peak memory.
     std::string Json() const;
     // Writes Json() and a newline to path; false (with a log line) when it cannot.
@@ -32,7 +35,7 @@ class PerfStats {
     Clock::time_point last_{}, firstShown_{};
     bool shown_ = false;
     double cpuAtFirstShown_ = 0;
-    std::vector<float> intervalsMs_;
+    std::vector<float> intervalsMs_, workMs_;
     std::string renderer_ = "none";
 };
 

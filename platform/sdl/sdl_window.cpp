@@ -335,6 +335,7 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
     using Clock = std::chrono::steady_clock;
     const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cap));
     auto due = Clock::now();
+    auto frameStart = Clock::now();
     while (PumpEvents(engine) && !engine.quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
@@ -350,11 +351,12 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
             else
                 SDL_RenderPresent(renderer_);
         }
-        if (observer_) observer_(present);
-        due += interval;
         const auto t = Clock::now();
+        if (observer_) observer_(present, std::chrono::duration<double>(t - frameStart).count());
+        due += interval;
         if (due < t - interval) due = t;  // more than a frame late
         if (due > t) std::this_thread::sleep_until(due);
+        frameStart = Clock::now();
     }
     // Closing the window quits cleanly: the quit lifecycle runs so save points run.
     engine.ApplicationQuit();
