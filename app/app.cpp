@@ -17,6 +17,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/headless/headless.h"
+#include "platform/io/language_table.h"
 #include "platform/io/paths.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
@@ -25,6 +26,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_locale.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/services/desktop.h"
 #include "shell/ads/house_ads.h"
@@ -68,6 +70,7 @@ SceneRequest MakeRequest(const AppOptions& o, Recorder* recorder) {
     r.dev = o.dev;
     r.realWallClock = o.dataDir.has_value();
     r.recorder = recorder;
+    r.language = o.language;
     return r;
 }
 
@@ -235,6 +238,9 @@ int RunApp(const AppOptions& o) {
     Random::InitState(seed);
     if (o.printLevel) return PrintLevel(*o.printLevel);
     OpenSettings(o.headless, o);
+    // The desktop's language picks the first language of a player's first start; a headless
+    // run without a data folder leaves it out, so that a script plays the same on any desktop.
+    if (!o.headless || o.dataDir) SetSystemLanguageSource(DesktopLocale);
     // The house adverts read their settings from the data folder, except in a headless run
     // without one (which leaves the player's data alone).
     if (!o.headless || o.dataDir) HouseAdsConfig() = ReadHouseAdsSettings(DataDir() / kHouseAdsFile);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/io/language_table.h"
 #include "platform/io/resources.h"
 
 namespace mirlobo {
@@ -53,6 +54,7 @@ std::string UsageText() {
   --print-level N|PATH   load a level and print its board, then exit
   --data-dir DIR         where save data lives (default $XDG_DATA_HOME/mirlobo or ~/.local/share/mirlobo)
   --assets DIR           the game's assets folder
+  --lang CODE            play this run in en, es, fr or de without storing the choice
   --log-level LEVEL      debug, info, warning or error (default info)
   --stats FILE           write a performance report of the run to FILE at exit (JSON)
   --version              print the version
@@ -150,6 +152,15 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             auto v = value("a folder");
             if (!v) return std::nullopt;
             o.dataDir = *v;
+        } else if (a == "--lang") {
+            auto v = value("a language code (en, es, fr or de)");
+            if (!v) return std::nullopt;
+            const int index = LanguageIndexOfLocale(*v);
+            if (index < 0 || v->size() != 2) {
+                error = "--lang: \"" + *v + "\" is not one of en, es, fr, de";
+                return std::nullopt;
+            }
+            o.language = index;
         } else if (a == "--assets") {
             auto v = value("a folder");
             if (!v) return std::nullopt;

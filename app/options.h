@@ -23,6 +23,7 @@ struct AppOptions {
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
     std::optional<std::string> stats;  // where the run's performance report goes (JSON)
+    std::optional<int> language;       // --lang: the language table's index for this run, not stored
     std::string logLevel = "info";
     bool help = false;
     bool version = false;

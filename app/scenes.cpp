@@ -25,6 +25,7 @@
 #include "shell/app_manager.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
+#include "shell/language_manager.h"
 #include "shell/main_menu.h"
 #include "shell/share/share.h"
 #include "shell/sound_base.h"
@@ -81,6 +82,7 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
         return -1;
     }
     // The services that live for the whole run, before the first scene.
+    CreateLanguageManager(request.language);
     CreateAudioServices();
     CreateAppManager();
     CreateAdServices();
@@ -129,6 +131,8 @@ void RelaunchApp(Engine& engine, double seconds, int scene) {
     // A new process has no fade, load or delayed call left over from the old one.
     if (AppManager* app = AppManager::i()) app->ResetForLaunch();
     if (AdManager* ads = AdManager::i()) ads->ResetForLaunch();
+    if (SoundBase* sound = SoundBase::i()) sound->ResetForLaunch();
+    if (MusicBase* music = MusicBase::i()) music->ResetForLaunch();
     Tweens::KillAll();
     Time::timeScale() = 1;
     engine.LoadSceneNow(scene);

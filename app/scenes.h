@@ -28,6 +28,7 @@ struct SceneRequest {
     // a run on real save data (a data folder) reads the real date and time instead.
     bool realWallClock = false;
     Recorder* recorder = nullptr;  // writes down the level opened and the script's commands
+    std::optional<int> language;   // --lang: this run's language, not stored
 };
 
 // Registers the scenes and loads the first one. Returns -1 when the program should run

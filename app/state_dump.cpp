@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "boosts/tutorial_manager.h"
 #include "match/boost_button.h"
 #include "match/item.h"
 #include "match/level_manager.h"
@@ -26,7 +27,10 @@
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/app_manager.h"
 #include "shell/game_manager.h"
+#include "shell/language_manager.h"
+#include "shell/menus/menu_pause.h"
 #include "shell/menus/popup_window.h"
+#include "shell/sound_base.h"
 
 namespace mirlobo {
 
@@ -145,6 +149,11 @@ void JourneyFields(Fields& field) {
     field("lifeLabel", Quote(label ? label->text : ""));
     field("openLevel", std::to_string(InitScript::openLevel()));
     field("rateSuggestCounter", std::to_string(Settings::GetInt(kRateSuggestCounterKey, 0)));
+    // The audio switches and the background track that plays now (muted or not), -1 for none.
+    field("music", MenuPause::MusicOn() ? "true" : "false");
+    field("sound", MenuPause::SoundOn() ? "true" : "false");
+    const MusicBase* music = MusicBase::i();
+    field("musicTrack", std::to_string(music ? music->playingTrack() : -1));
     LevelsMap* map = LevelsMap::instance();
     field("avatarLevel", map && map->CharacterLevel ? std::to_string(map->CharacterLevel->Number) : "0");
     const Camera* cam = Camera::main();
@@ -187,6 +196,11 @@ void BoostFields(const LevelManager& lm, Fields& field) {
     field("waitingBoost", Quote(Name(lm.waitingBoost ? lm.waitingBoost->Kind() : BoostType::None)));
     field("BoostStriped", std::to_string(lm.BoostStriped));
     field("BoostColorfullBomb", std::to_string(lm.BoostColorfullBomb));
+    // The first level's tutorial: whether its overlay with the hand is shown now.
+    const GameObject* tutorialGo = GameObject::Find("TutorialManager");
+    const TutorialManager* tutorial = tutorialGo ? tutorialGo->GetComponent<TutorialManager>() : nullptr;
+    field("tutorial",
+          tutorial && tutorial->tutorial && tutorial->tutorial->activeInHierarchy() ? "true" : "false");
 }
 
 // What the player reads in a label: its text without the style tags.
@@ -222,6 +236,9 @@ bool Under(const GameObject* go, const GameObject* root) {
 }
 
 void AppFields(Fields& field) {
+    if (const LanguageManager* lang = LanguageManager::i())
+        field("language",
+              fmt::format("{{\"index\":{},\"code\":{}}}", lang->currentLanguage, Quote(lang->code())));
     const std::vector<GameObject*> screens = ShownScreens();
     std::vector<std::string> names;
     for (const GameObject* screen : screens) names.push_back(screen->name);

@@ -204,6 +204,7 @@ void LevelManager::EnableMap(bool enable) {
     // The previous board is discarded.
     if (GameField)
         for (auto& child : GameField->children()) Destroy(child.get());
+    if (LevelMenus* menus = LevelMenus::current()) menus->SetSettings(enable);
 }
 
 void LevelManager::RestartTimer() {

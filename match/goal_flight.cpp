@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/io/language_table.h"
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
@@ -77,21 +78,7 @@ Vec3 LevelManager::InterfaceWorldPoint(GameObject* go) {
 }
 
 std::string LevelManager::TargetText(std::string_view key) {
-    // English texts until the language table takes over these keys.
-    static const struct {
-        std::string_view key, text;
-    } kTexts[] = {
-        {"TargetScore", "Get {0} points"},
-        {"TargetStars", "Get {0} stars"},
-        {"TargetCollect", "Bring the ingredients down"},
-        {"TargetItems", "Collect the pieces shown"},
-        {"TargetBlocks", "Clear every block"},
-        {"TargetCages", "Break every cage"},
-        {"TargetBombs", "Collect the bombs before they go off"},
-    };
-    for (const auto& t : kTexts)
-        if (t.key == key) return std::string(t.text);
-    return std::string(key) + " not found";
+    return LocalizedText(key);
 }
 
 std::string LevelManager::GetTargetDescription() const {

@@ -36,6 +36,8 @@ class LevelMenus {
     virtual void ResetContinueVideo() {}
     // The reward icon of the menus' canvas with picture `sprite`, when there is one.
     virtual void ShowRewardIcon(int /*sprite*/) {}
+    // The app's settings button shown (the map) or hidden (the board); its panel closed.
+    virtual void SetSettings(bool /*state*/) {}
 
   protected:
     ~LevelMenus() = default;

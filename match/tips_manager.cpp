@@ -75,6 +75,7 @@ Routine TipsManager::CheckPossibleCombines() {
 
     LevelManager* lm = LevelManager::i();
     nextMoveItems.clear();
+    chainKnown = false;
     gotTip = false;
     const BoardModel board = lm->Model();
     // The patterns first (their order decides the hint), then every chain the player could
@@ -85,6 +86,7 @@ Routine TipsManager::CheckPossibleCombines() {
         nextMoveItems.push_back(lm->GetSquare(at.col, at.row)->item);
     }
     if (search.found) {
+        chainKnown = true;
         lm->reshufflesWithoutChain = 0;
         showTip(nextMoveItems);
         co_return;
@@ -118,6 +120,13 @@ Square* TipsManager::GetSquare(int row, int col) const {
 int TipsManager::GetColors(int COLOR, int col, int row, int countColors) const {
     LevelManager* lm = LevelManager::i();
     return lm ? NeighbourhoodCount(lm->Model(), COLOR, col, row, countColors) : countColors;
+}
+
+std::vector<Ref<Item>> TipsManager::KnownChain() const {
+    if (!chainKnown || nextMoveItems.empty()) return {};
+    for (const Ref<Item>& piece : nextMoveItems)
+        if (!piece) return {};
+    return nextMoveItems;
 }
 
 void TipsManager::showTip(std::vector<Ref<Item>> items) {

@@ -24,6 +24,9 @@ class TipsManager : public Component {
     int tipID = 0;                         // moveID when the hint was prepared
     int corCount = 0;                      // hint routines running; one at most shows a hint
     std::vector<Ref<Item>> nextMoveItems;  // the pattern under test; after a hit, the hint
+    // nextMoveItems holds a chain found on the board as it is: set by a hit, cleared when the
+    // next scan starts. A chain of a board that has gone since has pieces that no longer exist.
+    bool chainKnown = false;
     bool checkCombinesStarted = false;
 
     void Start() override;
@@ -42,6 +45,8 @@ class TipsManager : public Component {
     int GetColors(int COLOR, int col, int row, int countColors) const;
     // Shows this object and starts the hint routine for the given pieces.
     void showTip(std::vector<Ref<Item>> items);
+    // The chain of the latest hit when every piece of it still exists, else nothing.
+    std::vector<Ref<Item>> KnownChain() const;
 
   private:
     Routine ShowTipCor(std::vector<Ref<Item>> items);

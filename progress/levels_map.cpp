@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/io/language_table.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/physics/physics2d.h"
@@ -489,13 +490,12 @@ void Level::Start() {
 
 void LevelDetails::Show() {
     const LevelManager* lm = LevelManager::i();
-    // The word "Level" until the game has a language table.
-    if (textLevel && lm) textLevel->text = fmt::format("{0} {1}", "Level", lm->currentLevel);
+    if (textLevel && lm) textLevel->text = fmt::format("{0} {1}", LocalizedText("Level"), lm->currentLevel);
     if (textScore) textScore->text = std::to_string(LevelManager::Score());
     if (textTargetDescription && lm) textTargetDescription->text = lm->GetTargetDescription();
     if (textBestScore) {
         const int level = Settings::GetInt(kOpenLevelKey, 0);
-        textBestScore->text = "Best score: " + std::to_string(Settings::GetInt(LevelScoreKey(level), 0));
+        textBestScore->text = LocalizedFormat("BestScore", Settings::GetInt(LevelScoreKey(level), 0));
     }
 }
 

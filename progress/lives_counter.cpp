@@ -10,6 +10,7 @@
 #include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/io/language_table.h"
 #include "platform/io/wall_clock.h"
 #include "platform/ui/graphic.h"
 #include "progress/init_script.h"
@@ -80,7 +81,7 @@ void LIFESAddCounter::Update() {
         }
         isFull = false;
     } else {
-        if (text) text->text = fullLegend;
+        if (text) text->text = LocalizedText(fullLegend);
         isFull = true;
     }
 }
@@ -149,7 +150,8 @@ void NextLifeDisplay::Update() {
     if (!text) return;
     LIFESAddCounter* shown = counter ? counter.get() : LIFESAddCounter::First();
     if (shown && !shown->isFull)
-        text->text = fmt::format("{} {}", timeLegend, shown->text ? shown->text->text : std::string());
+        text->text = fmt::format("{} {}", LocalizedText(timeLegend),
+                                 shown->text ? shown->text->text : std::string());
     else
         text->text.clear();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+#include "platform/io/language_table.h"
 
 namespace mirlobo {
 
@@ -23,8 +24,8 @@ class LIFESAddCounter : public Component {
     float TotalTimeForRestLife = 900;
     // False until the time away was counted since the counter was enabled or the app resumed.
     bool startTimer = false;
-    // Shown while the lives are full (the language code fills in the player's language).
-    std::string fullLegend = "Full";
+    // The language key of the text shown while the lives are full.
+    std::string fullLegend{TextKey("Full")};
 
     // The countdown starts again from a full interval.
     void ResetTimer();
@@ -53,8 +54,8 @@ class NextLifeDisplay : public Component {
   public:
     // The label on this object (found at Start).
     Text* text = nullptr;
-    // Written before the countdown (the language code fills in the player's language).
-    std::string timeLegend = "Next life in";
+    // The language key of the text written before the countdown.
+    std::string timeLegend{TextKey("TimeLegend")};
     // The counter whose countdown is repeated; when none is set, LIFESAddCounter::First().
     Ref<LIFESAddCounter> counter;
 

@@ -2,9 +2,11 @@
 
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
+#include "platform/io/language_table.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/ads/ad_manager.h"
+#include "shell/settings_panel.h"
 #include "shell/shops/menu_more_games.h"
 
 namespace mirlobo {
@@ -12,8 +14,6 @@ namespace mirlobo {
 namespace {
 // Above every scene's canvases, the level's error panel included.
 constexpr int kOverlayOrder = 1000;
-// The loading caption; the language table brings its translations.
-constexpr char kLoadingText[] = "Loading";
 }  // namespace
 
 void AppManager::Awake() {
@@ -39,7 +39,7 @@ bool AppManager::inputEnabled() const {
 }
 
 void AppManager::SetSettings(bool state) {
-    if (settings) settings->SetActive(state);
+    if (settings) settings->Set(state);
 }
 
 void AppManager::SetOverlay(bool shown, float alpha) {
@@ -103,7 +103,7 @@ Routine AppManager::LoadSceneCR(int sceneBuildIndex, bool showLoading) {
             co_await Tweens::Fade(*imageFade, 1, kFadeSeconds).SetUpdate(true).WaitForCompletion();
         }
     } else {
-        if (textLoading) textLoading->text = kLoadingText;
+        if (textLoading) textLoading->text = LocalizedText("Loading");
         if (loading) loading->SetActive(true);
     }
     // The old scene's tweens and delayed calls end here, so none acts on the new scene.
@@ -140,6 +140,7 @@ void AppManager::ShowInterstitial(std::function<void()> callback) {
 void AppManager::ResetForLaunch() {
     StopAllCoroutines();
     sceneLoading_ = false;
+    if (settings) settings->Set(false);
     SetOverlay(false, 0);
     if (loading) loading->SetActive(false);
 }
@@ -151,17 +152,14 @@ AppManager* CreateAppManager() {
     root->SetActive(false);
     auto* app = root->AddComponent<AppManager>();
     app->canvas = root;
-    // The settings button's place; the settings panel fills it.
-    app->settings = GameObject::Create("Settings", root);
-    app->settings->AddComponent<RectTransform>();
-    app->settings->SetActive(false);
-    // The other games, shown and hidden with the settings panel.
-    MenuMoreGames::Build(root);
+    // The settings button with its panel, and the other games shown and hidden with it.
+    MenuMoreGames* moreGames = MenuMoreGames::Build(root);
+    app->settings = shell::Settings::Build(root, moreGames);
     // The loading panel: a dark band with its caption across the middle of the screen.
     Image* panel = MakeImage(root, "Loading", AnchorPreset::Center, {0, 0}, {1080, 260}, "ui_dim",
                              Color(0, 0, 0, 0.7f));
-    app->textLoading = MakeText(panel->gameObject(), "TextLoading", AnchorPreset::Stretch, {0, 0}, {0, 0},
-                                kLoadingText, 96, Color::RGBA8(255, 236, 150));
+    app->textLoading = MakeText(panel->gameObject(), "TextLoading", AnchorPreset::Stretch, {0, 0}, {0, 0}, "",
+                                96, Color::RGBA8(255, 236, 150));
     app->textLoading->bold = true;
     app->loading = panel->gameObject();
     app->loading->SetActive(false);

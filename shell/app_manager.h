@@ -12,6 +12,9 @@ namespace mirlobo {
 
 class Image;
 class Text;
+namespace shell {
+class Settings;
+}
 
 class AppManager : public Component {
   public:
@@ -19,11 +22,11 @@ class AppManager : public Component {
 
     static constexpr float kFadeSeconds = 0.5f;  // real seconds of a fade either way
 
-    Image* imageFade = nullptr;      // the full-screen overlay above every screen
-    Text* textLoading = nullptr;     // the loading panel's caption
-    GameObject* loading = nullptr;   // the loading panel
-    GameObject* settings = nullptr;  // the settings button and its panel
-    GameObject* canvas = nullptr;    // the app's own interface root, above every scene
+    Image* imageFade = nullptr;           // the full-screen overlay above every screen
+    Text* textLoading = nullptr;          // the loading panel's caption
+    GameObject* loading = nullptr;        // the loading panel
+    shell::Settings* settings = nullptr;  // the settings button and its panel
+    GameObject* canvas = nullptr;         // the app's own interface root, above every scene
 
     // Registers as i (a second copy removes its own object) and survives scene loads.
     void Awake() override;
@@ -32,6 +35,7 @@ class AppManager : public Component {
     // Every interface touch on or off (the current scene's event system).
     void SetInput(bool state);
     bool inputEnabled() const;
+    // The settings button shown or hidden; its panel closed.
     void SetSettings(bool state);
     // Overlay from black to clear over kFadeSeconds of real time, then hidden; then callback.
     void FadeIn(std::function<void()> callback = {});

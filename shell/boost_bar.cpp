@@ -3,6 +3,7 @@
 #include "match/level_manager.h"
 #include "match/player_progress.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/menus/menu_texts.h"
 #include "shell/shops/boost_info.h"
 #include "shell/sound_base.h"
 
@@ -139,7 +140,8 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
     Image* boxImage = MakeImage(go, "Box", AnchorPreset::Center, {0, 40}, {900, 1100}, "ui_panel");
     GameObject* box = boxImage->gameObject();
 
-    Text* header = MakeLabel(box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 100}, "More boosts", 64);
+    Text* header = MakeLabel(box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 100},
+                             MenuText("BoostShopHeader"), 64);
     AddOutline(header, 4);
     Text* description = MakeLabel(box, "Description", AnchorPreset::TopCenter, {0, -200}, {780, 110}, "", 42,
                                   kInk);
@@ -163,8 +165,8 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
         rows.push_back(item);
     }
 
-    Text* youHave = MakeLabel(box, "YouHave", AnchorPreset::TopCenter, {-135, -950}, {360, 90}, "You have",
-                              48, kInk, TextAnchor::MiddleRight);
+    Text* youHave = MakeLabel(box, "YouHave", AnchorPreset::TopCenter, {-135, -950}, {360, 90},
+                              MenuText("YouHave"), 48, kInk, TextAnchor::MiddleRight);
     MakePicture(box, "BalanceGem", {110, -445}, {84, 84}, "icon_gem");
     Text* gems = MakeLabel(box, "Gems", AnchorPreset::TopCenter, {260, -950}, {200, 90}, "0", 56,
                            Color::RGBA8(0x1a, 0x8a, 0xb0), TextAnchor::MiddleLeft);
@@ -207,18 +209,20 @@ GameObject* BuildNotEnoughGems(GameObject* canvasRoot) {
     Image* box = MakeImage(go, "Box", AnchorPreset::Center, {0, 40}, {800, 620}, "ui_panel");
     box->raycastTarget = false;
     Text* title = MakeLabel(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -22}, {700, 90},
-                            "Not enough gems", 56);
+                            MenuText("NotEnoughGems"), 56);
+    Localize(title, "NotEnoughGems");
     AddOutline(title, 4);
     MakePicture(box->gameObject(), "Gem", {0, 60}, {140, 140}, "icon_gem");
     Text* text = MakeLabel(box->gameObject(), "Text", AnchorPreset::Center, {0, -70}, {700, 110},
-                           "Win levels to earn more gems.", 42, kInk);
+                           MenuText("EarnGems"), 42, kInk);
     text->bold = false;
+    Localize(text, "EarnGems");
     Button* ok = MakeButton(box->gameObject(), "Close", AnchorPreset::BottomCenter, {0, 50}, {380, 140},
                             "ui_button_green", [go] {
                                 if (SoundBase::i()) SoundBase::i()->PlayClip("click");
                                 go->SetActive(false);
                             });
-    MakeLabel(ok->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "OK", 60);
+    Localize(MakeLabel(ok->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 60), "ButtonOk");
     return go;
 }
 

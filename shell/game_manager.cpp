@@ -28,6 +28,10 @@ void GameManager::OnDestroy() {
     if (LevelMenus::current() == this) LevelMenus::current() = nullptr;
 }
 
+void GameManager::SetSettings(bool state) {
+    if (AppManager* app = AppManager::i()) app->SetSettings(state);
+}
+
 void GameManager::ShowMenu(GameObject* menu) {
     if (menu) menu->SetActive(true);
 }

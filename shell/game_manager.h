@@ -72,6 +72,8 @@ class GameManager : public Component, public LevelMenus {
     // The pre-level menu when the scene has one; until then the chosen level starts at once,
     // or, without a life left, the notice that says when the next one comes.
     void ShowPreLevelMenu() override;
+    // Through the app's service: the settings button on the map, not on the board.
+    void SetSettings(bool state) override;
 };
 
 }  // namespace mirlobo

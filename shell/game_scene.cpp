@@ -24,6 +24,7 @@
 #include "shell/match_prefabs.h"
 #include "shell/menus/level_menus_builder.h"
 #include "shell/menus/menu_failed.h"
+#include "shell/menus/menu_texts.h"
 #include "shell/menus/pre_failed.h"
 #include "shell/praise_word.h"
 #include "shell/pre_play.h"
@@ -32,6 +33,7 @@
 #include "shell/shops/shop_screens.h"
 #include "shell/store/in_apps_integration.h"
 #include "shell/store/test_store_dialog.h"
+#include "shell/tutorial_scene.h"
 
 namespace mirlobo {
 
@@ -73,9 +75,9 @@ Line* MakeChainLine() {
 }
 
 // The praise words of a long chain, hidden until a move earns one.
-GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string text, Color color) {
-    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, {0, 260}, {900, 220}, std::move(text),
-                       120, color);
+GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string_view key, Color color) {
+    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, {0, 260}, {900, 220}, "", 120, color);
+    Localize(t, key);
     t->bold = true;
     auto* outline = t->gameObject()->AddComponent<Outline>();
     outline->effectColor = Color::RGBA8(70, 30, 90);
@@ -158,11 +160,11 @@ void BuildGameScene(const GameSceneOptions& options) {
     boostBar.ConnectTo(*lm);
     lm->line = MakeChainLine();
     Canvas* praise = MakeCanvas("CanvasGratz", 5);
-    lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", "Good!",
+    lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", TextKey("PraiseGood"),
                                        Color::RGBA8(255, 236, 120));
-    lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", "Great!",
+    lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", TextKey("PraiseGreat"),
                                         Color::RGBA8(140, 240, 255));
-    lm->textGratzWord2 = MakePraiseWord(praise->gameObject(), "GratzWord2", "Amazing!",
+    lm->textGratzWord2 = MakePraiseWord(praise->gameObject(), "GratzWord2", TextKey("PraiseAmazing"),
                                         Color::RGBA8(255, 150, 220));
     lm->textNoMoreMatches = BuildNoMoreMatches(level);
     GameObject* map = BuildLevelsMap(*lm, CountLevels());
@@ -173,6 +175,8 @@ void BuildGameScene(const GameSceneOptions& options) {
     // The search for possible chains and the show of a bomb that ran out.
     GameObject::Create("TipsManager")->AddComponent<TipsManager>();
     GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();
+    // The first level shows how a chain is drawn.
+    BuildTutorial();
     // The gem packs' store, with the desktop test store's confirmation above every screen.
     TestStoreDialog::Build();
     GameObject::Create("InAppsIntegration")->AddComponent<InAppsIntegration>();

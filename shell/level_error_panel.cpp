@@ -3,6 +3,7 @@
 #include "match/level_manager.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
+#include "shell/menus/menu_texts.h"
 
 namespace mirlobo {
 
@@ -26,8 +27,8 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
     box->raycastTarget = false;  // a picture only; the shade under it takes the touches
     // The title is one line, light on the purple band, and shrinks rather than wraps.
     self->title = MakeText(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -kBandTop - 14},
-                           {kBoxWidth - 150, kBandHeight - 28}, "This level cannot be played", 52,
-                           Color::white());
+                           {kBoxWidth - 150, kBandHeight - 28}, "", 52, Color::white());
+    Localize(self->title, "LevelErrorTitle");
     self->title->bold = true;
     self->title->wrap = false;
     self->title->bestFit = true;
@@ -50,8 +51,9 @@ LevelErrorPanel* LevelErrorPanel::Build(GameObject* canvasRoot) {
     self->message->minFontSize = 20;
     Button* back = MakeButton(box->gameObject(), "Map", AnchorPreset::BottomCenter, {0, 70}, {460, 150},
                               "ui_button_green", [self] { self->BackToMap(); });
-    MakeText(back->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Back to the map", 48)->bold =
-        true;
+    Localize(MakeText(back->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 48),
+             "LevelErrorBack")
+        ->bold = true;
     panel->SetActive(false);
     self->panel_ = panel;
     self->popup_ = panel->AddComponent<LevelErrorPopup>();
@@ -70,7 +72,7 @@ void LevelErrorPanel::OnDisable() {
 void LevelErrorPanel::Show(const LevelError& error) {
     if (file) file->text = error.resource;
     if (message)
-        message->text = error.line > 0 ? "Line " + std::to_string(error.line) + ": " + error.message
+        message->text = error.line > 0 ? LocalizedFormat("LevelErrorLine", error.line) + ": " + error.message
                                        : UpperFirst(error.message) + ".";
     // The level's counters belong to a level being played; none is. The map the level was
     // chosen on shows behind the dialog.

@@ -7,6 +7,7 @@
 #include "shell/menus/animated_button_delay.h"
 #include "shell/menus/menu_privacy_policy.h"
 #include "shell/menus/menu_rate.h"
+#include "shell/menus/menu_texts.h"
 #include "shell/shops/help.h"
 #include "shell/sound_base.h"
 
@@ -76,7 +77,8 @@ void BuildMainScene() {
     button->onClick.Add([mainRef] {
         if (Main* m = mainRef.get()) m->Play();
     });
-    Text* label = MakeText(play->gameObject(), "Text", AnchorPreset::Stretch, {0, 10}, {0, 0}, "Play", 96);
+    Text* label = Localize(
+        MakeText(play->gameObject(), "Text", AnchorPreset::Stretch, {0, 10}, {0, 0}, "", 96), "ButtonPlay");
     label->bold = true;
     label->gameObject()->AddComponent<Outline>()->effectColor = Color::RGBA8(30, 90, 30);
     play->gameObject()->SetActive(false);

@@ -17,6 +17,7 @@
 #include "progress/map_camera.h"
 #include "progress/waypoints.h"
 #include "shell/game_manager.h"
+#include "shell/menus/menu_texts.h"
 
 namespace mirlobo {
 
@@ -211,9 +212,10 @@ GameObject* BuildNoLivesNotice(GameObject* canvasRoot, GameObject* map) {
     Image* box = MakeImage(go, "Box", AnchorPreset::Center, {0, 60}, {860, 640}, "ui_panel");
     box->raycastTarget = false;
     GameObject* b = box->gameObject();
-    Text* title = MakeText(b, "Title", AnchorPreset::TopCenter, {0, -130}, {800, 120}, "No lives left", 76,
+    Text* title = MakeText(b, "Title", AnchorPreset::TopCenter, {0, -130}, {800, 120}, "", 76,
                            Color::RGBA8(0x4a, 0x2c, 0x6a));
     title->bold = true;
+    Localize(title, "NoLivesTitle");
     MakeImage(b, "Heart", AnchorPreset::Center, {0, 40}, {170, 170}, "icon_life_empty")->raycastTarget =
         false;
     Text* next = MakeText(b, "NextLife", AnchorPreset::Center, {0, -110}, {800, 90}, "", 56,
@@ -224,7 +226,8 @@ GameObject* BuildNoLivesNotice(GameObject* canvasRoot, GameObject* map) {
             display->counter = clock->GetComponent<LIFESAddCounter>();
     Button* ok = MakeButton(b, "Ok", AnchorPreset::BottomCenter, {0, 80}, {400, 150}, "ui_button_green",
                             [go] { go->SetActive(false); });
-    MakeText(ok->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "OK", 60)->bold = true;
+    Localize(MakeText(ok->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 60), "ButtonOk")
+        ->bold = true;
     go->SetActive(false);
     return go;
 }

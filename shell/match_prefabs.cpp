@@ -10,6 +10,7 @@
 #include "platform/render/world_text.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/board_prefabs.h"
+#include "shell/menus/menu_texts.h"
 
 namespace mirlobo {
 
@@ -81,9 +82,10 @@ void PopMessage::Update() {
 }
 
 GameObject* BuildNoMoreMatches(GameObject* parent) {
-    Text* text = MakeText(parent, "NoMoreMatches", AnchorPreset::Center, {0, 150}, {1000, 220},
-                          "No more moves!", 96, Color::RGBA8(255, 244, 200));
+    Text* text = MakeText(parent, "NoMoreMatches", AnchorPreset::Center, {0, 150}, {1000, 220}, "", 96,
+                          Color::RGBA8(255, 244, 200));
     text->bold = true;
+    Localize(text, "NoMoreMatches");
     auto* outline = text->gameObject()->AddComponent<Outline>();
     outline->effectColor = Color::RGBA8(90, 40, 110);
     outline->effectDistance = 4;

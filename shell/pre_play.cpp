@@ -3,6 +3,7 @@
 #include "match/level_manager.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/clip.h"
+#include "platform/io/language_table.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/sound_base.h"
 
@@ -94,7 +95,7 @@ PrePlay* PrePlay::Build(GameObject* canvasRoot) {
 
 void PrePlay::OnEnable() {
     if (LevelManager* lm = LevelManager::i())
-        if (textLevel) textLevel->text = "Level " + std::to_string(lm->currentLevel);
+        if (textLevel) textLevel->text = LocalizedText("Level") + " " + std::to_string(lm->currentLevel);
     InitTargets();
     if (auto* anim = GetComponent<Animation>()) anim->Play("PrePlay");
 }

@@ -78,6 +78,12 @@ void SoundBase::PlayLimitSound(std::string_view field, int variant) {
     if (variant >= 0 && variant < static_cast<int>(clips.size())) PlayLimitSound(clips[variant]);
 }
 
+void SoundBase::ResetForLaunch() {
+    StopAllCoroutines();
+    clipsPlaying.clear();
+    SetSound(Settings::GetInt(kSoundKey, 1) == 1 ? 1 : 0);
+}
+
 Routine SoundBase::ForgetLater(const AudioClip* clip) {
     co_await WaitForSeconds(0.2f);
     std::erase(clipsPlaying, clip);
@@ -143,6 +149,12 @@ void MusicBase::PlayMusic(int track) {
 
 void MusicBase::Stop() {
     if (audioSource) audioSource->Stop();
+}
+
+void MusicBase::ResetForLaunch() {
+    Stop();
+    current_ = -1;
+    SetMusic(Settings::GetInt(kMusicKey, 1) == 1 ? 1 : 0);
 }
 
 void MusicBase::SetVolume(float v) {

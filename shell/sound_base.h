@@ -36,6 +36,9 @@ class SoundBase : public Component, public GameSounds {
     void PlayLimitSound(const AudioClip& clip);
     void PlayLimitSound(std::string_view field, int variant = 0) override;
     const std::vector<AudioClip>& Clips(std::string_view field) const;
+    // A new launch in this process: nothing is held back by the limited play, and the switch
+    // is read from the store again, as a new process reads it.
+    void ResetForLaunch();
 
   private:
     Routine ForgetLater(const AudioClip* clip);
@@ -58,7 +61,12 @@ class MusicBase : public Component, public GameMusic {
     void PlayMusic(int track = -1) override;
     void Stop() override;
     void SetVolume(float v);
+    // A new launch in this process: no track plays, and the switch is read from the store
+    // again, as a new process reads it.
+    void ResetForLaunch();
     int currentTrack() const { return current_; }
+    // The track that plays now (audible or muted), or -1.
+    int playingTrack() const { return audioSource && audioSource->isPlaying() ? current_ : -1; }
 
   private:
     std::vector<AudioClip> tracks_;

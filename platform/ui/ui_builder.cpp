@@ -49,6 +49,10 @@ Text* MakeText(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 p
     t->fontSize = fontSize;
     t->color = color;
     t->alignment = alignment;
+    // A text longer than its frame (another language's, a large number) shrinks to fit
+    // rather than spilling out of it.
+    t->bestFit = true;
+    t->minFontSize = std::max(t->minFontSize, fontSize * 0.4f);
     return t;
 }
 

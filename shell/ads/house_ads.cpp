@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/menus/menu_texts.h"
 #include "shell/menus/popup_window.h"
 
 namespace mirlobo {
@@ -377,19 +378,18 @@ void HouseAds::BuildCard(bool video) {
     MakeImage(card_, "Art", AnchorPreset::Center, {0, 40}, {900, 1400},
               video ? "ad_house_video" : "ad_house_interstitial");
     MakeText(card_, "Caption", AnchorPreset::TopCenter, {0, -90}, {900, 70},
-             video ? "Mirlobo video: watch to the end for your reward" : "Mirlobo presents", 44,
-             Color::RGBA8(255, 236, 150));
+             MenuText(video ? "AdVideoCaption" : "AdCaption"), 44, Color::RGBA8(255, 236, 150));
     if (video) {
         spinner_ = MakeImage(card_, "Spinner", AnchorPreset::Center, {0, 120}, {360, 360}, "ad_house_spinner")
                        ->gameObject();
         countdown_ = MakeText(card_, kCountdown, AnchorPreset::Center, {0, 120}, {300, 200},
                               std::to_string(static_cast<int>(kVideoSeconds)), 140, Color::white());
         countdown_->bold = true;
-        MakeText(card_, "Line", AnchorPreset::Center, {0, -230}, {860, 160},
-                 "Sixty levels in three lands, and boosts for every board.", 56, Color::white());
+        MakeText(card_, "Line", AnchorPreset::Center, {0, -230}, {860, 160}, MenuText("AdVideoLine"), 56,
+                 Color::white());
     } else {
-        MakeText(card_, "Line", AnchorPreset::Center, {0, -260}, {860, 240},
-                 "New lands wait further along the map. How far will you get?", 56, Color::white());
+        MakeText(card_, "Line", AnchorPreset::Center, {0, -260}, {860, 240}, MenuText("AdLine"), 56,
+                 Color::white());
     }
     Button* close = MakeButton(card_, kCloseButton, AnchorPreset::TopRight, {-50, -170}, {130, 130},
                                "ui_button_round", [this] { CloseCard(false); });

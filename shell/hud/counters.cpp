@@ -7,6 +7,7 @@
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
 #include "platform/core/time.h"
+#include "platform/io/language_table.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -17,6 +18,13 @@
 namespace mirlobo {
 
 namespace {
+
+// The level's caption in capitals (the language table's words for it are plain ASCII).
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
 
 void PlaySound(const char* field) {
     if (SoundBase::i()) SoundBase::i()->PlayClip(field);
@@ -41,7 +49,16 @@ void Counter::Awake() {
 }
 
 void CounterScore::OnEnable() {
-    if (textScoreTitle) textScoreTitle->text = "Score";
+    if (textScoreTitle) textScoreTitle->text = LocalizedText("Score");
+    Ref<CounterScore> self(this);
+    languageSet_ = Subscription(LanguageSetEvent(), [self] {
+        if (CounterScore* c = self.get(); c && c->textScoreTitle)
+            c->textScoreTitle->text = LocalizedText("Score");
+    });
+}
+
+void CounterScore::OnDisable() {
+    languageSet_.Reset();
 }
 
 void CounterScore::Update() {
@@ -59,11 +76,20 @@ void CounterLimit::OnEnable() {
     alert = false;
     lastTime = 0;
     SetTitle();
+    Ref<CounterLimit> self(this);
+    languageSet_ = Subscription(LanguageSetEvent(), [self] {
+        if (CounterLimit* c = self.get()) c->SetTitle();
+    });
+}
+
+void CounterLimit::OnDisable() {
+    languageSet_.Reset();
 }
 
 void CounterLimit::SetTitle() {
     LevelManager* lm = LevelManager::i();
-    if (textLimitTitle && lm) textLimitTitle->text = lm->limitType == LIMIT::TIME ? "Time" : "Moves";
+    if (textLimitTitle && lm)
+        textLimitTitle->text = LocalizedText(lm->limitType == LIMIT::TIME ? "Time" : "Moves");
 }
 
 void CounterLimit::Update() {
@@ -173,7 +199,8 @@ void Counter_::Update() {
         return;
     }
     if (name == "Level") {
-        txt->text = "LEVEL " + std::to_string(Settings::GetInt(kOpenLevelKey));
+        txt->text = UpperAscii(LocalizedText("Level")) + " " +
+                    std::to_string(Settings::GetInt(kOpenLevelKey));
         return;
     }
     if (!lm) return;

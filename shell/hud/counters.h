@@ -4,6 +4,7 @@
 // the name of the object that carries it.
 #include <string>
 
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -33,7 +34,11 @@ class CounterScore : public Counter {
   public:
     Text* textScoreTitle = nullptr;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
+
+  private:
+    Subscription languageSet_;  // the title follows a change of language
 };
 
 // Moves or time left; red with a white outline near the end, with a warning sound.
@@ -51,8 +56,11 @@ class CounterLimit : public Counter {
     void Update() override;
     void SetAlarmColor(bool state);
 
+    void OnDisable() override;
+
   private:
     void SetTitle();
+    Subscription languageSet_;  // the title follows a change of language
 };
 
 class Counter_ : public Component {

@@ -10,6 +10,7 @@
 #include "shell/hud/counters.h"
 #include "shell/hud/progress_bar.h"
 #include "shell/hud/target_gui.h"
+#include "shell/menus/menu_texts.h"
 
 namespace mirlobo {
 
@@ -107,7 +108,7 @@ Hud BuildHud(GameObject* levelCanvas) {
     limitIcon->raycastTarget = false;
     limitIcon->gameObject()->AddComponent<MovesTime>();
     Text* limitTitle = MakeText(panel, "LimitTitle", AnchorPreset::TopCenter, {-360, -108}, {280, 56},
-                                "Moves", 40, kTitleColor);
+                                MenuText("Moves"), 40, kTitleColor);
     limitTitle->bold = true;
     Text* limit = MakeText(panel, "Limit", AnchorPreset::TopCenter, {-328, -190}, {196, 100}, "", 84);
     limit->bold = true;
@@ -123,8 +124,8 @@ Hud BuildHud(GameObject* levelCanvas) {
     hud.limit = limit->gameObject();
 
     // Right inset: the score.
-    Text* scoreTitle = MakeText(panel, "ScoreTitle", AnchorPreset::TopCenter, {360, -108}, {280, 56}, "Score",
-                                40, kTitleColor);
+    Text* scoreTitle = MakeText(panel, "ScoreTitle", AnchorPreset::TopCenter, {360, -108}, {280, 56},
+                                MenuText("Score"), 40, kTitleColor);
     scoreTitle->bold = true;
     Text* score = MakeText(panel, "Score", AnchorPreset::TopCenter, {360, -190}, {290, 100}, "0", 72);
     score->bold = true;

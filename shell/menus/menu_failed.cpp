@@ -34,12 +34,6 @@ void AnalyticsContinue(bool time, int level) {
     Analytics::LogEvent({"rewarded video", "watch", time ? "get time" : "get moves", level, std::nullopt});
 }
 
-std::string Format(std::string text, int value) {
-    const size_t at = text.find("{0}");
-    if (at != std::string::npos) text.replace(at, 3, std::to_string(value));
-    return text;
-}
-
 Text* Label(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size, float fontSize,
             Color color = kInk) {
     Text* t = MakeText(parent, std::move(name), anchor, pos, size, "", fontSize, color);
@@ -156,10 +150,10 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     Outlined(menu->textPrice, 3);
     AnimatedButtonDelay* again = DialogButton(box, "Again", AnchorPreset::BottomCenter, {-200, 60},
                                               {370, 140}, "ui_button_orange", [menu] { menu->Again(); });
-    ButtonLabel(again, "Try again", 52);  // language key "Retry"
+    Localize(ButtonLabel(again, "", 52), "Retry");
     AnimatedButtonDelay* map = DialogButton(box, "Map", AnchorPreset::BottomCenter, {200, 60}, {370, 140},
                                             "ui_button_red", [menu] { menu->BackToMap(); });
-    ButtonLabel(map, "Main menu", 52);  // language key "MainMenu"
+    Localize(ButtonLabel(map, "", 52), "MainMenu");
     return menu;
 }
 
@@ -175,16 +169,17 @@ void MenuFailed::OnShown() {
     AnalyticsLevelFailed(lm ? lm->currentLevel : 0);
     // The level information, as the level menus' shared block shows it.
     if (lm) {
-        if (textLevel) textLevel->text = "Level " + std::to_string(lm->currentLevel);  // language key "Level"
+        if (textLevel) textLevel->text = MenuText("Level") + " " + std::to_string(lm->currentLevel);
         if (textScore) textScore->text = std::to_string(LevelManager::Score());
         if (textTargetDescription) textTargetDescription->text = lm->GetTargetDescription();
-        if (TextTargetScore) TextTargetScore->text = "Points for a star: " + std::to_string(lm->star1);
+        if (TextTargetScore) TextTargetScore->text = LocalizedFormat("PointsForStar", lm->star1);
     }
-    if (TextYouLose) TextYouLose->text = "Level failed";    // language key "YouLose"
-    if (TextYourScore) TextYourScore->text = "Your score";  // language key "YourScoreLose"
+    if (TextYouLose) TextYouLose->text = MenuText("YouLose");
+    if (TextYourScore) TextYourScore->text = MenuText("YourScoreLose");
     if (lm && textBuyButton && textPrice) {
-        textBuyButton->text = lm->limitType == LIMIT::TIME ? Format("+{0} seconds", lm->ExtraFailedSecs)
-                                                           : Format("+{0} moves", lm->ExtraFailedMoves);
+        textBuyButton->text = lm->limitType == LIMIT::TIME
+                                  ? LocalizedFormat("GetExtraSecs", lm->ExtraFailedSecs)
+                                  : LocalizedFormat("GetExtraMoves", lm->ExtraFailedMoves);
         textPrice->text = std::to_string(lm->FailedCost);
     }
     ShowMissingGoals();
@@ -210,8 +205,8 @@ void MenuFailed::SetWatchVideoUI() {
     if (watchVideo) watchVideo->SetActive(true);
     videoDisplayedOnce() = true;
     const std::string caption = lm->limitType == LIMIT::TIME
-                                    ? Format(MenuText("GetExtraSecs"), lm->ExtraFailedSecs)
-                                    : Format(MenuText("GetExtraMoves"), lm->ExtraFailedMoves);
+                                    ? LocalizedFormat("GetExtraSecs", lm->ExtraFailedSecs)
+                                    : LocalizedFormat("GetExtraMoves", lm->ExtraFailedMoves);
     if (video) {
         Ref<MenuFailed> self(this);
         video->Setup(caption, [self] {
@@ -244,29 +239,28 @@ void MenuFailed::ShowMissingGoals() {
                 count->text = std::to_string(lm->ingrTarget[k].count);
                 x += step;
             }
-            if (!left.empty()) missing = "Still to collect";
+            if (!left.empty()) missing = MenuText("StillToCollect");
             break;
         }
         case Target::BLOCKS:
-            if (lm->TargetBlocks() > 0) missing = "Blocks left: " + std::to_string(lm->TargetBlocks());
+            if (lm->TargetBlocks() > 0) missing = LocalizedFormat("BlocksLeft", lm->TargetBlocks());
             break;
         case Target::CAGES:
-            if (lm->TargetCages > 0) missing = "Cages left: " + std::to_string(lm->TargetCages);
+            if (lm->TargetCages > 0) missing = LocalizedFormat("CagesLeft", lm->TargetCages);
             break;
         case Target::BOMBS:
             if (lm->TargetBombs < lm->bombsCollect)
-                missing = "Bombs still to collect: " + std::to_string(lm->bombsCollect - lm->TargetBombs);
+                missing = LocalizedFormat("BombsLeft", lm->bombsCollect - lm->TargetBombs);
             break;
         case Target::SCORE:
             if (LevelManager::Score() < lm->GetScoresOfTargetStars())
-                missing = "Points still needed: " +
-                          std::to_string(lm->GetScoresOfTargetStars() - LevelManager::Score());
+                missing = LocalizedFormat("PointsNeeded",
+                                          lm->GetScoresOfTargetStars() - LevelManager::Score());
             break;
     }
     // Every goal but the score asks for a star's points too.
     if (lm->target != Target::SCORE && LevelManager::Score() < lm->star1) {
-        const std::string points = "Points still needed: " +
-                                   std::to_string(lm->star1 - LevelManager::Score());
+        const std::string points = LocalizedFormat("PointsNeeded", lm->star1 - LevelManager::Score());
         missing = missing.empty() ? points : missing + "\n" + points;
     }
     textMissing->text = missing;

@@ -31,23 +31,25 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
     menu->levelDetails->textBestScore = MakeCaption(box, "TextBestScore", AnchorPreset::TopCenter, {0, -430},
                                                     {760, 70}, "", 42, kInk, false);
 
-    MakeHeader(box, "BoostsTitle", AnchorPreset::TopCenter, {0, -545}, {760, 70}, "Boosts for this level",
-               46);
+    Localize(MakeHeader(box, "BoostsTitle", AnchorPreset::TopCenter, {0, -545}, {760, 70}, "", 46),
+             "BoostsForLevel");
     const BoostType kinds[] = {BoostType::Stripes, BoostType::Colorful_bomb};
-    const char* captions[] = {"Two stripes", "Colour mix"};
+    const std::string_view captions[] = {TextKey("BoostCaptionStripes"), TextKey("BoostCaptionColorMix")};
     for (int k = 0; k < 2; ++k) {
         const float x = k == 0 ? -170.f : 170.f;
         BoostIcon* b = MakeBoostIcon(box, kinds[k], {x, -120}, 190);
         // A short caption of our own rather than the description (too long for the menu).
         b->boostId = std::string(Name(kinds[k]));
-        MakeCaption(box, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -270}, {320, 60},
-                    captions[k], 38, kInk);
+        Localize(MakeCaption(box, "Caption" + std::to_string(k), AnchorPreset::Center, {x, -270}, {320, 60},
+                             "", 38, kInk),
+                 captions[k]);
         b->GetComponent<Button>()->onClick.Add([b] { b->ActivateBoost(); });
         (k == 0 ? menu->boost1 : menu->boost2) = b;
     }
 
     AnimatedButtonDelay* play = MakeDelayButton(box, "Play", AnchorPreset::BottomCenter, {0, 110}, {460, 170},
-                                                "ui_button_green", "Play", [menu] { menu->Play(); });
+                                                "ui_button_green", MenuText("ButtonPlay"),
+                                                [menu] { menu->Play(); });
     play->soundType = SoundType::ButtonLight;
     menu->textButtonPlay = ButtonCaption(play);
     MakeIconButton(box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close",

@@ -52,7 +52,7 @@ MenuPrivacyPolicy* MenuPrivacyPolicy::Build(GameObject* canvasRoot) {
                                            72);
     menu->textPrivacyFree = MakeCaption(f.box, "Free", AnchorPreset::TopCenter, {0, -220}, {780, 110}, "", 46,
                                         menu_ui::kInk);
-    menu->textPrivacyData = MakeCaption(f.box, "Data", AnchorPreset::TopCenter, {0, -430}, {780, 260}, "", 40,
+    menu->textPrivacyData = MakeCaption(f.box, "Data", AnchorPreset::TopCenter, {0, -415}, {780, 230}, "", 40,
                                         menu_ui::kInk, false);
     // The policy line is a button of its own: a touch on it opens the page.
     Button* terms = MakeButton(f.box, "Policy", AnchorPreset::TopCenter, {0, -640}, {780, 110}, "",

@@ -76,10 +76,13 @@ PanelComplete* PanelComplete::Build(GameObject* canvasRoot) {
                                                 "ui_button_green", MenuText("ButtonNext"),
                                                 [menu] { menu->NextLevel(); });
     next->soundType = SoundType::ButtonLight;
-    MakeDelayButton(box, "Replay", AnchorPreset::BottomCenter, {-200, 90}, {360, 150}, "ui_button_orange",
-                    "Replay", [menu] { menu->Replay(); });
-    MakeDelayButton(box, "MainMenu", AnchorPreset::BottomCenter, {200, 90}, {360, 150}, "ui_button_blue",
-                    "Menu", [menu] { menu->BackToMenu(); });
+    Localize(ButtonCaption(next), "ButtonNext");
+    Localize(ButtonCaption(MakeDelayButton(box, "Replay", AnchorPreset::BottomCenter, {-200, 90}, {360, 150},
+                                           "ui_button_orange", "", [menu] { menu->Replay(); })),
+             "ButtonReplay");
+    Localize(ButtonCaption(MakeDelayButton(box, "MainMenu", AnchorPreset::BottomCenter, {200, 90}, {360, 150},
+                                           "ui_button_blue", "", [menu] { menu->BackToMenu(); })),
+             "ButtonMenu");
     return menu;
 }
 
@@ -217,7 +220,8 @@ GameObject* MakeCongratulations(GameObject* parent) {
     menu->textMoreLevels = MakeCaption(f.box, "TextMoreLevels", AnchorPreset::TopCenter, {0, -735}, {780, 70},
                                        "", 42, kInk, false);
     AnimatedButtonDelay* ok = MakeDelayButton(f.box, "Ok", AnchorPreset::BottomCenter, {0, 110}, {420, 160},
-                                              "ui_button_green", "OK", [menu] { menu->CloseButton(); });
+                                              "ui_button_green", MenuText("ButtonOk"),
+                                              [menu] { menu->CloseButton(); });
     menu->textButtonOk = ButtonCaption(ok);
     return f.root;
 }

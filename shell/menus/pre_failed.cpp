@@ -6,6 +6,7 @@
 #include "progress/init_script.h"
 #include "shell/game_manager.h"
 #include "shell/menus/menu_failed.h"
+#include "shell/menus/menu_texts.h"
 #include "shell/sound_base.h"
 
 namespace mirlobo {
@@ -29,11 +30,12 @@ PreFailed* PreFailed::Build(GameObject* canvasRoot) {
     band->raycastTarget = false;
     GameObject* targets =
         MakeRect(band->gameObject(), "Targets", AnchorPreset::Center, {0, 0}, {900, 400})->gameObject();
-    const char* lines[2] = {"Level goal", "Points for a star"};
+    const std::string_view lines[2] = {TextKey("PreFailedGoal"), TextKey("PreFailedStar")};
     for (int k = 0; k < 2; ++k) {
         const float y = 70.f - 140.f * static_cast<float>(k);
         Text* t = MakeText(targets, "Target" + std::to_string(k + 1), AnchorPreset::Center, {-60, y},
-                           {600, 110}, lines[k], 54);
+                           {600, 110}, "", 54);
+        Localize(t, lines[k]);
         t->bold = true;
         for (const char* mark : {"TargetCheck", "TargetUnCheck"}) {
             const bool check = mark[6] == 'C';
@@ -54,8 +56,9 @@ PreFailed* PreFailed::Build(GameObject* canvasRoot) {
     price->bold = true;
     MakeButton(go, "GiveUp", AnchorPreset::Center, {0, -420}, {400, 140}, "ui_button_red",
                [banner] { banner->Close(); });
-    MakeText(go->FindChild("GiveUp"), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "Give up", 54)->bold =
-        true;
+    Localize(MakeText(go->FindChild("GiveUp"), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 54),
+             "GiveUp")
+        ->bold = true;
     return banner;
 }
 

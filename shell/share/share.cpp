@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/log.h"
+#include "platform/io/language_table.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/button.h"
@@ -42,10 +43,7 @@ std::string Format(std::string text, int value) {
 }  // namespace
 
 std::string ShareText(std::string_view key) {
-    if (key == "ShareBody") return "I have completed {0} levels of Mirlobo in a row. Can you beat me?";
-    if (key == "ShareBodyNoLevel") return "I am playing Mirlobo, a puzzle of flower chains. Come and play!";
-    if (key == "ShareSubject") return "Mirlobo";
-    return std::string(key) + " not found";
+    return LocalizedText(key);
 }
 
 Share*& Share::instance() {

@@ -19,7 +19,7 @@ inline constexpr char kSharePicture[] = "mirlobo.jpg";
 inline constexpr char kSharesFolder[] = "shares";
 inline constexpr char kShareTextFile[] = "share.txt";
 
-// The share texts in English; the language table takes these keys over.
+// A share text of the language table in the current language.
 std::string ShareText(std::string_view key);
 
 class Share : public Component {

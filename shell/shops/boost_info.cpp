@@ -7,21 +7,6 @@
 
 namespace mirlobo {
 
-namespace {
-std::string BoostTitle(BoostType type) {
-    switch (type) {
-        case BoostType::ExtraMoves:
-            return "Extra moves";
-        case BoostType::ExtraTime:
-            return "Extra time";
-        case BoostType::Colorful_bomb:
-            return "Colourful bomb";
-        default:
-            return std::string(Name(type));
-    }
-}
-}  // namespace
-
 void BoostInfo::OnDestroy() {
     if (current() == this) current() = nullptr;
 }
@@ -29,7 +14,7 @@ void BoostInfo::OnDestroy() {
 void BoostInfo::Show(BoostType type) {
     if (type == BoostType::None) return;
     if (image) image->sprite = BoostPicture(type);
-    if (textHeader) textHeader->text = BoostTitle(type);
+    if (textHeader) textHeader->text = BoostText(BoostTitleKey(Name(type)));
     if (textDescription) textDescription->text = BoostText(Name(type));
     if (textButton) textButton->text = MenuText("BoostInfoButton");
     gameObject()->SetActive(true);

@@ -12,6 +12,11 @@
 
 namespace mirlobo {
 
+const std::vector<std::string>& HelpPages() {
+    static const std::vector<std::string> pages = {"help_chain", "help_stripes", "help_goals", "help_boosts"};
+    return pages;
+}
+
 namespace {
 
 struct HelpRequest {
@@ -21,7 +26,7 @@ struct HelpRequest {
 GameObject* MakeHelp(GameObject* parent) {
     DialogFrame f = MakeDialog(parent, "Help", {0, 0}, {920, 1500});
     auto* help = f.root->AddComponent<Help>();
-    help->sprites = {"help_chain", "help_stripes", "help_goals", "help_boosts"};
+    help->sprites = HelpPages();
     help->textTitle = MakeHeader(f.box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 110}, "", 72);
     MakeIconButton(f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [help] {
         help->CloseButton();

@@ -14,6 +14,9 @@ class Text;
 
 inline constexpr char kHelpPrefab[] = "Prefabs/Help";
 
+// The pictures of the help pages in order; each name is also the key of its page's text.
+const std::vector<std::string>& HelpPages();
+
 class Help : public PopupWindow {
   public:
     std::vector<std::string> sprites;  // one picture per page; its name is its text's key

@@ -18,9 +18,12 @@ Event<>& SettingsOnToggle() {
 }
 
 void MenuMoreGames::Follow() {
-    // The language table has no change notification yet: the header is set once.
+    // The band stays on screen across a change of language: its header follows at once.
     OnLanguageChange();
     Ref<MenuMoreGames> self(this);
+    languageSet_ = Subscription(LanguageSetEvent(), [self] {
+        if (MenuMoreGames* m = self.get()) m->OnLanguageChange();
+    });
     toggle_ = Subscription(SettingsOnToggle(), [self] {
         if (MenuMoreGames* m = self.get()) m->Toggle();
     });
@@ -30,6 +33,7 @@ void MenuMoreGames::Follow() {
 
 void MenuMoreGames::OnDestroy() {
     toggle_.Reset();
+    languageSet_.Reset();
 }
 
 void MenuMoreGames::Toggle() {
@@ -46,19 +50,20 @@ void MenuMoreGames::SelectGame(int i) {
 }
 
 MenuMoreGames* MenuMoreGames::Build(GameObject* parent) {
-    // A band along the bottom of the screen, under the settings panel's buttons.
-    Image* band = MakeImage(parent, "MenuMoreGames", AnchorPreset::BottomCenter, {0, 200}, {1000, 330},
+    // A band near the bottom of the screen: left of the settings panel's column, above the
+    // map's share button and below the main menu's play button.
+    Image* band = MakeImage(parent, "MenuMoreGames", AnchorPreset::BottomCenter, {-110, 268}, {800, 250},
                             "ui_panel");
     band->type = ImageType::Sliced;
     band->border = {40, 60, 40, 60};
     GameObject* go = band->gameObject();
     auto* menu = go->AddComponent<MenuMoreGames>();
     menu->games = {{"com.mirlobo.gardens", "game_gardens"}, {"com.mirlobo.starlight", "game_starlight"}};
-    menu->textHeader = MakeHeader(go, "Header", AnchorPreset::TopCenter, {0, -40}, {600, 80}, "", 52);
+    menu->textHeader = MakeHeader(go, "Header", AnchorPreset::TopCenter, {0, -20}, {640, 56}, "", 44);
     for (int k = 0; k < static_cast<int>(menu->games.size()); ++k) {
         AnimatedButtonDelay* b = MakeDelayButton(
             go, "Game" + std::to_string(k + 1), AnchorPreset::Center,
-            {(static_cast<float>(k) - 0.5f) * 260, -40}, {200, 200}, "", "",
+            {(static_cast<float>(k) - 0.5f) * 240, -35}, {160, 160}, "", "",
             [menu, k] { menu->SelectGame(k); }, 0.3f);
         Image* img = b->GetComponent<Image>();
         img->preserveAspect = true;

@@ -40,6 +40,7 @@ class MenuMoreGames : public Component {
 
   private:
     Subscription toggle_;
+    Subscription languageSet_;
 };
 
 }  // namespace mirlobo

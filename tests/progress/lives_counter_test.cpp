@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/io/language_table.h"
 
 #include "progress_fixture.h"
 
@@ -197,12 +199,18 @@ TEST_F(LivesCounterTest, TheNextLifeLabelRepeatsTheCountdownAfterItsLegend) {
     runner.Step(2);
     EXPECT_EQ(Label(next), "Next life in " + Label(first));
     EXPECT_EQ(Label(next), "Next life in 10:00");
-    // The one the scene names.
-    second->fullLegend = "-";
-    first->fullLegend = "+";
+    // The one the scene names, with legends of its own keys.
+    const std::map<std::string, std::string, std::less<>> texts = {
+        {"Minus", "-"}, {"Plus", "+"}, {"NextFr", "Vie dans"}};
+    SetTextSource([&texts](std::string_view key) {
+        const auto it = texts.find(key);
+        return it != texts.end() ? it->second : std::string(key) + " not found";
+    });
+    second->fullLegend = "Minus";
+    first->fullLegend = "Plus";
     second->GetComponent<Text>()->text = "";
     next->counter = second;
-    next->timeLegend = "Vie dans";
+    next->timeLegend = "NextFr";
     runner.Step();
     EXPECT_EQ(Label(next), "Vie dans " + Label(second));
     // Full: the label is emptied.

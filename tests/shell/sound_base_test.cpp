@@ -4,8 +4,10 @@
 
 #include "match/settings_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
 #include "platform/headless/headless.h"
 #include "platform/io/settings_store.h"
+#include "shell/audio_clip_ext.h"
 #include "shell/settings_keys.h"
 #include "shell/sound_base.h"
 
@@ -68,6 +70,48 @@ TEST_F(SoundBaseTest, LimitedSoundStartsAtMostOncePerFifthOfASecond) {
     runner.RunFor(0.15f);  // 0.25 s after the first
     sound->PlayLimitSound("strippedExplosion");
     EXPECT_EQ(runner.audio().Heard("strippedExplosion"), 2);
+}
+
+// The 0.2 s of the limited play are game time: a paused game keeps the clip blocked.
+TEST_F(SoundBaseTest, ALimitedSoundStaysBlockedWhileTheGameIsPaused) {
+    Services();
+    sound->PlayLimitSound("strippedExplosion");
+    Time::timeScale() = 0;
+    runner.RunFor(1.f);
+    sound->PlayLimitSound("strippedExplosion");
+    EXPECT_EQ(runner.audio().Heard("strippedExplosion"), 1);
+    Time::timeScale() = 1;
+    runner.RunFor(0.25f);
+    sound->PlayLimitSound("strippedExplosion");
+    EXPECT_EQ(runner.audio().Heard("strippedExplosion"), 2);
+}
+
+// The shortcut plays on the service's player, muted with it, and does nothing without one.
+TEST_F(SoundBaseTest, TheClipShortcutPlaysThroughTheService) {
+    AudioClip loose;
+    loose.name = "loose";
+    AudioClipExt::Play(loose);
+    EXPECT_TRUE(runner.audio().effects.empty()) << "no service yet";
+    Services();
+    AudioClipExt::Play(sound->Clips("click")[0]);
+    EXPECT_EQ(runner.audio().Heard("click"), 1);
+    sound->SetSound(0);
+    AudioClipExt::Play(sound->Clips("click")[0]);
+    EXPECT_EQ(runner.audio().Heard("click"), 1);
+}
+
+// A new launch in the same process reads the stored switches again, as a new process does.
+TEST_F(SoundBaseTest, ANewLaunchReadsTheStoredSwitchesAgain) {
+    Services();
+    music->PlayMusic(0);
+    Settings::SetInt(kSoundKey, 7);
+    Settings::SetInt(kMusicKey, 0);
+    sound->ResetForLaunch();
+    music->ResetForLaunch();
+    EXPECT_FALSE(sound->sound);
+    EXPECT_FALSE(music->music);
+    EXPECT_EQ(music->playingTrack(), -1) << "no track is left playing";
+    EXPECT_EQ(Settings::GetInt(kSoundKey, -1), 0) << "written back as off";
 }
 
 TEST_F(SoundBaseTest, StoredSwitchOtherThanOneReadsAsOff) {

@@ -139,6 +139,7 @@ TEST(TextDraw, StyleFollowsTheCanvasScaleAndFadesThroughTheTint) {
     Text* t = MakeText(MakeCanvas()->gameObject(), "T", AnchorPreset::Center, {}, {400, 200},
                        "<size=60>big</size> small", 40, Color{1, 0, 0, 0.5f});
     t->bold = true;
+    t->bestFit = false;  // one measure, at the size asked for
     auto* outline = t->gameObject()->AddComponent<Outline>();
     outline->effectColor = Color{0, 0, 1, 1};
     outline->effectDistance = 4;
