@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/perf_stats.h"
 #include "app/recorder.h"
 #include "app/scenes.h"
 #include "match/level_print.h"
@@ -136,6 +137,12 @@ int RunHeadless(const AppOptions& o, unsigned long long seed) {
     }
     QuitApp(engine);
     RenderSystem::SetDevice(nullptr);
+    if (o.stats) {
+        // Headless frames are virtual: the report has the CPU time and memory, no frames.
+        PerfStats stats;
+        stats.SetRenderer("headless");
+        if (!stats.Write(*o.stats) && status == 0) status = 1;
+    }
     return status;
 }
 
@@ -166,6 +173,14 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
     }
     SdlRenderDevice device(window.renderer());
     window.SetDevice(&device);
+    PerfStats stats;
+    if (o.stats) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(window.renderer(), &info) == 0 && info.name) stats.SetRenderer(info.name);
+        window.SetFrameObserver([&stats](bool presented, double work) {
+            stats.Frame(presented, PerfStats::Clock::now(), work * 1000);
+        });
+    }
     SetDesktopServices(std::make_unique<SdlDesktop>(window.renderer()));
     RenderSystem::SetDevice(&device);
     RenderSystem::Install(engine);
@@ -204,6 +219,7 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
         });
     QuitApp(engine);  // the window has sent the quit lifecycle already; this commits the store
     if (status < 0) status = driver.exitStatus();
+    if (o.stats && !stats.Write(*o.stats) && status <= 0) status = 1;
     SetDesktopServices(nullptr);
     RenderSystem::SetDevice(nullptr);
     Audio::SetDevice(nullptr);

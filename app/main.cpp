@@ -22,5 +22,9 @@ int main(int argc, char** argv) {
         std::fputs(mirlobo::UsageText().c_str(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::fputs(mirlobo::VersionText().c_str(), stdout);
+        return 0;
+    }
     return mirlobo::RunApp(*options);
 }

@@ -56,8 +56,14 @@ std::string UsageText() {
   --assets DIR           the game's assets folder
   --lang CODE            play this run in en, es, fr or de without storing the choice
   --log-level LEVEL      debug, info, warning or error (default info)
+  --stats FILE           write a performance report of the run to FILE at exit (JSON)
+  --version              print the version
   --help                 this text
 )";
+}
+
+std::string VersionText() {
+    return std::string("mirlobo ") + MIRLOBO_VERSION + "\n";
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -73,6 +79,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--stats") {
+            auto v = value("a file to write the report to");
+            if (!v) return std::nullopt;
+            o.stats = *v;
         } else if (a == "--window") {
             auto v = value("a size like 540x960");
             if (!v) return std::nullopt;

@@ -22,13 +22,17 @@ struct AppOptions {
     float screenshotAfter = 1.0f;           // seconds of real time
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
-    std::optional<int> language;  // --lang: the language table's index for this run, not stored
+    std::optional<std::string> stats;  // where the run's performance report goes (JSON)
+    std::optional<int> language;       // --lang: the language table's index for this run, not stored
     std::string logLevel = "info";
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a bad command line returns nullopt and sets error to a message.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+// "mirlobo VERSION".
+std::string VersionText();
 
 }  // namespace mirlobo

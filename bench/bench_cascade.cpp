@@ -33,7 +33,7 @@ using namespace mirlobo;
 namespace {
 
 const char* kLevel =
-    "MODE 0\nSIZE 7/8\nLIMIT 0/1000000\nCOLOR LIMIT 4\nSTARS 100000000/200000000/300000000\n"
+    "MODE 0\nSIZE 7/8\nLIMIT 0/9999\nCOLOR LIMIT 4\nSTARS 90000000/95000000/99000000\n"
     "10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n"
     "10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n";
 
@@ -119,6 +119,8 @@ struct Board {
     // One move, until the board is idle again (a landing flower frees the board early, so
     // the flowers are waited for too); false when the board offers no chain of three.
     bool PlayMove(std::vector<double>* frameTimes = nullptr) {
+        // The level allows at most 9999 moves: the limit is topped up so a long run never ends.
+        if (lm->Limit < 100) lm->Limit = 9999;
         std::vector<Square*> chain = FindChain();
         if (chain.size() < 3) return false;
         runner.Press(ScreenOf(chain.front()));

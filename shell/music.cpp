@@ -1,4 +1,5 @@
 #include "shell/music.h"
+#include "shell/sound_bank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -413,6 +414,10 @@ AudioClip RenderScore(const MusicScore& score, int rate) {
     Gain(left, 0.75f);
     Gain(right, 0.75f);
     return MakeStereoClip(score.name, left, right, rate);
+}
+
+std::string MusicTrackFileName(int index) {
+    return "track" + std::to_string(index) + std::string(kSoundFileExtension);
 }
 
 AudioClip BuildMusicTrack(int index) {

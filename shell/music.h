@@ -43,5 +43,7 @@ MusicScore ComposeTrack(int index);
 AudioClip RenderScore(const MusicScore& score, int sampleRate = 44100);
 // ComposeTrack + RenderScore. Pure; may run on a background thread.
 AudioClip BuildMusicTrack(int index);
+// The file name the build gives track index ("track0.ogg").
+std::string MusicTrackFileName(int index);
 
 }  // namespace mirlobo

@@ -590,6 +590,24 @@ SoundBank SoundBank::NamesOnly() {
     return b;
 }
 
+SoundBank SoundBank::FromFiles(const std::filesystem::path& folder) {
+    SoundBank b = NamesOnly();
+    std::vector<std::string> missing;
+    for (auto& [field, clips] : b.clips_)
+        for (AudioClip& c : clips) {
+            const std::filesystem::path file = folder / (c.name + std::string(kSoundFileExtension));
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(file, ec))
+                c.file = file.string();
+            else
+                missing.push_back(file.filename().string());
+        }
+    if (!missing.empty())
+        Log::Warning("sounds: {} lacks {} of the sound files ({}{}); those sounds stay silent",
+                     folder.string(), missing.size(), missing.front(), missing.size() > 1 ? ", ..." : "");
+    return b;
+}
+
 SoundBank SoundBank::Build(int threads) {
     SoundBank b;
     b.clips_ = BuildSoundBank(threads);

@@ -1,6 +1,8 @@
 #pragma once
-// The game's bank of effect clips, synthesized at start-up. Each field of the sound
+// The game's bank of effect clips. The synthesizer makes them (mirlobo-sounds, run by the
+// build, writes them as files); the game plays those files. Each field of the sound
 // component has one entry under its own name; array fields hold several variants.
+#include <filesystem>
 #include <map>
 #include <span>
 #include <string>
@@ -17,6 +19,9 @@ struct SoundField {
     bool isArray;
 };
 
+// The extension of the sound files the build writes (Ogg Vorbis).
+inline constexpr std::string_view kSoundFileExtension = ".ogg";
+
 // Every field of the bank in declaration order.
 std::span<const SoundField> SoundBankFields();
 
@@ -30,6 +35,10 @@ class SoundBank {
     static SoundBank Build(int threads = 0);
     // Every clip with its name and no sound: for devices that only note what is played.
     static SoundBank NamesOnly();
+    // Every clip named after its file in folder (NAME.ogg), read by the device when first
+    // played. Missing files are logged (the folder and the first few names); those clips
+    // stay silent.
+    static SoundBank FromFiles(const std::filesystem::path& folder);
 
     // The variants of a field (one for a single clip); an unknown field logs an error
     // and gives an empty list.

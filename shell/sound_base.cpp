@@ -1,10 +1,12 @@
 #include "shell/sound_base.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "shell/music.h"
 #include "shell/settings_keys.h"
@@ -23,7 +25,8 @@ void SoundBase::Awake() {
     GameSounds::current() = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     // Nobody hears a silent or recording device: the clips keep only their names there.
-    bank_ = Audio::Device().audible() ? SoundBank::Build() : SoundBank::NamesOnly();
+    bank_ = Audio::Device().audible() ? SoundBank::FromFiles(Resources::SoundsPath())
+                                      : SoundBank::NamesOnly();
     SetSound(Settings::GetInt(kSoundKey, 1) == 1 ? 1 : 0);
 }
 
@@ -97,49 +100,29 @@ void MusicBase::Awake() {
     GameMusic::current() = this;
     audioSource = gameObject()->AddComponent<AudioSource>();
     audioSource->loop = true;
-    // About half a second of synthesis per track: off the main thread, and only when
-    // someone can hear it.
+    // The tracks are files the build made, streamed by the device while they play; a device
+    // nobody hears gets their names only.
     const bool audible = Audio::Device().audible();
-    building_ = std::async(audible ? std::launch::async : std::launch::deferred, [audible] {
-        std::vector<AudioClip> t;
-        for (int k = 0; k < kMusicTrackCount; ++k) {
-            if (audible) {
-                t.push_back(BuildMusicTrack(k));
-            } else {
-                AudioClip c;
-                c.name = "track" + std::to_string(k);
-                t.push_back(std::move(c));
-            }
+    const std::filesystem::path folder = audible ? Resources::SoundsPath() : std::filesystem::path();
+    for (int k = 0; k < kMusicTrackCount; ++k) {
+        AudioClip c;
+        c.name = "track" + std::to_string(k);
+        if (audible) {
+            const std::filesystem::path file = folder / MusicTrackFileName(k);
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(file, ec))
+                c.file = file.string();
+            else
+                Log::Warning("music: {} is missing; that track stays silent", file.string());
         }
-        return t;
-    });
+        tracks_.push_back(std::move(c));
+    }
     SetMusic(Settings::GetInt(kMusicKey, 1) == 1 ? 1 : 0);
 }
 
 void MusicBase::OnDestroy() {
-    if (building_.valid()) building_.wait();
     if (i() == this) i() = nullptr;
     if (GameMusic::current() == this) GameMusic::current() = nullptr;
-}
-
-void MusicBase::TakeTracks() {
-    if (tracks_.empty() && building_.valid()) tracks_ = building_.get();
-}
-
-void MusicBase::WaitForTracks() {
-    TakeTracks();
-    Update();
-}
-
-void MusicBase::Update() {
-    if (tracks_.empty() && building_.valid() &&
-        building_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
-        TakeTracks();
-    if (pending_ != -2 && !tracks_.empty()) {
-        const int p = pending_;
-        pending_ = -2;
-        PlayMusic(p);
-    }
 }
 
 void MusicBase::SetMusic(int state) {
@@ -151,10 +134,6 @@ void MusicBase::SetMusic(int state) {
 }
 
 void MusicBase::PlayMusic(int track) {
-    if (tracks_.empty()) {
-        pending_ = track;
-        return;
-    }
     if (track >= 0) {
         if (track >= static_cast<int>(tracks_.size())) {
             Log::Error("there is no music track {}", track);
@@ -169,7 +148,6 @@ void MusicBase::PlayMusic(int track) {
 }
 
 void MusicBase::Stop() {
-    pending_ = -2;
     if (audioSource) audioSource->Stop();
 }
 

@@ -2,7 +2,6 @@
 // The two audio services that live for the whole run: SoundBase plays the effect clips of
 // the sound bank, MusicBase plays one looping background track. Each has an on/off switch
 // stored under "Sound" and "Music" (1 on, anything else off; absent means on).
-#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,13 +53,11 @@ class MusicBase : public Component, public GameMusic {
     AudioSource* audioSource = nullptr;
 
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
 
     void SetMusic(int state);
     // Starts track index (0 menu and map, 1 levels) from the beginning, looping; -1
-    // restarts the current track. Tracks are made in the background at start-up; a request
-    // made before they are ready starts as soon as they are.
+    // restarts the current track.
     void PlayMusic(int track = -1) override;
     void Stop() override;
     void SetVolume(float v);
@@ -69,23 +66,11 @@ class MusicBase : public Component, public GameMusic {
     void ResetForLaunch();
     int currentTrack() const { return current_; }
     // The track that plays now (audible or muted), or -1.
-    // A track asked for before the tracks are made counts as playing: whether they are made
-    // yet depends on the machine's speed, and the state must not.
-    int playingTrack() const {
-        if (pending_ >= 0) return pending_;
-        if (pending_ == -1) return current_;
-        return audioSource && audioSource->isPlaying() ? current_ : -1;
-    }
-    bool tracksReady() const { return !tracks_.empty(); }
-    // Waits for the background build (tests and tools).
-    void WaitForTracks();
+    int playingTrack() const { return audioSource && audioSource->isPlaying() ? current_ : -1; }
 
   private:
-    void TakeTracks();
-    std::future<std::vector<AudioClip>> building_;
     std::vector<AudioClip> tracks_;
     int current_ = -1;
-    int pending_ = -2;  // -2: nothing pending
 };
 
 // Makes the persistent object that carries both services (once per run).

@@ -1,5 +1,6 @@
 #pragma once
-// A sound held in memory as 16-bit PCM. Stereo samples are interleaved (left, right).
+// A sound held in memory as 16-bit PCM (stereo samples interleaved, left then right), or
+// one played from a compressed audio file: then `file` names it and `samples` stays empty.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct AudioClip {
     int sampleRate = 44100;
     int channels = 1;
     std::vector<int16_t> samples;
+    std::string file;  // an audio file the device reads itself (Ogg Vorbis, FLAC, WAV)
 
     size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
     float lengthSeconds() const {

@@ -181,5 +181,15 @@ std::filesystem::path Resources::AssetPath(std::string_view relative) {
 std::filesystem::path Resources::StreamingAssetsPath() {
     return AssetRoot() / "StreamingAssets";
 }
+std::filesystem::path Resources::SoundsPath() {
+    std::filesystem::path own = AssetRoot() / "Sounds";
+    std::error_code ec;
+    if (std::filesystem::is_directory(own, ec)) return own;
+#ifdef MIRLOBO_SOUND_DIR
+    return MIRLOBO_SOUND_DIR;
+#else
+    return own;
+#endif
+}
 
 }  // namespace mirlobo

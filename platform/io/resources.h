@@ -44,6 +44,9 @@ class Resources {
     static const std::filesystem::path& AssetRoot();
     static std::filesystem::path AssetPath(std::string_view relative);
     static std::filesystem::path StreamingAssetsPath();
+    // The folder of the sound files the build makes: Sounds/ of the assets folder when it
+    // has one (an installed copy), else the build tree's.
+    static std::filesystem::path SoundsPath();
 
     // The most a text asset, a level text or a script may hold; real ones are a few hundred bytes.
     static constexpr std::uintmax_t kMaxTextBytes = 1u << 20;

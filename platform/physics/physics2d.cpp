@@ -95,14 +95,44 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, int layerMask) {
     return best;
 }
 
+// The same answers as OverlapPoint at each sample point, with each collider's place worked out
+// once for the whole segment instead of at every point (a swipe samples dozens of points over
+// every piece of the board).
 std::vector<Collider2D*> Physics2D::OverlapSegment(Vec2 a, Vec2 b, float step, int layerMask) {
+    struct Candidate {
+        Collider2D* collider;
+        Vec2 centre;
+        float r2;     // squared world radius of a circle
+        bool circle;  // other shapes are asked themselves
+    };
+    std::vector<Candidate> candidates;
+    for (Collider2D* c : Active()) {
+        if (!c->isActiveAndEnabled() || !InMask(c->gameObject()->layer, layerMask)) continue;
+        Candidate k{c, c->transform().TransformPoint(Vec3(c->offset)).xy(), 0, false};
+        if (const auto* circle = dynamic_cast<const CircleCollider2D*>(c)) {
+            const Vec3 s = c->transform().lossyScale();
+            const float r = circle->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+            k.r2 = r * r;
+            k.circle = true;
+        }
+        candidates.push_back(k);
+    }
     std::vector<Collider2D*> out;
     const float length = (b - a).magnitude();
     const int n = step > 0 && length > 0 ? static_cast<int>(std::ceil(length / step)) : 0;
     for (int k = 0; k <= n; ++k) {
         const Vec2 p = n == 0 ? b : a + (b - a) * (static_cast<float>(k) / static_cast<float>(n));
-        Collider2D* c = OverlapPoint(p, layerMask);
-        if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        Collider2D* best = nullptr;
+        float bestD = 0;
+        for (const Candidate& c : candidates) {
+            if (c.circle ? (p - c.centre).sqrMagnitude() > c.r2 : !c.collider->OverlapPoint(p)) continue;
+            const float d = (c.centre - p).sqrMagnitude();
+            if (!best || d <= bestD) {
+                best = c.collider;
+                bestD = d;
+            }
+        }
+        if (best && std::find(out.begin(), out.end(), best) == out.end()) out.push_back(best);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +20,12 @@ class SdlAudioDevice : public AudioDevice {
   public:
     ~SdlAudioDevice() override {
         Mix_HaltChannel(-1);
-        for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        for (auto& [clip, c] : chunks_)
+            if (c.chunk) Mix_FreeChunk(c.chunk);
         Mix_CloseAudio();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -32,17 +37,34 @@ class SdlAudioDevice : public AudioDevice {
         if (ch >= 0) Mix_Volume(ch, static_cast<int>(volume * MIX_MAX_VOLUME));
     }
     void PlayMusic(const AudioClip& clip, bool loop, float volume) override {
+        StopMusic();
+        if (clip.samples.empty() && !clip.file.empty()) {
+            // A track from a file is streamed: decoded a little at a time as it plays.
+            if (musicFile_ != clip.file) {
+                if (music_) Mix_FreeMusic(music_);
+                music_ = Mix_LoadMUS(clip.file.c_str());
+                musicFile_ = clip.file;
+                if (!music_) Log::Warning("{}: the music cannot be played: {}", clip.file, Mix_GetError());
+            }
+            if (!music_) return;
+            Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+            Mix_PlayMusic(music_, loop ? -1 : 1);
+            return;
+        }
         Mix_Chunk* c = Chunk(clip);
         if (!c) return;
-        Mix_HaltChannel(kMusicChannel);
         Mix_Volume(kMusicChannel, static_cast<int>(volume * MIX_MAX_VOLUME));
         Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
     }
-    void StopMusic() override { Mix_HaltChannel(kMusicChannel); }
+    void StopMusic() override {
+        Mix_HaltChannel(kMusicChannel);
+        Mix_HaltMusic();
+    }
     void SetMusicVolume(float volume) override {
         Mix_Volume(kMusicChannel, static_cast<int>(volume * MIX_MAX_VOLUME));
+        Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
     }
-    bool MusicPlaying() const override { return Mix_Playing(kMusicChannel) != 0; }
+    bool MusicPlaying() const override { return Mix_Playing(kMusicChannel) != 0 || Mix_PlayingMusic() != 0; }
 
   private:
     struct Converted {
@@ -50,9 +72,17 @@ class SdlAudioDevice : public AudioDevice {
         Mix_Chunk* chunk = nullptr;
         size_t sourceSize = 0;
     };
-    // Clips are converted once to the device format (stereo, 16 bit, 44.1 kHz) and kept.
+    // Clips are converted once to the device format (stereo, 16 bit, 44.1 kHz) and kept; a
+    // clip from a file is read and decoded the first time it plays (effects are short).
     Mix_Chunk* Chunk(const AudioClip& clip) {
         auto it = chunks_.find(&clip);
+        if (clip.samples.empty() && !clip.file.empty()) {
+            if (it != chunks_.end()) return it->second.chunk;
+            Converted c;
+            c.chunk = Mix_LoadWAV(clip.file.c_str());
+            if (!c.chunk) Log::Warning("{}: the sound cannot be played: {}", clip.file, Mix_GetError());
+            return (chunks_[&clip] = std::move(c)).chunk;  // a file that failed is not read again
+        }
         if (it != chunks_.end() && it->second.sourceSize == clip.samples.size()) return it->second.chunk;
         if (it != chunks_.end()) {
             Mix_FreeChunk(it->second.chunk);
@@ -83,6 +113,8 @@ class SdlAudioDevice : public AudioDevice {
         return slot.chunk;
     }
     std::unordered_map<const AudioClip*, Converted> chunks_;
+    Mix_Music* music_ = nullptr;
+    std::string musicFile_;  // the file music_ was read from
 };
 
 }  // namespace
@@ -97,6 +129,9 @@ std::unique_ptr<AudioDevice> OpenSdlAudio() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // Ogg Vorbis for the sound files; SDL_mixer also loads the decoder on first use.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        Log::Warning("no Ogg Vorbis decoder ({}); sounds from files stay silent", Mix_GetError());
     Mix_AllocateChannels(24);
     Mix_ReserveChannels(1);  // channel 0 is the music's
     return std::make_unique<SdlAudioDevice>();

@@ -37,6 +37,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+    for (PrescaledCopy& p : prescaled_) SDL_DestroyTexture(p.texture);
     // Caches hand their textures back to the table before it goes.
     texts_.reset();
     svg_.reset();
@@ -76,10 +77,32 @@ void SdlRenderDevice::EndFrame() {
                       clear_.a == shownClear_.a;
     changed_ = !same;
     if (same) return;
-    const std::optional<SDL_Rect> dirty = DirtyRect();
-    redrawn_ = dirty ? static_cast<long long>(dirty->w) * dirty->h : static_cast<long long>(w) * h;
-    Replay(dirty ? &*dirty : nullptr);
+    std::optional<std::vector<SDL_Rect>> dirty = DirtyRects();
+    if (dirty) {
+        redrawn_ = 0;
+        for (const SDL_Rect& r : *dirty) {
+            redrawn_ += static_cast<long long>(r.w) * r.h;
+            Replay(&r);
+        }
+        damaged_ = std::move(*dirty);
+        // Nothing on the output changed (what moved lies off it): one empty rectangle says
+        // "drawn, nothing to show" rather than "the whole output".
+        if (damaged_.empty()) damaged_.push_back(SDL_Rect{0, 0, 0, 0});
+    } else {
+        redrawn_ = static_cast<long long>(w) * h;
+        Replay(nullptr);
+        damaged_.clear();
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
+    std::erase_if(prescaled_, [](PrescaledCopy& p) {
+        if (p.used) {
+            p.used = false;
+            return false;
+        }
+        SDL_DestroyTexture(p.texture);
+        return true;
+    });
     shown_.swap(frame_);
     shownClear_ = clear_;
     shownW_ = w;
@@ -95,44 +118,69 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
 }
 }  // namespace
 
+namespace {
+// The pixels a quad may touch: its bounding box and a pixel more on each side for filtering.
+SDL_Rect Bounds(const SDL_Vertex (&v)[4]) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& p : v) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    const int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
+    return SDL_Rect{l, t, static_cast<int>(std::ceil(x1)) + 1 - l, static_cast<int>(std::ceil(y1)) + 1 - t};
+}
+long long Area(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+}  // namespace
+
 // The software renderer draws into the window's own pixels, which stay as they are between
-// frames: when only some quads moved (an avatar bobbing, a clock ticking), the frame is drawn
-// again only inside the box of their old and new places, every command clipped to it, which
-// gives those pixels exactly what a whole redraw would. Worth it up to half the output; a
-// changed clip, another number of commands, a resize or a hardware renderer (whose buffers
-// are not kept) draw everything.
-std::optional<SDL_Rect> SdlRenderDevice::DirtyRect() const {
+// frames: when only some quads changed (idle pieces breathing, a clock ticking), the frame is
+// drawn again only inside the boxes of their old and new places, every command clipped to
+// each box, which gives those pixels exactly what a whole redraw would. Boxes that overlap or
+// lie close are drawn as one (each box costs a pass over the commands). Worth it up to half
+// the output; a changed clip, another number of commands, a resize or a hardware renderer
+// (whose buffers are not kept) draw everything.
+std::optional<std::vector<SDL_Rect>> SdlRenderDevice::DirtyRects() const {
     if (!software_ || !skipUnchanged_ || invalid_ || frame_.size() != shown_.size()) return std::nullopt;
     const int w = outputWidth(), h = outputHeight();
     if (w != shownW_ || h != shownH_ || clear_.r != shownClear_.r || clear_.g != shownClear_.g ||
         clear_.b != shownClear_.b || clear_.a != shownClear_.a)
         return std::nullopt;
-    auto bounds = [](const Command& c) {
-        float x0 = c.v[0].position.x, x1 = x0, y0 = c.v[0].position.y, y1 = y0;
-        for (const SDL_Vertex& v : c.v) {
-            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
-            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
-        }
-        // A pixel more on each side for filtering at the edges.
-        const int l = static_cast<int>(std::floor(x0)) - 1, t = static_cast<int>(std::floor(y0)) - 1;
-        return SDL_Rect{l, t, static_cast<int>(std::ceil(x1)) + 1 - l,
-                        static_cast<int>(std::ceil(y1)) + 1 - t};
-    };
-    std::optional<SDL_Rect> dirty;
+    constexpr size_t kMaxRects = 24;
+    const SDL_Rect screen{0, 0, w, h};
+    std::vector<SDL_Rect> rects;
     for (size_t i = 0; i < frame_.size(); ++i) {
         const Command &now = frame_[i], &before = shown_[i];
         if (now == before) continue;
         if (now.kind != Command::Quad || before.kind != Command::Quad) return std::nullopt;
-        const SDL_Rect box = Union(bounds(now), bounds(before));
-        dirty = dirty ? Union(*dirty, box) : box;
+        SDL_Rect box = Union(Bounds(now.v), Bounds(before.v));
+        if (!SDL_IntersectRect(&box, &screen, &box)) continue;
+        // Merged with every box it overlaps or nearly touches, until it meets none.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t k = 0; k < rects.size(); ++k) {
+                const SDL_Rect grown{rects[k].x - 8, rects[k].y - 8, rects[k].w + 16, rects[k].h + 16};
+                const SDL_Rect both = Union(rects[k], box);
+                if (SDL_HasIntersection(&grown, &box) || Area(both) <= (Area(rects[k]) + Area(box)) * 5 / 4) {
+                    box = both;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(k));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        rects.push_back(box);
     }
-    if (!dirty) return std::nullopt;
-    const SDL_Rect screen{0, 0, w, h};
-    SDL_Rect clipped;
-    if (!SDL_IntersectRect(&*dirty, &screen, &clipped)) return SDL_Rect{0, 0, 0, 0};
-    if (static_cast<long long>(clipped.w) * clipped.h * 2 > static_cast<long long>(w) * h)
-        return std::nullopt;
-    return clipped;
+    if (rects.size() > kMaxRects) {
+        SDL_Rect all = rects.front();
+        for (const SDL_Rect& r : rects) all = Union(all, r);
+        rects = {all};
+    }
+    long long area = 0;
+    for (const SDL_Rect& r : rects) area += Area(r);
+    if (area * 2 > Area(screen)) return std::nullopt;
+    return rects;
 }
 
 void SdlRenderDevice::Replay(const SDL_Rect* dirty) {
@@ -148,6 +196,10 @@ void SdlRenderDevice::Replay(const SDL_Rect* dirty) {
     }
     bool hidden = false;  // the clip leaves nothing of the dirty box: draws are skipped
     for (const Command& c : frame_) {
+        if (dirty && c.kind == Command::Quad) {
+            const SDL_Rect b = Bounds(c.v);
+            if (!SDL_HasIntersection(&b, dirty)) continue;  // nothing of it in the box
+        }
         if (c.kind == Command::Clip) {
             hidden = false;
             if (!dirty) {
@@ -224,6 +276,21 @@ bool SdlRenderDevice::CopyUpright(const Command& c, const TextureTable::Entry* e
     SDL_SetTextureColorMod(e->texture, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(e->texture, col.a);
     const bool blend = !e->opaque || col.a != 255;
+    // SDL's software renderer draws a scaled copy that reaches past the output by scaling
+    // the whole picture into a new surface first, then copying that clipped: every frame,
+    // however little of it the frame draws again (the map's background, a little larger
+    // than the window). That scaled surface is made once here, the same way, and kept.
+    const int ow = outputWidth(), oh = outputHeight();
+    if (flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) &&
+        (dst.x < 0 || dst.y < 0 || dst.x + dst.w > ow || dst.y + dst.h > oh)) {
+        if (SDL_Texture* scaled = Prescaled(c.texture, *e, src, dst.w, dst.h)) {
+            SDL_SetTextureColorMod(scaled, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(scaled, col.a);
+            SDL_SetTextureBlendMode(scaled, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, scaled, nullptr, &dst);
+            return true;
+        }
+    }
     SDL_SetTextureBlendMode(e->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (flip == SDL_FLIP_NONE)
         SDL_RenderCopy(renderer_, e->texture, &src, &dst);
@@ -231,6 +298,61 @@ bool SdlRenderDevice::CopyUpright(const Command& c, const TextureTable::Entry* e
         SDL_RenderCopyEx(renderer_, e->texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
     return true;
+}
+
+void SdlRenderDevice::Present(SDL_Window* window) {
+    if (!software_ || !window || damaged_.empty()) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // The software renderer draws straight into the window's surface: showing the damaged
+    // rectangles is all a present would do for them.
+    if (damaged_.size() == 1 && damaged_[0].w <= 0) return;
+    SDL_UpdateWindowSurfaceRects(window, damaged_.data(), static_cast<int>(damaged_.size()));
+}
+
+SDL_Texture* SdlRenderDevice::Prescaled(TextureId id, const TextureTable::Entry& e, const SDL_Rect& src,
+                                        int w, int h) {
+    for (PrescaledCopy& p : prescaled_)
+        if (p.id == id && p.w == w && p.h == h && SDL_RectEquals(&p.src, &src)) {
+            p.used = true;
+            return p.texture;
+        }
+    Uint32 format = 0;
+    if (SDL_QueryTexture(e.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    // Drawn into as SDL draws its own scaled surface: no blending, no tint.
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(e.texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(e.texture, &a);
+    SDL_GetTextureBlendMode(e.texture, &mode);
+    SDL_SetTextureColorMod(e.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e.texture, 255);
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_NONE);
+    bool ok = SDL_SetRenderTarget(renderer_, t) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        const SDL_Rect all{0, 0, w, h};
+        ok = SDL_RenderCopy(renderer_, e.texture, &src, &all) == 0;
+        SDL_RenderFlush(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(e.texture, r, g, b);
+    SDL_SetTextureAlphaMod(e.texture, a);
+    SDL_SetTextureBlendMode(e.texture, mode);
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    prescaled_.push_back({id, src, w, h, t, true});
+    return t;
 }
 
 int SdlRenderDevice::outputWidth() const {

@@ -35,6 +35,11 @@ class SdlRenderDevice : public RenderDevice {
     void SetClipRect(std::optional<Rect> rect) override;
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // The SDL texture behind an id (null for an unknown one).
+    SDL_Texture* textureOf(TextureId id) const {
+        const TextureTable::Entry* e = textures_.Find(id);
+        return e ? e->texture : nullptr;
+    }
     SvgCache& pictures() { return *svg_; }
     TextCache& texts() { return *texts_; }
     Fonts& fonts() { return *fonts_; }
@@ -52,6 +57,11 @@ class SdlRenderDevice : public RenderDevice {
     bool frameChanged() const { return changed_; }
     // The next frame is drawn whatever it holds (the window was uncovered or resized).
     void Invalidate() { invalid_ = true; }
+    // The rectangles the last drawn frame drew again (empty: the whole output).
+    const std::vector<SDL_Rect>& damagedRects() const { return damaged_; }
+    // Shows the last drawn frame in window: only its damaged rectangles when the software
+    // renderer drew just those, else the whole frame (SDL_RenderPresent).
+    void Present(SDL_Window* window);
 
   private:
     // One draw call of a frame, kept until the frame ends: a textured or plain quad, or a
@@ -66,9 +76,20 @@ class SdlRenderDevice : public RenderDevice {
     };
     // Draws the frame's commands; with `dirty`, only inside it (the rest is on screen).
     void Replay(const SDL_Rect* dirty);
-    // Where the frame differs from the one on screen, when that is worth drawing alone.
-    std::optional<SDL_Rect> DirtyRect() const;
+    // The rectangles where the frame differs from the one on screen, when drawing only them
+    // is worth it (nullopt: draw everything).
+    std::optional<std::vector<SDL_Rect>> DirtyRects() const;
     bool CopyUpright(const Command& c, const TextureTable::Entry* e);
+    // A copy of e's texture part src scaled to w x h (see CopyUpright), kept while frames use it.
+    SDL_Texture* Prescaled(TextureId id, const TextureTable::Entry& e, const SDL_Rect& src, int w, int h);
+    struct PrescaledCopy {
+        TextureId id = 0;
+        SDL_Rect src{};
+        int w = 0, h = 0;
+        SDL_Texture* texture = nullptr;
+        bool used = false;
+    };
+    std::vector<PrescaledCopy> prescaled_;
     // The caches tied to the window's renderer (textures, fonts, pictures, texts) belong to
     // this device, not to the Context: they live as long as the one window does.
     SDL_Renderer* renderer_;
@@ -85,6 +106,7 @@ class SdlRenderDevice : public RenderDevice {
     bool changed_ = true;
     bool invalid_ = true;
     long long redrawn_ = 0;
+    std::vector<SDL_Rect> damaged_;
 };
 
 // A device drawing into a W x H surface with SDL's software renderer: no window and no

@@ -1,8 +1,10 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -327,6 +329,13 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
                        ? mode.refresh_rate
                        : 60;
     const double cap = vsync_ ? 1.0 / hz : 1.0 / 60.0;
+    // Each frame is due one interval after the one before it, slept to with the clock's
+    // full precision (a sleep in whole milliseconds makes the intervals wander by one); a
+    // frame that came late sets the pace from itself rather than rushing the next ones.
+    using Clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cap));
+    auto due = Clock::now();
+    auto frameStart = Clock::now();
     while (PumpEvents(engine) && !engine.quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
@@ -335,10 +344,19 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
         engine.Tick(dt);
         if (afterTick) afterTick();
         // A frame that shows nothing new is not shown again; the pace below still holds.
-        if (!device_ || device_->frameChanged()) SDL_RenderPresent(renderer_);
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                             static_cast<double>(freq);
-        if (spent < cap - 0.001) SDL_Delay(static_cast<Uint32>((cap - spent) * 1000.0));
+        const bool present = !device_ || device_->frameChanged();
+        if (present) {
+            if (device_)
+                device_->Present(window_);
+            else
+                SDL_RenderPresent(renderer_);
+        }
+        const auto t = Clock::now();
+        if (observer_) observer_(present, std::chrono::duration<double>(t - frameStart).count());
+        due += interval;
+        if (due < t - interval) due = t;  // more than a frame late
+        if (due > t) std::this_thread::sleep_until(due);
+        frameStart = Clock::now();
     }
     // Closing the window quits cleanly: the quit lifecycle runs so save points run.
     engine.ApplicationQuit();

@@ -39,6 +39,11 @@ class SdlWindow {
     // The device drawing into this window: it leaves out frames that show nothing new (the
     // window then keeps what it shows) and draws again when the window is uncovered.
     void SetDevice(SdlRenderDevice* device);
+    // Told at the end of every frame of Run whether that frame was shown and how long its
+    // work took in seconds (events, tick, drawing, showing; for the run's performance report).
+    void SetFrameObserver(std::function<void(bool presented, double work)> observer) {
+        observer_ = std::move(observer);
+    }
 
     // Feeds the window's events of this frame to Input (call once per frame before the
     // engine's tick). Returns false once the window was closed.
@@ -67,6 +72,7 @@ class SdlWindow {
     bool vsync_ = false;
     bool closed_ = false;
     SdlRenderDevice* device_ = nullptr;
+    std::function<void(bool, double)> observer_;
     float scaleX_ = 1, scaleY_ = 1;  // drawable pixels per window unit (HiDPI)
     Uint64 fullscreenAskedAt_ = 0;   // when full screen was asked for and not checked yet (ms)
     bool fakeFullscreen_ = false;

@@ -43,7 +43,6 @@ class SettingsPanelTest : public ::testing::Test {
     // The services as the app makes them, with the stored switches read then.
     void Make() {
         CreateAudioServices();
-        MusicBase::i()->WaitForTracks();
         Help::RegisterPrefab();
         panel = CreateAppManager()->settings;
         ASSERT_NE(panel, nullptr);

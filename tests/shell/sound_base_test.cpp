@@ -24,7 +24,6 @@ class SoundBaseTest : public ::testing::Test {
         music = MusicBase::i();
         ASSERT_NE(sound, nullptr);
         ASSERT_NE(music, nullptr);
-        music->WaitForTracks();
     }
     Engine engine;
     HeadlessRunner runner{engine};

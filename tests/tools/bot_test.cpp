@@ -3,9 +3,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "match/item.h"
+#include "match/level_manager.h"
+#include "match/square.h"
 #include "platform/io/resources.h"
 #include "tools/bot/bot_play.h"
 
@@ -143,6 +147,56 @@ TEST(BotProgram, RefusesBadFilesAndOptionsBeforePlaying) {
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
         EXPECT_EQ(r.out.find("plays in"), std::string::npos) << c.args;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Rows(int cols, int rows) {
+    std::string r;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) r += x ? " 10" : "10";
+        r += "\n";
+    }
+    return r;
+}
+
+// The soak's check finds each kind of broken board it looks for, after the move that broke
+// it, and a board left alone passes every check.
+TEST(BotSoak, InvariantsCatchABrokenBoard) {
+    const struct {
+        const char* breaks;
+        std::function<void(LevelManager&)> tamper;
+    } cases[] = {
+        {"", nullptr},
+        {"points at",
+         [](LevelManager& lm) {
+             Square* a = lm.GetSquare(0, 0);
+             Square* b = lm.GetSquare(1, 0);
+             if (a && b && a->item) a->item->square = Ref<Square>(b);
+         }},
+        {"floor blocks", [](LevelManager& lm) { lm.SetTargetBlocks(lm.TargetBlocks() + 1); }},
+        {"hole",
+         [](LevelManager& lm) {
+             if (Square* a = lm.GetSquare(2, 2)) a->type = SquareTypes::NONE;
+         }},
+    };
+    for (const auto& c : cases) {
+        PlayOptions opt;
+        opt.checkInvariants = true;
+        opt.beforeCheck = c.tamper;
+        // Out of reach in its two moves: each is followed by a check.
+        const PlayResult r = PlayLevel(
+            "MODE 0\nSIZE 5/5\nLIMIT 0/2\nCOLOR LIMIT 3\nSTARS 9000/9001/9002\n" + Rows(5, 5), 3, opt);
+        if (!*c.breaks) {
+            EXPECT_EQ(r.invariantError, "");
+            EXPECT_EQ(r.cascadesChecked, 2) << r.error;
+        } else {
+            EXPECT_NE(r.invariantError.find(c.breaks), std::string::npos) << r.invariantError;
+            EXPECT_NE(r.invariantError.find("after move 1"), std::string::npos) << r.invariantError;
+        }
     }
 }
 

@@ -30,6 +30,7 @@
 #include "platform/ui/event_system.h"
 #include "shell/boost_bar.h"
 #include "shell/game_scene.h"
+#include "tools/bot/invariants.h"
 
 namespace mirlobo::bot {
 
@@ -129,6 +130,16 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     break;
                 }
                 if (IsLoss(s)) {
+                    // The level is lost once the last cascade is over: its board is checked too. A
+                    // bomb that ran out leaves its cell on purpose for its show: not checked then.
+                    if (opt.checkInvariants && pending && s != GameState::PreFailedBomb &&
+                        lm->IsAllItemsFallDown() && lm->IsAllDestoyFinished()) {
+                        ++res.cascadesChecked;
+                        if (opt.beforeCheck) opt.beforeCheck(*lm);
+                        if (std::string e = BoardInvariantError(*lm); !e.empty())
+                            res.invariantError = "after move " + std::to_string(res.moves) +
+                                                 " (the level lost, " + std::string(Name(s)) + "): " + e;
+                    }
                     countRemoved();
                     break;
                 }
@@ -146,8 +157,23 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     break;
                 }
                 if (!Settled(*lm)) {
+                    if (opt.checkInvariants && pending &&
+                        runner.elapsed() - lastMove > opt.maxCascadeSeconds) {
+                        res.invariantError = "move " + std::to_string(res.moves) + ": its cascade ran past " +
+                                             std::to_string(static_cast<int>(opt.maxCascadeSeconds)) +
+                                             " s of game time";
+                        break;
+                    }
                     runner.Step();
                     continue;
+                }
+                if (opt.checkInvariants && pending) {
+                    ++res.cascadesChecked;
+                    if (opt.beforeCheck) opt.beforeCheck(*lm);
+                    if (std::string e = BoardInvariantError(*lm); !e.empty()) {
+                        res.invariantError = "after move " + std::to_string(res.moves) + ": " + e;
+                        break;
+                    }
                 }
                 // The last move (or the last seconds) with the goal not met: the extra boost,
                 // once, pressed as a player presses it.
@@ -240,7 +266,7 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
     return res;
 }
 
-TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts) {
+TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts, bool checkInvariants) {
     Context context;
     ContextScope scope(context);
     TaskResult t;
@@ -248,6 +274,7 @@ TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boo
         LogCapture capture;
         PlayOptions opt;
         opt.boosts = boosts;
+        opt.checkInvariants = checkInvariants;
         t.play = PlayLevel(*text, seed, opt);
         for (const LogLine& l : capture.lines())
             if (l.level >= LogLevel::Error) {

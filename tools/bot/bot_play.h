@@ -3,6 +3,7 @@
 // the level text put in place of a reserved level number, and chains dragged through the
 // real touch input, one pointer step per frame, until the level is won or lost.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,12 @@ struct PlayOptions {
     // the colour mix), and the extra moves (or seconds) once, when the limit is about to run
     // out with the goal not met.
     bool boosts = false;
+    // The soak: the board's invariants are checked each time the board is still after a
+    // move, and a move whose cascade takes longer than this (game seconds) is an error.
+    bool checkInvariants = false;
+    float maxCascadeSeconds = 90;
+    // Runs just before each check (the tests break the board with it).
+    std::function<void(LevelManager&)> beforeCheck;
 };
 
 struct PlayResult {
@@ -37,12 +44,14 @@ struct PlayResult {
     int stars = 0;
     int score = 0;
     LIMIT limitType = LIMIT::MOVES;
-    int left = 0;            // moves or seconds left when the goal was met
-    int moves = 0;           // chains committed
-    int boostsUsed = 0;      // boosts spent (pre-level ones included)
-    int64_t removed = 0;     // pieces removed from the board after the bot's chains
-    double gameSeconds = 0;  // virtual time the play took
-    double wallSeconds = 0;  // real time the play took
+    int left = 0;                // moves or seconds left when the goal was met
+    int moves = 0;               // chains committed
+    int boostsUsed = 0;          // boosts spent (pre-level ones included)
+    int64_t removed = 0;         // pieces removed from the board after the bot's chains
+    double gameSeconds = 0;      // virtual time the play took
+    double wallSeconds = 0;      // real time the play took
+    int cascadesChecked = 0;     // times the invariants were checked (checkInvariants)
+    std::string invariantError;  // the first broken invariant, with the move it followed
     // Cells (column, row) where a press landed on the interface instead of the board.
     std::vector<std::pair<int, int>> coveredCells;
 };
@@ -68,6 +77,7 @@ struct TaskResult {
     int logErrors = 0;
     std::string firstLogError;
 };
-TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts = false);
+TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts = false,
+                                bool checkInvariants = false);
 
 }  // namespace mirlobo::bot

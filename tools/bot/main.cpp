@@ -1,6 +1,8 @@
 // mirlobo-bot FILES... [--plays N] [--seed S] [--jobs J] [--boosts] [--chart FILE.svg] [--check-curve]:
 // plays every level text N times headless (play k with seed S + k) and prints the difficulty
 // report, one row per level; draws it as a chart and checks the pack's difficulty curve.
+// mirlobo-bot FILES... --soak N [--seed S] [--jobs J]: plays the levels round and round, with
+// fresh seeds, until N moves are made, and checks the board's invariants after every cascade.
 // Plays run on J threads of this process; each play has a context of its own (the engine,
 // Time, Input, Random, the settings store, the board controller), so they share nothing.
 #include <algorithm>
@@ -41,7 +43,9 @@ constexpr const char* kUsage =
     "fails (status 1) when the win rates break the rules of a pack's difficulty curve: every level\n"
     "won at least 10 % of the time, a level easier than the one before only as a breather at most\n"
     "every fifth level, no level more than 35 points harder than the one before, and every tenth\n"
-    "level harder than both of its neighbours.\n";
+    "level harder than both of its neighbours.\n"
+    "--soak N instead plays the levels in turn, seed after seed, until N moves are made, checks the\n"
+    "board's invariants after every cascade and fails (status 1) on the first broken one.\n";
 
 struct Options {
     std::vector<std::string> files;
@@ -51,6 +55,7 @@ struct Options {
     bool boosts = false;
     std::string chart;  // the SVG file to write, none when empty
     bool checkCurve = false;
+    long long soak = 0;  // moves to play in the soak, 0 for the report
 };
 
 std::optional<long long> ParseNumber(const std::string& s) {
@@ -92,7 +97,7 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
     Options o;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
-        if (arg == "--plays" || arg == "--seed" || arg == "--jobs") {
+        if (arg == "--plays" || arg == "--seed" || arg == "--jobs" || arg == "--soak") {
             if (a + 1 >= argc) {
                 error = arg + " needs a number";
                 return std::nullopt;
@@ -108,6 +113,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
                 o.plays = static_cast<int>(*n);
             else if (arg == "--seed")
                 o.seed = static_cast<uint64_t>(*n);
+            else if (arg == "--soak")
+                o.soak = *n;
             else
                 o.jobs = static_cast<int>(*n);
             continue;
@@ -163,6 +170,49 @@ std::vector<TaskResult> RunTasks(const std::vector<Task>& tasks, const std::vect
     return results;
 }
 
+// The soak: rounds over every level, play k of level l with seed S + round, on the threads,
+// until the moves reach the goal; prints one line a round and the first broken invariant.
+int Soak(const Options& o) {
+    long long moves = 0, cascades = 0, plays = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (uint64_t round = 0; moves < o.soak; ++round) {
+        std::vector<Task> tasks;
+        for (size_t l = 0; l < o.files.size(); ++l)
+            tasks.push_back({static_cast<int>(l), o.seed + round, false});
+        std::vector<TaskResult> results(tasks.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t k; (k = next.fetch_add(1)) < tasks.size();)
+                results[k] = PlayFileInOwnContext(o.files[static_cast<size_t>(tasks[k].level)], tasks[k].seed,
+                                                  false, true);
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < std::min<int>(o.jobs, static_cast<int>(tasks.size())); ++t)
+            pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
+        for (size_t k = 0; k < tasks.size(); ++k) {
+            const PlayResult& p = results[k].play;
+            moves += p.moves;
+            cascades += p.cascadesChecked;
+            ++plays;
+            if (!p.invariantError.empty()) {
+                std::printf("%s, seed %llu: %s\n", o.files[k].c_str(),
+                            static_cast<unsigned long long>(tasks[k].seed), p.invariantError.c_str());
+                return 1;
+            }
+        }
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::printf("round %llu: %lld moves, %lld cascades checked, %lld plays, %.0f s\n",
+                    static_cast<unsigned long long>(round + 1), moves, cascades, plays, wall);
+        std::fflush(stdout);
+    }
+    std::printf("soak: %lld moves over %zu levels, every invariant held after %lld cascades\n", moves,
+                o.files.size(), cascades);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +245,10 @@ int main(int argc, char** argv) {
         infos.push_back(info);
     }
     if (bad) return 2;
+    if (opt->soak > 0) {
+        Log::SetMinLevel(LogLevel::Off);
+        return Soak(*opt);
+    }
 
     std::vector<Task> tasks;
     for (size_t l = 0; l < opt->files.size(); ++l)

@@ -1,11 +1,18 @@
 // mirlobo-sounds OUTDIR: writes every clip of the sound bank and both music tracks as
 // WAV files, with a line of measurements per clip, for listening and review.
+// mirlobo-sounds --ogg OUTDIR: writes them as the Ogg Vorbis files the game plays (the
+// build runs this), and last an index.txt naming them.
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
+#include <vector>
+
+#include "ogg_writer.h"
 
 #include "platform/audio/wav.h"
 #include "platform/core/context.h"
@@ -50,22 +57,52 @@ void Report(const AudioClip& clip) {
                 clip.lengthSeconds(), peak / 32767.0, rms, SpectralCentroid(clip));
 }
 
+// The files the game plays: the bank and the tracks, made at once on several threads.
+int WriteGameFiles(const std::filesystem::path& out) {
+    std::vector<std::future<AudioClip>> tracks;
+    for (int i = 0; i < mirlobo::kMusicTrackCount; ++i)
+        tracks.push_back(std::async(std::launch::async, [i] { return mirlobo::BuildMusicTrack(i); }));
+    const mirlobo::SoundBank bank = mirlobo::SoundBank::Build();
+    std::vector<std::string> names;
+    bool ok = true;
+    for (const auto& [field, clips] : bank.all())
+        for (const AudioClip& clip : clips) {
+            names.push_back(clip.name + std::string(mirlobo::kSoundFileExtension));
+            ok = mirlobo::WriteOggVorbis(clip, out / names.back(), 0.4f) && ok;
+        }
+    for (int i = 0; i < mirlobo::kMusicTrackCount; ++i) {
+        names.push_back(mirlobo::MusicTrackFileName(i));
+        ok = mirlobo::WriteOggVorbis(tracks[i].get(), out / names.back(), 0.4f) && ok;
+    }
+    if (!ok) return 1;
+    std::ofstream index(out / "index.txt", std::ios::trunc);
+    for (const std::string& n : names) index << n << '\n';
+    index.flush();
+    if (!index) {
+        std::fprintf(stderr, "%s: cannot be written\n", (out / "index.txt").string().c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     mirlobo::Context context;  // the state of this program
     mirlobo::ContextScope scope(context);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mirlobo-sounds OUTDIR\n");
+    const bool ogg = argc == 3 && std::string(argv[1]) == "--ogg";
+    if (argc != 2 && !ogg) {
+        std::fprintf(stderr, "usage: mirlobo-sounds [--ogg] OUTDIR\n");
         return 2;
     }
-    const std::filesystem::path out = argv[1];
+    const std::filesystem::path out = argv[argc - 1];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     if (ec) {
         std::fprintf(stderr, "%s: cannot create folder: %s\n", out.string().c_str(), ec.message().c_str());
         return 1;
     }
+    if (ogg) return WriteGameFiles(out);
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
 

@@ -430,3 +430,68 @@ TEST_F(SdlDeviceTest, AMovedPictureRedrawsOnlyTheBoxItSwept) {
     RenderSystem::RenderFrame();
     EXPECT_EQ(dev.redrawnPixels(), 200 * 200);
 }
+
+// A scaled picture reaching past the output comes out as SDL's own copy draws it (the device
+// keeps it scaled once instead of SDL scaling it every frame), tinted or not.
+TEST_F(SdlDeviceTest, ScaledPicturePastTheEdgeLooksAsSdlDrawsIt) {
+    for (const Color tint : {Color{1, 1, 1, 1}, Color{1, 0.5f, 0.5f, 0.6f}}) {
+        OffscreenTarget mine(200, 200), sdl(200, 200);
+        const PictureTexture a = mine.device().Picture("halves", 100, 100);
+        const PictureTexture b = sdl.device().Picture("halves", 100, 100);
+        ASSERT_TRUE(a.id && b.id);
+        const SDL_Rect dst{-30, -10, 260, 190};  // scaled, reaching past three edges
+        for (OffscreenTarget* t : {&mine, &sdl}) {
+            SDL_SetRenderDrawColor(t->renderer(), 0, 0, 0, 255);
+            SDL_RenderClear(t->renderer());
+        }
+        mine.device().BeginFrame({0, 0, 0, 1});
+        mine.device().DrawTexturedQuad(a.id, RectQuad({-30, -10, 260, 190}), UvRect{}, tint);
+        mine.device().EndFrame();
+        mine.device().BeginFrame({0, 0, 0, 1});  // again: the kept copy is drawn
+        mine.device().DrawTexturedQuad(a.id, RectQuad({-30, -10, 260, 190}), UvRect{}, tint);
+        mine.device().EndFrame();
+        // The same picture in the other renderer, drawn by SDL alone.
+        SDL_Texture* raw = sdl.device().textureOf(b.id);
+        ASSERT_NE(raw, nullptr);
+        auto b8 = [](float v) { return static_cast<Uint8>(std::lround(v * 255)); };
+        SDL_SetTextureColorMod(raw, b8(tint.r), b8(tint.g), b8(tint.b));
+        SDL_SetTextureAlphaMod(raw, b8(tint.a));
+        SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(sdl.renderer(), raw, nullptr, &dst);
+        for (int y = 0; y < 200; y += 2)
+            for (int x = 0; x < 200; x += 2) {
+                const SDL_Color p = mine.PixelAt(x, y), q = sdl.PixelAt(x, y);
+                ASSERT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b) << x << "," << y << " tint a " << tint.a;
+            }
+    }
+}
+
+// Pictures changing in opposite corners are drawn again each in its own rectangle, not in
+// the box around both, and the output is what a whole redraw gives.
+TEST_F(SdlDeviceTest, FarApartChangesRedrawTwoSmallRectangles) {
+    auto& dev = target.device();
+    dev.SetSkipUnchangedFrames(true);
+    camera->backgroundColor = {1, 1, 1, 1};
+    Sprite("halves")->transform().localScale = {1.5f, 1.5f, 1};
+    auto* a = Sprite("red");
+    auto* b = Sprite("red");
+    a->transform().localScale = b->transform().localScale = {0.2f, 0.2f, 1};
+    a->transform().localPosition = {-0.8f, 0.8f, 0};
+    b->transform().localPosition = {0.8f, -0.8f, 0};
+    RenderSystem::RenderFrame();
+    a->color = {1, 1, 1, 0.5f};
+    b->transform().localPosition = {0.75f, -0.8f, 0};
+    RenderSystem::RenderFrame();
+    ASSERT_TRUE(dev.frameChanged());
+    EXPECT_EQ(dev.damagedRects().size(), 2u);
+    EXPECT_LT(dev.redrawnPixels(), 2 * 30 * 30) << "two 20 px squares, one moved by 5 px";
+    OffscreenTarget whole(200, 200);
+    RenderSystem::SetDevice(&whole.device());
+    RenderSystem::RenderFrame();
+    RenderSystem::SetDevice(&target.device());
+    for (int y = 0; y < 200; y += 2)
+        for (int x = 0; x < 200; x += 2) {
+            const SDL_Color p = target.PixelAt(x, y), q = whole.PixelAt(x, y);
+            ASSERT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b) << x << "," << y;
+        }
+}
