@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
 namespace mirlobo {
@@ -20,18 +21,6 @@ double Ms(PerfStats::Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-std::string JsonString(const std::string& s) {
-    std::string r = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') r += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) {
-            r += fmt::format("\\u{:04x}", static_cast<int>(c));
-            continue;
-        }
-        r += c;
-    }
-    return r + "\"";
-}
 }  // namespace
 
 PerfStats::Clock::time_point PerfStats::ProgramStart() {
@@ -100,7 +89,7 @@ std::string PerfStats::Json() const {
         shown_ ? Ms(firstShown_ - kStart) : -1.0, frames_, presented_, IntervalPercentile(50),
         IntervalPercentile(99), IntervalPercentile(100), WorkPercentile(50), WorkPercentile(99), wall, cpu,
         wall > 0 ? 100 * cpu / wall : 0.0, steadyWall > 0 ? 100 * steadyCpu / steadyWall : 0.0,
-        PeakResidentKiB(), JsonString(renderer_));
+        PeakResidentKiB(), JsonQuote(renderer_));
 }
 
 bool PerfStats::Write(const std::string& path) const {

@@ -13,6 +13,7 @@
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 #include "platform/core/time.h"
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
@@ -35,66 +36,35 @@
 namespace mirlobo {
 
 namespace {
-std::string Quote(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20)
-                    out += fmt::format("\\u{:04x}", c);
-                else
-                    out += c;
-        }
-    }
-    return out + "\"";
-}
 // A float as JSON: shortest form that reads back the same, never "nan" or "inf".
 std::string Number(float v) {
     if (!std::isfinite(v)) return "null";
     return fmt::format("{}", v);
 }
-}  // namespace
-
-namespace {
 
 // A dump being written: one JSON object, field by field.
 struct Fields {
     std::string j = "{";
     void operator()(std::string_view key, const std::string& value) {
         if (j.size() > 1) j += ",";
-        j += Quote(key) + ":" + value;
+        j += JsonQuote(key) + ":" + value;
     }
 };
 
 std::string List(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t k = 0; k < items.size(); ++k) out += (k ? "," : "") + Quote(items[k]);
+    for (size_t k = 0; k < items.size(); ++k) out += (k ? "," : "") + JsonQuote(items[k]);
     return out + "]";
 }
 
 void LevelFields(const LevelManager& lm, Fields& field) {
-    field("state", Quote(Name(lm.gameStatus())));
+    field("state", JsonQuote(Name(lm.gameStatus())));
     field("level", std::to_string(lm.currentLevel));
     field("Score", std::to_string(LevelManager::Score()));
     field("Limit", std::to_string(lm.Limit));
-    field("limitType", Quote(Name(lm.limitType)));
+    field("limitType", JsonQuote(Name(lm.limitType)));
     field("stars", std::to_string(lm.stars));
-    field("target", Quote(Name(lm.target)));
+    field("target", JsonQuote(Name(lm.target)));
     field("TargetBlocks", std::to_string(lm.TargetBlocks()));
     field("TargetCages", std::to_string(lm.TargetCages));
     field("TargetBombs", std::to_string(lm.TargetBombs));
@@ -117,18 +87,18 @@ void LevelFields(const LevelManager& lm, Fields& field) {
             bool firstLayer = true;
             for (const auto& layer : sq->block) {
                 if (!layer) continue;
-                layers += (firstLayer ? "" : ",") + Quote(Name(layer->type));
+                layers += (firstLayer ? "" : ",") + JsonQuote(Name(layer->type));
                 firstLayer = false;
             }
             layers += "]";
             std::string item = "null";
             if (const Item* it = sq->item.get())
                 item = fmt::format("{{\"COLOR\":{},\"CurrentType\":{},\"NextType\":{},\"bombTimer\":{}}}",
-                                   it->COLOR, Quote(Name(it->CurrentType)), Quote(Name(it->NextType)),
+                                   it->COLOR, JsonQuote(Name(it->CurrentType)), JsonQuote(Name(it->NextType)),
                                    it->bombTimer);
             cells += fmt::format(
                 "{}{{\"col\":{},\"row\":{},\"type\":{},\"layers\":{},\"cageHP\":{},\"lit\":{},\"item\":{}}}",
-                first ? "" : ",", col, row, Quote(Name(sq->type)), layers, sq->cageHP,
+                first ? "" : ",", col, row, JsonQuote(Name(sq->type)), layers, sq->cageHP,
                 sq->hightlighted ? "true" : "false", item);
             first = false;
         }
@@ -138,7 +108,7 @@ void LevelFields(const LevelManager& lm, Fields& field) {
 void JourneyFields(Fields& field) {
     // The player's journey: the scene, the balances, the map and everything stored.
     const Engine* engine = Engine::Instance();
-    field("scene", Quote(engine ? engine->activeSceneName() : ""));
+    field("scene", JsonQuote(engine ? engine->activeSceneName() : ""));
     field("Gems", std::to_string(InitScript::Gems()));
     field("lifes", std::to_string(InitScript::lifes()));
     field("waitedPurchaseGems", std::to_string(InitScript::waitedPurchaseGems()));
@@ -146,7 +116,7 @@ void JourneyFields(Fields& field) {
     field("RestLifeTimer", Number(InitScript::RestLifeTimer()));
     const GameObject* clock = GameObject::Find("LifeTimer");
     const Text* label = clock ? clock->GetComponent<Text>() : nullptr;
-    field("lifeLabel", Quote(label ? label->text : ""));
+    field("lifeLabel", JsonQuote(label ? label->text : ""));
     field("openLevel", std::to_string(InitScript::openLevel()));
     field("rateSuggestCounter", std::to_string(Settings::GetInt(kRateSuggestCounterKey, 0)));
     // The audio switches and the background track that plays now (muted or not), -1 for none.
@@ -172,13 +142,13 @@ void JourneyFields(Fields& field) {
     std::string store = "{";
     for (const auto& [key, value] : Settings::Store().values()) {
         if (store.size() > 1) store += ",";
-        store += Quote(key) + ":";
+        store += JsonQuote(key) + ":";
         if (const int* i = std::get_if<int>(&value))
             store += std::to_string(*i);
         else if (const float* f = std::get_if<float>(&value))
             store += Number(*f);
         else
-            store += Quote(std::get<std::string>(value));
+            store += JsonQuote(std::get<std::string>(value));
     }
     field("store", store + "}");
 }
@@ -189,11 +159,12 @@ void BoostFields(const LevelManager& lm, Fields& field) {
     std::string stock = "{";
     for (int k = 0; k < static_cast<int>(BoostType::None); ++k) {
         const auto type = static_cast<BoostType>(k);
-        stock += (k ? "," : "") + Quote(Name(type)) + ":" + std::to_string(Settings::GetInt(BoostKey(type)));
+        stock += (k ? "," : "") + JsonQuote(Name(type)) + ":" +
+                 std::to_string(Settings::GetInt(BoostKey(type)));
     }
     field("boosts", stock + "}");
-    field("activatedBoost", Quote(Name(lm.ActivatedBoost()->Kind())));
-    field("waitingBoost", Quote(Name(lm.waitingBoost ? lm.waitingBoost->Kind() : BoostType::None)));
+    field("activatedBoost", JsonQuote(Name(lm.ActivatedBoost()->Kind())));
+    field("waitingBoost", JsonQuote(Name(lm.waitingBoost ? lm.waitingBoost->Kind() : BoostType::None)));
     field("BoostStriped", std::to_string(lm.BoostStriped));
     field("BoostColorfullBomb", std::to_string(lm.BoostColorfullBomb));
     // The first level's tutorial: whether its overlay with the hand is shown now.
@@ -238,7 +209,7 @@ bool Under(const GameObject* go, const GameObject* root) {
 void AppFields(Fields& field) {
     if (const LanguageManager* lang = LanguageManager::i())
         field("language",
-              fmt::format("{{\"index\":{},\"code\":{}}}", lang->currentLanguage, Quote(lang->code())));
+              fmt::format("{{\"index\":{},\"code\":{}}}", lang->currentLanguage, JsonQuote(lang->code())));
     const std::vector<GameObject*> screens = ShownScreens();
     std::vector<std::string> names;
     for (const GameObject* screen : screens) names.push_back(screen->name);
@@ -296,7 +267,7 @@ std::string DumpState() {
 
 std::string DumpValue(const std::string& json, const std::string& key) {
     // Top-level keys only: walk the object, skipping nested values by bracket depth.
-    const std::string needle = Quote(key) + ":";
+    const std::string needle = JsonQuote(key) + ":";
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < json.size(); ++i) {

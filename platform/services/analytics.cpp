@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/core/context.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
@@ -20,38 +21,6 @@ struct AnalyticsState {
     int written = 0;
     bool failed = false;  // the file could not be written: said once, not tried again this run
 };
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
 
 // Appends the line with one write to a file opened for appending: the line reaches the
 // kernel whole before LogEvent returns, so a quit or a kill afterwards cannot lose it, and
@@ -71,8 +40,8 @@ bool AppendLine(const std::filesystem::path& file, const std::string& line, std:
 }  // namespace
 
 std::string Analytics::JsonLine(const AnalyticsEvent& e, const std::string& timeIso) {
-    std::string line = "{\"time\":" + JsonString(timeIso) + ",\"category\":" + JsonString(e.category) +
-                       ",\"action\":" + JsonString(e.action) + ",\"label\":" + JsonString(e.label) +
+    std::string line = "{\"time\":" + JsonQuote(timeIso) + ",\"category\":" + JsonQuote(e.category) +
+                       ",\"action\":" + JsonQuote(e.action) + ",\"label\":" + JsonQuote(e.label) +
                        ",\"value\":" + std::to_string(e.value);
     if (e.metric0) line += ",\"metric0\":" + std::to_string(*e.metric0);
     return line + "}";
