@@ -1,5 +1,7 @@
 #include "shell/app_manager.h"
 
+#include "shell/game_scene.h"
+
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/io/language_table.h"

@@ -55,11 +55,6 @@ class AppManager : public Component {
     // loading panel are hidden.
     void ResetForLaunch();
 
-    // Scene indices.
-    static constexpr int kSplashScene = 0;
-    static constexpr int kMainScene = 1;
-    static constexpr int kGameScene = 2;
-
   private:
     Routine LoadSceneCR(int sceneBuildIndex, bool showLoading);
     void SetOverlay(bool shown, float alpha);

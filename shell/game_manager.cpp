@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
+#include "shell/game_scene.h"
 #include "shell/menus/menu_failed.h"
 #include "shell/menus/popup_text.h"
 #include "shell/menus/popup_window.h"
@@ -81,7 +82,7 @@ void GameManager::BackToMain() {
     if (AppManager* app = AppManager::i())
         app->LoadMain();
     else
-        Engine::Get().LoadScene(AppManager::kMainScene);
+        Engine::Get().LoadScene(kMainScene);
 }
 
 void GameManager::Again() {

@@ -89,17 +89,22 @@ GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string_vie
 
 }  // namespace
 
-void BuildGameScene(const GameSceneOptions& options) {
-    RegisterBoardPrefabs();
-    RegisterGamePrefabs();
-    RegisterBoostPrefabs();
-
+Camera* MakeSceneCamera(Color background) {
     auto* camGo = GameObject::Create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->transform().localPosition = {0, 0, -10};
     auto* cam = camGo->AddComponent<Camera>();
     cam->orthographicSize = 10.05f;
-    cam->backgroundColor = Color::RGBA8(0x8e, 0x7c, 0xc3);
+    cam->backgroundColor = background;
+    return cam;
+}
+
+void BuildGameScene(const GameSceneOptions& options) {
+    RegisterBoardPrefabs();
+    RegisterGamePrefabs();
+    RegisterBoostPrefabs();
+
+    GameObject* camGo = MakeSceneCamera(Color::RGBA8(0x8e, 0x7c, 0xc3))->gameObject();
     auto* bgGo = GameObject::Create("Background", camGo);
     bgGo->transform().localPosition = {0, 0, 50};  // far behind the board
     bgGo->SetActive(false);

@@ -13,6 +13,13 @@ struct GameSceneOptions {
     bool developerShortcuts = false;  // keys for developers (U opens levels 1 to 100)
 };
 
+class Camera;
+struct Color;
+
+// The camera of a scene: the main one, looking at the origin from in front, with the given
+// colour behind everything.
+Camera* MakeSceneCamera(Color background);
+
 // Builds the game scene's objects. The board controller starts with the next frame.
 void BuildGameScene(const GameSceneOptions& options = {});
 

@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/app_manager.h"
+#include "shell/game_scene.h"
 #include "shell/menus/animated_button_delay.h"
 #include "shell/menus/menu_privacy_policy.h"
 #include "shell/menus/menu_rate.h"
@@ -49,12 +50,7 @@ void Main::Play() {
 void BuildMainScene() {
     CreateAppManager();
 
-    auto* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
-    camGo->transform().localPosition = {0, 0, -10};
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographicSize = 10.05f;
-    cam->backgroundColor = Color::RGBA8(0x8e, 0x7c, 0xc3);
+    MakeSceneCamera(Color::RGBA8(0x8e, 0x7c, 0xc3));
 
     MakeEventSystem();
     Canvas* canvas = MakeCanvas("Canvas", 0);

@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/app_manager.h"
+#include "shell/game_scene.h"
 
 namespace mirlobo {
 
@@ -28,12 +29,7 @@ void BuildSplashScene() {
     // The services exist before the splash starts: its first act is a fade.
     CreateAppManager();
 
-    auto* camGo = GameObject::Create("Main Camera");
-    camGo->tag = "MainCamera";
-    camGo->transform().localPosition = {0, 0, -10};
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->orthographicSize = 10.05f;
-    cam->backgroundColor = Color::RGBA8(0xfd, 0xf3, 0xe1);
+    MakeSceneCamera(Color::RGBA8(0xfd, 0xf3, 0xe1));
 
     MakeEventSystem();
     Canvas* canvas = MakeCanvas("Canvas", 0);
