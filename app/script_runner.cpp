@@ -484,6 +484,14 @@ void ScriptRunner::AddLine(const std::string& line, int number) {
     if (c) queue_.push_back(std::move(*c));
 }
 
+void ScriptRunner::TapStep(Vec2 p, int s) {
+    lastPointer_ = p;
+    if (s == 0)
+        input_.Press(p, 0);
+    else
+        input_.Release(p, 0);
+}
+
 std::optional<Vec2> ScriptRunner::CellToScreen(Vec2 cell, int line) {
     LevelManager* lm = LevelManager::i();
     Camera* cam = Camera::main();
@@ -765,11 +773,7 @@ bool ScriptRunner::Continue() {
             }
             auto p = MarkerToScreen(c.number, c.line);
             if (!p) return false;
-            lastPointer_ = *p;
-            if (s == 0)
-                input_.Press(*p, 0);
-            else
-                input_.Release(*p, 0);
+            TapStep(*p, s);
             return true;
         }
         case ScriptCommand::Button: {
@@ -777,11 +781,7 @@ bool ScriptRunner::Continue() {
             if (s >= 2) return s < 3;
             auto p = ButtonToScreen(c.text, c.line);
             if (!p) return false;
-            lastPointer_ = *p;
-            if (s == 0)
-                input_.Press(*p, 0);
-            else
-                input_.Release(*p, 0);
+            TapStep(*p, s);
             return true;
         }
         case ScriptCommand::DragMap: {

@@ -140,6 +140,8 @@ class ScriptRunner {
     bool Continue();               // true while the active command needs more frames
     void Fail(int status, const std::string& message);
     std::optional<Vec2> CellToScreen(Vec2 cell, int line);
+    // Step s of a one-finger tap at p: the press in step 0, the release in step 1.
+    void TapStep(Vec2 p, int s);
     std::optional<Vec2> MarkerToScreen(int number, int line);
     std::optional<Vec2> ButtonToScreen(const std::string& name, int line);
     bool Settled() const;
