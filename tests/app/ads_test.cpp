@@ -26,14 +26,10 @@
 #include "tests/app/scripted_game.h"
 
 using namespace mirlobo;
+using mirlobo::testing::EasyLevel;
 using mirlobo::testing::ScriptedGame;
 
 namespace {
-
-std::string EasyLevel() {
-    return "MODE 0\nSIZE 5/5\nLIMIT 0/10\nCOLOR LIMIT 4\nSTARS 10/20/30\nGETSTARS 1\n"
-           "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
-}
 
 class AdsTest : public ::testing::Test {
   protected:

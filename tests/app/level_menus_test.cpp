@@ -33,15 +33,10 @@
 #include "tests/app/scripted_game.h"
 
 using namespace mirlobo;
+using mirlobo::testing::EasyLevel;
 using mirlobo::testing::ScriptedGame;
 
 namespace {
-
-// A level that one chain of three along the top row wins; it is not reached otherwise.
-std::string EasyLevel() {
-    return "MODE 0\nSIZE 5/5\nLIMIT 0/10\nCOLOR LIMIT 4\nSTARS 10/20/30\nGETSTARS 1\n"
-           "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
-}
 
 class LevelMenusTest : public ::testing::Test {
   protected:

@@ -15,6 +15,13 @@
 
 namespace mirlobo::testing {
 
+// A 5 x 5 score level of ten moves whose first star takes 10 points: one chain of three
+// along the top row wins it.
+inline std::string EasyLevel() {
+    return "MODE 0\nSIZE 5/5\nLIMIT 0/10\nCOLOR LIMIT 4\nSTARS 10/20/30\nGETSTARS 1\n"
+           "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
+}
+
 struct ScriptedGame {
     static constexpr int kMaxFrames = 200000;
 
