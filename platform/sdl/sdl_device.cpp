@@ -301,12 +301,17 @@ bool SdlRenderDevice::CopyUpright(const Command& c, const TextureTable::Entry* e
 }
 
 void SdlRenderDevice::Present(SDL_Window* window) {
-    if (!software_ || !window || damaged_.empty()) {
+    if (!software_ || !window) {
         SDL_RenderPresent(renderer_);
         return;
     }
-    // The software renderer draws straight into the window's surface: showing the damaged
-    // rectangles is all a present would do for them.
+    // The software renderer draws straight into the window's surface: showing it (all of it,
+    // or the damaged rectangles) is all a present would do, and it never waits for the
+    // display, so the window's frame loop alone sets when frames are shown.
+    if (damaged_.empty()) {
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
     if (damaged_.size() == 1 && damaged_[0].w <= 0) return;
     SDL_UpdateWindowSurfaceRects(window, damaged_.data(), static_cast<int>(damaged_.size()));
 }

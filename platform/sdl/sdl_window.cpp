@@ -332,6 +332,13 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
     // Each frame is due one interval after the one before it, slept to with the clock's
     // full precision (a sleep in whole milliseconds makes the intervals wander by one); a
     // frame that came late sets the pace from itself rather than rushing the next ones.
+    // Where the present waits for the display (vsync), the frame is shown as soon as it is
+    // drawn. Where it does not (no vsync, or SDL's software renderer, which says it has vsync
+    // but shows at once), the frame is drawn first and shown when it is due, as a display's
+    // refresh would show it: frames then reach the screen one interval apart however long
+    // each one's own work took. Shown as soon as drawn, a quick frame after a slow one came
+    // early and a slow one after a quick one late, by the difference of their work.
+    const bool presentWaits = vsync_ && !software_;
     using Clock = std::chrono::steady_clock;
     const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cap));
     auto due = Clock::now();
@@ -345,6 +352,11 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
         if (afterTick) afterTick();
         // A frame that shows nothing new is not shown again; the pace below still holds.
         const bool present = !device_ || device_->frameChanged();
+        const auto drawn = Clock::now();
+        due += interval;
+        if (due < drawn - interval) due = drawn;  // more than a frame late
+        if (!presentWaits && due > drawn) std::this_thread::sleep_until(due);
+        const auto showing = Clock::now();
         if (present) {
             if (device_)
                 device_->Present(window_);
@@ -352,10 +364,9 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
                 SDL_RenderPresent(renderer_);
         }
         const auto t = Clock::now();
-        if (observer_) observer_(present, std::chrono::duration<double>(t - frameStart).count());
-        due += interval;
-        if (due < t - interval) due = t;  // more than a frame late
-        if (due > t) std::this_thread::sleep_until(due);
+        if (observer_)
+            observer_(present, std::chrono::duration<double>((drawn - frameStart) + (t - showing)).count());
+        if (presentWaits && due > t) std::this_thread::sleep_until(due);
         frameStart = Clock::now();
     }
     // Closing the window quits cleanly: the quit lifecycle runs so save points run.
