@@ -318,6 +318,9 @@ void Animator::Step(float dt) {
 
 void Animator::LateUpdate() {
     if (!controller_ || current_ < 0) return;
+    // Resting in a state without a clip, where the last look found no transition that could
+    // fire and nothing changed since: Step would do nothing (most pieces, most of the time).
+    if (!player_.active() && quietSerial_ == serial_ && quietValues_ == valuesVersion_) return;
     // A state entered in this frame starts counting from the next one.
     float dt = 0;
     if (enterFrame_ != Time::frameCount())
