@@ -145,7 +145,24 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 Vec3 Transform::position() const {
-    return WorldMatrix(*this).Apply({0, 0, 0});
+    // The world matrix's translation is the local position carried through each parent's
+    // matrix in turn: the same sums as the whole product, without the object's own turn and
+    // scale (most moving objects, the spinning ones among them, ask only for this). Applying
+    // the whole matrix to the origin adds a product of zero to each coordinate, which can
+    // turn a -0 into +0: the depth adds its own (the depth scales are multiplied along
+    // anyway), and an x or y that comes out -0 is worked out the whole way, so that the
+    // result stays the same bit for bit.
+    Vec3 p = localPosition;
+    float zs = localScale.z;
+    for (const Transform* t = parent(); t; t = t->parent()) {
+        const Affine m = LocalMatrix(*t);
+        p = m.Apply(p);
+        zs = m.zs * zs;
+    }
+    if ((p.x == 0 && std::signbit(p.x)) || (p.y == 0 && std::signbit(p.y)))
+        return WorldMatrix(*this).Apply({0, 0, 0});
+    p.z = zs * 0.f + p.z;
+    return p;
 }
 void Transform::SetPosition(Vec3 world) {
     localPosition = parent() ? WorldMatrix(*parent()).Inverse(world) : world;
@@ -165,6 +182,7 @@ Vec3 Transform::lossyScale() const {
     return s;
 }
 Vec3 Transform::TransformPoint(Vec3 local) const {
+    if (local == Vec3{0, 0, 0}) return position();  // the same answer, cheaper
     return WorldMatrix(*this).Apply(local);
 }
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
