@@ -105,6 +105,12 @@ std::vector<Collider2D*> Physics2D::OverlapSegment(Vec2 a, Vec2 b, float step, i
         float r2;     // squared world radius of a circle
         bool circle;  // other shapes are asked themselves
     };
+    // A circle clear of the segment's box (by more than the rounding of the sample points)
+    // contains none of them and is left out: a swipe passes a few pieces of the board.
+    const float margin = 1e-3f +
+                         1e-5f * std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
+    const float x0 = std::min(a.x, b.x) - margin, x1 = std::max(a.x, b.x) + margin;
+    const float y0 = std::min(a.y, b.y) - margin, y1 = std::max(a.y, b.y) + margin;
     std::vector<Candidate> candidates;
     for (Collider2D* c : Active()) {
         if (!c->isActiveAndEnabled() || !InMask(c->gameObject()->layer, layerMask)) continue;
@@ -112,6 +118,8 @@ std::vector<Collider2D*> Physics2D::OverlapSegment(Vec2 a, Vec2 b, float step, i
         if (const auto* circle = dynamic_cast<const CircleCollider2D*>(c)) {
             const Vec3 s = c->transform().lossyScale();
             const float r = circle->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+            if (k.centre.x + r < x0 || k.centre.x - r > x1 || k.centre.y + r < y0 || k.centre.y - r > y1)
+                continue;
             k.r2 = r * r;
             k.circle = true;
         }
