@@ -3,6 +3,7 @@
 #include "shell/match_prefabs.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,31 @@ std::vector<std::string> Numbered(std::string_view stem, std::string_view suffix
     return out;
 }
 
+// The picture names every piece carries, spelled out once per context: a cascade makes
+// pieces by the thousand, and building the names each time was most of what one cost.
+struct PieceNames {
+    std::vector<std::string> items, itemsAnimation, bombItems, ingredientItems;
+    std::vector<StripedItem> stripedItems;
+};
+struct PieceNamesSlot {
+    std::unique_ptr<const PieceNames> names;
+};
+const PieceNames& PieceNamesOfContext() {
+    std::unique_ptr<const PieceNames>& slot = Context::Current().Get<PieceNamesSlot>().names;
+    if (!slot) {
+        auto n = std::make_unique<PieceNames>();
+        n->items = Numbered("item_", "", 6);
+        n->itemsAnimation = Numbered("item_", "_chain", 6);
+        for (int c = 0; c < 6; ++c)
+            n->stripedItems.push_back(
+                {"item_" + std::to_string(c) + "_stripe_h", "item_" + std::to_string(c) + "_stripe_v"});
+        n->bombItems = Numbered("item_", "_bomb", 6);
+        n->ingredientItems = Numbered("ingredient_", "", 4);
+        slot = std::move(n);
+    }
+    return *slot;
+}
+
 GameObject* MakeSquare(GameObject* parent) {
     GameObject* go = NewObject("Square", parent);
     AddSprite(go, "floor_a", board_order::kFloor);
@@ -136,13 +162,12 @@ GameObject* MakeItem(GameObject* parent) {
     // finger may stray about 0.4 off that line before it touches one of them.
     go->AddComponent<CircleCollider2D>()->radius = 0.48f;
     auto* item = go->AddComponent<Item>();
-    item->items = Numbered("item_", "", 6);
-    item->itemsAnimation = Numbered("item_", "_chain", 6);
-    for (int c = 0; c < 6; ++c)
-        item->stripedItems.push_back(
-            {"item_" + std::to_string(c) + "_stripe_h", "item_" + std::to_string(c) + "_stripe_v"});
-    item->bombItems = Numbered("item_", "_bomb", 6);
-    item->ingredientItems = Numbered("ingredient_", "", 4);
+    const PieceNames& names = PieceNamesOfContext();
+    item->items = names.items;
+    item->itemsAnimation = names.itemsAnimation;
+    item->stripedItems = names.stripedItems;
+    item->bombItems = names.bombItems;
+    item->ingredientItems = names.ingredientItems;
     item->sprRenderer = sr;
     item->anim = anim;
     return go;
