@@ -61,8 +61,10 @@ void Engine::Register(Component* c) {
 }
 void Engine::Unregister(Component* c) {
     if (c->registryIndex_ >= 0 && c->registryIndex_ < static_cast<int>(components_.size()) &&
-        components_[c->registryIndex_] == c)
+        components_[c->registryIndex_] == c) {
         components_[c->registryIndex_] = nullptr;
+        ++registryHoles_;
+    }
     c->registryIndex_ = -1;
     const std::pair<std::vector<Component*>*, int Component::*> phases[] = {
         {&fixedList_, &Component::fixedIndex_},
@@ -182,8 +184,11 @@ void Engine::Tick(float realDelta) {
     routines_.RunEndOfFrame();
     ProcessDestroys(false);
     std::erase_if(systems_, [](const System& s) { return !s.fn; });
-    if (componentsDirty_) {
+    if (registryHoles_ * 2 >= components_.size() && registryHoles_ > 0) {
         CompactList(components_, &Component::registryIndex_);
+        registryHoles_ = 0;
+    }
+    if (componentsDirty_) {
         CompactList(fixedList_, &Component::fixedIndex_);
         CompactList(updateList_, &Component::updateIndex_);
         CompactList(lateList_, &Component::lateIndex_);

@@ -88,6 +88,9 @@ class Engine {
     std::vector<Component*> components_;
     std::vector<Component*> fixedList_, updateList_, lateList_, pendingStart_;
     bool componentsDirty_ = false;
+    // Emptied places of components_, which is compacted only once they are half of it (it
+    // holds every component; only componentCount reads it).
+    size_t registryHoles_ = 0;
     RoutineScheduler routines_;
     struct System {
         SystemId id;
