@@ -51,12 +51,26 @@ void Engine::RemoveSystem(SystemId id) {
 void Engine::Register(Component* c) {
     c->registryIndex_ = static_cast<int>(components_.size());
     components_.push_back(c);
-    c->fixedIndex_ = static_cast<int>(fixedList_.size());
-    fixedList_.push_back(c);
-    c->updateIndex_ = static_cast<int>(updateList_.size());
-    updateList_.push_back(c);
-    c->lateIndex_ = static_cast<int>(lateList_.size());
-    lateList_.push_back(c);
+    // A call its type is known not to override is left out from the start.
+    const unsigned base = Component::BaseCallsOfType(c);
+    if (base & Component::kNoFixedUpdate) {
+        c->noFixedUpdate_ = true;
+    } else {
+        c->fixedIndex_ = static_cast<int>(fixedList_.size());
+        fixedList_.push_back(c);
+    }
+    if (base & Component::kNoUpdate) {
+        c->noUpdate_ = true;
+    } else {
+        c->updateIndex_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(c);
+    }
+    if (base & Component::kNoLateUpdate) {
+        c->noLateUpdate_ = true;
+    } else {
+        c->lateIndex_ = static_cast<int>(lateList_.size());
+        lateList_.push_back(c);
+    }
     pendingStart_.push_back(c);
 }
 void Engine::Unregister(Component* c) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -318,6 +320,36 @@ void Destroy(Component* c, float delay) {
 }
 
 // ---- Component ----
+
+namespace {
+// The base calls seen per most-derived component type, on this thread (games on other
+// threads make their own components).
+std::unordered_map<const std::type_info*, unsigned>& BaseCalls() {
+    static thread_local std::unordered_map<const std::type_info*, unsigned> calls;
+    return calls;
+}
+}  // namespace
+
+unsigned Component::BaseCallsOfType(const Component* c) {
+    const auto& calls = BaseCalls();
+    const auto it = calls.find(&typeid(*c));
+    return it == calls.end() ? 0 : it->second;
+}
+void Component::NoteBaseCall(unsigned call) const {
+    BaseCalls()[&typeid(*this)] |= call;
+}
+void Component::Update() {
+    noUpdate_ = true;
+    NoteBaseCall(kNoUpdate);
+}
+void Component::FixedUpdate() {
+    noFixedUpdate_ = true;
+    NoteBaseCall(kNoFixedUpdate);
+}
+void Component::LateUpdate() {
+    noLateUpdate_ = true;
+    NoteBaseCall(kNoLateUpdate);
+}
 
 Component::~Component() = default;
 Transform& Component::transform() const {

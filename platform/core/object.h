@@ -213,9 +213,11 @@ class Component : public Object {
     virtual void Start() {}
     // A component that does not override these is called once and then skipped by the
     // frame loop (overrides must not call these base versions).
-    virtual void Update() { noUpdate_ = true; }
-    virtual void FixedUpdate() { noFixedUpdate_ = true; }
-    virtual void LateUpdate() { noLateUpdate_ = true; }
+    // Once one component of a type has run a base version, the frame loop leaves that call out
+    // for every component of the type made afterwards.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool) {}
@@ -228,6 +230,10 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Engine;
+    // The calls (kNo* bits) whose base version a component of c's own type has run.
+    enum : unsigned { kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4 };
+    static unsigned BaseCallsOfType(const Component* c);
+    void NoteBaseCall(unsigned call) const;
     GameObject* go_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
