@@ -72,6 +72,7 @@ void Engine::Register(Component* c) {
         lateList_.push_back(c);
     }
     pendingStart_.push_back(c);
+    NoteActivation();
 }
 void Engine::Unregister(Component* c) {
     if (c->registryIndex_ >= 0 && c->registryIndex_ < static_cast<int>(components_.size()) &&
@@ -130,6 +131,9 @@ void Engine::CompactList(std::vector<Component*>& list, int Component::*slot) {
 }
 
 void Engine::RunPendingStarts() {
+    // Nothing waiting can have become ready since the last look.
+    if (activationsSeen_ == activations_) return;
+    activationsSeen_ = activations_;
     // Components added by a Start wait for the next call.
     const size_t n = pendingStart_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -79,6 +79,14 @@ class Engine {
     // Drops the emptied places of a component list; slot keeps each component's position.
     static void CompactList(std::vector<Component*>& list, int Component::*slot);
     void RunPendingStarts();
+
+  public:
+    // A component may have become ready for its Start: one was added, an object became
+    // active or a component enabled (components waiting on inactive objects, the menus of a
+    // level among them, are looked at again only then).
+    void NoteActivation() { ++activations_; }
+
+  private:
     void RunSystems(SystemPhase phase);
     void ProcessDestroys(bool all);
     void DoSceneLoad(int index);
@@ -91,6 +99,7 @@ class Engine {
     // Emptied places of components_, which is compacted only once they are half of it (it
     // holds every component; only componentCount reads it).
     size_t registryHoles_ = 0;
+    unsigned long long activations_ = 1, activationsSeen_ = 0;
     RoutineScheduler routines_;
     struct System {
         SystemId id;

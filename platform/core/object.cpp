@@ -247,6 +247,8 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // then nothing below changes either
     activeInHierarchy_ = now;
+    if (now)
+        if (Engine* e = Engine::Instance()) e->NoteActivation();
     for (auto& ch : children_) ch->RefreshActiveInHierarchy();
 }
 
@@ -359,6 +361,8 @@ Transform& Component::transform() const {
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    if (e)
+        if (Engine* engine = Engine::Instance()) engine->NoteActivation();
     if (!go_ || !go_->activeInHierarchy() || dying_) return;
     if (e) {
         if (!awoken_) {

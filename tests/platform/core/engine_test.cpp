@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,3 +238,79 @@ TEST_F(EngineTest, FindChildFollowsPaths) {
 }
 
 }  // namespace
+
+// A component made on an inactive object, or disabled, waits for its Start; it starts in the
+// first frame after whatever held it back let go, however many idle frames came between.
+TEST_F(EngineTest, AWaitingComponentStartsOnceItIsReady) {
+    struct Case {
+        const char* what;
+        std::function<Recorder*(GameObject* parent)> make;
+        std::function<void(Recorder*, GameObject* parent)> release;
+    };
+    const Case cases[] = {
+        {"its object activated",
+         [](GameObject*) {
+             auto* go = GameObject::Create("held");
+             go->SetActive(false);
+             return go->AddComponent<Recorder>("held");
+         },
+         [](Recorder* r, GameObject*) { r->gameObject()->SetActive(true); }},
+        {"its parent activated",
+         [](GameObject* parent) {
+             parent->SetActive(false);
+             return GameObject::Create("held", parent)->AddComponent<Recorder>("held");
+         },
+         [](Recorder*, GameObject* parent) { parent->SetActive(true); }},
+        {"it was enabled",
+         [](GameObject*) {
+             auto* r = GameObject::Create("held")->AddComponent<Recorder>("held");
+             r->SetEnabled(false);
+             return r;
+         },
+         [](Recorder* r, GameObject*) { r->SetEnabled(true); }},
+        {"moved under an active parent",
+         [](GameObject* parent) {
+             parent->SetActive(false);
+             return GameObject::Create("held", parent)->AddComponent<Recorder>("held");
+         },
+         [](Recorder* r, GameObject*) { r->transform().SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* parent = GameObject::Create("parent");
+        Recorder* r = c.make(parent);
+        Frames(5);
+        EXPECT_FALSE(r->started());
+        c.release(r, parent);
+        calls.clear();
+        engine.Tick(kFrame);
+        EXPECT_TRUE(r->started());
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "held.Start");
+        Destroy(parent);
+        Destroy(r->gameObject());
+        engine.Tick(kFrame);
+    }
+}
+
+// Components of a type that does not override a call leave it out; a type derived from it
+// that does override it is still called, also after the base type was seen.
+TEST_F(EngineTest, ACallATypeDoesNotOverrideIsLeftOutOnlyForThatType) {
+    class Quiet : public Component {
+      public:
+        void Start() override { Note("quiet.Start"); }
+    };
+    class Loud : public Quiet {
+      public:
+        void Update() override { Note("loud.Update"); }
+    };
+    GameObject::Create("q1")->AddComponent<Quiet>();
+    Frames(2);
+    GameObject::Create("q2")->AddComponent<Quiet>();
+    GameObject::Create("l")->AddComponent<Loud>();
+    calls.clear();
+    Frames(3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "loud.Update"), 3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "quiet.Start"), 2)
+        << "the second Quiet and the Loud start";
+}
