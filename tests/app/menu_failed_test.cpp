@@ -176,12 +176,16 @@ TEST_F(MenuFailedTest, TheBackKeyGoesToTheMainMenuWithoutTheLifeBack) {
     EXPECT_EQ(Settings::GetInt("Lifes"), lives);
 }
 
-TEST_F(MenuFailedTest, TheMenuSaysWhatWasMissing) {
+// Why the level ended, and what was missing: the caption and the goal's icon with its count.
+TEST_F(MenuFailedTest, TheMenuSaysWhyAndWhatWasMissing) {
     LoseMoveLevel("failed_moves.txt");
-    const std::string text = Menu()->textMissing->text;
-    EXPECT_NE(text.find("Points still needed: " + std::to_string(Lm().star1 - LevelManager::Score())),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(Menu()->textReason->text, "Out of moves");
+    const int points = Lm().GetScoresOfTargetStars() - LevelManager::Score();
+    EXPECT_EQ(Menu()->textMissingCaption->text, "Points still needed: " + std::to_string(points));
+    ASSERT_EQ(Menu()->missingIcons->children().size(), 1u);
+    GameObject* entry = Menu()->missingIcons->children()[0].get();
+    EXPECT_EQ(entry->FindChild("Icon")->GetComponent<Image>()->sprite, "icon_star");
+    EXPECT_EQ(entry->FindChild("Count")->GetComponent<Text>()->text, std::to_string(points));
     EXPECT_EQ(Menu()->textLevel->text, "Level " + std::to_string(Lm().currentLevel));
     EXPECT_EQ(Menu()->textScore->text, std::to_string(LevelManager::Score()));
 }
