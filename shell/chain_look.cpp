@@ -158,8 +158,10 @@ void ChainLook::LateUpdate() {
     if (Input::touchCount() > 0)
         if (Camera* cam = Camera::main()) {
             const Touch touch = Input::GetTouch(0);
-            const Vec3 w = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
-            finger = Vec2{w.x, w.y};
+            if (touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled) {
+                const Vec3 w = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
+                finger = Vec2{w.x, w.y};
+            }
         }
     const bool showTail = finger && (*finger - last.xy()).magnitude() > width * 0.5f;
     tail_->gameObject()->SetActive(showTail);
@@ -181,7 +183,8 @@ void ChainLook::LateUpdate() {
     }
 
     const int length = static_cast<int>(points.size());
-    const bool counted = length >= kCountFrom;
+    // Only while the finger draws the chain: once lifted, the pieces go on to be destroyed.
+    const bool counted = finger && length >= kCountFrom;
     count_->gameObject()->SetActive(counted);
     if (counted) {
         const float period = lm->extraItemEvery + static_cast<float>(lm->extraCageAddItem);

@@ -122,8 +122,8 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     menu->textMissingCaption = Label(box, "MissingCaption", AnchorPreset::TopCenter, {0, -525}, {800, 60},
                                      42, Color::RGBA8(0xc0, 0x30, 0x40));
     menu->missingIcons =
-        MakeRect(box, "Missing", AnchorPreset::TopCenter, {0, -600}, {800, 120})->gameObject();
-    menu->textMissing = Label(box, "MissingText", AnchorPreset::TopCenter, {0, -690}, {800, 70}, 42,
+        MakeRect(box, "Missing", AnchorPreset::TopCenter, {0, -608}, {800, 120})->gameObject();
+    menu->textMissing = Label(box, "MissingText", AnchorPreset::TopCenter, {0, -712}, {800, 70}, 42,
                               Color::RGBA8(0xc0, 0x30, 0x40));
 
     // The video block, just above the gem continue; the small frame leaves it out.
