@@ -10,6 +10,7 @@
 #include "shell/game_manager.h"
 #include "shell/menus/animated_button_delay.h"
 #include "shell/menus/menu_texts.h"
+#include "shell/menus/menu_ui.h"
 #include "shell/shops/watch_video.h"
 
 namespace mirlobo {
@@ -222,73 +223,35 @@ void MenuFailed::SetWatchVideoUI() {
 }
 
 void MenuFailed::ShowMissingGoals() {
-    if (missingIcons)
-        for (auto& child : missingIcons->children()) Destroy(child.get());
     LevelManager* lm = LevelManager::i();
     if (!lm || !textMissing) return;
     if (textReason)
         textReason->text = lm->noMatches                   ? MenuText("NoMoreMatches")
                            : lm->limitType == LIMIT::TIME ? MenuText("OutOfTime")
                                                           : MenuText("OutOfMoves");
-    // One icon per goal left, with how many were still missing.
-    struct Left {
-        std::string picture;
-        int count;
-    };
-    std::vector<Left> left;
     std::string caption;
     switch (lm->target) {
         case Target::COLLECT:
         case Target::ITEMS:
-            for (int k = 0; k < lm->NumIngredients && k < static_cast<int>(lm->ingrTarget.size()); ++k)
-                if (const int n = lm->ingrTarget[static_cast<size_t>(k)].count; n > 0)
-                    left.push_back({lm->GoalEntryPicture(static_cast<size_t>(k)), n});
-            if (!left.empty()) caption = MenuText("StillToCollect");
+            if (!GoalIconsOf(*lm, false).empty()) caption = MenuText("StillToCollect");
             break;
         case Target::BLOCKS:
-            if (lm->TargetBlocks() > 0) {
-                caption = LocalizedFormat("BlocksLeft", lm->TargetBlocks());
-                left.push_back({"block", lm->TargetBlocks()});
-            }
+            if (lm->TargetBlocks() > 0) caption = LocalizedFormat("BlocksLeft", lm->TargetBlocks());
             break;
         case Target::CAGES:
-            if (lm->TargetCages > 0) {
-                caption = LocalizedFormat("CagesLeft", lm->TargetCages);
-                left.push_back({"cage", lm->TargetCages});
-            }
+            if (lm->TargetCages > 0) caption = LocalizedFormat("CagesLeft", lm->TargetCages);
             break;
         case Target::BOMBS:
-            if (lm->TargetBombs < lm->bombsCollect) {
+            if (lm->TargetBombs < lm->bombsCollect)
                 caption = LocalizedFormat("BombsLeft", lm->bombsCollect - lm->TargetBombs);
-                left.push_back({"item_0_bomb", lm->bombsCollect - lm->TargetBombs});
-            }
             break;
         case Target::SCORE:
-            if (LevelManager::Score() < lm->GetScoresOfTargetStars()) {
-                const int points = lm->GetScoresOfTargetStars() - LevelManager::Score();
-                caption = LocalizedFormat("PointsNeeded", points);
-                left.push_back({"icon_star", points});
-            }
+            if (LevelManager::Score() < lm->GetScoresOfTargetStars())
+                caption = LocalizedFormat("PointsNeeded", lm->GetScoresOfTargetStars() - LevelManager::Score());
             break;
     }
-    if (missingIcons) {
-        // Slots side by side, narrower when there are many, centred in the row.
-        const float step = left.size() > 3 ? 190.f : 230.f;
-        float x = -step * (static_cast<float>(left.size()) - 1) / 2;
-        for (const Left& l : left) {
-            GameObject* slot =
-                MakeRect(missingIcons, "Entry", AnchorPreset::Center, {x, 0}, {step - 10, 120})->gameObject();
-            Image* back = MakeImage(slot, "Slot", AnchorPreset::Stretch, {0, 0}, {0, 0}, "ui_goal_slot",
-                                    Color::RGBA8(0xc0, 0x30, 0x40, 150));
-            back->type = ImageType::Sliced;
-            back->border = {30, 30, 30, 30};
-            back->raycastTarget = false;
-            Picture(slot, "Icon", AnchorPreset::MiddleLeft, {12, 0}, {96, 96}, l.picture);
-            Text* count = Label(slot, "Count", AnchorPreset::MiddleRight, {-8, 0}, {step - 130, 80}, 52);
-            count->text = std::to_string(l.count);
-            x += step;
-        }
-    }
+    // One icon per goal left, with how many were still missing.
+    FillGoalIcons(missingIcons, GoalIconsOf(*lm, false), Color::RGBA8(0xc0, 0x30, 0x40, 150));
     if (textMissingCaption) textMissingCaption->text = caption;
     // Every goal but the score asks for a star's points too.
     std::string missing;
