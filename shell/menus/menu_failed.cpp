@@ -147,7 +147,10 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     // The gem continue, then the level again and the main menu.
     AnimatedButtonDelay* buy = DialogButton(box, "BuyContinue", AnchorPreset::BottomCenter, {0, 220},
                                             {640, 160}, "ui_button_green", [menu] { menu->BuyFailed(); });
-    menu->textBuyButton = ButtonLabel(buy, "", 58, {-90, 8});
+    menu->textBuyButton = ButtonLabel(buy, "", 58, {-115, 8});
+    // The caption keeps to the left of the gem and the price, however long it is.
+    menu->textBuyButton->GetComponent<RectTransform>()->sizeDelta = {-310, -20};
+    menu->textBuyButton->wrap = false;
     Picture(buy->gameObject(), "Gem", AnchorPreset::MiddleRight, {-150, 6}, {80, 80}, "icon_gem");
     menu->textPrice = MakeText(buy->gameObject(), "Price", AnchorPreset::MiddleRight, {-50, 8}, {100, 100},
                                "", 58, Color::white(), TextAnchor::MiddleLeft);
