@@ -176,6 +176,22 @@ TEST_F(MenuFailedTest, TheBackKeyGoesToTheMainMenuWithoutTheLifeBack) {
     EXPECT_EQ(Settings::GetInt("Lifes"), lives);
 }
 
+// The menu says why the level ended.
+TEST_F(MenuFailedTest, TheReasonNamesTheLimitThatRanOut) {
+    const struct {
+        const char* level;
+        const char* lose;
+        const char* reason;
+    } cases[] = {{"failed_moves.txt", kChain, "Out of moves"}, {"failed_time.txt", "wait 5\n", "Out of time"}};
+    for (const auto& c : cases) {
+        game.reset();
+        game = std::make_unique<ScriptedGame>();
+        Run(std::string("level ") + kFixtures + c.level + "\nsettle\n" + c.lose + "expect state GameOver\n");
+        ASSERT_TRUE(MenuShown()) << c.level;
+        EXPECT_EQ(Menu()->textReason->text, c.reason) << c.level;
+    }
+}
+
 // Why the level ended, and what was missing: the caption and the goal's icon with its count.
 TEST_F(MenuFailedTest, TheMenuSaysWhyAndWhatWasMissing) {
     LoseMoveLevel("failed_moves.txt");
