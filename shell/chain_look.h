@@ -41,7 +41,7 @@ class ChainLook : public Component {
     std::vector<Ref<LineRenderer>> rims_;
     Ref<LineRenderer> tail_, tailRim_;
     Ref<WorldText> count_;
-    Ref<SpriteRenderer> badge_;  // the dark disc under the count
+    Ref<SpriteRenderer> badge_;   // the dark disc under the count
     GameObject* root_ = nullptr;  // the pools' parent
 };
 

@@ -120,8 +120,8 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
                                         {800, 56}, 38);
     menu->textTargetDescription->bold = false;
     // What was missing: a caption over the goal icons with their counts, then the star's points.
-    menu->textMissingCaption = Label(box, "MissingCaption", AnchorPreset::TopCenter, {0, -525}, {800, 60},
-                                     42, Color::RGBA8(0xc0, 0x30, 0x40));
+    menu->textMissingCaption = Label(box, "MissingCaption", AnchorPreset::TopCenter, {0, -525}, {800, 60}, 42,
+                                     Color::RGBA8(0xc0, 0x30, 0x40));
     menu->missingIcons =
         MakeRect(box, "Missing", AnchorPreset::TopCenter, {0, -608}, {800, 120})->gameObject();
     menu->textMissing = Label(box, "MissingText", AnchorPreset::TopCenter, {0, -712}, {800, 70}, 42,
@@ -229,7 +229,7 @@ void MenuFailed::ShowMissingGoals() {
     LevelManager* lm = LevelManager::i();
     if (!lm || !textMissing) return;
     if (textReason)
-        textReason->text = lm->noMatches                   ? MenuText("NoMoreMatches")
+        textReason->text = lm->noMatches                  ? MenuText("NoMoreMatches")
                            : lm->limitType == LIMIT::TIME ? MenuText("OutOfTime")
                                                           : MenuText("OutOfMoves");
     std::string caption;
@@ -250,7 +250,8 @@ void MenuFailed::ShowMissingGoals() {
             break;
         case Target::SCORE:
             if (LevelManager::Score() < lm->GetScoresOfTargetStars())
-                caption = LocalizedFormat("PointsNeeded", lm->GetScoresOfTargetStars() - LevelManager::Score());
+                caption = LocalizedFormat("PointsNeeded",
+                                          lm->GetScoresOfTargetStars() - LevelManager::Score());
             break;
     }
     // One icon per goal left, with how many were still missing.

@@ -26,7 +26,8 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
     menu->targetIngr =
         MakeRect(box, "TargetIngr", AnchorPreset::TopCenter, {0, -320}, {100, 120})->gameObject();
     menu->targetIngr->SetActive(false);
-    menu->goalIcons = MakeRect(box, "GoalIcons", AnchorPreset::TopCenter, {0, -318}, {800, 120})->gameObject();
+    menu->goalIcons =
+        MakeRect(box, "GoalIcons", AnchorPreset::TopCenter, {0, -318}, {800, 120})->gameObject();
     Text* goal = MakeCaption(box, "TextTargetDescription", AnchorPreset::TopCenter, {0, -425}, {760, 64}, "",
                              42, kInk, false);
     menu->levelDetails->textTargetDescription = goal;

@@ -112,7 +112,8 @@ void FillGoalIcons(GameObject* row, const std::vector<GoalIcon>& icons, Color ti
     const float step = icons.size() > 3 ? 190.f : 230.f;
     float x = -step * (static_cast<float>(icons.size()) - 1) / 2;
     for (const GoalIcon& icon : icons) {
-        GameObject* slot = MakeRect(row, "Entry", AnchorPreset::Center, {x, 0}, {step - 10, 120})->gameObject();
+        GameObject* slot =
+            MakeRect(row, "Entry", AnchorPreset::Center, {x, 0}, {step - 10, 120})->gameObject();
         Image* back = MakeImage(slot, "Slot", AnchorPreset::Stretch, {0, 0}, {0, 0}, "ui_goal_slot", tint);
         back->type = ImageType::Sliced;
         back->border = {30, 30, 30, 30};

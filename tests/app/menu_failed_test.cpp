@@ -182,7 +182,8 @@ TEST_F(MenuFailedTest, TheReasonNamesTheLimitThatRanOut) {
         const char* level;
         const char* lose;
         const char* reason;
-    } cases[] = {{"failed_moves.txt", kChain, "Out of moves"}, {"failed_time.txt", "wait 5\n", "Out of time"}};
+    } cases[] = {{"failed_moves.txt", kChain, "Out of moves"},
+                 {"failed_time.txt", "wait 5\n", "Out of time"}};
     for (const auto& c : cases) {
         game.reset();
         game = std::make_unique<ScriptedGame>();

@@ -102,8 +102,8 @@ TEST_P(GoalSlots, NeverRunTogether) {
     Play(c.level, c.w, c.h);
     LevelManager* lm = LevelManager::i();
     std::vector<GameObject*> entries;
-    for (GameObject* display : {lm->blocksObject, lm->scoreTargetObject, lm->cageTargetObject,
-                                lm->bombTargetObject})
+    for (GameObject* display :
+         {lm->blocksObject, lm->scoreTargetObject, lm->cageTargetObject, lm->bombTargetObject})
         if (display && display->activeInHierarchy()) entries.push_back(display);
     if (lm->ingrObject && lm->ingrObject->activeInHierarchy())
         for (auto& child : lm->ingrObject->children())
@@ -119,7 +119,8 @@ TEST_P(GoalSlots, NeverRunTogether) {
     for (GameObject* e : entries) {
         const Rect slot = ScreenRectOf(e->FindChild("Slot"));
         EXPECT_TRUE(Inside(slot, middle)) << "level " << c.level << " " << e->name;
-        for (const Rect& other : slots) EXPECT_FALSE(Overlap(slot, other)) << "level " << c.level << " " << e->name;
+        for (const Rect& other : slots)
+            EXPECT_FALSE(Overlap(slot, other)) << "level " << c.level << " " << e->name;
         slots.push_back(slot);
 
         auto* gui = e->GetComponent<TargetGUI>();
@@ -133,7 +134,8 @@ TEST_P(GoalSlots, NeverRunTogether) {
         TextStyle style;
         style.bold = count->bold;
         style.sizePx = count->drawnFontSize() * pixelsPerUnit;
-        if (auto* o = count->GetComponent<Outline>()) style.outlineWidthPx = o->effectDistance * pixelsPerUnit;
+        if (auto* o = count->GetComponent<Outline>())
+            style.outlineWidthPx = o->effectDistance * pixelsPerUnit;
         const TextTexture drawn = target_->device().Text(count->text, style);
         EXPECT_LE(drawn.width, box.width + 1) << "level " << c.level << " '" << count->text << "'";
     }
@@ -173,8 +175,8 @@ TEST_F(Glance, TheChainsCountShowsFromThreeAndTurnsGoldAtTheBonusPiece) {
         bool shown;
         const char* text;
         bool gold;
-    } steps[] = {{1, false, "", false}, {2, false, "", false}, {3, true, "3", false}, {5, true, "5", false},
-                 {6, true, "6", true},  {7, true, "7", true}};
+    } steps[] = {{1, false, "", false}, {2, false, "", false}, {3, true, "3", false},
+                 {5, true, "5", false}, {6, true, "6", true},  {7, true, "7", true}};
     size_t taken = 0;
     for (const auto& s : steps) {
         while (taken < s.length) {
