@@ -3,6 +3,9 @@
 // bound parameters, so keys and values are only ever data.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <unistd.h>
 
 #include <cctype>
@@ -101,6 +104,13 @@ class SqliteBackend : public SettingsBackend {
             if (!(c.value ? Put(c.key, *c.value) : Delete(c.key))) return Rollback("write");
         }
         if (!Exec("COMMIT")) return Rollback("commit");
+#ifdef __EMSCRIPTEN__
+        // In the browser the file system lives in the page's memory: the page copies it
+        // to its persistent store (IndexedDB) after every commit.
+        EM_ASM({
+            if (typeof Module.mirloboSyncFiles === 'function') Module.mirloboSyncFiles();
+        });
+#endif
         state_ = BackendState::Ready;
         problem_.clear();
         return true;

@@ -238,7 +238,9 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                         if (device_) device_->Invalidate();
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
+#ifndef __EMSCRIPTEN__
                     case SDL_WINDOWEVENT_SHOWN:
+#endif
                         if (device_) device_->Invalidate();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -254,6 +256,17 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                         engine.ApplicationPause(false);
                         if (device_) device_->Invalidate();
                         break;
+#ifdef __EMSCRIPTEN__
+                    // A page's tab put in the background (or the phone's browser left)
+                    // pauses the game as a minimised window does; its frames stop there.
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        engine.ApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        engine.ApplicationPause(false);
+                        if (device_) device_->Invalidate();
+                        break;
+#endif
                     default:
                         break;
                 }
@@ -318,6 +331,10 @@ void SdlWindow::SetDevice(SdlRenderDevice* device) {
 
 void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& beforeTick,
                     const std::function<void()>& afterTick) {
+#ifdef __EMSCRIPTEN__
+    RunInBrowser(engine, beforeTick, afterTick);
+    return;
+#endif
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     // Frames never come faster than the display refreshes (60 Hz when it does not say):

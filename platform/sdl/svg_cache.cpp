@@ -305,7 +305,7 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h, bool gray) {
         return Placeholder();
     }
     const std::string text = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh);
-    if (rw * rh >= kBackgroundArea) {
+    if (kPictureWorker && rw * rh >= kBackgroundArea) {
         CollectFinished(false);
         if (auto it = map_.find(key); it != map_.end()) return it->second->tex;
         if (!pending_.count(key)) {

@@ -1,0 +1,59 @@
+#include "platform/web/page_script.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace mirlobo {
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+// One page, one program: the handler belongs to the page, not to a game's context.
+PageLineHandler& Handler() {
+    static PageLineHandler handler;
+    return handler;
+}
+}  // namespace
+
+bool PageScriptAvailable() {
+    return true;
+}
+
+void KeepCallersStack() {
+    // The page's start-up code (pre.js) sets the stack pointer back here once main is left.
+    EM_ASM({ Module.mirloboKeepStack = stackSave(); });
+}
+
+void ServePageScript(PageLineHandler handler) {
+    Handler() = std::move(handler);
+    KeepCallersStack();
+    EM_ASM({
+        if (typeof Module.mirloboScriptReady === 'function') Module.mirloboScriptReady();
+    });
+    // Leaves main without unwinding its stack: the handler uses what main's callers hold.
+    emscripten_exit_with_live_runtime();
+}
+
+#else
+
+bool PageScriptAvailable() {
+    return false;
+}
+
+void ServePageScript(PageLineHandler) {}
+
+void KeepCallersStack() {}
+
+#endif
+
+}  // namespace mirlobo
+
+#ifdef __EMSCRIPTEN__
+// The page's entry: runs one line, returns its output (valid until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mirlobo_script_line(const char* line) {
+    static std::string out;
+    out = mirlobo::Handler() ? mirlobo::Handler()(line ? line : "") : std::string();
+    return out.c_str();
+}
+#endif

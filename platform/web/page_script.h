@@ -1,0 +1,25 @@
+#pragma once
+// The page's script function in the browser build: the page hands the program one scenario
+// line at a time and gets that line's output back. A native program has no page.
+#include <functional>
+#include <string>
+
+namespace mirlobo {
+
+using PageLineHandler = std::function<std::string(const std::string& line)>;
+
+// True in the browser build, where the page's function feeds script lines.
+bool PageScriptAvailable();
+
+// Hands the program over to the page: from then on each call of the page's function runs
+// `handler` on one line and returns what it printed. In the browser this does not return
+// (the program's stack is kept for the handler); natively it returns at once, doing nothing.
+void ServePageScript(PageLineHandler handler);
+
+// Call just before main is left without returning (the page then drives the program): the
+// stack of main's callers is kept reserved for the page's later calls into the program.
+// Leaving main through the exception handlers of the frames in between gives their stack
+// back, while what those frames hold is still in use. Natively: nothing.
+void KeepCallersStack();
+
+}  // namespace mirlobo
