@@ -238,9 +238,7 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                         if (device_) device_->Invalidate();
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
-#ifndef __EMSCRIPTEN__
                     case SDL_WINDOWEVENT_SHOWN:
-#endif
                         if (device_) device_->Invalidate();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -256,17 +254,6 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                         engine.ApplicationPause(false);
                         if (device_) device_->Invalidate();
                         break;
-#ifdef __EMSCRIPTEN__
-                    // A page's tab put in the background (or the phone's browser left)
-                    // pauses the game as a minimised window does; its frames stop there.
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        engine.ApplicationPause(true);
-                        break;
-                    case SDL_WINDOWEVENT_SHOWN:
-                        engine.ApplicationPause(false);
-                        if (device_) device_->Invalidate();
-                        break;
-#endif
                     default:
                         break;
                 }

@@ -1,11 +1,13 @@
 // The window's frame loop in the browser: one frame for each animation frame of the page.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "platform/core/engine.h"
+#include "platform/io/settings_store.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/web/page_script.h"
 
@@ -28,6 +30,20 @@ void BrowserFrame(void* arg) {
         // Leaving the game quits cleanly, so its save points run.
         loop->engine->ApplicationQuit();
     }
+}
+
+// A page put in the background (another tab, the phone's browser left, the tab closed) gets
+// no more frames: the game pauses there as a minimised window does, and what it keeps is
+// committed at once (the store then copies it to IndexedDB), since a closed tab runs
+// nothing more. This takes the place of SDL's own handler, whose window events would only
+// be read by a next frame.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+    auto* loop = static_cast<BrowserLoop*>(arg);
+    const bool hidden = e->hidden != 0;
+    loop->engine->ApplicationPause(hidden);
+    if (hidden) Settings::Save();
+    if (!hidden) loop->window->InvalidateDevice();
+    return EM_FALSE;
 }
 
 }  // namespace
@@ -70,6 +86,7 @@ void SdlWindow::RunInBrowser(Engine& engine, const std::function<void(float& sec
         });
         return true;
     };
+    emscripten_set_visibilitychange_callback(loop, EM_FALSE, VisibilityChanged);
     KeepCallersStack();  // the callers hold what the frames use
     // 0: the browser's animation frame sets the pace (vsync); true: this call does not return.
     emscripten_set_main_loop_arg(BrowserFrame, loop, 0, 1);

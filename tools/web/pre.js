@@ -70,13 +70,13 @@ Module['postRun'] = (Module['postRun'] || []).concat(function () {
 // the scenario interface waits for lines), mirlobo.script(line), mirlobo.saved() and the
 // frame measurements.
 (function () {
-  var readyResolve;
+  var readyResolve, serving = false;
   var ready = new Promise(function (resolve) { readyResolve = resolve; });
-  Module['mirloboScriptReady'] = function () { readyResolve('script'); };
+  Module['mirloboScriptReady'] = function () { serving = true; readyResolve('script'); };
   window.mirlobo = {
     ready: ready,
     script: function (line) {
-      if (!Module['calledRun']) throw new Error('mirlobo: the program has not started yet');
+      if (!serving) throw new Error('mirlobo: no scenario interface on this page (open it with ?args=--headless%20--script%20-)');
       return Module['ccall']('mirlobo_script_line', 'string', ['string'], [String(line)]);
     },
     saved: function () { return Module['mirloboSaved'](); },

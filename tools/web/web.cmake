@@ -17,7 +17,7 @@ target_link_options(mirlobo PRIVATE
   # SDL's audio needs these two of Emscripten's JavaScript functions (named in a file: they start with $).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library-funcs.txt"
   -sEXPORTED_FUNCTIONS=_main,_mirlobo_script_line
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lidbfs.js
   "SHELL:--shell-file ${web_dir}/shell.html"
   "SHELL:--pre-js ${web_dir}/pre.js"
