@@ -3,9 +3,6 @@
 // bound parameters, so keys and values are only ever data.
 #include <sqlite3.h>
 #include <sys/stat.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 #include <unistd.h>
 
 #include <cctype>
@@ -20,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings_store.h"
+#include "platform/web/page_script.h"
 
 namespace mirlobo {
 
@@ -104,13 +102,7 @@ class SqliteBackend : public SettingsBackend {
             if (!(c.value ? Put(c.key, *c.value) : Delete(c.key))) return Rollback("write");
         }
         if (!Exec("COMMIT")) return Rollback("commit");
-#ifdef __EMSCRIPTEN__
-        // In the browser the file system lives in the page's memory: the page copies it
-        // to its persistent store (IndexedDB) after every commit.
-        EM_ASM({
-            if (typeof Module.mirloboSyncFiles === 'function') Module.mirloboSyncFiles();
-        });
-#endif
+        SyncPageFiles();  // the browser's copy in IndexedDB follows every commit
         state_ = BackendState::Ready;
         problem_.clear();
         return true;

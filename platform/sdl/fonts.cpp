@@ -21,7 +21,9 @@ namespace mirlobo {
 // fonts/, by their family's name.
 std::optional<std::string> FindFontFile(const std::string& pattern) {
     const std::string family = pattern.substr(0, pattern.find(':'));
-    const char* file = family == "Comfortaa" ? "Comfortaa-Bold.ttf" : family == "DejaVu Sans" ? "DejaVuSans-Bold.ttf" : nullptr;
+    const char* file = family == "Comfortaa"     ? "Comfortaa-Bold.ttf"
+                       : family == "DejaVu Sans" ? "DejaVuSans-Bold.ttf"
+                                                 : nullptr;
     if (!file) return std::nullopt;
     const auto path = Resources::AssetPath(std::string("fonts/") + file);
     std::error_code ec;

@@ -14,6 +14,14 @@
 
 namespace mirlobo {
 
+// Whether pictures of SvgCache::kBackgroundArea pixels or more are made on a worker thread;
+// the browser build runs on one thread and makes them where they are asked for.
+#ifdef __EMSCRIPTEN__
+constexpr bool kPictureWorker = false;
+#else
+constexpr bool kPictureWorker = true;
+#endif
+
 namespace {
 constexpr int kMaxSide = SvgCache::kMaxSide;
 

@@ -48,13 +48,6 @@ class SvgCache {
     // Waits for every raster being made in the background (tests, screenshots).
     void Finish();
     static constexpr int kBackgroundArea = 400 * 400;
-    // Whether pictures of kBackgroundArea pixels or more are made on a worker thread; the
-    // browser build runs on one thread and makes them where they are asked for.
-#ifdef __EMSCRIPTEN__
-    static constexpr bool kPictureWorker = false;
-#else
-    static constexpr bool kPictureWorker = true;
-#endif
     static constexpr int kMaxSide = 4096;  // longest side of a raster
 
     // Marks the start of a frame (what was used before it may be evicted).

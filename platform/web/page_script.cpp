@@ -20,6 +20,12 @@ bool PageScriptAvailable() {
     return true;
 }
 
+void SyncPageFiles() {
+    EM_ASM({
+        if (Module.mirloboSyncFiles) Module.mirloboSyncFiles();
+    });
+}
+
 void KeepCallersStack() {
     // The page's start-up code (pre.js) sets the stack pointer back here once main is left.
     EM_ASM({ Module.mirloboKeepStack = stackSave(); });
@@ -29,7 +35,7 @@ void ServePageScript(PageLineHandler handler) {
     Handler() = std::move(handler);
     KeepCallersStack();
     EM_ASM({
-        if (typeof Module.mirloboScriptReady === 'function') Module.mirloboScriptReady();
+        if (Module.mirloboScriptReady) Module.mirloboScriptReady();
     });
     // Leaves main without unwinding its stack: the handler uses what main's callers hold.
     emscripten_exit_with_live_runtime();
@@ -44,6 +50,8 @@ bool PageScriptAvailable() {
 void ServePageScript(PageLineHandler) {}
 
 void KeepCallersStack() {}
+
+void SyncPageFiles() {}
 
 #endif
 

@@ -1,6 +1,7 @@
 #pragma once
-// The page's script function in the browser build: the page hands the program one scenario
-// line at a time and gets that line's output back. A native program has no page.
+// The page of the browser build: its script function (the page hands the program one
+// scenario line at a time and gets that line's output back), its hold on the program's stack
+// and its persistent save folder. A native program has no page: these do nothing there.
 #include <functional>
 #include <string>
 
@@ -21,5 +22,9 @@ void ServePageScript(PageLineHandler handler);
 // Leaving main through the exception handlers of the frames in between gives their stack
 // back, while what those frames hold is still in use. Natively: nothing.
 void KeepCallersStack();
+
+// In the browser the file system lives in the page's memory: this has the page copy its
+// save folder to its persistent store (IndexedDB). Natively: nothing.
+void SyncPageFiles();
 
 }  // namespace mirlobo
