@@ -277,7 +277,15 @@ SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(
     script_->SetRecorder(request.recorder);
     lines_ = std::make_unique<Lines>();
     Lines* l = lines_.get();
-    if (*request.script == "-") {
+    if (*request.script == "-" && PageScriptAvailable()) {
+        // In the browser the page's function gives the lines (no threads there); what they
+        // print goes to the page's console as the frames run them.
+        SetPageScriptHandler([l](const std::string& line) {
+            std::lock_guard<std::mutex> lock(l->mutex);
+            l->lines.push_back(line);
+            return std::string();
+        });
+    } else if (*request.script == "-") {
         l->reader = std::thread([l] {
             std::string line;
             bool tooLong = false;

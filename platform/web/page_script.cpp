@@ -31,12 +31,16 @@ void KeepCallersStack() {
     EM_ASM({ Module.mirloboKeepStack = stackSave(); });
 }
 
-void ServePageScript(PageLineHandler handler) {
+void SetPageScriptHandler(PageLineHandler handler) {
     Handler() = std::move(handler);
-    KeepCallersStack();
     EM_ASM({
         if (Module.mirloboScriptReady) Module.mirloboScriptReady();
     });
+}
+
+void ServePageScript(PageLineHandler handler) {
+    SetPageScriptHandler(std::move(handler));
+    KeepCallersStack();
     // Leaves main without unwinding its stack: the handler uses what main's callers hold.
     emscripten_exit_with_live_runtime();
 }
@@ -48,6 +52,8 @@ bool PageScriptAvailable() {
 }
 
 void ServePageScript(PageLineHandler) {}
+
+void SetPageScriptHandler(PageLineHandler) {}
 
 void KeepCallersStack() {}
 

@@ -17,6 +17,10 @@ bool PageScriptAvailable();
 // (the program's stack is kept for the handler); natively it returns at once, doing nothing.
 void ServePageScript(PageLineHandler handler);
 
+// As ServePageScript, for a program that goes on by itself (its frames on the page's
+// animation frames): sets the handler and returns.
+void SetPageScriptHandler(PageLineHandler handler);
+
 // Call just before main is left without returning (the page then drives the program): the
 // stack of main's callers is kept reserved for the page's later calls into the program.
 // Leaving main through the exception handlers of the frames in between gives their stack

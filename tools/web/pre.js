@@ -5,6 +5,9 @@
 //   mirlobo.html?args=--level%201         the command line's options, separated by spaces
 //   mirlobo.html?args=--headless%20--seed%207%20--script%20-   the scenario interface:
 //       await mirlobo.ready; mirlobo.script('level 1') returns what the line printed
+//   mirlobo.html?args=--script%20-       the game in the page, its script lines from
+//       mirlobo.script(line), which queues the line for the frames and returns ''; what the
+//       lines print goes to the console
 (function () {
   var query = new URLSearchParams(window.location.search);
   var args = (query.get('args') || '').split(/\s+/).filter(function (a) { return a.length > 0; });
