@@ -1,6 +1,7 @@
 // The browser build in headless Chromium: scenario scripts played through the page's function
 // give the same dumps as the native headless run of the same seed; a won level's stars are
-// still there after the page is reloaded; level 1 shows its board in the page's canvas.
+// still there after the page is reloaded, and a played level's cost after the tab is closed;
+// a damaged store is set aside; level 1 shows its board in the page's canvas.
 //   node tests/web/browser_test.mjs --web build/web --native build/release/mirlobo
 //        --fixtures tests/fixtures --modules build/webtest/node_modules [--out DIR]
 // Exit status 77 (one line) when Chromium, playwright-core or the browser build is missing.
@@ -138,7 +139,37 @@ await context.close();
   else if (starsOf(after) !== before.stars)
     fail(`after the reload level 1 has ${starsOf(after)} stars on the map instead of ${before.stars}`);
   else console.log(`ok level 1 won with ${before.stars} stars, still there after the reload`);
+  // A store that is not a database (and no journal) is moved aside and the game starts on an
+  // empty one.
+  await page.evaluate(() => {
+    for (const f of ['settings.db', 'settings.db-wal', 'settings.db-shm']) window.Module.FS.unlink(`/data/${f}`);
+    window.Module.FS.writeFile('/data/settings.db', 'not a database');
+    return new Promise((resolve) => window.Module.FS.syncfs(false, resolve));
+  });
+  await page.reload();
+  await page.evaluate(() => window.mirlobo.ready);
+  const fresh = JSON.parse(await runLine(page, 'dump'));
+  const files = await page.evaluate(() => window.Module.FS.readdir('/data'));
+  if (starsOf(fresh) !== 0 || !files.some((f) => f.startsWith('settings.db.corrupt-')))
+    fail(`a damaged store: level 1 has ${starsOf(fresh)} stars, /data holds ${files.join(' ')}`);
+  else console.log('ok a damaged store is moved aside and the game starts afresh');
   await saved.close();
+}
+
+// A closed tab keeps what was played: the life the level took is gone in the next page.
+{
+  const tab = await browser.newContext({ viewport: { width: 540, height: 960 } });
+  let page = await tab.newPage();
+  page.on('pageerror', (e) => fail(`page error: ${e.message}`));
+  await page.goto(pageUrl(['--level', '1']));
+  await page.evaluate(() => window.mirlobo.ready);
+  await page.waitForTimeout(500);
+  await page.close({ runBeforeUnload: true });
+  page = await openPage(tab, ['--headless', '--data-dir', '/data', '--script', '-']);
+  const lives = JSON.parse(await runLine(page, 'dump')).store?.Lifes;
+  if (lives !== 4) fail(`after the tab was closed the store has ${lives} lives instead of 4`);
+  else console.log('ok the life taken by the level is still gone after the tab was closed');
+  await tab.close();
 }
 
 // Level 1 in the page's canvas: a screenshot that shows the board, the time to the first
