@@ -27,8 +27,10 @@ void BrowserFrame(void* arg) {
     auto* loop = static_cast<BrowserLoop*>(arg);
     if (!loop->frame()) {
         emscripten_cancel_main_loop();
-        // Leaving the game quits cleanly, so its save points run.
+        // Leaving the game quits cleanly, so its save points run, and commits the store:
+        // the caller's own clean-up after Run is never reached in the browser.
         loop->engine->ApplicationQuit();
+        Settings::Save();
     }
 }
 
