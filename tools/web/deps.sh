@@ -10,12 +10,12 @@ cache=$(realpath -m "${1:-$root/build/webdeps}")
 prefix=$cache/prefix
 src=$cache/src
 jobs=$(($(nproc 2>/dev/null || echo 2) < 4 ? $(nproc 2>/dev/null || echo 2) : 4))
-mkdir -p "$prefix" "$src" "$cache/apt/lists/partial"
+mkdir -p "$prefix" "$src" "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
 
 # Source packages come from Debian's archive through a private apt configuration, so the
 # system's own sources stay as they are.
 apt_opts=(-o "Dir::Etc::SourceList=$cache/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-          -o "Dir::State::Lists=$cache/apt/lists" -o Debug::NoLocking=1)
+          -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cache" -o Debug::NoLocking=1)
 fetch() {  # fetch PACKAGE: the orig tarballs of a Debian source package into $src
   local pkg=$1
   compgen -G "$src/${pkg}_*.orig.tar.*" >/dev/null && return
