@@ -29,45 +29,22 @@
 #include "shell/chain_look.h"
 #include "shell/game_scene.h"
 #include "shell/hud/target_gui.h"
+#include "tests/shell/real_game_scene.h"
 
 namespace mirlobo {
 namespace {
 
 // The game scene with the real assets on a w x h screen, drawn offscreen so that texts are
 // measured with the real font, playing level n.
-class Glance : public ::testing::Test {
+class Glance : public RealGameScene {
   protected:
-    Glance() : oldRoot_(Resources::AssetRoot()) {}
-    ~Glance() override {
-        RenderSystem::SetDevice(nullptr);
-        Resources::SetAssetRoot(oldRoot_);
-        Resources::ClearOverrides();
-        Resources::ClearTemplates();
-        Input::Reset();
-    }
-
     void Play(int n, int w, int h) {
-        Settings::Use(std::make_unique<MemoryBackend>());
-        Resources::SetAssetRoot(std::filesystem::path(MIRLOBO_FIXTURES) / ".." / ".." / "assets");
-        target_ = std::make_unique<OffscreenTarget>(w, h);
-        ASSERT_TRUE(target_->ok());
-        RenderSystem::SetDevice(&target_->device());
-        Settings::SetInt(kOpenLevelKey, n);
-        Settings::SetInt(kOpenLevelTestKey, n);
-        runner_ = std::make_unique<HeadlessRunner>(engine_, w, h);
-        BuildGameScene();
-        ASSERT_TRUE(runner_->RunUntil(
-            [] { return LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing; }, 20))
-            << "level " << n;
+        RealGameScene::Play(n, w, h);
+        if (HasFatalFailure()) return;
         runner_->RunFor(0.5f);
     }
 
     static Rect ScreenRectOf(GameObject* go) { return go->GetComponent<RectTransform>()->screenRect(); }
-
-    std::filesystem::path oldRoot_;
-    std::unique_ptr<OffscreenTarget> target_;
-    Engine engine_;
-    std::unique_ptr<HeadlessRunner> runner_;
 };
 
 bool Overlap(const Rect& a, const Rect& b) {
