@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
+#include "platform/web/page_script.h"
 #include "progress/init_script.h"
 #include "shell/ads/ad_manager.h"
 #include "shell/app_manager.h"
@@ -181,8 +183,42 @@ void RunScriptFrame(const ScriptRunner& script, HeadlessRunner& runner) {
         runner.Step();
 }
 
+namespace {
+
+// `--script -` in the browser: the page's function gives the lines, one a call, and gets
+// back what each printed; the frames run headless as they do for standard input.
+int ServeScriptToPage(Engine& engine, HeadlessRunner& runner, const SceneRequest& request) {
+    struct Page {
+        std::ostringstream out;
+        HeadlessScriptInput input;
+        ScriptRunner script;
+        int number = 0;
+        Page(Engine& e, HeadlessRunner& r) : input(r), script(e, input, out, std::cerr) {}
+    };
+    auto page = std::make_shared<Page>(engine, runner);
+    page->script.SetRecorder(request.recorder);
+    ServePageScript([page, &runner](const std::string& line) {
+        page->out.str("");
+        if (page->script.finished()) return std::string();
+        if (line.size() > kMaxScriptLine) {
+            std::cerr << TooLong(page->number + 1) << std::endl;
+            return std::string();
+        }
+        page->script.AddLine(line, ++page->number);
+        while (!page->script.idle() && !page->script.finished()) {
+            page->script.BeforeFrame();
+            if (!page->script.idle() && !page->script.finished()) RunScriptFrame(page->script, runner);
+        }
+        return page->out.str();
+    });
+    return -1;  // natively there is no page: nothing was played
+}
+
+}  // namespace
+
 int RunSceneScript(Engine& engine, HeadlessRunner& runner, const SceneRequest& request) {
     if (!request.script) return -1;
+    if (*request.script == "-" && PageScriptAvailable()) return ServeScriptToPage(engine, runner, request);
     std::ifstream file;
     std::istream* in = &std::cin;
     if (*request.script != "-") {
@@ -241,7 +277,15 @@ SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(
     script_->SetRecorder(request.recorder);
     lines_ = std::make_unique<Lines>();
     Lines* l = lines_.get();
-    if (*request.script == "-") {
+    if (*request.script == "-" && PageScriptAvailable()) {
+        // In the browser the page's function gives the lines (no threads there); what they
+        // print goes to the page's console as the frames run them.
+        SetPageScriptHandler([l](const std::string& line) {
+            std::lock_guard<std::mutex> lock(l->mutex);
+            l->lines.push_back(line);
+            return std::string();
+        });
+    } else if (*request.script == "-") {
         l->reader = std::thread([l] {
             std::string line;
             bool tooLong = false;

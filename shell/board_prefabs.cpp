@@ -139,12 +139,18 @@ GameObject* MakeWireBlock(GameObject* parent) {
     GameObject* number = NewObject("HP", go);
     number->transform().localPosition = {0.36f, -0.36f, -0.01f};
     auto* text = number->AddComponent<WorldText>("");
-    text->fontSize = 0.42f;
+    text->fontSize = 0.5f;
     text->bold = true;
     text->color = Color::white();
     text->outlineColor = Color::RGBA8(40, 48, 64);
-    text->outlineWidth = 0.05f;
-    text->sortingOrder = board_order::kUpperObstacle;
+    text->outlineWidth = 0.04f;
+    text->sortingOrder = board_order::kUpperObstacle + 1;
+    // A dark badge under the number keeps it readable over any piece.
+    GameObject* badge = NewObject("Badge", number);
+    badge->transform().localPosition = {0, 0, 0.005f};
+    auto* disc = AddSprite(badge, "chain_joint", board_order::kUpperObstacle);
+    disc->size = Vec2{0.46f, 0.46f};
+    disc->color = Color::RGBA8(40, 48, 64, 230);
     auto* cage = go->AddComponent<Cage>();
     cage->HP = text;
     return go;

@@ -17,6 +17,7 @@
 #include "shell/board_prefabs.h"
 #include "shell/boost_bar.h"
 #include "shell/boost_prefabs.h"
+#include "shell/chain_look.h"
 #include "shell/game_manager.h"
 #include "shell/hud/hud_builder.h"
 #include "shell/level_error_panel.h"
@@ -71,7 +72,9 @@ Line* MakeChainLine() {
     auto* lr = segment->AddComponent<LineRenderer>();
     lr->SetWidth(0.18f);
     lr->SetColors(Color(1, 1, 1, 0.85f));
-    return go->AddComponent<Line>();
+    Line* line = go->AddComponent<Line>();
+    go->AddComponent<ChainLook>();  // the chain's colour, rim, joints, tail and count
+    return line;
 }
 
 // The praise words of a long chain, hidden until a move earns one.

@@ -23,9 +23,10 @@ GameObject* MakeBombCounter(GameObject* parent) {
     GameObject* label = GameObject::Create("Text", go);
     label->transform().localPosition = {-1.5f, 0.8f, -0.01f};
     auto* text = label->AddComponent<WorldText>("");
-    text->fontSize = 0.34f;
+    // Large on the dial (which takes half the piece), so the count reads at a glance.
+    text->fontSize = 0.52f;
     text->bold = true;
-    text->color = Color::RGBA8(70, 40, 30);
+    text->color = Color::RGBA8(60, 30, 20);
     text->sortingOrder = board_order::kPiece + 1;
     return go;
 }

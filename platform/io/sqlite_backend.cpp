@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/io/paths.h"
 #include "platform/io/settings_store.h"
+#include "platform/web/page_script.h"
 
 namespace mirlobo {
 
@@ -101,6 +102,7 @@ class SqliteBackend : public SettingsBackend {
             if (!(c.value ? Put(c.key, *c.value) : Delete(c.key))) return Rollback("write");
         }
         if (!Exec("COMMIT")) return Rollback("commit");
+        SyncPageFiles();  // the browser's copy in IndexedDB follows every commit
         state_ = BackendState::Ready;
         problem_.clear();
         return true;

@@ -1,6 +1,8 @@
 #include "platform/sdl/fonts.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +10,28 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/io/resources.h"
 #include "platform/render/rich_text.h"
 #include "platform/sdl/grayscale.h"
 
 namespace mirlobo {
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the two font files are packed with the assets, under
+// fonts/, by their family's name.
+std::optional<std::string> FindFontFile(const std::string& pattern) {
+    const std::string family = pattern.substr(0, pattern.find(':'));
+    const char* file = family == "Comfortaa"     ? "Comfortaa-Bold.ttf"
+                       : family == "DejaVu Sans" ? "DejaVuSans-Bold.ttf"
+                                                 : nullptr;
+    if (!file) return std::nullopt;
+    const auto path = Resources::AssetPath(std::string("fonts/") + file);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    return path.string();
+}
+static void FcFini() {}
+#else
 std::optional<std::string> FindFontFile(const std::string& pattern) {
     if (!FcInit()) return std::nullopt;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
@@ -31,6 +50,7 @@ std::optional<std::string> FindFontFile(const std::string& pattern) {
     FcPatternDestroy(pat);
     return file;
 }
+#endif
 
 TextImage::~TextImage() {
     if (surface) SDL_FreeSurface(surface);

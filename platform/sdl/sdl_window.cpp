@@ -318,6 +318,10 @@ void SdlWindow::SetDevice(SdlRenderDevice* device) {
 
 void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& beforeTick,
                     const std::function<void()>& afterTick) {
+#ifdef __EMSCRIPTEN__
+    RunInBrowser(engine, beforeTick, afterTick);
+    return;
+#endif
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     // Frames never come faster than the display refreshes (60 Hz when it does not say):

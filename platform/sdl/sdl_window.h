@@ -61,6 +61,20 @@ class SdlWindow {
     void UpdateScreenSize();
 
   private:
+#ifdef __EMSCRIPTEN__
+    // In the browser Run hands the frames to the page's animation frames (one frame a
+    // callback, the page's own pace) and does not return: the page keeps the program.
+    void RunInBrowser(Engine& engine, const std::function<void(float& seconds)>& beforeTick,
+                      const std::function<void()>& afterTick);
+
+  public:
+    // The next frame is drawn whole (the page came back to the foreground).
+    void InvalidateDevice() {
+        if (device_) device_->Invalidate();
+    }
+
+  private:
+#endif
     // A full screen the window system did not give (an X server without a window manager
     // leaves the window as it was while SDL takes it to be as large as the screen) is made
     // by hand: a borderless window over the whole display.

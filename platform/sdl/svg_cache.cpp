@@ -14,6 +14,14 @@
 
 namespace mirlobo {
 
+// Whether pictures of SvgCache::kBackgroundArea pixels or more are made on a worker thread;
+// the browser build runs on one thread and makes them where they are asked for.
+#ifdef __EMSCRIPTEN__
+constexpr bool kPictureWorker = false;
+#else
+constexpr bool kPictureWorker = true;
+#endif
+
 namespace {
 constexpr int kMaxSide = SvgCache::kMaxSide;
 
@@ -305,7 +313,7 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h, bool gray) {
         return Placeholder();
     }
     const std::string text = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh);
-    if (rw * rh >= kBackgroundArea) {
+    if (kPictureWorker && rw * rh >= kBackgroundArea) {
         CollectFinished(false);
         if (auto it = map_.find(key); it != map_.end()) return it->second->tex;
         if (!pending_.count(key)) {

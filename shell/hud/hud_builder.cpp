@@ -3,6 +3,8 @@
 // the panel's lower edge.
 #include "shell/hud/hud_builder.h"
 
+#include <algorithm>
+
 #include "match/level_manager.h"
 #include "platform/anim/tween.h"
 #include "platform/io/resources.h"
@@ -17,9 +19,25 @@ namespace mirlobo {
 namespace {
 
 constexpr Vec2 kEntrySize{100, 140};  // one goal entry: icon over its count
-constexpr float kIcon = 88;
+constexpr float kIcon = 70;
+// The middle inset of the top panel that the goals share, and the largest scale of a row.
+constexpr float kGoalsWidth = 420;
+constexpr float kGoalsMaxScale = 1.2f;
 const Color kTitleColor = Color::RGBA8(235, 220, 255);
 const Color kOutlineDark = Color::RGBA8(50, 20, 100);
+
+// Scales a row of goal entries (laid out a fixed distance apart, each in its own slot) so
+// that the row fills the middle inset without running past it: few goals show large,
+// three or four share the inset in smaller slots.
+class GoalRow : public Component {
+  public:
+    void LateUpdate() override {
+        auto* rt = GetComponent<RectTransform>();
+        if (!rt || rt->size().x <= 0) return;
+        const float scale = std::min(kGoalsMaxScale, kGoalsWidth / rt->size().x);
+        if (transform().localScale.x != scale) transform().localScale = {scale, scale, 1};
+    }
+};
 
 // A lit star mark pops when it appears.
 class StarPop : public Component {
@@ -30,10 +48,13 @@ class StarPop : public Component {
     }
 };
 
+// A count fits its slot: it shrinks rather than run into the next goal's.
 Text* MakeCount(GameObject* parent, std::string name, Vec2 pos, float size) {
-    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, pos, {200, 60}, "", size);
+    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, pos, {kEntrySize.x - 6, 52}, "", size);
     t->bold = true;
     t->wrap = false;
+    t->bestFit = true;
+    t->minFontSize = 20;
     auto* o = t->gameObject()->AddComponent<Outline>();
     o->effectColor = kOutlineDark;
     o->effectDistance = 3;
@@ -43,17 +64,22 @@ Text* MakeCount(GameObject* parent, std::string name, Vec2 pos, float size) {
 // Icon, in-level count, menu count, check mark and the unused small badge of one goal icon.
 TargetGUI* MakeTargetGUI(GameObject* go, const std::string& countName, bool counter) {
     auto* gui = go->AddComponent<TargetGUI>();
-    gui->image = MakeImage(go, "Image", AnchorPreset::Center, {0, 22}, {kIcon, kIcon}, "");
+    Image* slot = MakeImage(go, "Slot", AnchorPreset::Center, {0, 0}, {kEntrySize.x - 6, kEntrySize.y - 6},
+                            "ui_goal_slot");
+    slot->type = ImageType::Sliced;
+    slot->border = {30, 30, 30, 30};
+    slot->raycastTarget = false;
+    gui->image = MakeImage(go, "Image", AnchorPreset::Center, {0, 24}, {kIcon, kIcon}, "");
     gui->image->preserveAspect = true;
     gui->image->raycastTarget = false;
-    Text* count = MakeCount(go, countName, {0, -44}, 40);
+    Text* count = MakeCount(go, countName, {0, -38}, 38);
     if (counter) count->gameObject()->AddComponent<Counter_>();
     gui->text = count->gameObject();
-    Text* menuCount = MakeCount(go, "CountIngrForMenu", {0, -44}, 48);
+    Text* menuCount = MakeCount(go, "CountIngrForMenu", {0, -38}, 44);
     menuCount->gameObject()->AddComponent<Counter_>();
     menuCount->gameObject()->SetActive(false);
     gui->textForMenu = menuCount->gameObject();
-    Image* check = MakeImage(go, "Check", AnchorPreset::Center, {0, -42}, {58, 58}, "ui_check");
+    Image* check = MakeImage(go, "Check", AnchorPreset::Center, {0, -38}, {52, 52}, "ui_check");
     check->raycastTarget = false;
     check->gameObject()->SetActive(false);
     gui->check = check->gameObject();
@@ -82,6 +108,7 @@ GameObject* MakeGoalDisplay(GameObject* parent, std::string name, const std::str
     RectTransform* rt = MakeRect(parent, std::move(name), AnchorPreset::Center, {0, 0}, kEntrySize);
     TargetGUI* gui = MakeTargetGUI(rt->gameObject(), countName, true);
     gui->SetSprite(picture);
+    rt->gameObject()->AddComponent<GoalRow>();  // one goal: as large as a row may be
     rt->gameObject()->SetActive(false);
     return rt->gameObject();
 }
@@ -102,15 +129,15 @@ Hud BuildHud(GameObject* levelCanvas) {
     hud.panelTop = panel;
 
     // Left inset: the limit with its picture and caption.
-    Image* limitIcon = MakeImage(panel, "MovesTime", AnchorPreset::TopCenter, {-456, -196}, {64, 64},
+    Image* limitIcon = MakeImage(panel, "MovesTime", AnchorPreset::TopCenter, {-472, -196}, {60, 60},
                                  "icon_moves");
     limitIcon->preserveAspect = true;
     limitIcon->raycastTarget = false;
     limitIcon->gameObject()->AddComponent<MovesTime>();
-    Text* limitTitle = MakeText(panel, "LimitTitle", AnchorPreset::TopCenter, {-360, -108}, {280, 56},
+    Text* limitTitle = MakeText(panel, "LimitTitle", AnchorPreset::TopCenter, {-380, -108}, {250, 56},
                                 MenuText("Moves"), 40, kTitleColor);
     limitTitle->bold = true;
-    Text* limit = MakeText(panel, "Limit", AnchorPreset::TopCenter, {-328, -190}, {196, 100}, "", 84);
+    Text* limit = MakeText(panel, "Limit", AnchorPreset::TopCenter, {-348, -190}, {176, 100}, "", 84);
     limit->bold = true;
     limit->wrap = false;
     limit->bestFit = true;  // a time limit is wider than a move count
@@ -124,10 +151,10 @@ Hud BuildHud(GameObject* levelCanvas) {
     hud.limit = limit->gameObject();
 
     // Right inset: the score.
-    Text* scoreTitle = MakeText(panel, "ScoreTitle", AnchorPreset::TopCenter, {360, -108}, {280, 56},
+    Text* scoreTitle = MakeText(panel, "ScoreTitle", AnchorPreset::TopCenter, {380, -108}, {250, 56},
                                 MenuText("Score"), 40, kTitleColor);
     scoreTitle->bold = true;
-    Text* score = MakeText(panel, "Score", AnchorPreset::TopCenter, {360, -190}, {290, 100}, "0", 72);
+    Text* score = MakeText(panel, "Score", AnchorPreset::TopCenter, {380, -190}, {240, 100}, "0", 72);
     score->bold = true;
     score->wrap = false;
     score->bestFit = true;
@@ -142,7 +169,7 @@ Hud BuildHud(GameObject* levelCanvas) {
                                  kTitleColor);
     levelNumber->bold = true;
     levelNumber->gameObject()->AddComponent<Counter_>();
-    RectTransform* targets = MakeRect(panel, "Targets", AnchorPreset::Center, {0, -20}, {320, 150});
+    RectTransform* targets = MakeRect(panel, "Targets", AnchorPreset::Center, {0, -22}, {kGoalsWidth, 150});
     GameObject* t = targets->gameObject();
     hud.blocksObject = MakeGoalDisplay(t, "Blocks", "TargetBlocks", "block");
     hud.scoreTargetObject = MakeGoalDisplay(t, "ScoreTarget", "TargetScore", "icon_star");
@@ -150,6 +177,7 @@ Hud BuildHud(GameObject* levelCanvas) {
     hud.bombTargetObject = MakeGoalDisplay(t, "Bombs", "TargetBombs", "item_0_bomb");
     RectTransform* ingr = MakeRect(t, "Ingredients", AnchorPreset::Center, {0, 0},
                                    {kEntrySize.x, kEntrySize.y});
+    ingr->gameObject()->AddComponent<GoalRow>();
     ingr->gameObject()->SetActive(false);
     hud.ingrObject = ingr->gameObject();
 

@@ -28,10 +28,10 @@ GameObject* MakeMenuFirework(GameObject* parent) {
     ps->simulationSpace = SimulationSpace::World;
     ps->sprite = "fx_firework_spark";
     ps->duration = 1.2f;
-    ps->bursts = {{0, 70}};
-    ps->startLifetime = {0.7f, 1.3f};
-    ps->startSpeed = {2.5f, 7};
-    ps->startSize = {0.5f, 1.f};
+    ps->bursts = {{0, 110}};
+    ps->startLifetime = {0.8f, 1.4f};
+    ps->startSpeed = {3.5f, 9};
+    ps->startSize = {0.8f, 1.6f};
     ps->angularVelocity = {-180, 180};
     ps->gravityModifier = 0.35f;
     ps->shapeRadius = 0.2f;
@@ -64,8 +64,18 @@ ParticleSystem* Fireworks::Particles(const Ref<GameObject>& go) const {
 
 void Fireworks::OnEnable() {
     overlay_ = RenderSystem::AddOverlay(kOverlayOrder, [this](RenderDevice& dev) {
-        Camera* cam = Camera::main();
-        if (!cam) return;
+        Camera* main = Camera::main();
+        if (!main) return;
+        // The main camera's view, moved over the origin: the bursts fill the screen around
+        // the dialog rather than gather where the board has put the origin.
+        if (!view_) {
+            view_ = GameObject::Create("FireworksView");
+            view_->AddComponent<Camera>();
+            view_->SetActive(false);  // never the main camera; only its view is used
+        }
+        Camera* cam = view_->GetComponent<Camera>();
+        cam->orthographicSize = main->orthographicSize;
+        cam->transform().SetPosition({0, 0, main->transform().position().z});
         RenderContext ctx{dev, *cam, dev.outputWidth(), dev.outputHeight(),
                           cam->PixelsPerUnit(dev.outputHeight())};
         for (const Ref<GameObject>* go : {&firework, &firework1})
@@ -93,6 +103,8 @@ void Fireworks::Clear() {
     routine_ = 0;
     if (holder_) Destroy(holder_.get());
     holder_ = {};
+    if (view_) Destroy(view_.get());
+    view_ = {};
     firework = {};
     firework1 = {};
 }

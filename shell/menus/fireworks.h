@@ -1,7 +1,9 @@
 #pragma once
 // Fireworks over a dialog: two copies of a firework burst, moved to new places around the
-// board's middle and fired again every half second, ten times each. They are drawn over
-// the interface (the dialog under them would otherwise hide them).
+// world origin and fired again every half second, ten times each. They are drawn over
+// the interface (the dialog under them would otherwise hide them), seen from a view
+// centred on the origin so that they burst around the dialog in the middle of the screen
+// wherever the board has moved the camera.
 #include <string>
 
 #include "match/prefab_paths.h"
@@ -44,6 +46,7 @@ class Fireworks : public Component {
     // The copies' particles, simulated here and drawn by the overlay.
     ParticleSystem* Particles(const Ref<GameObject>& go) const;
     Ref<GameObject> holder_;  // a world object: the copies are world objects, not interface ones
+    Ref<GameObject> view_;    // an inactive camera over the origin that the overlay draws with
     RenderSystem::OverlayId overlay_ = 0;
     RoutineId routine_ = 0;
 };

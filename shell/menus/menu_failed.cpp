@@ -10,6 +10,7 @@
 #include "shell/game_manager.h"
 #include "shell/menus/animated_button_delay.h"
 #include "shell/menus/menu_texts.h"
+#include "shell/menus/menu_ui.h"
 #include "shell/shops/watch_video.h"
 
 namespace mirlobo {
@@ -107,19 +108,23 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     close->soundType = SoundType::Button;
     Picture(close->gameObject(), "Cross", AnchorPreset::Center, {0, 4}, {80, 80}, "icon_close");
 
-    menu->textLevel = Label(box, "Level", AnchorPreset::TopCenter, {0, -200}, {800, 80}, 56);
-    menu->TextYourScore = Label(box, "YourScore", AnchorPreset::TopCenter, {-170, -290}, {420, 70}, 46);
-    menu->textScore = Label(box, "Score", AnchorPreset::TopCenter, {230, -290}, {340, 70}, 52,
+    menu->textLevel = Label(box, "Level", AnchorPreset::TopCenter, {0, -185}, {800, 76}, 56);
+    menu->textReason = Label(box, "Reason", AnchorPreset::TopCenter, {0, -262}, {800, 76}, 56,
+                             Color::RGBA8(0xc0, 0x30, 0x40));
+    menu->TextYourScore = Label(box, "YourScore", AnchorPreset::TopCenter, {-170, -340}, {420, 64}, 44);
+    menu->textScore = Label(box, "Score", AnchorPreset::TopCenter, {230, -340}, {340, 64}, 50,
                             Color::RGBA8(0x1a, 0x8a, 0xb0));
-    menu->TextTargetScore = Label(box, "TargetScore", AnchorPreset::TopCenter, {0, -370}, {800, 60}, 40);
+    menu->TextTargetScore = Label(box, "TargetScore", AnchorPreset::TopCenter, {0, -405}, {800, 56}, 38);
     menu->TextTargetScore->bold = false;
-    menu->textTargetDescription = Label(box, "TargetDescription", AnchorPreset::TopCenter, {0, -440},
-                                        {800, 60}, 40);
+    menu->textTargetDescription = Label(box, "TargetDescription", AnchorPreset::TopCenter, {0, -460},
+                                        {800, 56}, 38);
     menu->textTargetDescription->bold = false;
-    // What was missing: icons with their counts, or a line of text.
+    // What was missing: a caption over the goal icons with their counts, then the star's points.
+    menu->textMissingCaption = Label(box, "MissingCaption", AnchorPreset::TopCenter, {0, -525}, {800, 60}, 42,
+                                     Color::RGBA8(0xc0, 0x30, 0x40));
     menu->missingIcons =
-        MakeRect(box, "Missing", AnchorPreset::TopCenter, {0, -530}, {800, 130})->gameObject();
-    menu->textMissing = Label(box, "MissingText", AnchorPreset::TopCenter, {0, -680}, {800, 110}, 44,
+        MakeRect(box, "Missing", AnchorPreset::TopCenter, {0, -608}, {800, 120})->gameObject();
+    menu->textMissing = Label(box, "MissingText", AnchorPreset::TopCenter, {0, -712}, {800, 70}, 42,
                               Color::RGBA8(0xc0, 0x30, 0x40));
 
     // The video block, just above the gem continue; the small frame leaves it out.
@@ -142,7 +147,10 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     // The gem continue, then the level again and the main menu.
     AnimatedButtonDelay* buy = DialogButton(box, "BuyContinue", AnchorPreset::BottomCenter, {0, 220},
                                             {640, 160}, "ui_button_green", [menu] { menu->BuyFailed(); });
-    menu->textBuyButton = ButtonLabel(buy, "", 58, {-90, 8});
+    menu->textBuyButton = ButtonLabel(buy, "", 58, {-115, 8});
+    // The caption keeps to the left of the gem and the price, however long it is.
+    menu->textBuyButton->GetComponent<RectTransform>()->sizeDelta = {-310, -20};
+    menu->textBuyButton->wrap = false;
     Picture(buy->gameObject(), "Gem", AnchorPreset::MiddleRight, {-150, 6}, {80, 80}, "icon_gem");
     menu->textPrice = MakeText(buy->gameObject(), "Price", AnchorPreset::MiddleRight, {-50, 8}, {100, 100},
                                "", 58, Color::white(), TextAnchor::MiddleLeft);
@@ -218,51 +226,41 @@ void MenuFailed::SetWatchVideoUI() {
 }
 
 void MenuFailed::ShowMissingGoals() {
-    if (missingIcons)
-        for (auto& child : missingIcons->children()) Destroy(child.get());
     LevelManager* lm = LevelManager::i();
     if (!lm || !textMissing) return;
-    std::string missing;
+    if (textReason)
+        textReason->text = lm->noMatches                  ? MenuText("NoMoreMatches")
+                           : lm->limitType == LIMIT::TIME ? MenuText("OutOfTime")
+                                                          : MenuText("OutOfMoves");
+    std::string caption;
     switch (lm->target) {
         case Target::COLLECT:
-        case Target::ITEMS: {
-            std::vector<size_t> left;
-            for (int k = 0; k < lm->NumIngredients && k < static_cast<int>(lm->ingrTarget.size()); ++k)
-                if (lm->ingrTarget[static_cast<size_t>(k)].count > 0) left.push_back(static_cast<size_t>(k));
-            const float step = 190;
-            float x = -step * (static_cast<float>(left.size()) - 1) / 2;
-            for (size_t k : left) {
-                GameObject* slot =
-                    MakeRect(missingIcons, "Entry", AnchorPreset::Center, {x, 0}, {180, 130})->gameObject();
-                Picture(slot, "Icon", AnchorPreset::MiddleLeft, {10, 0}, {100, 100}, lm->GoalEntryPicture(k));
-                Text* count = Label(slot, "Count", AnchorPreset::MiddleRight, {0, 0}, {80, 80}, 52);
-                count->text = std::to_string(lm->ingrTarget[k].count);
-                x += step;
-            }
-            if (!left.empty()) missing = MenuText("StillToCollect");
+        case Target::ITEMS:
+            if (!GoalIconsOf(*lm, false).empty()) caption = MenuText("StillToCollect");
             break;
-        }
         case Target::BLOCKS:
-            if (lm->TargetBlocks() > 0) missing = LocalizedFormat("BlocksLeft", lm->TargetBlocks());
+            if (lm->TargetBlocks() > 0) caption = LocalizedFormat("BlocksLeft", lm->TargetBlocks());
             break;
         case Target::CAGES:
-            if (lm->TargetCages > 0) missing = LocalizedFormat("CagesLeft", lm->TargetCages);
+            if (lm->TargetCages > 0) caption = LocalizedFormat("CagesLeft", lm->TargetCages);
             break;
         case Target::BOMBS:
             if (lm->TargetBombs < lm->bombsCollect)
-                missing = LocalizedFormat("BombsLeft", lm->bombsCollect - lm->TargetBombs);
+                caption = LocalizedFormat("BombsLeft", lm->bombsCollect - lm->TargetBombs);
             break;
         case Target::SCORE:
             if (LevelManager::Score() < lm->GetScoresOfTargetStars())
-                missing = LocalizedFormat("PointsNeeded",
+                caption = LocalizedFormat("PointsNeeded",
                                           lm->GetScoresOfTargetStars() - LevelManager::Score());
             break;
     }
+    // One icon per goal left, with how many were still missing.
+    FillGoalIcons(missingIcons, GoalIconsOf(*lm, false), Color::RGBA8(0xc0, 0x30, 0x40, 150));
+    if (textMissingCaption) textMissingCaption->text = caption;
     // Every goal but the score asks for a star's points too.
-    if (lm->target != Target::SCORE && LevelManager::Score() < lm->star1) {
-        const std::string points = LocalizedFormat("PointsNeeded", lm->star1 - LevelManager::Score());
-        missing = missing.empty() ? points : missing + "\n" + points;
-    }
+    std::string missing;
+    if (lm->target != Target::SCORE && LevelManager::Score() < lm->star1)
+        missing = LocalizedFormat("PointsNeeded", lm->star1 - LevelManager::Score());
     textMissing->text = missing;
 }
 

@@ -25,8 +25,12 @@ class MenuFailed : public PopupWindow {
     Text* TextYouLose = nullptr;
     Text* TextYourScore = nullptr;
     Text* TextTargetScore = nullptr;
-    // What was still missing: one icon with its count per goal entry left (collect goals),
-    // else a line of text.
+    // Why the level ended: out of moves, out of time, or no chain left.
+    Text* textReason = nullptr;
+    // What was still missing: a caption, one icon with its count per goal left (the entries
+    // of a collect goal; the blocks, cages, bombs or points of the others), and the points a
+    // star still needed.
+    Text* textMissingCaption = nullptr;
     GameObject* missingIcons = nullptr;
     Text* textMissing = nullptr;
     // The rewarded-video block: its button, caption and message line.

@@ -21,17 +21,20 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
                                                {640, 120}, "", 84);
     menu->textLevelTarget = MakeCaption(box, "TextLevelTarget", AnchorPreset::TopCenter, {0, -210}, {760, 70},
                                         "", 50, kInk);
-    // The goal icons are built here and kept out of sight: the goal is said in words below.
+    // The goal icons are built here and kept out of sight; the dialog shows its own row of
+    // the goals' pictures with their counts, over the goal in words.
     menu->targetIngr =
         MakeRect(box, "TargetIngr", AnchorPreset::TopCenter, {0, -320}, {100, 120})->gameObject();
     menu->targetIngr->SetActive(false);
-    Text* goal = MakeCaption(box, "TextTargetDescription", AnchorPreset::TopCenter, {0, -310}, {760, 130}, "",
-                             46, kInk, false);
+    menu->goalIcons =
+        MakeRect(box, "GoalIcons", AnchorPreset::TopCenter, {0, -318}, {800, 120})->gameObject();
+    Text* goal = MakeCaption(box, "TextTargetDescription", AnchorPreset::TopCenter, {0, -425}, {760, 64}, "",
+                             42, kInk, false);
     menu->levelDetails->textTargetDescription = goal;
-    menu->levelDetails->textBestScore = MakeCaption(box, "TextBestScore", AnchorPreset::TopCenter, {0, -430},
-                                                    {760, 70}, "", 42, kInk, false);
+    menu->levelDetails->textBestScore = MakeCaption(box, "TextBestScore", AnchorPreset::TopCenter, {0, -485},
+                                                    {760, 56}, "", 38, kInk, false);
 
-    Localize(MakeHeader(box, "BoostsTitle", AnchorPreset::TopCenter, {0, -545}, {760, 70}, "", 46),
+    Localize(MakeHeader(box, "BoostsTitle", AnchorPreset::TopCenter, {0, -565}, {760, 70}, "", 46),
              "BoostsForLevel");
     const BoostType kinds[] = {BoostType::Stripes, BoostType::Colorful_bomb};
     const std::string_view captions[] = {TextKey("BoostCaptionStripes"), TextKey("BoostCaptionColorMix")};
@@ -66,6 +69,7 @@ void MenuPlay::OnShown() {
             lm->CreateCollectableTarget(targetIngr, target, true);
             targetIngr->SetActive(false);
         }
+        FillGoalIcons(goalIcons, GoalIconsOf(*lm, true), Color::RGBA8(0x8a, 0x5a, 0xd0, 150));
     }
     if (levelDetails) levelDetails->Show();
     for (BoostIcon* b : {boost1, boost2})

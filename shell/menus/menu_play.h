@@ -16,6 +16,7 @@ class MenuPlay : public PopupWindow {
     LevelDetails* levelDetails = nullptr;  // on the menu's own object
     Text* textLevelTarget = nullptr;
     GameObject* targetIngr = nullptr;  // where the goal icons are built
+    GameObject* goalIcons = nullptr;   // the row of the goals' pictures and counts shown
     BoostIcon* boost1 = nullptr;       // stripes
     BoostIcon* boost2 = nullptr;       // colour mix
     Text* textButtonPlay = nullptr;

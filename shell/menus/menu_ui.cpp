@@ -1,5 +1,7 @@
 #include "shell/menus/menu_ui.h"
 
+#include "match/level_manager.h"
+
 namespace mirlobo {
 
 DialogFrame MakeDialog(GameObject* canvasRoot, std::string name, Vec2 boxPos, Vec2 boxSize, float shade) {
@@ -74,6 +76,56 @@ Text* ButtonCaption(AnimatedButtonDelay* button) {
     if (!button) return nullptr;
     GameObject* t = button->gameObject()->FindChild("Text");
     return t ? t->GetComponent<Text>() : nullptr;
+}
+
+std::vector<GoalIcon> GoalIconsOf(const LevelManager& lm, bool whole) {
+    std::vector<GoalIcon> icons;
+    switch (lm.target) {
+        case Target::COLLECT:
+        case Target::ITEMS:
+            for (int k = 0; k < lm.NumIngredients && k < static_cast<int>(lm.ingrTarget.size()); ++k)
+                if (const int n = lm.ingrTarget[static_cast<size_t>(k)].count; n > 0)
+                    icons.push_back({lm.GoalEntryPicture(static_cast<size_t>(k)), n});
+            break;
+        case Target::BLOCKS:
+            if (lm.TargetBlocks() > 0) icons.push_back({"block", lm.TargetBlocks()});
+            break;
+        case Target::CAGES:
+            if (lm.TargetCages > 0) icons.push_back({"cage", lm.TargetCages});
+            break;
+        case Target::BOMBS:
+            if (const int n = whole ? lm.bombsCollect : lm.bombsCollect - lm.TargetBombs; n > 0)
+                icons.push_back({"item_0_bomb", n});
+            break;
+        case Target::SCORE:
+            if (const int n = lm.GetScoresOfTargetStars() - (whole ? 0 : LevelManager::Score()); n > 0)
+                icons.push_back({"icon_star", n});
+            break;
+    }
+    return icons;
+}
+
+void FillGoalIcons(GameObject* row, const std::vector<GoalIcon>& icons, Color tint) {
+    if (!row) return;
+    for (auto& child : row->children()) Destroy(child.get());
+    // Narrower slots when there are many, so four still fit the dialog.
+    const float step = icons.size() > 3 ? 190.f : 230.f;
+    float x = -step * (static_cast<float>(icons.size()) - 1) / 2;
+    for (const GoalIcon& icon : icons) {
+        GameObject* slot =
+            MakeRect(row, "Entry", AnchorPreset::Center, {x, 0}, {step - 10, 120})->gameObject();
+        Image* back = MakeImage(slot, "Slot", AnchorPreset::Stretch, {0, 0}, {0, 0}, "ui_goal_slot", tint);
+        back->type = ImageType::Sliced;
+        back->border = {30, 30, 30, 30};
+        back->raycastTarget = false;
+        Image* picture = MakeImage(slot, "Icon", AnchorPreset::MiddleLeft, {12, 0}, {96, 96}, icon.picture);
+        picture->raycastTarget = false;
+        picture->preserveAspect = true;
+        Text* count = MakeCaption(slot, "Count", AnchorPreset::MiddleRight, {-8, 0}, {step - 130, 80},
+                                  std::to_string(icon.count), 52, menu_ui::kInk);
+        count->wrap = false;
+        x += step;
+    }
 }
 
 }  // namespace mirlobo

@@ -4,6 +4,7 @@
 // the dialogs' delayed buttons with their captions.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/ui/ui_builder.h"
@@ -44,5 +45,20 @@ AnimatedButtonDelay* MakeIconButton(GameObject* parent, std::string name, Anchor
                                     float delay = 0.6f);
 // The caption of a button made above.
 Text* ButtonCaption(AnimatedButtonDelay* button);
+
+class LevelManager;
+
+// One goal of a level as the dialogs show it: its picture and a count.
+struct GoalIcon {
+    std::string picture;
+    int count = 0;
+};
+// The level's goals with what is still missing of each (the entries of a collect goal that
+// are not complete; the blocks, cages or bombs left; the points still needed); with whole,
+// the goals as the level asks them (the counts of a level not yet played).
+std::vector<GoalIcon> GoalIconsOf(const LevelManager& lm, bool whole);
+// Fills row (after emptying it) with one slot per goal: the picture with the count beside
+// it, the slots side by side and centred; the slot's back is tinted `tint`.
+void FillGoalIcons(GameObject* row, const std::vector<GoalIcon>& icons, Color tint);
 
 }  // namespace mirlobo

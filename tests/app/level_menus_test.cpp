@@ -31,6 +31,7 @@
 #include "shell/menus/panel_complete.h"
 #include "shell/sound_base.h"
 #include "tests/app/scripted_game.h"
+#include "tests/support/level_text.h"
 
 using namespace mirlobo;
 using mirlobo::testing::EasyLevel;
@@ -103,6 +104,39 @@ TEST_F(LevelMenusTest, AButtonPressedWhileADialogClosesDoesNothing) {
     // Once closed, input is back: the map's next choice opens the menu, and Play plays.
     Run("marker 1\nbutton Play\nwait 1\n");
     EXPECT_EQ(State(), GameState::PrepareGame);
+}
+
+// The pre-level menu shows the level's goals as pictures with the counts asked, over the goal in
+// words: one per ingredient asked for (none for an entry that asks for nothing), the cages, the
+// score goal's points.
+TEST_F(LevelMenusTest, ThePreLevelMenuShowsTheGoalsAsPicturesWithTheirCounts) {
+    const struct {
+        std::string level;
+        std::vector<std::pair<std::string, std::string>> icons;  // picture, count
+    } cases[] = {
+        {mirlobo::testing::LevelText(
+             "MODE 1\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 3/0/4\n", 5, 5),
+         {{"ingredient_0", "3"}, {"ingredient_2", "4"}}},
+        {mirlobo::testing::LevelText("MODE 4\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n", 3, 2, "13"),
+         {{"cage", "6"}}},
+        {mirlobo::testing::LevelText("MODE 0\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/250/300\nGETSTARS 2\n", 5,
+                                     5),
+         {{"icon_star", "250"}}},
+    };
+    for (const auto& c : cases) {
+        game.reset();
+        Resources::OverrideText(LevelManager::LevelResource(1), c.level);
+        game = std::make_unique<ScriptedGame>();
+        Run("frame 0.016\nframe 0.016\nmarker 1\n");
+        auto* menu = Gm().menuPlay->GetComponent<MenuPlay>();
+        ASSERT_TRUE(Shown(menu->gameObject()));
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (auto& entry : menu->goalIcons->children())
+            shown.emplace_back(entry->FindChild("Icon")->GetComponent<Image>()->sprite,
+                               entry->FindChild("Count")->GetComponent<Text>()->text);
+        EXPECT_EQ(shown, c.icons) << c.level;
+        EXPECT_FALSE(menu->levelDetails->textTargetDescription->text.empty());
+    }
 }
 
 // A delayed button holds every touch off until its click; one without a delay clicks at once.

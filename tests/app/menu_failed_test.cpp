@@ -176,12 +176,33 @@ TEST_F(MenuFailedTest, TheBackKeyGoesToTheMainMenuWithoutTheLifeBack) {
     EXPECT_EQ(Settings::GetInt("Lifes"), lives);
 }
 
-TEST_F(MenuFailedTest, TheMenuSaysWhatWasMissing) {
+// The menu says why the level ended.
+TEST_F(MenuFailedTest, TheReasonNamesTheLimitThatRanOut) {
+    const struct {
+        const char* level;
+        const char* lose;
+        const char* reason;
+    } cases[] = {{"failed_moves.txt", kChain, "Out of moves"},
+                 {"failed_time.txt", "wait 5\n", "Out of time"}};
+    for (const auto& c : cases) {
+        game.reset();
+        game = std::make_unique<ScriptedGame>();
+        Run(std::string("level ") + kFixtures + c.level + "\nsettle\n" + c.lose + "expect state GameOver\n");
+        ASSERT_TRUE(MenuShown()) << c.level;
+        EXPECT_EQ(Menu()->textReason->text, c.reason) << c.level;
+    }
+}
+
+// Why the level ended, and what was missing: the caption and the goal's icon with its count.
+TEST_F(MenuFailedTest, TheMenuSaysWhyAndWhatWasMissing) {
     LoseMoveLevel("failed_moves.txt");
-    const std::string text = Menu()->textMissing->text;
-    EXPECT_NE(text.find("Points still needed: " + std::to_string(Lm().star1 - LevelManager::Score())),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(Menu()->textReason->text, "Out of moves");
+    const int points = Lm().GetScoresOfTargetStars() - LevelManager::Score();
+    EXPECT_EQ(Menu()->textMissingCaption->text, "Points still needed: " + std::to_string(points));
+    ASSERT_EQ(Menu()->missingIcons->children().size(), 1u);
+    GameObject* entry = Menu()->missingIcons->children()[0].get();
+    EXPECT_EQ(entry->FindChild("Icon")->GetComponent<Image>()->sprite, "icon_star");
+    EXPECT_EQ(entry->FindChild("Count")->GetComponent<Text>()->text, std::to_string(points));
     EXPECT_EQ(Menu()->textLevel->text, "Level " + std::to_string(Lm().currentLevel));
     EXPECT_EQ(Menu()->textScore->text, std::to_string(LevelManager::Score()));
 }

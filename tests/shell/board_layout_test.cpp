@@ -22,6 +22,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/ui/rect_transform.h"
 #include "shell/game_scene.h"
+#include "tests/shell/real_game_scene.h"
 
 namespace mirlobo {
 namespace {
@@ -36,32 +37,8 @@ struct Box {
 
 // The real levels, with the natural sizes of the real pictures (the frame's pieces are
 // measured as drawn).
-class BoardLayout : public ::testing::Test {
+class BoardLayout : public RealGameScene {
   protected:
-    BoardLayout() : oldRoot_(Resources::AssetRoot()) {}
-    ~BoardLayout() override {
-        RenderSystem::SetDevice(nullptr);
-        Resources::SetAssetRoot(oldRoot_);
-        Resources::ClearOverrides();
-        Resources::ClearTemplates();
-        Input::Reset();
-    }
-
-    // Builds the game scene on a w x h screen and plays level n until it is being played.
-    void Play(int n, int w, int h) {
-        Settings::Use(std::make_unique<MemoryBackend>());
-        Resources::SetAssetRoot(std::filesystem::path(MIRLOBO_FIXTURES) / ".." / ".." / "assets");
-        ASSERT_TRUE(target_.ok());
-        RenderSystem::SetDevice(&target_.device());
-        Settings::SetInt(kOpenLevelKey, n);
-        Settings::SetInt(kOpenLevelTestKey, n);
-        runner_ = std::make_unique<HeadlessRunner>(engine_, w, h);
-        BuildGameScene();
-        ASSERT_TRUE(runner_->RunUntil(
-            [] { return LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing; }, 20))
-            << "level " << n;
-    }
-
     // Screen pixels of the cells' floors and of every piece of the frame.
     static Box BoardOnScreen() {
         LevelManager* lm = LevelManager::i();
@@ -109,11 +86,6 @@ class BoardLayout : public ::testing::Test {
         // The panel and its score bar are above the board (y grows upwards).
         EXPECT_LT(board.y1, panel.y0);
     }
-
-    std::filesystem::path oldRoot_;
-    OffscreenTarget target_{16, 16};
-    Engine engine_;
-    std::unique_ptr<HeadlessRunner> runner_;
 };
 
 struct FitCase {
