@@ -73,9 +73,16 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0;
     if (!(time > keys_.front().time)) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
-    const size_t i = static_cast<size_t>(it - keys_.begin()) - 1;
+    // The key before the first one later than time (there is one: time lies inside). Clips
+    // have a handful of keys, which a walk from the front passes quicker than a search.
+    size_t i = 0;
+    if (keys_.size() <= 8) {
+        while (keys_[i + 1].time <= time) ++i;
+    } else {
+        auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
+                                   [](float t, const Keyframe& k) { return t < k.time; });
+        i = static_cast<size_t>(it - keys_.begin()) - 1;
+    }
     const Keyframe &a = keys_[i], &b = keys_[i + 1];
     const float dt = b.time - a.time;
     if (dt <= 0) return b.value;
