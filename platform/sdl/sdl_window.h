@@ -50,7 +50,8 @@ class SdlWindow {
     bool PumpEvents(Engine& engine);
 
     // Runs frames until the window closes or the engine asks to quit: events, the engine's
-    // tick with the real time since the previous frame, then present. beforeTick and
+    // tick with the real time since the previous frame, then present (when the frame is due,
+    // unless the present itself waits for the display). beforeTick and
     // afterTick run around each tick (the screenshot option hooks in there); beforeTick gets
     // the frame's length and may change it (a replayed recording gives its own).
     void Run(Engine& engine, const std::function<void(float& seconds)>& beforeTick = {},
