@@ -316,6 +316,17 @@ void SdlWindow::SetDevice(SdlRenderDevice* device) {
     if (device_) device_->SetSkipUnchangedFrames(true);
 }
 
+bool SdlWindow::FrameChanged() const {
+    return !device_ || device_->frameChanged();
+}
+
+void SdlWindow::ShowFrame() {
+    if (device_)
+        device_->Present(window_);
+    else
+        SDL_RenderPresent(renderer_);
+}
+
 void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& beforeTick,
                     const std::function<void()>& afterTick) {
 #ifdef __EMSCRIPTEN__
@@ -355,18 +366,13 @@ void SdlWindow::Run(Engine& engine, const std::function<void(float& seconds)>& b
         engine.Tick(dt);
         if (afterTick) afterTick();
         // A frame that shows nothing new is not shown again; the pace below still holds.
-        const bool present = !device_ || device_->frameChanged();
+        const bool present = FrameChanged();
         const auto drawn = Clock::now();
         due += interval;
         if (due < drawn - interval) due = drawn;  // more than a frame late
         if (!presentWaits && due > drawn) std::this_thread::sleep_until(due);
         const auto showing = Clock::now();
-        if (present) {
-            if (device_)
-                device_->Present(window_);
-            else
-                SDL_RenderPresent(renderer_);
-        }
+        if (present) ShowFrame();
         const auto t = Clock::now();
         if (observer_)
             observer_(present, std::chrono::duration<double>((drawn - frameStart) + (t - showing)).count());

@@ -62,6 +62,10 @@ class SdlWindow {
     void UpdateScreenSize();
 
   private:
+    // Whether the frame just drawn differs from the one on screen, and showing it: the
+    // desktop loop and the browser's animation frames share these.
+    bool FrameChanged() const;
+    void ShowFrame();
 #ifdef __EMSCRIPTEN__
     // In the browser Run hands the frames to the page's animation frames (one frame a
     // callback, the page's own pace) and does not return: the page keeps the program.

@@ -67,13 +67,8 @@ void SdlWindow::RunInBrowser(Engine& engine, const std::function<void(float& sec
         if (loop->beforeTick) loop->beforeTick(dt);
         loop->engine->Tick(dt);
         if (loop->afterTick) loop->afterTick();
-        const bool present = !device_ || device_->frameChanged();
-        if (present) {
-            if (device_)
-                device_->Present(window_);
-            else
-                SDL_RenderPresent(renderer_);
-        }
+        const bool present = FrameChanged();
+        if (present) ShowFrame();
         if (observer_) observer_(present, std::chrono::duration<double>(Clock::now() - start).count());
         // The page keeps the time of the first frame shown and of every frame, for its
         // measurements (time to the first frame, the intervals between frames).
