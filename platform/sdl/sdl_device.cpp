@@ -34,6 +34,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) outputFormat_ = SDL_GetWindowPixelFormat(window);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -103,6 +104,8 @@ void SdlRenderDevice::EndFrame() {
         SDL_DestroyTexture(p.texture);
         return true;
     });
+    wantedBefore_.swap(wanted_);
+    wanted_.clear();
     shown_.swap(frame_);
     shownClear_ = clear_;
     shownW_ = w;
@@ -194,6 +197,7 @@ void SdlRenderDevice::Replay(const SDL_Rect* dirty) {
     } else {
         SDL_RenderClear(renderer_);
     }
+    clip_ = dirty ? std::optional<SDL_Rect>(*dirty) : std::nullopt;
     bool hidden = false;  // the clip leaves nothing of the dirty box: draws are skipped
     for (const Command& c : frame_) {
         if (dirty && c.kind == Command::Quad) {
@@ -204,12 +208,14 @@ void SdlRenderDevice::Replay(const SDL_Rect* dirty) {
             hidden = false;
             if (!dirty) {
                 SDL_RenderSetClipRect(renderer_, c.clipped ? &c.clip : nullptr);
+                clip_ = c.clipped ? std::optional<SDL_Rect>(c.clip) : std::nullopt;
                 continue;
             }
             SDL_Rect r = *dirty;
             if (c.clipped && !SDL_IntersectRect(&c.clip, dirty, &r)) hidden = true;
             // An empty rectangle would switch clipping off in SDL: the draws are skipped instead.
             if (!hidden) SDL_RenderSetClipRect(renderer_, &r);
+            clip_ = r;
             continue;
         }
         if (hidden) continue;
@@ -223,6 +229,7 @@ void SdlRenderDevice::Replay(const SDL_Rect* dirty) {
         if (software_ && CopyUpright(c, e)) continue;
         SDL_RenderGeometry(renderer_, texture, c.v, 4, kQuadIndices, 6);
     }
+    clip_.reset();
 }
 
 // SDL's software renderer fills every quad as two triangles, texel by texel. An upright quad
@@ -280,10 +287,20 @@ bool SdlRenderDevice::CopyUpright(const Command& c, const TextureTable::Entry* e
     // the whole picture into a new surface first, then copying that clipped: every frame,
     // however little of it the frame draws again (the map's background, a little larger
     // than the window). That scaled surface is made once here, the same way, and kept.
+    // A scaled copy cut by the clip (a damaged rectangle) is drawn from it too: SDL clips a
+    // scaled copy by scaling the part of the picture the clip leaves, rounded to whole
+    // source pixels, over the clipped box, which samples other source pixels than the whole
+    // copy does (a redrawn rectangle then showed the background and the floor tiles shifted
+    // by a pixel's fraction); the kept copy is cut pixel for pixel, as a whole redraw has it.
+    // Any other scaled copy drawn the same two frames running (the background a few pixels
+    // off the window's size, the floor tiles) is kept scaled as well: drawing it again is a
+    // plain copy instead of a filtered scaling each time.
     const int ow = outputWidth(), oh = outputHeight();
-    if (flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) &&
-        (dst.x < 0 || dst.y < 0 || dst.x + dst.w > ow || dst.y + dst.h > oh)) {
-        if (SDL_Texture* scaled = Prescaled(c.texture, *e, src, dst.w, dst.h)) {
+    const bool pastEdge = dst.x < 0 || dst.y < 0 || dst.x + dst.w > ow || dst.y + dst.h > oh;
+    const bool cut = clip_ && (dst.x < clip_->x || dst.y < clip_->y || dst.x + dst.w > clip_->x + clip_->w ||
+                               dst.y + dst.h > clip_->y + clip_->h);
+    if (flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h)) {
+        if (SDL_Texture* scaled = Prescaled(c.texture, *e, src, dst.w, dst.h, pastEdge || cut)) {
             SDL_SetTextureColorMod(scaled, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(scaled, col.a);
             SDL_SetTextureBlendMode(scaled, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -317,14 +334,29 @@ void SdlRenderDevice::Present(SDL_Window* window) {
 }
 
 SDL_Texture* SdlRenderDevice::Prescaled(TextureId id, const TextureTable::Entry& e, const SDL_Rect& src,
-                                        int w, int h) {
+                                        int w, int h, bool always) {
     for (PrescaledCopy& p : prescaled_)
         if (p.id == id && p.w == w && p.h == h && SDL_RectEquals(&p.src, &src)) {
             p.used = true;
             return p.texture;
         }
+    if (!always) {
+        // Made for a copy drawn the same in the frame before too (a still picture, not one
+        // changing size as it pulses).
+        const PrescaledCopy want{id, src, w, h};
+        auto same = [&](const PrescaledCopy& p) {
+            return p.id == id && p.w == w && p.h == h && SDL_RectEquals(&p.src, &src);
+        };
+        if (std::none_of(wantedBefore_.begin(), wantedBefore_.end(), same)) {
+            if (std::none_of(wanted_.begin(), wanted_.end(), same)) wanted_.push_back(want);
+            return nullptr;
+        }
+    }
     Uint32 format = 0;
     if (SDL_QueryTexture(e.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    // An opaque picture is kept in the output's own format: copying it is then a plain copy
+    // of its rows (SDL converts the picture's pixels to that format when it scales anyway).
+    if (e.opaque && outputFormat_ != SDL_PIXELFORMAT_UNKNOWN) format = outputFormat_;
     SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return nullptr;
     // Drawn into as SDL draws its own scaled surface: no blending, no tint.

@@ -81,7 +81,9 @@ class SdlRenderDevice : public RenderDevice {
     std::optional<std::vector<SDL_Rect>> DirtyRects() const;
     bool CopyUpright(const Command& c, const TextureTable::Entry* e);
     // A copy of e's texture part src scaled to w x h (see CopyUpright), kept while frames use it.
-    SDL_Texture* Prescaled(TextureId id, const TextureTable::Entry& e, const SDL_Rect& src, int w, int h);
+    // Without `always`, only for a copy asked for in the frame before too (else null).
+    SDL_Texture* Prescaled(TextureId id, const TextureTable::Entry& e, const SDL_Rect& src, int w, int h,
+                           bool always);
     struct PrescaledCopy {
         TextureId id = 0;
         SDL_Rect src{};
@@ -90,6 +92,10 @@ class SdlRenderDevice : public RenderDevice {
         bool used = false;
     };
     std::vector<PrescaledCopy> prescaled_;
+    Uint32 outputFormat_ = SDL_PIXELFORMAT_UNKNOWN;     // the window's pixels (unknown offscreen)
+    std::vector<PrescaledCopy> wanted_, wantedBefore_;  // scaled copies drawn without one
+    // While Replay draws: the clip in force (a damaged rectangle, a clip command or both).
+    std::optional<SDL_Rect> clip_;
     // The caches tied to the window's renderer (textures, fonts, pictures, texts) belong to
     // this device, not to the Context: they live as long as the one window does.
     SDL_Renderer* renderer_;

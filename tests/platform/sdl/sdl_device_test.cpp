@@ -495,3 +495,50 @@ TEST_F(SdlDeviceTest, FarApartChangesRedrawTwoSmallRectangles) {
             ASSERT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b) << x << "," << y;
         }
 }
+
+// Pictures scaled by odd ratios (a background a few pixels larger than the output, floor
+// tiles, a tinted see-through piece) under a small change: the damaged rectangles come out
+// exactly as a whole redraw of the same frame draws them, to the last pixel.
+TEST_F(SdlDeviceTest, ADamagedRectangleFrameEqualsAWholeRedraw) {
+    Write(
+        "fine",
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64"><defs><linearGradient id="g" x2="1" y2="1"><stop offset="0" stop-color="#f00"/><stop offset="1" stop-color="#0ff" stop-opacity="0.5"/></linearGradient></defs><rect width="64" height="64" fill="url(#g)"/><path d="M0 0L64 64M8 0L64 56M0 8L56 64M32 0L0 32" stroke="#fff" stroke-width="1.3"/></svg>)svg");
+    struct Draw {
+        SDL_FRect at;
+        Color tint;
+    };
+    const Draw still[] = {
+        {{0, 0, 200, 200}, {1, 1, 1, 1}},           // the whole output, from a 64 px picture
+        {{13, 17, 71, 69}, {1, 1, 1, 1}},           // a tile a little smaller than its raster
+        {{90, 40, 83, 97}, {1, 0.8f, 0.6f, 0.7f}},  // tinted and see-through
+    };
+    auto frame = [&](OffscreenTarget& t, float squareX) {
+        SdlRenderDevice& dev = t.device();
+        const PictureTexture fine = dev.Picture("fine", 64, 64);
+        ASSERT_TRUE(fine.id);
+        dev.BeginFrame({0, 0, 0, 1});
+        for (const Draw& d : still)
+            dev.DrawTexturedQuad(fine.id, RectQuad({d.at.x, d.at.y, d.at.w, d.at.h}), UvRect{}, d.tint);
+        dev.DrawSolidQuad(RectQuad({squareX, 60, 12, 12}), {0.2f, 0.9f, 0.2f, 1});
+        dev.SetClipRect(Rect{20, 110, 150, 60});  // a scrolled list's clip
+        dev.DrawTexturedQuad(fine.id, RectQuad({10, 100, 93, 91}), UvRect{}, {1, 1, 1, 1});
+        dev.DrawSolidQuad(RectQuad({squareX, 150, 12, 12}), {0.9f, 0.2f, 0.2f, 1});
+        dev.SetClipRect(std::nullopt);
+        dev.EndFrame();
+    };
+    for (const float to : {31.f, 47.f, 121.f}) {
+        OffscreenTarget damaged(200, 200), whole(200, 200);
+        damaged.device().SetSkipUnchangedFrames(true);
+        frame(damaged, 40);
+        frame(damaged, to);
+        ASSERT_FALSE(damaged.device().damagedRects().empty()) << "only the square's box is drawn again";
+        frame(whole, to);
+        int differ = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const SDL_Color p = damaged.PixelAt(x, y), q = whole.PixelAt(x, y);
+                differ += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differ, 0) << "square moved to x " << to;
+    }
+}
