@@ -292,14 +292,14 @@ bool SdlRenderDevice::CopyUpright(const Command& c, const TextureTable::Entry* e
     // source pixels, over the clipped box, which samples other source pixels than the whole
     // copy does (a redrawn rectangle then showed the background and the floor tiles shifted
     // by a pixel's fraction); the kept copy is cut pixel for pixel, as a whole redraw has it.
-    // Any other scaled copy drawn the same two frames running (the background a few pixels
-    // off the window's size, the floor tiles) is kept scaled as well: drawing it again is a
-    // plain copy instead of a filtered scaling each time.
+    // Any other opaque scaled copy drawn the same two frames running (the background a few
+    // pixels off the window's size, the floor tiles) is kept scaled as well: drawing it again
+    // is a plain copy instead of a filtered scaling each time.
     const int ow = outputWidth(), oh = outputHeight();
     const bool pastEdge = dst.x < 0 || dst.y < 0 || dst.x + dst.w > ow || dst.y + dst.h > oh;
     const bool cut = clip_ && (dst.x < clip_->x || dst.y < clip_->y || dst.x + dst.w > clip_->x + clip_->w ||
                                dst.y + dst.h > clip_->y + clip_->h);
-    if (flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h)) {
+    if (flip == SDL_FLIP_NONE && (src.w != dst.w || src.h != dst.h) && (pastEdge || cut || e->opaque)) {
         if (SDL_Texture* scaled = Prescaled(c.texture, *e, src, dst.w, dst.h, pastEdge || cut)) {
             SDL_SetTextureColorMod(scaled, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(scaled, col.a);
