@@ -1,8 +1,11 @@
 #include "shell/map_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "match/level_manager.h"
 #include "platform/io/resources.h"
@@ -142,14 +145,33 @@ class MarkerLooks : public Component {
         for (const MapLevel* m : markers)
             if (!m->IsLocked) current = std::max(current, m->Number);
         for (MapLevel* m : markers) {
-            if (auto* sr = m->GetComponent<SpriteRenderer>())
-                sr->sprite = m->Number == current ? "map_marker_current" : "map_marker_open";
-            if (m->StarsHoster)
-                for (int k = 1; k <= 3; ++k)
-                    if (GameObject* empty = m->StarsHoster->FindChild("Empty" + std::to_string(k)))
-                        empty->SetActive(!m->IsLocked);
+            if (auto* sr = m->GetComponent<SpriteRenderer>()) {
+                const std::string_view look = m->Number == current ? "map_marker_current" : "map_marker_open";
+                if (sr->sprite != look) sr->sprite = look;
+            }
+            if (GameObject* hoster = m->StarsHoster.get())
+                for (GameObject* empty : EmptyPlaces(m, hoster))
+                    if (empty) empty->SetActive(!m->IsLocked);
         }
     }
+
+  private:
+    // A marker's three empty star places, looked up by name once (this runs every frame,
+    // over every marker of the map).
+    struct Places {
+        Ref<GameObject> hoster;
+        std::array<Ref<GameObject>, 3> empty;
+    };
+    std::array<GameObject*, 3> EmptyPlaces(MapLevel* m, GameObject* hoster) {
+        Places& p = places_[m];
+        if (p.hoster.get() != hoster) {
+            p.hoster = hoster;
+            for (int k = 1; k <= 3; ++k)
+                p.empty[static_cast<size_t>(k - 1)] = hoster->FindChild("Empty" + std::to_string(k));
+        }
+        return {p.empty[0].get(), p.empty[1].get(), p.empty[2].get()};
+    }
+    std::unordered_map<const MapLevel*, Places> places_;
 };
 
 // The map's own interface: lives with the clock of the next one, and gems.
