@@ -353,6 +353,9 @@ TextTexture TextCache::Get(std::string_view utf8, const TextStyle& style) {
 
 void TextCache::NewFrame(int keepFrames) {
     ++frame_;
+    // Swept every 8th frame, not every frame (a map holds a few hundred texts): an unused
+    // text goes at most 7 frames later than keepFrames says.
+    if (frame_ % 8 != 0) return;
     std::erase_if(map_, [&](auto& kv) {
         if (kv.second.lastFrame + keepFrames >= frame_) return false;
         textures_.Remove(kv.second.tex.id);

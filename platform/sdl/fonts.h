@@ -67,7 +67,7 @@ class TextCache {
     TextCache(SDL_Renderer* renderer, TextureTable& textures, Fonts& fonts);
     ~TextCache();
     TextTexture Get(std::string_view utf8, const TextStyle& style);
-    // Drops textures not used in the last `keepFrames` frames.
+    // Drops textures not used in the last `keepFrames` frames (looked at every 8th frame).
     void NewFrame(int keepFrames = 120);
     void Clear();
     int renders() const { return renders_; }
