@@ -198,6 +198,7 @@ void SvgCache::Clear() {
     for (auto& e : lru_) textures_.Remove(e.tex.id);
     lru_.clear();
     map_.clear();
+    nearPlaced_.clear();
     bytes_ = 0;
     if (placeholder_.id) textures_.Remove(placeholder_.id);
     placeholder_ = {};
@@ -387,10 +388,30 @@ PictureTexture SvgCache::GetPlaced(std::string_view name, const Quad& corners, i
         q[i] = {static_cast<float>(x) / 64, static_cast<float>(y) / 64};
         key += std::to_string(x) + ',' + std::to_string(y) + ';';
     }
-    if (auto it = map_.find(key); it != map_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        it->second->lastFrame = frame_;
-        return it->second->tex;
+    auto use = [&](std::list<Entry>::iterator e) {
+        lru_.splice(lru_.begin(), lru_, e);
+        e->lastFrame = frame_;
+        return e->tex;
+    };
+    if (auto it = map_.find(key); it != map_.end()) return use(it->second);
+    // A picture in motion (the board sliding in) lands a new fraction of a pixel off every
+    // frame, and rasterizing it exactly each time cost hundreds of rasterizations in a
+    // second. While it moves, a raster of the same picture, size and shape within half a
+    // pixel of its place is drawn instead (as close as every other moving picture, drawn at
+    // whole pixels); once the same place is asked for two frames running, the picture is at
+    // rest and rasterized exactly there.
+    std::string nearKey = std::string(name) + '@' + std::to_string(w) + 'x' + std::to_string(h) + 'h';
+    for (size_t i = 0; i < 4; ++i)
+        nearKey += std::to_string(std::lround(corners[i].x * 2)) + ',' +
+                   std::to_string(std::lround(corners[i].y * 2)) + ';';
+    if (!placedBefore_.contains(key)) {
+        if (auto near = nearPlaced_.find(nearKey); near != nearPlaced_.end()) {
+            if (auto it = map_.find(near->second); it != map_.end()) {
+                placedNow_.insert(key);
+                return use(it->second);
+            }
+            nearPlaced_.erase(near);  // that raster was evicted
+        }
     }
     const std::string n(name);
     const auto natural = NaturalSize(n);
@@ -399,6 +420,8 @@ PictureTexture SvgCache::GetPlaced(std::string_view name, const Quad& corners, i
     SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, w, h) : nullptr;
     if (ops) SDL_RWclose(ops);
+    if (nearPlaced_.size() > 4096) nearPlaced_.clear();  // places long gone (resizes, levels)
+    nearPlaced_[nearKey] = key;
     return Insert(key, s);
 }
 

@@ -51,7 +51,11 @@ class SvgCache {
     static constexpr int kMaxSide = 4096;  // longest side of a raster
 
     // Marks the start of a frame (what was used before it may be evicted).
-    void NewFrame() { ++frame_; }
+    void NewFrame() {
+        ++frame_;
+        placedBefore_.swap(placedNow_);
+        placedNow_.clear();
+    }
     void Clear();
 
     int rasterizations() const { return rasterizations_; }
@@ -93,6 +97,10 @@ class SvgCache {
     std::unordered_map<std::string, std::optional<Vec2>> sizes_;
     std::unordered_map<std::string, std::string> svgText_;  // file contents of known pictures
     std::unordered_set<std::string> reportedMissing_;
+    // Placed pictures: the key of the raster made for each place to half a pixel, and
+    // the places drawn from a nearby raster this frame and the frame before (see GetPlaced).
+    std::unordered_map<std::string, std::string> nearPlaced_;
+    std::unordered_set<std::string> placedNow_, placedBefore_;
     PictureTexture placeholder_;
 };
 

@@ -542,3 +542,39 @@ TEST_F(SdlDeviceTest, ADamagedRectangleFrameEqualsAWholeRedraw) {
         EXPECT_EQ(differ, 0) << "square moved to x " << to;
     }
 }
+
+// A placed picture sliding by fractions of a pixel is drawn from a raster made within half a
+// pixel of where it is; at rest (the same place two frames running) it is rasterized exactly
+// there, and from then on drawn from that raster.
+TEST_F(SdlDeviceTest, APlacedPictureInMotionReusesANearRasterAndIsExactAtRest) {
+    SvgCache& cache = target.device().pictures();
+    auto at = [](float dx) {
+        return Quad{Vec2{2 + dx, 3}, Vec2{22 + dx, 3}, Vec2{22 + dx, 43}, Vec2{2 + dx, 43}};
+    };
+    const int before = cache.rasterizations();
+    const struct {
+        float dx;
+        bool rasterized;
+        const char* what;
+    } steps[] = {
+        {0.10f, true, "never drawn: exact"},
+        {0.15f, false, "moved within half a pixel: the near raster"},
+        {0.20f, false, "still moving"},
+        {0.20f, true, "the same place again: at rest, exact"},
+        {0.20f, false, "at rest: the exact raster"},
+        {0.90f, true, "moved a pixel's fraction past that raster's reach: exact"},
+    };
+    int count = before;
+    PictureTexture last{};
+    for (const auto& step : steps) {
+        cache.NewFrame();
+        const PictureTexture tex = cache.GetPlaced("strip", at(step.dx), 24, 48);
+        ASSERT_TRUE(tex.id) << step.what;
+        EXPECT_EQ(cache.rasterizations() - count, step.rasterized ? 1 : 0) << step.what;
+        if (!step.rasterized) {
+            EXPECT_EQ(tex.id, last.id) << step.what;
+        }
+        count = cache.rasterizations();
+        last = tex;
+    }
+}
