@@ -88,6 +88,7 @@ void TutorialManager::ShowStarsTutorial() {
     if (tutorial) tutorial->SetActive(true);
     ChangeLayerNum(kShownSquareOrder);
     PlaceOverlay();
+    captionPlacedFor_.clear();  // a new board: placed whatever it was placed for before
     PlaceCaption();
 }
 
@@ -173,8 +174,27 @@ void TutorialManager::PlaceCaption() {
     const Canvas* canvas = textTutorial->gameObject()->GetComponentInParent<Canvas>();
     auto* rect = textTutorial->gameObject()->GetComponent<RectTransform>();
     if (!lm || !cam || !canvas || !rect) return;
+    const std::optional<Rect> hudRect = lm->HudScreenRect();
+    const Vec3 camAt = cam->transform().position();
+    const Rect hr = hudRect.value_or(Rect{-1, -1, -1, -1});
+    std::vector<float> placedFor{static_cast<float>(Screen::width()),
+                                 static_cast<float>(Screen::height()),
+                                 camAt.x,
+                                 camAt.y,
+                                 cam->orthographicSize,
+                                 canvas->size().x,
+                                 canvas->size().y,
+                                 hr.x,
+                                 hr.y,
+                                 hr.width,
+                                 hr.height};
+    if (placedFor == captionPlacedFor_) return;
+    captionPlacedFor_ = std::move(placedFor);
     const Rect board = lm->BoardWorldRect();
-    if (board.width <= 0 || board.height <= 0) return;
+    if (board.width <= 0 || board.height <= 0) {
+        captionPlacedFor_.clear();  // no board yet: tried again next frame
+        return;
+    }
     auto canvasY = [&](float worldY) {
         const Vec3 screen = cam->WorldToScreenPoint({0, worldY, 0});
         return canvas->ScreenToCanvas({screen.x, screen.y}).y;
@@ -182,8 +202,7 @@ void TutorialManager::PlaceCaption() {
     const float boardTop = canvasY(board.y + board.height);
     const float boardBottom = canvasY(board.y);
     float hudBottom = canvas->size().y;
-    if (const std::optional<Rect> hud = lm->HudScreenRect())
-        hudBottom = canvas->ScreenToCanvas({hud->x, hud->y}).y;
+    if (hudRect) hudBottom = canvas->ScreenToCanvas({hudRect->x, hudRect->y}).y;
     // Between the top panel and the board, unless the space under the board is roomier; the
     // text shrinks to the height it gets.
     const float above = hudBottom - boardTop - 2 * kCaptionMargin;

@@ -68,6 +68,9 @@ class TutorialManager : public Component {
 
     Subscription onLevelLoaded_, onStartPlay_;
     RoutineId waiting_ = 0;
+    // What the caption was last placed for (the window, the camera, the top panel): it is
+    // placed again only when one of them changed, not every frame.
+    std::vector<float> captionPlacedFor_;
 };
 
 }  // namespace mirlobo
