@@ -75,8 +75,8 @@ void RenderSystem::RenderFrame() {
             Renderer* r;
         };
         std::vector<Item> items;
-        items.reserve(Renderer::All().size());
-        for (Renderer* r : Renderer::All()) {
+        items.reserve(Renderer::Enabled().size());
+        for (Renderer* r : Renderer::Enabled()) {
             if (!r->IsDrawn()) continue;
             items.push_back({{SortingLayers::IndexOf(r->sortingLayerName), r->sortingOrder,
                               r->transform().position().z, r->serial()},

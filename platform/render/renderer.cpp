@@ -16,10 +16,31 @@ Renderer::Renderer() : serial_(registry().nextSerial++), index_(registry().all.s
 
 Renderer::~Renderer() {
     // Swap-remove keeps unregistering O(1); draw order comes from the serial, not the list.
+    Unlist();
     auto& all_ = registry().all;
     all_.back()->index_ = index_;
     all_[index_] = all_.back();
     all_.pop_back();
+}
+
+void Renderer::OnEnable() {
+    if (enabledIndex_ != kNotListed) return;
+    auto& enabled = registry().enabled;
+    enabledIndex_ = enabled.size();
+    enabled.push_back(this);
+}
+
+void Renderer::OnDisable() {
+    Unlist();
+}
+
+void Renderer::Unlist() {
+    if (enabledIndex_ == kNotListed) return;
+    auto& enabled = registry().enabled;
+    enabled.back()->enabledIndex_ = enabledIndex_;
+    enabled[enabledIndex_] = enabled.back();
+    enabled.pop_back();
+    enabledIndex_ = kNotListed;
 }
 
 bool Renderer::IsDrawn() const {

@@ -28,13 +28,24 @@ class Renderer : public Component {
     virtual void Draw(RenderContext& ctx) = 0;
 
     static const std::vector<Renderer*>& All() { return registry().all; }
+    // The renderers enabled on an active object (those the frame may draw): kept as they
+    // are enabled and disabled, so a frame does not look at the inactive ones (hidden menus,
+    // pooled effects, a map's locked stars).
+    static const std::vector<Renderer*>& Enabled() { return registry().enabled; }
+
+    void OnEnable() final;
+    void OnDisable() final;
 
   private:
+    void Unlist();
     uint64_t serial_;
     size_t index_;
-    // Every renderer of the current context and the serial of the next one.
+    size_t enabledIndex_ = kNotListed;
+    static constexpr size_t kNotListed = static_cast<size_t>(-1);
+    // Every renderer of the current context, the enabled ones and the serial of the next one.
     struct Registry {
         std::vector<Renderer*> all;
+        std::vector<Renderer*> enabled;
         uint64_t nextSerial = 0;
     };
     static Registry& registry();

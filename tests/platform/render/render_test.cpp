@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/render/camera.h"
@@ -99,6 +101,44 @@ TEST_F(RenderTest, HiddenDisabledAndDestroyedSpritesAreNotDrawn) {
     visible->color.a = 0;
     RenderSystem::RenderFrame();
     EXPECT_TRUE(device.calls.empty()) << "fully transparent sprites are skipped";
+}
+
+// The frame walks only the renderers enabled on active objects; the list follows every way
+// a renderer comes and goes (its object or a parent shown and hidden, a move under a hidden
+// parent, the component switched, destruction), and what is drawn stays what it was.
+TEST_F(RenderTest, TheEnabledListFollowsActivationAndDestruction) {
+    auto listed = [](const Renderer* r) {
+        const auto& e = Renderer::Enabled();
+        return std::count(e.begin(), e.end(), r);
+    };
+    auto* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    auto* shown = GameObject::Create("shown");
+    SpriteRenderer* a = Sprite("a", {0, 0, 0}, hidden);
+    SpriteRenderer* b = Sprite("wide", {0, 0, 0}, shown);
+    EXPECT_EQ(listed(a), 0) << "made under a hidden parent";
+    EXPECT_EQ(listed(b), 1);
+    hidden->SetActive(true);
+    EXPECT_EQ(listed(a), 1) << "its parent shown";
+    a->SetEnabled(false);
+    a->SetEnabled(false);
+    EXPECT_EQ(listed(a), 0) << "switched off";
+    a->SetEnabled(true);
+    a->SetEnabled(true);
+    EXPECT_EQ(listed(a), 1) << "switched on, once";
+    b->transform().SetParent(&hidden->transform());
+    hidden->SetActive(false);
+    EXPECT_EQ(listed(a) + listed(b), 0) << "both under the hidden parent";
+    b->transform().SetParent(nullptr);
+    EXPECT_EQ(listed(b), 1) << "moved out from under it";
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(device.DrawnNames(), std::vector<std::string>{"wide"});
+    Destroy(b->gameObject());
+    engine.Tick(1.f / 60);
+    EXPECT_EQ(Renderer::Enabled().size(), 0u) << "destroyed";
+    hidden->SetActive(true);
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(device.DrawnNames(), std::vector<std::string>{"a"});
 }
 
 TEST_F(RenderTest, WorldCornersFollowTheTransformTree) {
