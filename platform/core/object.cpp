@@ -386,6 +386,13 @@ RoutineId Component::StartCoroutine(Routine r) {
     }
     return Engine::Get().routines().Start(this, std::move(r));
 }
+RoutineId Component::StartFixedStep(FixedStepFn fn) {
+    if (!go_ || !go_->activeInHierarchy() || dying_) {
+        Log::Warning("routine not started: '{}' is inactive", go_ ? go_->name : std::string("?"));
+        return 0;
+    }
+    return Engine::Get().routines().StartFixedStep(this, fn);
+}
 void Component::StopCoroutine(RoutineId id) {
     Engine::Get().routines().Stop(id);
 }

@@ -204,6 +204,9 @@ class Component : public Object {
     // Starts a routine owned by this component; it runs at once until its first wait and
     // is stopped when the component or its object is destroyed or the object deactivated.
     RoutineId StartCoroutine(Routine r);
+    // Calls fn(this) once in every later fixed step, stopped like a routine (see
+    // RoutineScheduler::StartFixedStep).
+    RoutineId StartFixedStep(FixedStepFn fn);
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
     bool IsRunning(RoutineId id) const;
