@@ -257,7 +257,7 @@ void Engine::TearDownObject(GameObject* go, bool wasActive) {
         Component* c = go->components_[i].get();
         if (c->dying_) continue;
         c->dying_ = true;
-        routines_.StopAll(c);
+        if (c->routinesStarted_) routines_.StopAll(c);
         if (c->awoken_) c->OnDestroy();
         Unregister(c);
         c->EndLife();
@@ -285,7 +285,7 @@ void Engine::DestroyNow(Component* c) {
         c->OnDisable();
     }
     c->dying_ = true;
-    routines_.StopAll(c);
+    if (c->routinesStarted_) routines_.StopAll(c);
     if (c->awoken_) c->OnDestroy();
     Unregister(c);
     c->EndLife();

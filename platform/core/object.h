@@ -243,6 +243,9 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run and OnDisable not yet
     bool dying_ = false;
+    // A routine was started for this component: one that never started any (most of them)
+    // is not looked for among the running routines when it is deactivated or destroyed.
+    bool routinesStarted_ = false;
     bool noUpdate_ = false, noFixedUpdate_ = false, noLateUpdate_ = false;
     int registryIndex_ = -1;
     // Positions in the engine's phase lists (-1: not in that list).
