@@ -269,16 +269,17 @@ T* ComponentCast(Component* c) {
     };
     static thread_local Entry known[kPlaces];
     const std::type_info* type = &typeid(*c);
-    char* whole = static_cast<char*>(dynamic_cast<void*>(c));
+    // The start of the whole object, looked up only when it is needed (most casts answer "not a T").
+    auto whole = [c] { return static_cast<char*>(dynamic_cast<void*>(c)); };
     // Type records lie close together: a multiplicative hash spreads them over the table.
     constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ull;  // 2^64 divided by the golden ratio
     std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * kSpread) >> 58);
     for (std::size_t probe = 0; probe < kPlaces; ++probe, at = (at + 1) % kPlaces) {
         Entry& e = known[at];
-        if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole + e.offset);
+        if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole() + e.offset);
         if (e.type) continue;
         T* t = dynamic_cast<T*>(c);
-        e = {type, t ? reinterpret_cast<char*>(t) - whole : kNotT};
+        e = {type, t ? reinterpret_cast<char*>(t) - whole() : kNotT};
         return t;
     }
     return dynamic_cast<T*>(c);  // more types than places: not remembered
