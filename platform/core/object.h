@@ -262,7 +262,7 @@ namespace detail {
 template <class T>
 T* ComponentCast(Component* c) {
     constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
-    constexpr std::size_t kPlaces = 64;  // the hash below keeps the top 6 bits
+    constexpr std::size_t kPlaces = 256;  // the hash below keeps the top 8 bits
     struct Entry {
         const std::type_info* type = nullptr;
         std::ptrdiff_t offset = 0;
@@ -273,7 +273,7 @@ T* ComponentCast(Component* c) {
     auto whole = [c] { return static_cast<char*>(dynamic_cast<void*>(c)); };
     // Type records lie close together: a multiplicative hash spreads them over the table.
     constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ull;  // 2^64 divided by the golden ratio
-    std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * kSpread) >> 58);
+    std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * kSpread) >> 56);
     for (std::size_t probe = 0; probe < kPlaces; ++probe, at = (at + 1) % kPlaces) {
         Entry& e = known[at];
         if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole() + e.offset);
