@@ -201,7 +201,7 @@ void Item::SetAppeared() {
     appeared = true;
     if (NextType == ItemsTypes::BOMB || CurrentType == ItemsTypes::BOMB) return;
     if (idleRoutine_ && IsRunning(idleRoutine_)) return;  // one idle animation per piece
-    idleRoutine_ = StartCoroutine(IdleAnimationCor());
+    StartBreathing();
 }
 
 void Item::SetAnimationDestroyingFinished() {
@@ -219,26 +219,28 @@ Routine Item::SmoothDestroyCor() {
     Destroy(gameObject());
 }
 
-Routine Item::IdleAnimationCor() {
-    // The piece breathes: narrower and taller, then back, at its own slow pace.
-    const float speed = Random::Range(kIdleSpeedMin, kIdleSpeedMax);
-    const float lower = xScale - kIdleDepth;
-    const float upper = xScale;
-    bool shrinking = true;
-    for (;;) {
-        co_await WaitForFixedUpdate();
-        const float step = speed * Time::fixedDeltaTime;
-        if (shrinking) {
-            xScale -= step;
-            yScale += step;
-            if (xScale <= lower) shrinking = false;
-        } else {
-            xScale += step;
-            yScale -= step;
-            if (xScale >= upper) shrinking = true;
-        }
-        transform().localScale = {xScale, yScale, 1};
+void Item::StartBreathing() {
+    // The pace is drawn only once the animation has started (an inactive piece starts none).
+    idleRoutine_ = StartFixedStep([](Component* self) { static_cast<Item*>(self)->Breathe(); });
+    if (!idleRoutine_) return;
+    idleSpeed_ = Random::Range(kIdleSpeedMin, kIdleSpeedMax);
+    idleLower_ = xScale - kIdleDepth;
+    idleUpper_ = xScale;
+    idleShrinking_ = true;
+}
+
+void Item::Breathe() {
+    const float step = idleSpeed_ * Time::fixedDeltaTime;
+    if (idleShrinking_) {
+        xScale -= step;
+        yScale += step;
+        if (xScale <= idleLower_) idleShrinking_ = false;
+    } else {
+        xScale += step;
+        yScale -= step;
+        if (xScale >= idleUpper_) idleShrinking_ = true;
     }
+    transform().localScale = {xScale, yScale, 1};
 }
 
 }  // namespace mirlobo

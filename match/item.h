@@ -93,8 +93,13 @@ class Item : public Component {
   private:
     Routine DestroyingCor(bool showScore, bool directly);
     Routine ChangeTypeCor();
-    Routine IdleAnimationCor();
+    // The idle animation: the piece breathes, narrower and taller, then back, at its own
+    // slow pace, one step per fixed step.
+    void StartBreathing();
+    void Breathe();
     RoutineId idleRoutine_ = 0;
+    float idleSpeed_ = 0, idleLower_ = 0, idleUpper_ = 0;
+    bool idleShrinking_ = true;
 
   public:
     // Chain input (chain_input.cpp): looks of a piece in and out of the chain.

@@ -101,7 +101,7 @@ bool ClipPlayer::AdvanceTo(double t1) {
         clip_ = nullptr;
         return true;
     }
-    const ClipPtr clip = clip_;  // handlers may replace it
+    const AnimationClip* clip = clip_.get();
     const float len = clip->length;
     const bool once = clip->wrap == WrapMode::Once || len <= 0;
     if (once) t1 = std::min(t1, double(std::max(0.f, len)));
@@ -133,6 +133,8 @@ bool ClipPlayer::AdvanceTo(double t1) {
     time_ = t1;
     startPending_ = false;
     Sample(static_cast<float>(local));
+    if (due.empty()) return true;
+    const ClipPtr keep = clip_;  // handlers may replace the clip: its events stay meanwhile
     const int serial = serial_;
     for (const AnimationEvent* e : due) {
         Raise(*e);

@@ -127,7 +127,9 @@ struct Manager {
         updating = true;
         const int frame = Time::frameCount();
         for (size_t i = 0; i < list.size(); ++i) {
-            std::shared_ptr<TweenCore> t = list[i];  // callbacks may grow the list
+            // Callbacks may grow the list (moving its entries), never shorten it before the
+            // compaction below: the tween itself stays where it is, held by its entry.
+            TweenCore* t = list[i].get();
             if (!t->Alive() || t->parent) continue;
             if (t->TargetLost()) {
                 t->killed = true;

@@ -40,10 +40,14 @@ Engine& Engine::Get() {
 }
 
 Engine::SystemId Engine::AddSystem(SystemPhase phase, std::function<void()> fn) {
-    systems_.push_back({++nextSystem_, phase, std::move(fn)});
+    systems_.push_back({++nextSystem_, phase, std::make_unique<std::function<void()>>(std::move(fn))});
     return nextSystem_;
 }
 void Engine::RemoveSystem(SystemId id) {
+    if (id != 0 && id == runningSystem_) {
+        runningRemoved_ = true;
+        return;
+    }
     for (auto& s : systems_)
         if (s.id == id) s.fn = nullptr;
 }
@@ -148,12 +152,20 @@ void Engine::RunPendingStarts() {
 }
 
 // A system may add systems while it runs (an input handler that starts the first tween):
-// index the list and call a copy, so neither the vector nor the running function moves away.
+// index the list and call through the function's own place, which does not move when the
+// list grows; a system that removes itself goes once it has returned.
 void Engine::RunSystems(SystemPhase phase) {
     for (size_t i = 0; i < systems_.size(); ++i) {
-        if (!systems_[i].fn || systems_[i].phase != phase) continue;
-        auto fn = systems_[i].fn;
+        if (!systems_[i].fn || systems_[i].phase != phase || !*systems_[i].fn) continue;
+        std::function<void()>& fn = *systems_[i].fn;
+        runningSystem_ = systems_[i].id;
+        runningRemoved_ = false;
         fn();
+        runningSystem_ = 0;
+        if (runningRemoved_) {
+            runningRemoved_ = false;
+            systems_[i].fn = nullptr;
+        }
     }
 }
 
@@ -201,7 +213,7 @@ void Engine::Tick(float realDelta) {
     RunSystems(SystemPhase::Render);
     routines_.RunEndOfFrame();
     ProcessDestroys(false);
-    std::erase_if(systems_, [](const System& s) { return !s.fn; });
+    std::erase_if(systems_, [](const System& s) { return !s.fn || !*s.fn; });
     if (registryHoles_ * 2 >= components_.size() && registryHoles_ > 0) {
         CompactList(components_, &Component::registryIndex_);
         registryHoles_ = 0;
@@ -257,7 +269,7 @@ void Engine::TearDownObject(GameObject* go, bool wasActive) {
         Component* c = go->components_[i].get();
         if (c->dying_) continue;
         c->dying_ = true;
-        routines_.StopAll(c);
+        if (c->routinesStarted_) routines_.StopAll(c);
         if (c->awoken_) c->OnDestroy();
         Unregister(c);
         c->EndLife();
@@ -285,7 +297,7 @@ void Engine::DestroyNow(Component* c) {
         c->OnDisable();
     }
     c->dying_ = true;
-    routines_.StopAll(c);
+    if (c->routinesStarted_) routines_.StopAll(c);
     if (c->awoken_) c->OnDestroy();
     Unregister(c);
     c->EndLife();

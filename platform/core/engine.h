@@ -101,13 +101,16 @@ class Engine {
     size_t registryHoles_ = 0;
     unsigned long long activations_ = 1, activationsSeen_ = 0;
     RoutineScheduler routines_;
+    // Each function is held on its own, so it stays in place while the list grows under it.
     struct System {
         SystemId id;
         SystemPhase phase;
-        std::function<void()> fn;
+        std::unique_ptr<std::function<void()>> fn;
     };
     std::vector<System> systems_;
     SystemId nextSystem_ = 0;
+    SystemId runningSystem_ = 0;   // the system being called (0: none)
+    bool runningRemoved_ = false;  // it was removed meanwhile: it goes once it returns
     struct PendingDestroy {
         Ref<GameObject> go;
         Ref<Component> comp;

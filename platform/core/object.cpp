@@ -384,12 +384,22 @@ RoutineId Component::StartCoroutine(Routine r) {
         Log::Warning("routine not started: '{}' is inactive", go_ ? go_->name : std::string("?"));
         return 0;
     }
+    routinesStarted_ = true;
     return Engine::Get().routines().Start(this, std::move(r));
+}
+RoutineId Component::StartFixedStep(FixedStepFn fn) {
+    if (!go_ || !go_->activeInHierarchy() || dying_) {
+        Log::Warning("routine not started: '{}' is inactive", go_ ? go_->name : std::string("?"));
+        return 0;
+    }
+    routinesStarted_ = true;
+    return Engine::Get().routines().StartFixedStep(this, fn);
 }
 void Component::StopCoroutine(RoutineId id) {
     Engine::Get().routines().Stop(id);
 }
 void Component::StopAllCoroutines() {
+    if (!routinesStarted_) return;
     if (Engine* e = Engine::Instance()) e->routines().StopAll(this);
 }
 bool Component::IsRunning(RoutineId id) const {

@@ -204,6 +204,9 @@ class Component : public Object {
     // Starts a routine owned by this component; it runs at once until its first wait and
     // is stopped when the component or its object is destroyed or the object deactivated.
     RoutineId StartCoroutine(Routine r);
+    // Calls fn(this) once in every later fixed step, stopped like a routine (see
+    // RoutineScheduler::StartFixedStep).
+    RoutineId StartFixedStep(FixedStepFn fn);
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
     bool IsRunning(RoutineId id) const;
@@ -240,6 +243,9 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run and OnDisable not yet
     bool dying_ = false;
+    // A routine was started for this component: one that never started any (most of them)
+    // is not looked for among the running routines when it is deactivated or destroyed.
+    bool routinesStarted_ = false;
     bool noUpdate_ = false, noFixedUpdate_ = false, noLateUpdate_ = false;
     int registryIndex_ = -1;
     // Positions in the engine's phase lists (-1: not in that list).
@@ -256,23 +262,24 @@ namespace detail {
 template <class T>
 T* ComponentCast(Component* c) {
     constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
-    constexpr std::size_t kPlaces = 64;  // the hash below keeps the top 6 bits
+    constexpr std::size_t kPlaces = 256;  // the hash below keeps the top 8 bits
     struct Entry {
         const std::type_info* type = nullptr;
         std::ptrdiff_t offset = 0;
     };
     static thread_local Entry known[kPlaces];
     const std::type_info* type = &typeid(*c);
-    char* whole = static_cast<char*>(dynamic_cast<void*>(c));
+    // The start of the whole object, looked up only when it is needed (most casts answer "not a T").
+    auto whole = [c] { return static_cast<char*>(dynamic_cast<void*>(c)); };
     // Type records lie close together: a multiplicative hash spreads them over the table.
     constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ull;  // 2^64 divided by the golden ratio
-    std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * kSpread) >> 58);
+    std::size_t at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * kSpread) >> 56);
     for (std::size_t probe = 0; probe < kPlaces; ++probe, at = (at + 1) % kPlaces) {
         Entry& e = known[at];
-        if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole + e.offset);
+        if (e.type == type) return e.offset == kNotT ? nullptr : reinterpret_cast<T*>(whole() + e.offset);
         if (e.type) continue;
         T* t = dynamic_cast<T*>(c);
-        e = {type, t ? reinterpret_cast<char*>(t) - whole : kNotT};
+        e = {type, t ? reinterpret_cast<char*>(t) - whole() : kNotT};
         return t;
     }
     return dynamic_cast<T*>(c);  // more types than places: not remembered

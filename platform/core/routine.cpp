@@ -110,6 +110,8 @@ void RoutineScheduler::Clear() {
             t->root = nullptr;
         }
     std::erase_if(tasks_, [](auto& t) { return !t->running; });
+    steps_.clear();
+    stepsStopped_ = false;
 }
 
 RoutineId RoutineScheduler::Start(Component* owner, Routine r) {
@@ -125,6 +127,12 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine r) {
     const RoutineId id = t.id;
     Resume(t);
     return id;
+}
+
+RoutineId RoutineScheduler::StartFixedStep(Component* owner, FixedStepFn fn) {
+    if (!fn) return 0;
+    steps_.push_back({++nextId_, owner, fn, false});
+    return nextId_;
 }
 
 void RoutineScheduler::Resume(Task& t) {
@@ -153,28 +161,43 @@ void RoutineScheduler::Finish(Task& t) {
 void RoutineScheduler::Stop(RoutineId id) {
     for (auto& t : tasks_)
         if (t->id == id && !t->stopped) Finish(*t);
+    for (auto& s : steps_)
+        if (s.id == id && !s.stopped) s.stopped = stepsStopped_ = true;
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
     for (size_t i = 0; i < tasks_.size(); ++i)
         if (tasks_[i]->owner == owner && !tasks_[i]->stopped) Finish(*tasks_[i]);
+    for (auto& s : steps_)
+        if (s.owner == owner && !s.stopped) s.stopped = stepsStopped_ = true;
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
-    return std::any_of(tasks_.begin(), tasks_.end(), [&](auto& t) { return t->id == id && !t->stopped; });
+    return std::any_of(tasks_.begin(), tasks_.end(), [&](auto& t) { return t->id == id && !t->stopped; }) ||
+           std::any_of(steps_.begin(), steps_.end(), [&](auto& s) { return s.id == id && !s.stopped; });
 }
 
 int RoutineScheduler::Count() const {
-    return static_cast<int>(std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t->stopped; }));
+    return static_cast<int>(std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t->stopped; }) +
+                            std::count_if(steps_.begin(), steps_.end(), [](auto& s) { return !s.stopped; }));
 }
 
 void RoutineScheduler::Compact() {
-    if (depth_ != 0 || !finished_) return;
-    std::erase_if(tasks_, [](auto& t) { return t->stopped && !t->root; });
-    finished_ = false;
+    if (depth_ != 0) return;
+    if (finished_) {
+        std::erase_if(tasks_, [](auto& t) { return t->stopped && !t->root; });
+        finished_ = false;
+    }
+    if (stepsStopped_) {
+        std::erase_if(steps_, [](const FixedStep& s) { return s.stopped; });
+        stepsStopped_ = false;
+    }
 }
 
 void RoutineScheduler::RunFixed() {
+    // Fixed steps started while the routines below run wait for the next step, as a routine
+    // started meanwhile does.
+    const size_t steps = steps_.size();
     const size_t n = tasks_.size();
     for (size_t i = 0; i < n; ++i) {
         Task& t = *tasks_[i];
@@ -185,6 +208,12 @@ void RoutineScheduler::RunFixed() {
         }
         Resume(t);
     }
+    ++depth_;  // a step that stops or starts others leaves the list in place until the end
+    for (size_t i = 0; i < steps; ++i) {
+        const FixedStep s = steps_[i];
+        if (!s.stopped) s.fn(s.owner);
+    }
+    --depth_;
     Compact();
 }
 

@@ -122,12 +122,20 @@ struct WaitWhile {
     void await_resume() const noexcept {}
 };
 
+// A plain function called once per fixed step for its owner (see StartFixedStep).
+using FixedStepFn = void (*)(Component* owner);
+
 // Runs the routines of the engine. One per Engine.
 class RoutineScheduler {
   public:
     RoutineScheduler();
     ~RoutineScheduler();
     RoutineId Start(Component* owner, Routine r);
+    // Calls fn(owner) in every later fixed step, after the routines resumed in that step:
+    // what a routine that only waits for each fixed step does, without a coroutine to resume
+    // (every piece on a board has one). Its id is stopped, counted and asked for like a
+    // routine's, and it stops with its owner's routines.
+    RoutineId StartFixedStep(Component* owner, FixedStepFn fn);
     void Stop(RoutineId id);
     void StopAll(const Component* owner);
     bool IsRunning(RoutineId id) const;
@@ -145,6 +153,15 @@ class RoutineScheduler {
     void Compact();
     void Finish(Task& t);
     std::vector<std::unique_ptr<Task>> tasks_;
+    // Kept by value in one dense list: every fixed step walks all of them.
+    struct FixedStep {
+        RoutineId id;
+        Component* owner;
+        FixedStepFn fn;
+        bool stopped;
+    };
+    std::vector<FixedStep> steps_;
+    bool stepsStopped_ = false;  // a fixed step was stopped since the last compaction
     RoutineId nextId_ = 0;
     int depth_ = 0;
     bool finished_ = false;  // a task ended since the last compaction

@@ -314,3 +314,26 @@ TEST_F(EngineTest, ACallATypeDoesNotOverrideIsLeftOutOnlyForThatType) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "quiet.Start"), 2)
         << "the second Quiet and the Loud start";
 }
+
+TEST(EngineSystemsTest, ASystemMayAddSystemsAndRemoveItselfWhileItRuns) {
+    Engine engine;
+    std::vector<std::string> calls;
+    auto state = std::make_shared<int>(0);  // held by the first system's capture
+    Engine::SystemId first = 0;
+    first = engine.AddSystem(SystemPhase::Input, [&, state] {
+        ++*state;
+        // Enough new systems that the list has to grow under the running one.
+        for (int k = 0; k < 16; ++k)
+            engine.AddSystem(SystemPhase::Late, [&calls, k] { calls.push_back("late" + std::to_string(k)); });
+        engine.RemoveSystem(first);
+        calls.push_back("first " + std::to_string(*state));  // its capture is still there
+    });
+    engine.Tick(kFrame);
+    EXPECT_EQ(state.use_count(), 1) << "the removed system went once it returned";
+    ASSERT_EQ(calls.size(), 17u);
+    EXPECT_EQ(calls.front(), "first 1");
+    EXPECT_EQ(calls.back(), "late15");
+    calls.clear();
+    engine.Tick(kFrame);
+    EXPECT_EQ(calls.size(), 16u) << "the first system is not called again";
+}

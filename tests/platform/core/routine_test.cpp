@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 
@@ -19,6 +20,10 @@ class RoutineTest : public ::testing::Test {
   protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Tick(kFrame);
+    }
+    // Frames of one fixed step each.
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) engine.Tick(Time::fixedDeltaTime);
     }
     Engine engine;
     GameObject* go = GameObject::Create("host");
@@ -230,6 +235,78 @@ TEST_F(RoutineTest, HandleSeesADestroyedObjectAfterAWait) {
     Destroy(piece);
     Frames(10);
     EXPECT_TRUE(sawGone);
+}
+
+// A fixed step counts the steps of its owner, like a routine that waits for each fixed step.
+class Stepper : public Component {
+  public:
+    int steps = 0;
+    RoutineId Begin() {
+        return StartFixedStep([](Component* c) { ++static_cast<Stepper*>(c)->steps; });
+    }
+};
+
+TEST_F(RoutineTest, AFixedStepRunsEachFixedStepUntilStoppedLikeARoutine) {
+    enum class End { None, Stop, StopAll, Deactivate, Destroy };
+    for (End end : {End::None, End::Stop, End::StopAll, End::Deactivate, End::Destroy}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto* obj = GameObject::Create("stepper");
+        auto* s = obj->AddComponent<Stepper>();
+        const RoutineId id = s->Begin();
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(s->steps, 0) << "waits for the next fixed step";
+        Steps(5);
+        EXPECT_EQ(s->steps, 5);
+        EXPECT_TRUE(s->IsRunning(id));
+        switch (end) {
+            case End::None:
+                break;
+            case End::Stop:
+                s->StopCoroutine(id);
+                break;
+            case End::StopAll:
+                s->StopAllCoroutines();
+                break;
+            case End::Deactivate:
+                obj->SetActive(false);
+                obj->SetActive(true);
+                break;
+            case End::Destroy:
+                Destroy(obj);
+                break;
+        }
+        const bool runs = end == End::None;
+        if (end != End::Destroy) {
+            EXPECT_EQ(s->IsRunning(id), runs);
+            EXPECT_EQ(engine.routines().Count(), runs ? 1 : 0);
+        }
+        Steps(5);
+        if (end != End::Destroy) {
+            EXPECT_EQ(s->steps, runs ? 10 : 5);
+            Destroy(obj);
+        }
+        Steps(1);
+        EXPECT_EQ(engine.routines().Count(), 0);
+    }
+}
+
+TEST_F(RoutineTest, AFixedStepStartedByARoutineInAFixedStepWaitsForTheNextOne) {
+    auto* s = go->AddComponent<Stepper>();
+    int resumed = 0;
+    auto r = [](Stepper* st, int* n) -> Routine {
+        co_await WaitForFixedUpdate();
+        ++*n;
+        st->Begin();
+    };
+    host->StartCoroutine(r(s, &resumed));
+    Steps(1);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(s->steps, 0);
+    Steps(1);
+    EXPECT_EQ(s->steps, 1);
+    go->SetActive(false);
+    LogCapture log;
+    EXPECT_EQ(s->Begin(), 0u) << "an inactive object starts none";
 }
 
 }  // namespace
