@@ -320,13 +320,34 @@ void TextCache::Clear() {
     map_.clear();
 }
 
+// Built by hand rather than formatted: every text shown is looked up every frame.
 std::string TextCache::Key(std::string_view utf8, const TextStyle& s) {
-    auto c8 = [](Color c) {
-        return fmt::format("{:02x}{:02x}{:02x}{:02x}", U8(c.r), U8(c.g), U8(c.b), U8(c.a));
+    std::string k;
+    k.reserve(utf8.size() + 48);
+    k.append(utf8);
+    auto field = [&k](long v) {
+        k += '|';
+        k += std::to_string(v);
     };
-    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", utf8, Px(s.sizePx), c8(s.color), c8(s.outlineColor),
-                       std::lround(s.outlineWidthPx), s.bold, static_cast<int>(s.align),
-                       std::lround(s.wrapWidthPx), s.richText, s.gray);
+    auto c8 = [&k](Color c) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        k += '|';
+        for (const uint8_t b : {U8(c.r), U8(c.g), U8(c.b), U8(c.a)}) {
+            k += kHex[b >> 4];
+            k += kHex[b & 15];
+        }
+    };
+    auto flag = [&k](bool b) { k += b ? "|true" : "|false"; };
+    field(Px(s.sizePx));
+    c8(s.color);
+    c8(s.outlineColor);
+    field(std::lround(s.outlineWidthPx));
+    flag(s.bold);
+    field(static_cast<int>(s.align));
+    field(std::lround(s.wrapWidthPx));
+    flag(s.richText);
+    flag(s.gray);
+    return k;
 }
 
 TextTexture TextCache::Get(std::string_view utf8, const TextStyle& style) {
