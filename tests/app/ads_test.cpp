@@ -28,30 +28,19 @@
 using namespace mirlobo;
 using mirlobo::testing::EasyLevel;
 using mirlobo::testing::ScriptedGame;
+using mirlobo::testing::ScriptedGameTest;
 
 namespace {
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public ScriptedGameTest {
   protected:
+    AdsTest() : ScriptedGameTest(7) {}
     void SetUp() override {
-        Resources::ClearOverrides();
-        Random::InitState(7);
-        auto backend = std::make_unique<MemoryBackend>();
-        store = backend.get();
-        Settings::Use(std::move(backend));
-        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
+        ScriptedGameTest::SetUp();
         for (int n : {1, 2, 3}) Resources::OverrideText(LevelManager::LevelResource(n), EasyLevel());
     }
     // The game on its map, with the first adverts loaded.
-    void Start() {
-        game = std::make_unique<ScriptedGame>();
-        Run("frame 0.016\nframe 0.016\nwait 1.1\n");
-    }
-    void TearDown() override {
-        game.reset();
-        Resources::ClearOverrides();
-    }
-    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
+    void Start() { StartGame("frame 0.016\nframe 0.016\nwait 1.1\n"); }
     std::string Dump(const std::string& key) { return DumpValue(DumpState(), key); }
     std::optional<int> StoredCounter() const {
         const auto it = store->data.find(kInstertitialOccurrenceCounterKey);
@@ -75,9 +64,6 @@ class AdsTest : public ::testing::Test {
         Run("wait 1\nbutton Next\nwait 1\n");
     }
     static GameObject* MenuPlay() { return GameManager::i()->menuPlay; }
-
-    MemoryBackend* store = nullptr;
-    std::unique_ptr<ScriptedGame> game;
 };
 
 TEST_F(AdsTest, EverySecondWonLevelShowsAnInterstitialAndTheCounterIsStored) {

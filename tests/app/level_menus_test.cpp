@@ -36,25 +36,18 @@
 using namespace mirlobo;
 using mirlobo::testing::EasyLevel;
 using mirlobo::testing::ScriptedGame;
+using mirlobo::testing::ScriptedGameTest;
 
 namespace {
 
-class LevelMenusTest : public ::testing::Test {
+class LevelMenusTest : public ScriptedGameTest {
   protected:
+    LevelMenusTest() : ScriptedGameTest(7) {}
     void SetUp() override {
-        Resources::ClearOverrides();
-        Random::InitState(7);
-        Settings::Use(std::make_unique<MemoryBackend>());
-        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
+        ScriptedGameTest::SetUp();
         Resources::OverrideText(LevelManager::LevelResource(1), EasyLevel());
-        game = std::make_unique<ScriptedGame>();
-        Run("frame 0.016\nframe 0.016\n");
+        StartGame();
     }
-    void TearDown() override {
-        game.reset();
-        Resources::ClearOverrides();
-    }
-    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
     static GameManager& Gm() { return *GameManager::i(); }
     static LevelManager& Lm() { return *LevelManager::i(); }
     static GameState State() { return Lm().gameStatus(); }
@@ -87,8 +80,6 @@ class LevelMenusTest : public ::testing::Test {
         }
         return shown;
     }
-
-    std::unique_ptr<ScriptedGame> game;
 };
 
 TEST_F(LevelMenusTest, AButtonPressedWhileADialogClosesDoesNothing) {

@@ -22,6 +22,7 @@
 
 using namespace mirlobo;
 using mirlobo::testing::ScriptedGame;
+using mirlobo::testing::ScriptedGameTest;
 
 namespace {
 
@@ -31,19 +32,14 @@ const char kChain[] = "set 0,0 0\nset 1,0 0\nset 2,0 0\ndrag 0,0 1,0 2,0\nsettle
 // A dialog button acts 0.6 s after its press, a dialog closes 0.25 s after that.
 const char kAfterButton[] = "wait 1\n";
 
-class MenuFailedTest : public ::testing::Test {
+class MenuFailedTest : public ScriptedGameTest {
   protected:
+    MenuFailedTest() : ScriptedGameTest(7) {}
     void SetUp() override {
-        Resources::ClearOverrides();
-        Random::InitState(7);
-        Settings::Use(std::make_unique<MemoryBackend>());
-        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
-        game = std::make_unique<ScriptedGame>();
+        ScriptedGameTest::SetUp();
+        StartGame("");
     }
-    void TearDown() override { Resources::ClearOverrides(); }
 
-    // Runs script lines; the test stops on a line that failed.
-    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
     // Opens a fixture level and loses it with its one move.
     void LoseMoveLevel(const std::string& level) {
         Run("level " + kFixtures + level + "\nsettle\n" + kChain + "expect state GameOver\n");
@@ -56,8 +52,6 @@ class MenuFailedTest : public ::testing::Test {
     bool VideoShown() const { return Menu()->watchVideo->activeInHierarchy(); }
     float FrameHeight() const { return Menu()->window->size().y; }
     static LevelManager& Lm() { return *LevelManager::i(); }
-
-    std::unique_ptr<ScriptedGame> game;
 };
 
 // The gem continue adds the extra moves, or the extra seconds and one more, and plays on.

@@ -33,6 +33,7 @@
 
 using namespace mirlobo;
 using mirlobo::testing::ScriptedGame;
+using mirlobo::testing::ScriptedGameTest;
 
 namespace {
 
@@ -41,22 +42,15 @@ const char kLevel[] =
     "MODE 0\nSIZE 5/5\nLIMIT 0/30\nCOLOR LIMIT 4\nSTARS 10000/20000/30000\n"
     "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
 
-class SceneFlowTest : public ::testing::Test {
+class SceneFlowTest : public ScriptedGameTest {
   protected:
+    SceneFlowTest() : ScriptedGameTest(3) {}
     void SetUp() override {
-        Resources::ClearOverrides();
-        Random::InitState(3);
-        Settings::Use(std::make_unique<MemoryBackend>());
-        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
-        game = std::make_unique<ScriptedGame>();
-    }
-    void TearDown() override {
-        game.reset();
-        Resources::ClearOverrides();
+        ScriptedGameTest::SetUp();
+        StartGame("");
     }
 
     // Runs the lines; the script must not fail.
-    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
     // Runs the lines and returns the value of the last dump's key.
     std::string Dumped(const std::string& key) {
         game->out.str("");
@@ -76,8 +70,6 @@ class SceneFlowTest : public ::testing::Test {
         GameObject* go = GameObject::Find("Main");
         return go ? go->GetComponent<Main>() : nullptr;
     }
-
-    std::unique_ptr<ScriptedGame> game;
 };
 
 // From a player's launch: the fade from black, the logo's growth, two seconds of the logo,

@@ -11,7 +11,11 @@
 #include "app/scenes.h"
 #include "app/script_runner.h"
 #include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "platform/headless/headless.h"
+#include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
+#include "platform/io/wall_clock.h"
 
 namespace mirlobo::testing {
 
@@ -67,6 +71,41 @@ struct ScriptedGame {
     std::ostringstream out, err;
     HeadlessScriptInput input{runner};
     std::unique_ptr<ScriptRunner> script;
+};
+
+// A test of the game played by script lines from a fresh start: an empty settings store
+// (`store`), the wall clock of a headless run and the given seed. The test puts what it needs
+// into the store and the resources, then starts the game.
+class ScriptedGameTest : public ::testing::Test {
+  protected:
+    explicit ScriptedGameTest(uint64_t seed) : seed_(seed) {}
+
+    void SetUp() override {
+        Resources::ClearOverrides();
+        Random::InitState(seed_);
+        auto backend = std::make_unique<MemoryBackend>();
+        store = backend.get();
+        Settings::Use(std::move(backend));
+        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
+    }
+    void TearDown() override {
+        game.reset();
+        Resources::ClearOverrides();
+    }
+
+    // A new game, played through `lines` (by default its first two frames).
+    void StartGame(const std::string& lines = "frame 0.016\nframe 0.016\n") {
+        game = std::make_unique<ScriptedGame>();
+        if (!lines.empty()) Run(lines);
+    }
+    // Runs script lines; the test stops on a line that failed.
+    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
+
+    MemoryBackend* store = nullptr;
+    std::unique_ptr<ScriptedGame> game;
+
+  private:
+    uint64_t seed_;
 };
 
 }  // namespace mirlobo::testing

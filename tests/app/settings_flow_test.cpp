@@ -21,28 +21,20 @@
 
 using namespace mirlobo;
 using mirlobo::testing::ScriptedGame;
+using mirlobo::testing::ScriptedGameTest;
 
 namespace {
 
-class SettingsFlowTest : public ::testing::Test {
+class SettingsFlowTest : public ScriptedGameTest {
   protected:
+    SettingsFlowTest() : ScriptedGameTest(11) {}
     void SetUp() override {
-        Resources::ClearOverrides();
-        Random::InitState(11);
-        Settings::Use(std::make_unique<MemoryBackend>());
-        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
+        ScriptedGameTest::SetUp();
         // A returning player: no privacy notice, no automatic how-to-play pages.
         Settings::SetInt(kPrivacyPolicyAcceptedKey, 1);
         Settings::SetInt(kShowHowToPlayKey, 1);
-        game = std::make_unique<ScriptedGame>();
-        Run("frame 0.016\nframe 0.016\n");
+        StartGame();
     }
-    void TearDown() override {
-        game.reset();
-        Resources::ClearOverrides();
-    }
-
-    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
     std::string Dumped(const std::string& key) {
         game->out.str("");
         Run("dump\n");
@@ -57,8 +49,6 @@ class SettingsFlowTest : public ::testing::Test {
     static shell::Settings& Panel() { return *AppManager::i()->settings; }
     static bool Band() { return Panel().moreGames->gameObject()->activeInHierarchy(); }
     const RecordingAudioDevice& Audio() { return game->runner.audio(); }
-
-    std::unique_ptr<ScriptedGame> game;
 };
 
 TEST_F(SettingsFlowTest, TheGearIsShownOnTheMainMenuAndTheMapAndNotDuringALevel) {

@@ -22,6 +22,7 @@
 using namespace mirlobo;
 using mirlobo::testing::ReadBytes;
 using mirlobo::testing::ScriptedGame;
+using mirlobo::testing::ScriptedGameTest;
 using mirlobo::testing::TempDir;
 
 namespace {
@@ -36,27 +37,22 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
     return out;
 }
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public ScriptedGameTest {
   protected:
+    ServicesTest() : ScriptedGameTest(7) {}
     void SetUp() override {
-        Resources::ClearOverrides();
-        Random::InitState(7);
-        Settings::Use(std::make_unique<MemoryBackend>());
-        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
+        ScriptedGameTest::SetUp();
         SetServicesDataDir(dir.path());
         auto d = std::make_unique<RecordingDesktop>();
         desktop = d.get();
         SetDesktopServices(std::move(d));
     }
-    void TearDown() override { Resources::ClearOverrides(); }
-    void Start() { game = std::make_unique<ScriptedGame>(); }
-    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
+    void Start() { StartGame(""); }
     std::vector<std::string> AnalyticsLines() const { return Lines(dir / kAnalyticsFileName); }
     static LevelManager& Lm() { return *LevelManager::i(); }
 
     TempDir dir;
     RecordingDesktop* desktop = nullptr;
-    std::unique_ptr<ScriptedGame> game;
 };
 
 struct ProgressCase {

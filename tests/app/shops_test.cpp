@@ -41,6 +41,7 @@
 
 using namespace mirlobo;
 using mirlobo::testing::ScriptedGame;
+using mirlobo::testing::ScriptedGameTest;
 
 namespace {
 
@@ -78,24 +79,20 @@ class FakeVideos : public RewardedVideoSource {
     }
 };
 
-class ShopsTest : public ::testing::Test {
+class ShopsTest : public ScriptedGameTest {
   protected:
+    ShopsTest() : ScriptedGameTest(5) {}
     void SetUp() override {
-        Resources::ClearOverrides();
-        Random::InitState(5);
-        Settings::Use(std::make_unique<MemoryBackend>());
-        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
+        ScriptedGameTest::SetUp();
         game = std::make_unique<ScriptedGame>();
         RewardedVideoSource::Install(&videos);
         Run("frame 0.016\nframe 0.016\n");
     }
     void TearDown() override {
         RewardedVideoSource::Install(nullptr);
-        game.reset();
-        Resources::ClearOverrides();
+        ScriptedGameTest::TearDown();
     }
 
-    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
     std::string Dumped(const std::string& key) {
         game->out.str("");
         Run("dump\n");
@@ -113,7 +110,6 @@ class ShopsTest : public ::testing::Test {
     int Cap() const { return InitScript::Instance()->CapOfLife; }
 
     FakeVideos videos;
-    std::unique_ptr<ScriptedGame> game;
 };
 
 // ---- life shop ----

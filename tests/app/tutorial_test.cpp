@@ -28,24 +28,17 @@
 
 using namespace mirlobo;
 using mirlobo::testing::ScriptedGame;
+using mirlobo::testing::ScriptedGameTest;
 
 namespace {
 
-class TutorialTest : public ::testing::Test {
+class TutorialTest : public ScriptedGameTest {
   protected:
+    TutorialTest() : ScriptedGameTest(11) {}
     void SetUp() override {
-        Resources::ClearOverrides();
-        Random::InitState(11);
-        Settings::Use(std::make_unique<MemoryBackend>());
-        WallClock::UseVirtual(*ParseLocalIso(kHeadlessDate));
-        game = std::make_unique<ScriptedGame>();
-        Run("frame 0.016\nframe 0.016\n");
+        ScriptedGameTest::SetUp();
+        StartGame();
     }
-    void TearDown() override {
-        game.reset();
-        Resources::ClearOverrides();
-    }
-    void Run(const std::string& lines) { ASSERT_TRUE(game->Run(lines)) << game->err.str(); }
 
     static LevelManager& Lm() { return *LevelManager::i(); }
     static TutorialManager& Tutorial() {
@@ -68,8 +61,6 @@ class TutorialTest : public ::testing::Test {
     static std::string CellOf(const Item& piece) {
         return std::to_string(piece.square->col) + "," + std::to_string(piece.square->row);
     }
-
-    std::unique_ptr<ScriptedGame> game;
 };
 
 TEST_F(TutorialTest, LevelOneShowsTheOverlayOnlyOnceTheHintSearchKnowsAChain) {
