@@ -7,6 +7,15 @@
 #include "app/options.h"
 #include "platform/core/context.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of the sanitizer build ignores what system libraries keep for the life of
+// the process (the desktop bus that SDL's window talks to holds a buffer it never frees). Only
+// whole system libraries are named, so a leak of our own code still fails the run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     // The one game of this process; everything the engine and the game keep lives in it.
     mirlobo::Context context;

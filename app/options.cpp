@@ -39,7 +39,7 @@ bool TextFileOk(const std::string& option, const std::string& path, std::string&
 std::string UsageText() {
     return R"(usage: mirlobo [options]
   --level N|PATH         start a level at once: level N of the game, or the level text in PATH
-  --window WxH           window size in pixels (default 540x960)
+  --window WxH           window size in pixels, 90x160 to 16384x16384 (default 540x960)
   --fullscreen           start in full screen (F11 switches at any time)
   --software             use the software renderer
   --headless             no window, no sound: frames of 1/60 s on a virtual clock
@@ -48,7 +48,9 @@ std::string UsageText() {
   --record FILE          write what is played (each frame's length, every touch and key) as a
                          script that replays it headless with the same seed
   --gallery              show every picture of the game (keys play every sound)
-  --dev                  developer shortcuts: key U gives levels 1 to 100 a star (opens them)
+  --dev                  developer shortcuts: U gives levels 1 to 100 a star each (opens them);
+                         during play Space reshuffles the board, W wins the level and L leaves
+                         one move (or second)
   --screenshot FILE      write a PNG of the window, then exit ...
   --after SECONDS        ... after this many seconds (default 1, at most 3600)
   --print-level N|PATH   load a level and print its board, then exit
@@ -89,7 +91,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             auto v = value("a size like 540x960");
             if (!v) return std::nullopt;
             if (!ParseSize(*v, o.windowW, o.windowH)) {
-                error = "--window: \"" + *v + "\" is not a size like 540x960";
+                error =
+                    "--window: \"" + *v +
+                    "\" is not a size from 90x160 to 16384x16384 (width x height in pixels, like 540x960)";
                 return std::nullopt;
             }
         } else if (a == "--fullscreen") {

@@ -1,0 +1,28 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace mirlobo {
+namespace {
+
+TEST(Options, WindowSizeOutOfRangeNamesTheRange) {
+    std::string error;
+    for (const char* bad : {"89x160", "90x159", "16385x960", "540", "540x", "x960", "-540x960"}) {
+        EXPECT_FALSE(ParseOptions({"--window", bad}, error)) << bad;
+        EXPECT_NE(error.find("90x160 to 16384x16384"), std::string::npos) << bad << ": " << error;
+    }
+    for (const char* good : {"90x160", "16384x16384", "1280x720"}) {
+        EXPECT_TRUE(ParseOptions({"--window", good}, error)) << good << ": " << error;
+    }
+}
+
+TEST(Options, HelpListsEveryDeveloperKey) {
+    const std::string usage = UsageText();
+    const auto dev = usage.find("--dev");
+    ASSERT_NE(dev, std::string::npos);
+    const std::string text = usage.substr(dev, usage.find("\n  --", dev + 1) - dev);
+    for (const char* key : {"U ", "Space", "W ", "L "}) EXPECT_NE(text.find(key), std::string::npos) << key;
+}
+
+}  // namespace
+}  // namespace mirlobo
