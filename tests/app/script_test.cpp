@@ -194,9 +194,9 @@ TEST(ScriptDumpTest, SameSeedSameGame) {
 }
 
 // The program itself: statuses and line-by-line standard input.
-int RunProgram(const std::string& command, std::string* output = nullptr) {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(MIRLOBO_BIN_DIR) + "/mirlobo " + command +
-                            " 2>&1";
+int RunProgram(const std::string& command, std::string* output = nullptr, const std::string& env = "") {
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " " + std::string(MIRLOBO_BIN_DIR) +
+                            "/mirlobo " + command + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::string out;
@@ -278,6 +278,33 @@ TEST(ScriptProgramTest, CommandLineRefusesWhatItCannotUse) {
         EXPECT_EQ(RunProgram("--headless " + c.args, &out), 2) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
     }
+}
+
+// A script is read line by line, so one longer than a level text may be (a recording of a
+// long run) plays to its end, headless and in the window.
+TEST(ScriptProgramTest, ScriptLongerThanATextPlaysToItsEnd) {
+    const fs::path file = fs::temp_directory_path() /
+                          ("mirlobo_long_" + std::to_string(getpid()) + ".script");
+    {
+        std::ofstream f(file);
+        f << "screen 540x960\n";
+        const std::string filler = "# " + std::string(998, 'x') + "\n";
+        for (std::uintmax_t n = 0; n <= Resources::kMaxTextBytes / filler.size() + 200; ++n) f << filler;
+        f << "expect state Map\ndump\n";
+    }
+    ASSERT_GT(fs::file_size(file), Resources::kMaxTextBytes + 100000);
+    for (const std::string& how : {std::string("--headless"), std::string("--software --window 270x480")}) {
+        std::string out;
+        EXPECT_EQ(RunProgram("--log-level error " + how + " --data-dir " + file.string() + ".data --script " +
+                                 file.string(),
+                             &out, "SDL_VIDEODRIVER=dummy"),
+                  0)
+            << how << "\n"
+            << out;
+        EXPECT_NE(out.find("{\"state\":\"Map\""), std::string::npos) << how << "\n" << out;
+    }
+    fs::remove_all(file.string() + ".data");
+    fs::remove(file);
 }
 
 // In the window, --screenshot ends the run once the picture is written, so a shell script can
