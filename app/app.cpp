@@ -123,12 +123,26 @@ int RunHeadless(const AppOptions& o, unsigned long long seed) {
         RenderSystem::SetDevice(nullptr);
         return status;
     }
+    // Headless frames are virtual and shown nowhere, but they are run: each one is counted
+    // when its drawing (if any) is done. Nothing waits between them, so a frame's work is all
+    // the time since the frame before (the script's steps between frames with it).
+    PerfStats stats(true);
+    stats.SetRenderer("headless");
+    Engine::SystemId statsSystem = 0;
+    if (o.stats)
+        statsSystem = engine.AddSystem(
+            SystemPhase::Render, [&stats, last = PerfStats::Clock::now()]() mutable {
+                const auto now = PerfStats::Clock::now();
+                stats.Frame(false, now, std::chrono::duration<double, std::milli>(now - last).count());
+                last = now;
+            });
     status = RunSceneScript(engine, runner, request);
     if (status < 0) {
         // Without a script: run the asked-for time (or one second) and stop.
         runner.RunFor(o.screenshot ? o.screenshotAfter : 1.0f);
         status = 0;
     }
+    if (statsSystem) engine.RemoveSystem(statsSystem);
     if (target) {
         // Pictures still being made in the background are waited for, then drawn.
         target->device().pictures().Finish();
@@ -137,23 +151,18 @@ int RunHeadless(const AppOptions& o, unsigned long long seed) {
     }
     QuitApp(engine);
     RenderSystem::SetDevice(nullptr);
-    if (o.stats) {
-        // Headless frames are virtual: the report has the CPU time and memory, no frames.
-        PerfStats stats;
-        stats.SetRenderer("headless");
-        if (!stats.Write(*o.stats) && status == 0) status = 1;
-    }
+    if (o.stats && !stats.Write(*o.stats) && status == 0) status = 1;
     return status;
 }
 
-// Milliseconds since the program started, for the start-up log.
+// Milliseconds since the process started, for the start-up log (counted as --stats counts
+// first_frame_ms).
 double SinceStart() {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(PerfStats::Clock::now() - PerfStats::ProgramStart())
+        .count();
 }
 
 int RunWindow(const AppOptions& o, unsigned long long seed) {
-    SinceStart();
     SdlWindow window;
     WindowOptions wo;
     wo.width = o.windowW;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "platform/io/language_table.h"
 #include "platform/io/resources.h"
@@ -26,11 +27,14 @@ bool IsNumber(const std::string& s) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
-// A file named on the command line must be a regular file of text size: a directory would
-// read as an empty level, /dev/zero would never end.
-bool TextFileOk(const std::string& option, const std::string& path, std::string& error) {
+// A file named on the command line must be a regular file: a directory would read as an
+// empty level, /dev/zero would never end. A level text is read whole and is held to a text's
+// size; a script is read line by line, each line bounded, so it may be of any length (a long
+// recorded run).
+bool TextFileOk(const std::string& option, const std::string& path, std::string& error,
+                std::uintmax_t maxBytes = Resources::kMaxTextBytes) {
     std::string why;
-    if (Resources::CheckFile(path, Resources::kMaxTextBytes, &why)) return true;
+    if (Resources::CheckFile(path, maxBytes, &why)) return true;
     error = option + ": " + path + ": " + why;
     return false;
 }
@@ -119,7 +123,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--script") {
             auto v = value("a file (or - for standard input)");
             if (!v) return std::nullopt;
-            if (*v != "-" && !TextFileOk(a, *v, error)) return std::nullopt;
+            if (*v != "-" && !TextFileOk(a, *v, error, std::numeric_limits<std::uintmax_t>::max()))
+                return std::nullopt;
             o.script = *v;
         } else if (a == "--record") {
             auto v = value("a file to write the script to");

@@ -1,7 +1,7 @@
 #pragma once
-// The run's performance report (--stats FILE): time from start to the first frame shown,
-// frames run and shown, the spread of frame intervals, CPU time, peak resident memory and
-// the renderer, written as one JSON object when the run ends.
+// The run's performance report (--stats FILE): time from the process's start to the first
+// frame shown, frames run and shown, the spread of frame intervals, CPU time, peak resident
+// memory and the renderer, written as one JSON object when the run ends.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -11,8 +11,15 @@ namespace mirlobo {
 class PerfStats {
   public:
     using Clock = std::chrono::steady_clock;
-    // The program's start, taken before main runs.
+    // The process's start, on Clock: when the system tells it (on Linux the kernel's start
+    // time of the process, in the browser the page's time origin), so the loading of the
+    // program and its libraries before any of its code runs is counted; else the moment the
+    // program's statics are made, before main.
     static Clock::time_point ProgramStart();
+
+    // A headless run shows no frame: there the first frame run stands for the first shown
+    // (first_frame_ms, and the steady CPU share from it on).
+    explicit PerfStats(bool headless = false) : headless_(headless) {}
 
     // One frame of the loop ended at `at`; `presented` says whether it was shown, workMs how
     // long its work took (without the wait for the next frame).
@@ -34,6 +41,7 @@ class PerfStats {
     int frames_ = 0, presented_ = 0;
     Clock::time_point last_{}, firstShown_{};
     bool shown_ = false;
+    bool headless_ = false;
     double cpuAtFirstShown_ = 0;
     std::vector<float> intervalsMs_, workMs_;
     std::string renderer_ = "none";

@@ -264,9 +264,23 @@ struct SceneDriver::Lines {
     bool ended = false;
     bool tooLong = false;  // reading ended at a line longer than kMaxScriptLine
     std::thread reader;
-    std::ifstream file;
+    std::ifstream file;  // a script file, read a line at a time as the script needs one
     ~Lines() {
         if (reader.joinable()) reader.detach();  // a blocked read of standard input ends with the process
+    }
+    // The next line, when one has come (call with the mutex held): from the file, else from
+    // what the reader of standard input or the page has queued.
+    bool Next(std::string& line) {
+        if (file.is_open()) {
+            if (ended) return false;
+            if (ReadScriptLine(file, line, tooLong)) return true;
+            ended = true;
+            return false;
+        }
+        if (lines.empty()) return false;
+        line = std::move(lines.front());
+        lines.pop_front();
+        return true;
     }
 };
 
@@ -298,18 +312,14 @@ SceneDriver::SceneDriver(Engine& engine, const SceneRequest& request) : engine_(
             l->ended = true;
         });
     } else {
-        std::ifstream f(*request.script);
-        if (!f) {
+        // Read as the script goes rather than whole, so a recording of any length plays.
+        l->file.open(*request.script);
+        if (!l->file) {
             Log::Error("{}: cannot read the script", *request.script);
             finished_ = true;
             status_ = 2;
             return;
         }
-        std::string line;
-        bool tooLong = false;
-        while (ReadScriptLine(f, line, tooLong)) l->lines.push_back(line);
-        l->tooLong = tooLong;
-        l->ended = true;
     }
 }
 
@@ -326,9 +336,8 @@ void SceneDriver::BeforeFrame() {
     bool advanced = false;
     {
         std::lock_guard<std::mutex> lock(lines_->mutex);
-        while (!lines_->lines.empty() && script_->idle()) {
-            script_->AddLine(lines_->lines.front(), ++number_);
-            lines_->lines.pop_front();
+        for (std::string line; script_->idle() && lines_->Next(line);) {
+            script_->AddLine(line, ++number_);
             script_->BeforeFrame();
             advanced = true;
         }

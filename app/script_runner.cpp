@@ -35,9 +35,17 @@ namespace mirlobo {
 namespace {
 
 constexpr int kCustomLevel = 9999;
-constexpr float kSettleLimit = 120;  // seconds of game time
-constexpr float kLevelLimit = 60;    // seconds to reach Playing
-constexpr float kSceneLimit = 60;    // real seconds for a scene to come (wait-scene)
+// Every command that waits for the game gives up after a while, with status 1 and a line that
+// says what did not come: a script run by a test or another program never hangs. The bounds
+// are on the frame clock (virtual headless, so a run fails the same on any machine; it runs on
+// while the game is paused) except settle's, which is game time.
+constexpr float kSettleLimit = 120;  // seconds of game time for the board to settle
+constexpr float kLevelLimit = 60;    // seconds to reach Playing (level)
+constexpr float kSceneLimit = 60;    // seconds for a scene to come (wait-scene), or the map (marker)
+
+std::string Seconds(float limit) {
+    return std::to_string(static_cast<int>(limit)) + " s";
+}
 
 bool ParseInt(const std::string& s, int& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -200,6 +208,10 @@ std::optional<Vec2> ScriptRunner::ButtonToScreen(const std::string& name, int li
     return Vec2{r.x + r.width / 2, r.y + r.height / 2};
 }
 
+float ScriptRunner::Waited() const {
+    return Time::realtimeSinceStartup() - static_cast<float>(startReal_);
+}
+
 bool ScriptRunner::Settled() const {
     LevelManager* lm = LevelManager::i();
     if (!lm) return true;
@@ -228,6 +240,7 @@ bool ScriptRunner::Settled() const {
 
 bool ScriptRunner::Start(ScriptCommand& c) {
     step_ = 0;
+    startReal_ = Time::realtimeSinceStartup();
     LevelManager* lm = LevelManager::i();
     switch (c.kind) {
         case ScriptCommand::Level:
@@ -248,7 +261,6 @@ bool ScriptRunner::Start(ScriptCommand& c) {
                 lm->SetGameStatus(GameState::PrepareGame);
             }
             if (recorder_) recorder_->LevelOpened(c.text);
-            startReal_ = Time::realtimeSinceStartup();
             return c.kind == ScriptCommand::Level;  // open leaves the frames to the script
         }
         case ScriptCommand::Touch: {
@@ -272,11 +284,9 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             return true;
         case ScriptCommand::Wait:
             until_ = Time::time() + c.seconds;
-            startReal_ = Time::realtimeSinceStartup();
             return true;
         case ScriptCommand::Settle:
             until_ = Time::time() + kSettleLimit;
-            startReal_ = Time::realtimeSinceStartup();
             return true;
         case ScriptCommand::Set: {
             const int col = static_cast<int>(c.cells[0].x), row = static_cast<int>(c.cells[0].y);
@@ -303,7 +313,6 @@ bool ScriptRunner::Start(ScriptCommand& c) {
             RelaunchApp(engine_, c.clockSeconds, kSplashScene);
             return false;
         case ScriptCommand::WaitScene:
-            startReal_ = Time::realtimeSinceStartup();
             return true;
         case ScriptCommand::Clock:
             if (recorder_) recorder_->Command(c.source);
@@ -362,8 +371,9 @@ bool ScriptRunner::Continue() {
                 Fail(1, "line " + std::to_string(c.line) + ": " + lm->lastLevelError->ToString());
                 return false;
             }
-            if (Time::realtimeSinceStartup() - startReal_ > kLevelLimit) {
-                Fail(1, "line " + std::to_string(c.line) + ": the level did not start");
+            if (Waited() > kLevelLimit) {
+                Fail(1, "line " + std::to_string(c.line) + ": the level did not start within " +
+                            Seconds(kLevelLimit));
                 return false;
             }
             return true;
@@ -405,8 +415,17 @@ bool ScriptRunner::Continue() {
             // Two frames after the release, so that the map has taken the touch and what it
             // chose has started before the next command looks.
             if (s >= 2) return s < 4;
-            // The map is placed when the game has started: until then it waits.
+            // The map is placed when the game has started: until then it waits (a script may
+            // ask for a marker while the map is still loading), but not for ever: on the splash
+            // or the main menu no map comes by itself.
             if (s == 0 && (!lm || !lm->started())) {
+                if (Waited() > kSceneLimit) {
+                    Fail(1, "line " + std::to_string(c.line) + ": no level map was shown within " +
+                                Seconds(kSceneLimit) + " to press the marker of level " +
+                                std::to_string(c.number) + " (the scene is \"" + engine_.activeSceneName() +
+                                "\")");
+                    return false;
+                }
                 step_ = 0;
                 return true;
             }
@@ -465,17 +484,20 @@ bool ScriptRunner::Continue() {
             if (engine_.activeSceneName() == c.text && !engine_.sceneLoadPending() &&
                 !(app && app->sceneLoading()))
                 return false;
-            if (Time::realtimeSinceStartup() - startReal_ > kSceneLimit) {
+            if (Waited() > kSceneLimit) {
                 Fail(1, "line " + std::to_string(c.line) + ": the scene \"" + c.text +
-                            "\" did not come within " + std::to_string(static_cast<int>(kSceneLimit)) + " s");
+                            "\" did not come within " + Seconds(kSceneLimit) + " (the scene is \"" +
+                            engine_.activeSceneName() + "\")");
                 return false;
             }
             return true;
         }
         case ScriptCommand::Settle:
             if (s > 0 && Settled()) return false;
-            if (Time::time() >= until_ || Time::realtimeSinceStartup() - startReal_ > kSettleLimit * 2) {
-                Log::Warning("line {}: the board did not settle within {} s", c.line, kSettleLimit);
+            // Game time stands still in a paused game: the frame clock bounds it too.
+            if (Time::time() >= until_ || Waited() > kSettleLimit * 2) {
+                Fail(1, "line " + std::to_string(c.line) + ": the board did not settle within " +
+                            Seconds(kSettleLimit));
                 return false;
             }
             return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Scenario scripts: commands that play the game on its frame loop, for tests, replays and
 // bug reports. One command per line, '#' starts a comment:
-//   level N | level PATH    prepare a level and run until it is being played
+//   level N | level PATH    prepare a level and run until it is being played (at most 60 s)
 //   drag C,R C,R ...        press on the first cell, move through the others, release
 //   press C,R | move C,R | release | tap C,R | key NAME
 //   touch down|move|up X,Y [FINGER]   a touch at screen pixels (origin bottom-left), and
@@ -24,6 +24,7 @@
 //   clock SECONDS           move the wall clock (negative: backwards); runs no frame
 //   pause | resume          the app loses / regains focus (the window minimised / restored)
 //   marker N                press and release the map marker of level N where it is drawn
+//                           (waiting at most 60 s for the map to be shown)
 //   button NAME             press and release the shown interface button whose object name,
 //                           or whose text, is NAME, where it is drawn
 //   drag-map X,Y X,Y ...    drag the map with one finger through canvas points (1080 x 1920
@@ -34,7 +35,8 @@
 //   dump                    print the state as one JSON line (outside the game scene, the
 //                           scene, the journey and the screens only)
 //   expect KEY VALUE        stop with status 1 when the dump's KEY is not VALUE
-// A malformed line or an unknown command stops the script with status 2.
+// A malformed line or an unknown command stops the script with status 2; a command that waits
+// and passes its bound stops it with status 1.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -145,6 +147,8 @@ class ScriptRunner {
     std::optional<Vec2> MarkerToScreen(int number, int line);
     std::optional<Vec2> ButtonToScreen(const std::string& name, int line);
     bool Settled() const;
+    // Seconds on the frame clock since the active command started.
+    float Waited() const;
 
     Engine& engine_;
     ScriptInput& input_;

@@ -44,9 +44,12 @@ void Input::BeginFrame() {
     std::fill(std::begin(s.keysDown), std::end(s.keysDown), false);
     std::fill(std::begin(s.keysUp), std::end(s.keysUp), false);
     // Held-back events go through the same rules again, so a press, release, press of one
-    // finger in one frame takes three frames.
+    // finger in one frame takes three frames. The observer saw each of them when it was fed:
+    // it is not told again (a recording would write a click's release twice).
     std::vector<DeferredPointer> held;
     held.swap(s.deferred);
+    InputObserver* const observer = s.observer;
+    s.observer = nullptr;
     for (const DeferredPointer& d : held) {
         switch (d.kind) {
             case DeferredPointer::Down:
@@ -60,6 +63,7 @@ void Input::BeginFrame() {
                 break;
         }
     }
+    s.observer = observer;
 }
 
 bool Input::HasDeferred(int finger) {

@@ -46,7 +46,8 @@ class Input {
     static void KeyDown(KeyCode k);
     static void KeyUp(KeyCode k);
     static void Reset();
-    // Who sees every event fed above (null for nobody).
+    // Who sees every event fed above, once as it is fed (a held-back one is not told again
+    // when a later frame applies it); null for nobody.
     static void SetObserver(InputObserver* observer) { S().observer = observer; }
     static InputObserver* observer() { return S().observer; }
 

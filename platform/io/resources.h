@@ -48,7 +48,8 @@ class Resources {
     // has one (an installed copy), else the build tree's.
     static std::filesystem::path SoundsPath();
 
-    // The most a text asset, a level text or a script may hold; real ones are a few hundred bytes.
+    // The most a text asset or a level text may hold; real ones are a few hundred bytes. (A
+    // script is read line by line instead, so a recording of any length plays.)
     static constexpr std::uintmax_t kMaxTextBytes = 1u << 20;
     // The most any file read whole may hold (the largest picture is some 50 KB).
     static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;

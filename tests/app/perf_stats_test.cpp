@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "app/options.h"
+#include "app/state_dump.h"
 
 using namespace mirlobo;
 
@@ -41,6 +49,60 @@ TEST(PerfStatsTest, ReportCountsShownFramesAndTimesTheFirst) {
     EXPECT_NE(json.find("\"frames\":5,\"frames_presented\":2"), std::string::npos) << json;
     EXPECT_NE(json.find("\"renderer\":\"none\""), std::string::npos) << json;
     EXPECT_EQ(PerfStats().Json().find("\"first_frame_ms\":-1.0"), 1u) << "never shown";
+}
+
+// A headless run shows nothing: its first frame run is timed as the first shown.
+TEST(PerfStatsTest, HeadlessReportTimesTheFirstFrameRun) {
+    PerfStats s(true);
+    s.Frame(false, PerfStats::ProgramStart() + milliseconds(25));
+    s.Frame(false, PerfStats::ProgramStart() + milliseconds(26));
+    const std::string json = s.Json();
+    EXPECT_NE(json.find("\"first_frame_ms\":25.0,\"frames\":2,\"frames_presented\":0"), std::string::npos)
+        << json;
+}
+
+// The program's report. The first frame is timed from the process's start, so what comes
+// before the program's own code counts: here a shell that waits 0.2 s before it becomes the
+// program. Headless, the frames a script runs are counted (none is shown).
+TEST(PerfStatsProgramTest, FirstFrameIsTimedFromTheProcessStart) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("mirlobo_stats_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "wait.script") << "wait 5\n";
+    const std::string report = (dir / "stats.json").string();
+    struct Case {
+        std::string args;
+        const char* frames;     // run, when known
+        const char* presented;  // shown, when known
+    } cases[] = {
+        {"--headless --script " + (dir / "wait.script").string(), "300", "0"},
+        {"--software --window 270x480 --data-dir " + (dir / "data").string() + " --screenshot " +
+             (dir / "shot.png").string() + " --after 0.1",
+         nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy sh -c 'sleep 0.2; exec " +
+                                std::string(MIRLOBO_BIN_DIR) + "/mirlobo --log-level error --stats " +
+                                report + " " + c.args + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::stringstream in;
+        in << std::ifstream(report).rdbuf();
+        const std::string json = in.str();
+        if (c.frames) {
+            EXPECT_EQ(DumpValue(json, "frames"), c.frames) << json;
+        }
+        if (c.presented) {
+            EXPECT_EQ(DumpValue(json, "frames_presented"), c.presented) << json;
+        } else {
+            EXPECT_GT(std::stoi(DumpValue(json, "frames_presented")), 0) << json;
+        }
+        EXPECT_GT(std::stod(DumpValue(json, "interval_max_ms")), 0) << json;
+        // The kernel keeps the start to 1/100 s; the estimate is within half of that.
+        EXPECT_GE(std::stod(DumpValue(json, "first_frame_ms")), 195) << c.args << "\n" << json;
+        EXPECT_GE(std::stod(DumpValue(json, "wall_s")), 0.195) << json;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(PerfStatsTest, OptionsTakeStatsFileAndVersion) {

@@ -176,6 +176,32 @@ TEST(RecordTest, FrameRunsOneFrameOfItsLengthWithEveryEventFedBefore) {
         << fed.recording;
 }
 
+// A press and its release in one frame (a click, a touchpad tap) reach the game in two frames,
+// the release held back to the second; each is written once, in the frame it was fed, and the
+// replay records the same lines again.
+TEST(RecordTest, EachTouchIsWrittenOnceWhereItWasFed) {
+    struct Case {
+        const char* fed;  // the touches of the first frame
+        int downs, ups;
+    } cases[] = {
+        {"touch down 100,200\ntouch up 100,200\n", 1, 1},
+        {"touch down 100,200\ntouch up 100,200\ntouch down 120,200\n", 2, 1},
+        {"touch down 100,200\ntouch up 100,200\ntouch down 120,200\ntouch up 120,200\n", 2, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(c.fed) + "frame 0.016\nframe 0.016\nframe 0.016\nframe 0.016\n";
+        const Played played = Play(text, 3, {}, true);
+        ASSERT_EQ(played.status, 0) << played.err;
+        EXPECT_EQ(Count(played.recording, "\ntouch down "), c.downs) << c.fed << played.recording;
+        EXPECT_EQ(Count(played.recording, "\ntouch up "), c.ups) << c.fed << played.recording;
+        EXPECT_NE(
+            played.recording.find("screen 540x960\n" + std::string(c.fed) + "frame 0.016\nframe 0.016\n"),
+            std::string::npos)
+            << played.recording;
+        EXPECT_EQ(Play(played.recording, 3, {}, true).recording, played.recording);
+    }
+}
+
 // The program itself.
 int RunProgram(const std::string& command, std::string* output) {
     // The window, where one is opened, on SDL's dummy video driver: no display is needed.

@@ -193,10 +193,44 @@ TEST(ScriptDumpTest, SameSeedSameGame) {
     EXPECT_NE(Play(script, 7).out, Play(script, 8).out);
 }
 
+// Every command that waits for the game ends, in a state where what it waits for never comes,
+// with status 1 and a line that names it: on the splash, on the main menu, with a dialog over
+// the map, on a level that does not load.
+TEST(ScriptWaitTest, WaitingCommandsThatCannotFinishEndWithStatusOne) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"launch\nmarker 1\n",
+         "line 2: no level map was shown within 60 s to press the marker of level 1 (the scene is \"main\")"},
+        {"launch\nwait-scene main\nmarker 3\n",
+         "line 3: no level map was shown within 60 s to press the marker of level 3 (the scene is \"main\")"},
+        {"launch\nwait-scene game\n",
+         "line 2: the scene \"game\" did not come within 60 s (the scene is \"main\")"},
+        {"launch\nbutton Play\n", "line 2: no button named or saying \"Play\" is shown"},
+        // The pre-level menu over the map.
+        {"marker 1\nexpect screens [\"MenuPlay\"]\nwait-scene main\n",
+         "line 3: the scene \"main\" did not come within 60 s (the scene is \"game\")"},
+        {"marker 1\nmarker 99\n", "line 2: there is no map marker of level 99"},
+        {"open @FIXTURES@/levels/broken_token.txt\nsettle\n",
+         "line 2: the board did not settle within 120 s"},
+        {"launch\nlevel @FIXTURES@/levels/broken_token.txt\n", "broken_token.txt: line 8: cell token"},
+    };
+    for (const Case& c : cases) {
+        const ScriptResult r = Play(c.script);
+        EXPECT_EQ(r.status, 1) << c.script << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << "\n" << r.err;
+    }
+    // A wait in a paused game runs on the frame clock and ends.
+    const ScriptResult paused = Play("level 1\nkey Escape\nwait 1\nexpect timeScale 0\nwait 5\ndump\n");
+    EXPECT_EQ(paused.status, 0) << paused.err;
+    EXPECT_NE(paused.out.find("\"state\":\"Pause\""), std::string::npos) << paused.out;
+}
+
 // The program itself: statuses and line-by-line standard input.
-int RunProgram(const std::string& command, std::string* output = nullptr) {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(MIRLOBO_BIN_DIR) + "/mirlobo " + command +
-                            " 2>&1";
+int RunProgram(const std::string& command, std::string* output = nullptr, const std::string& env = "") {
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " " + std::string(MIRLOBO_BIN_DIR) +
+                            "/mirlobo " + command + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     std::string out;
@@ -278,6 +312,33 @@ TEST(ScriptProgramTest, CommandLineRefusesWhatItCannotUse) {
         EXPECT_EQ(RunProgram("--headless " + c.args, &out), 2) << c.args << "\n" << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
     }
+}
+
+// A script is read line by line, so one longer than a level text may be (a recording of a
+// long run) plays to its end, headless and in the window.
+TEST(ScriptProgramTest, ScriptLongerThanATextPlaysToItsEnd) {
+    const fs::path file = fs::temp_directory_path() /
+                          ("mirlobo_long_" + std::to_string(getpid()) + ".script");
+    {
+        std::ofstream f(file);
+        f << "screen 540x960\n";
+        const std::string filler = "# " + std::string(998, 'x') + "\n";
+        for (std::uintmax_t n = 0; n <= Resources::kMaxTextBytes / filler.size() + 200; ++n) f << filler;
+        f << "expect state Map\ndump\n";
+    }
+    ASSERT_GT(fs::file_size(file), Resources::kMaxTextBytes + 100000);
+    for (const std::string& how : {std::string("--headless"), std::string("--software --window 270x480")}) {
+        std::string out;
+        EXPECT_EQ(RunProgram("--log-level error " + how + " --data-dir " + file.string() + ".data --script " +
+                                 file.string(),
+                             &out, "SDL_VIDEODRIVER=dummy"),
+                  0)
+            << how << "\n"
+            << out;
+        EXPECT_NE(out.find("{\"state\":\"Map\""), std::string::npos) << how << "\n" << out;
+    }
+    fs::remove_all(file.string() + ".data");
+    fs::remove(file);
 }
 
 // In the window, --screenshot ends the run once the picture is written, so a shell script can
