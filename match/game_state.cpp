@@ -175,6 +175,8 @@ void LevelManager::EnableMap(bool enable) {
         if (cam) cam->orthographicSize = GameCameraSize();
         ApplyScreenShape();
     } else if (cam) {
+        // The sizes by screen shape; a map camera with a width to fit (MapCamera::FitView)
+        // replaces them as the map shows, on any window shape.
         cam->orthographicSize = 10.25f;
         const struct {
             float shape, size;

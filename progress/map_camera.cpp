@@ -4,9 +4,11 @@
 
 #include "platform/core/input.h"
 #include "platform/core/time.h"
+#include "platform/io/language_table.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace mirlobo {
 
@@ -20,8 +22,42 @@ void MapCamera::Awake() {
     if (!Camera) Camera = GetComponent<mirlobo::Camera>();
 }
 
-void MapCamera::Start() {
-    if (textMoreLevels) textMoreLevels->text = kMoreLevelsText;
+void MapCamera::OnEnable() {
+    // The map shows again: the window may have changed meanwhile, and so may the language.
+    FitView();
+    ShowMoreLevelsText();
+    languageSet_ = Subscription(LanguageSetEvent(), [this] { ShowMoreLevelsText(); });
+}
+
+void MapCamera::OnDisable() {
+    languageSet_.Reset();
+}
+
+void MapCamera::ShowMoreLevelsText() {
+    if (textMoreLevels) textMoreLevels->text = LocalizedText("GameCompleteMore");
+}
+
+void MapCamera::FitView() {
+    mirlobo::Camera* cam = Camera.get();
+    if (FitWidth <= 0 || !cam || Screen::width() <= 0 || Screen::height() <= 0) return;
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    const float size = std::max(MinHalfHeight, FitWidth * 0.5f / aspect);
+    if (cam->orthographicSize != size) cam->orthographicSize = size;
+    Bounds.extents.x = std::max(FitWidth * 0.5f, size * aspect);
+}
+
+void MapCamera::PlaceMoreLevelsNote() {
+    Text* note = textMoreLevels.get();
+    if (!note || !moreLevelsAt || !Camera) return;
+    auto* rt = note->GetComponent<RectTransform>();
+    if (!rt) return;
+    const Vec3 at = Camera->WorldToScreenPoint({moreLevelsAt->x, moreLevelsAt->y, 0});
+    rt->SetScreenPosition(at.xy());
+    const Rect r = rt->screenRect();
+    const bool onScreen = r.x + r.width > 0 && r.y + r.height > 0 &&
+                          r.x < static_cast<float>(Screen::width()) &&
+                          r.y < static_cast<float>(Screen::height());
+    if (note->enabled() != onScreen) note->SetEnabled(onScreen);
 }
 
 Vec2 MapCamera::ApplyBounds(Vec2 position) const {
@@ -51,6 +87,7 @@ void MapCamera::MoveCamera(Vec2 prev, Vec2 cur, int fingerId) {
 }
 
 void MapCamera::Update() {
+    FitView();
     const bool oneTouch = Input::touchCount() == 1;
     const Touch touch = oneTouch ? Input::GetTouch(0) : Touch{};
     // A touch that began on the interface (a button pressed on the map) is no drag of the map at
@@ -98,7 +135,9 @@ void MapCamera::Update() {
 }
 
 void MapCamera::LateUpdate() {
+    FitView();
     SetPosition(_transform->position().xy());
+    PlaceMoreLevelsNote();
 }
 
 }  // namespace mirlobo

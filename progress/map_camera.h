@@ -1,8 +1,10 @@
 #pragma once
 // The camera of the level map: the player drags the map with one finger, it slides on after
 // the finger lifts, and the view never leaves a bounding box.
+#include <optional>
 #include <string>
 
+#include "platform/core/event.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -23,11 +25,25 @@ struct Bounds {
 
 class MapCamera : public Component {
   public:
-    static constexpr char kMoreLevelsText[] = "More levels are on their way!";
-
     Ref<mirlobo::Camera> Camera;  // the map camera (its own object's camera when not set)
     mirlobo::Bounds Bounds;       // the area the camera's view stays inside
-    Ref<Text> textMoreLevels;     // the note at the end of the map
+    // The note at the end of the map, an interface label showing the language text
+    // "GameCompleteMore" (fetched again when the language changes).
+    Ref<Text> textMoreLevels;
+    // The map point the note is kept over while the map moves (the note is hidden while it is
+    // off the screen); unset, the note stays where it is laid out.
+    std::optional<Vec2> moreLevelsAt;
+
+    // The view is fitted to the window, whatever its shape, when FitWidth is set: the
+    // orthographic size is the least that shows FitWidth world units across and at least
+    // MinHalfHeight above and below the centre. A window wider than FitWidth (a landscape
+    // one) then sees beyond the map's sides: the width of Bounds grows to the view's, about
+    // its centre, so that the map stays in the middle of the window instead of being pinned
+    // to one side, and the map draws its land that far.
+    float FitWidth = 0;
+    float MinHalfHeight = 0;
+    // Applies the fit above to the camera and to Bounds (nothing when FitWidth is 0).
+    void FitView();
 
     // Moves the camera to ApplyBounds(position), keeping its depth.
     void SetPosition(Vec2 position);
@@ -39,7 +55,8 @@ class MapCamera : public Component {
     Vec2 velocity() const { return deltaV; }
 
     void Awake() override;
-    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -47,6 +64,10 @@ class MapCamera : public Component {
     // Moves the camera so that the world point under prev comes under cur (the map follows the
     // finger exactly); nothing while the finger is over the interface.
     void MoveCamera(Vec2 prev, Vec2 cur, int fingerId);
+    // The note's text in the current language.
+    void ShowMoreLevelsText();
+    // Keeps the note over its map point; it is shown only while on the screen.
+    void PlaceMoreLevelsNote();
 
     Vec2 _prevPosition;  // last touch position, screen pixels
     Transform* _transform = nullptr;
@@ -55,6 +76,7 @@ class MapCamera : public Component {
     float currentTime = 0;
     bool touched = false;  // a one-finger drag is in progress
     int dragFinger_ = -1;  // the finger of that drag
+    Subscription languageSet_;
 };
 
 }  // namespace mirlobo

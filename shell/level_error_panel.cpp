@@ -80,6 +80,11 @@ void LevelErrorPanel::Show(const LevelError& error) {
         lm->EnableMap(true);
         if (lm->Level) lm->Level->SetActive(false);
     }
+    // The life the attempt took is given back now rather than when the dialog closes: the
+    // map's lives and their clock, shown behind the dialog, then read what they will read
+    // once it is closed (the level was never played). A frame has not run since the life
+    // was spent, so the clock of the next life never started.
+    if (InitScript* init = InitScript::Instance()) init->AddLife(1);
     if (panel_) panel_->SetActive(true);
 }
 
@@ -88,16 +93,12 @@ void LevelErrorPopup::OnBackKey() {
 }
 
 void LevelErrorPanel::BackToMap() {
-    if (!panel_ || !panel_->activeSelf() || (popup_ && popup_->closing()))
-        return;  // one press gives one life
+    if (!panel_ || !panel_->activeSelf() || (popup_ && popup_->closing())) return;  // one press, one close
     if (popup_)
         popup_->CloseMenu();
     else
         panel_->SetActive(false);
-    LevelManager* lm = LevelManager::i();
-    if (!lm) return;
-    if (InitScript* init = InitScript::Instance()) init->AddLife(1);
-    lm->SetGameStatus(GameState::Map);
+    if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::Map);
 }
 
 std::string LevelErrorPanel::UpperFirst(std::string s) {

@@ -28,9 +28,10 @@ class LevelErrorPanel : public Component {
     Text* message = nullptr;  // the line and the problem
     void OnEnable() override;
     void OnDisable() override;
+    // Shows the error over the map and gives back the life the attempt took, since the
+    // level is never played.
     void Show(const LevelError& error);
-    // Closes the panel and goes back to the map; the life the level took is given back,
-    // since the level was never played.
+    // Closes the panel and goes back to the map.
     void BackToMap();
 
     // Builds the panel (hidden until a level fails) under the interface root.

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "match/level_manager.h"
+#include "platform/core/input.h"
 #include "platform/io/resources.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
@@ -35,6 +36,14 @@ constexpr float kMarkerStep = (2 * MapLayout::kSectionHeight - 2 * kFirstMarkerY
 constexpr float kMarkerSize = 2.2f;
 constexpr float kDotStep = 0.56f;
 constexpr float kAvatarSpeed = 3.2f;  // world units per second along the path
+// The avatar's pin stands beside its marker, to the right, with its tip a little below the
+// marker's middle: clear of the marker's number and stars, and (markers being a step apart
+// upwards) of the marker above, also at the top of its bob. The pin is 1.3 x 1.52.
+constexpr Vec2 kAvatarPin{1.5f, 0.1f};
+constexpr Vec2 kAvatarPinSize{1.3f, 1.52f};
+// The least half-height of the map's view: a window wider than tall shows this much of the
+// map above and below its middle (about eight levels), and the land beyond the map's sides.
+constexpr float kMapMinHalfHeight = 10.25f;
 
 // Drawing order on the map: land, path, markers and what sits on them, the avatar.
 namespace map_order {
@@ -133,6 +142,76 @@ MapLevel* MakeMarker(GameObject* parent, int number, Vec2 at) {
     return marker;
 }
 
+// The land under the map and, as far as the window shows, beyond it. The map is one picture
+// wide; a window wider than that (a landscape one) sees past its sides, and one taller than
+// the whole map below its first land. The pictures beyond the sides are the map's own, the
+// columns mirrored in turn, so that each meets its neighbour edge to edge with the same
+// pixels (no seam); below the first land it goes on downwards, as every land picture's top
+// edge meets its own bottom edge. Columns and rows are added as the view first needs them.
+class MapLand : public Component {
+  public:
+    int sections = 0;  // the map's own sections, built with the map in column 0
+
+    void Update() override { Cover(); }
+    void LateUpdate() override { Cover(); }
+
+    // Builds the map's own column.
+    void BuildMapColumn() {
+        for (int k = 0; k < sections; ++k) BuildTile(0, k);
+        built_ = {0, 0, 0, sections - 1};
+    }
+
+  private:
+    struct Range {
+        int c0, c1, k0, k1;  // columns and rows, both ends included
+        bool Has(int c, int k) const { return c >= c0 && c <= c1 && k >= k0 && k <= k1; }
+    };
+
+    static int BiomeOf(int section) { return MapLayout::Biome(std::max(section, 0)); }
+
+    void BuildTile(int column, int section) {
+        const std::string where = column == 0 ? std::to_string(section)
+                                              : std::to_string(section) + "_" + std::to_string(column);
+        const float x = MapLayout::kWidth * static_cast<float>(column);
+        const bool mirrored = column % 2 != 0;
+        SpriteRenderer* picture = MakeSprite(
+            gameObject(), "Section" + where, "map_bg_" + std::to_string(BiomeOf(section)),
+            {x, MapLayout::kSectionHeight * (static_cast<float>(section) + 0.5f)},
+            {MapLayout::kWidth, MapLayout::kSectionHeight}, map_order::kLand);
+        picture->flipX = mirrored;
+        // A hedge hides the line where one land gives way to another.
+        if (section > 0 && BiomeOf(section) != BiomeOf(section - 1))
+            MakeSprite(gameObject(), "Hedge" + where, "map_hedge",
+                       {x, MapLayout::kSectionHeight * static_cast<float>(section)},
+                       {MapLayout::kWidth, MapLayout::kWidth * 200 / 1080}, map_order::kLand + 1)
+                ->flipX = mirrored;
+    }
+
+    void Cover() {
+        const Camera* cam = Camera::main();
+        if (!cam || sections <= 0 || Screen::width() <= 0 || Screen::height() <= 0) return;
+        const float halfHeight = cam->orthographicSize;
+        const float halfWidth = halfHeight * static_cast<float>(Screen::width()) /
+                                static_cast<float>(Screen::height());
+        const Vec2 at = cam->transform().position().xy();
+        const float w = MapLayout::kWidth, h = MapLayout::kSectionHeight;
+        const Range need{
+            std::min(built_.c0, static_cast<int>(std::floor((at.x - halfWidth) / w + 0.5f))),
+            std::max(built_.c1, static_cast<int>(std::floor((at.x + halfWidth) / w + 0.5f))),
+            std::min(built_.k0, static_cast<int>(std::floor((at.y - halfHeight) / h))),
+            std::max(built_.k1, static_cast<int>(std::floor((at.y + halfHeight) / h))),
+        };
+        if (need.c0 == built_.c0 && need.c1 == built_.c1 && need.k0 == built_.k0 && need.k1 == built_.k1)
+            return;
+        for (int c = need.c0; c <= need.c1; ++c)
+            for (int k = need.k0; k <= need.k1; ++k)
+                if (!built_.Has(c, k)) BuildTile(c, k);
+        built_ = need;
+    }
+
+    Range built_{0, 0, 0, -1};
+};
+
 // How the markers look beyond what they track themselves: the last open level is drawn as
 // the current one, and the empty star places show only on open levels.
 class MarkerLooks : public Component {
@@ -195,9 +274,26 @@ Text* MakeBadgeText(GameObject* parent, std::string name, Vec2 pos, Vec2 size, f
     return t;
 }
 
-void BuildMapInterface(GameObject* map) {
+void BuildMapInterface(GameObject* map, MapCamera* mapCamera, Vec2 moreLevelsAt) {
     Canvas* canvas = MakeCanvas("MapCanvas", 4);
     canvas->transform().SetParent(&map->transform(), false);
+
+    // The note that more levels are coming, above the last marker: a label of the interface
+    // (in the player's language) that the map camera keeps over its place on the map. It is
+    // the first child, so the top bar covers it when the two meet.
+    Text* note = MakeText(canvas->gameObject(), "MoreLevels", AnchorPreset::BottomLeft, {0, 0}, {1000, 150},
+                          "", 56);
+    note->bold = true;
+    note->bestFit = true;
+    note->minFontSize = 28;
+    auto* noteOutline = note->gameObject()->AddComponent<Outline>();
+    noteOutline->effectColor = Color::RGBA8(30, 60, 40);
+    noteOutline->effectDistance = 4;
+    if (auto* rt = note->GetComponent<RectTransform>()) rt->pivot = {0.5f, 0.5f};
+    if (mapCamera) {
+        mapCamera->textMoreLevels = note;
+        mapCamera->moreLevelsAt = moreLevelsAt;
+    }
     GameObject* root =
         MakeRect(canvas->gameObject(), "Top", AnchorPreset::TopCenter, {0, -110}, {1080, 220})->gameObject();
     auto* balances = root->AddComponent<MapBalances>();
@@ -299,17 +395,9 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
     auto* root = GameObject::Create("LevelsMap");
     root->SetActive(false);
 
-    auto* land = GameObject::Create("Land", root);
-    for (int k = 0; k < layout.sections; ++k) {
-        MakeSprite(land, "Section" + std::to_string(k), "map_bg_" + std::to_string(MapLayout::Biome(k)),
-                   {0, MapLayout::kSectionHeight * (static_cast<float>(k) + 0.5f)},
-                   {MapLayout::kWidth, MapLayout::kSectionHeight}, map_order::kLand);
-        // A hedge hides the line where one land gives way to another.
-        if (k > 0 && MapLayout::Biome(k) != MapLayout::Biome(k - 1))
-            MakeSprite(land, "Hedge" + std::to_string(k), "map_hedge",
-                       {0, MapLayout::kSectionHeight * static_cast<float>(k)},
-                       {MapLayout::kWidth, MapLayout::kWidth * 200 / 1080}, map_order::kLand + 1);
-    }
+    auto* land = GameObject::Create("Land", root)->AddComponent<MapLand>();
+    land->sections = layout.sections;
+    land->BuildMapColumn();
 
     auto* pathGo = GameObject::Create("Path", root);
     for (size_t k = 0; k < layout.pathDots.size(); ++k)
@@ -318,33 +406,23 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
     auto* path = pathGo->AddComponent<Path>();
     path->IsCurved = true;
 
-    auto* note = GameObject::Create("MoreLevels", root);
-    note->transform().localPosition = {layout.moreLevelsNote.x, layout.moreLevelsNote.y, 0};
-    auto* noteText = note->AddComponent<WorldText>(MapCamera::kMoreLevelsText);
-    noteText->fontSize = 0.8f;
-    noteText->bold = true;
-    noteText->color = Color::white();
-    noteText->outlineColor = Color::RGBA8(30, 60, 40);
-    noteText->outlineWidth = 0.08f;
-    noteText->sortingOrder = map_order::kMarker;
-
     auto* levelsGo = GameObject::Create("Levels", root);
     for (int n = 1; n <= levels; ++n) {
         MapLevel* marker = MakeMarker(levelsGo, n, layout.markers[static_cast<size_t>(n - 1)]);
         path->Waypoints.push_back(marker->PathPivot);
     }
 
-    // The avatar: a shadow on the path and, as its second child, the bobbing token.
+    // The avatar walks the path through the markers' middles; what is drawn of it stands
+    // beside that point: its shadow and, as the second child, the bobbing pin, whose tip is
+    // over the shadow. (Drawn over the point itself, the pin covered the marker above.)
     auto* character = GameObject::Create("Character", root);
-    auto* shadow = character->AddComponent<SpriteRenderer>("map_path_dot");
-    shadow->size = Vec2{0.9f, 0.32f};
-    shadow->color = Color(0, 0, 0, 0.3f);
-    shadow->sortingOrder = map_order::kAvatar;
-    GameObject::Create("Anchor", character);
+    const float pinTip = kAvatarPin.y - kAvatarPinSize.y * (0.5f - 8.f / 140);  // the art's tip
+    MakeSprite(character, "Shadow", "map_path_dot", {kAvatarPin.x, pinTip}, {0.9f, 0.32f}, map_order::kAvatar)
+        ->color = Color(0, 0, 0, 0.3f);
     auto* token = GameObject::Create("Avatar", character);
-    token->transform().localPosition = {0, 1.7f, 0};
+    token->transform().localPosition = {kAvatarPin.x, kAvatarPin.y, 0};
     auto* tokenSr = token->AddComponent<SpriteRenderer>("map_avatar");
-    tokenSr->size = Vec2{1.3f, 1.52f};
+    tokenSr->size = kAvatarPinSize;
     tokenSr->sortingOrder = map_order::kAvatar + 1;
     auto* avatar = token->AddComponent<PlayerAvatar>();
     avatar->image = GameObject::Create("Picture", token);
@@ -358,6 +436,9 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
         mapCamera = cam->gameObject()->AddComponent<MapCamera>();
         mapCamera->Camera = cam;
         mapCamera->Bounds = {{0, layout.top / 2}, {MapLayout::kWidth / 2, layout.top / 2}};
+        // Every window shows the map's whole width, a landscape one at a least height.
+        mapCamera->FitWidth = MapLayout::kWidth;
+        mapCamera->MinHalfHeight = kMapMinHalfHeight;
         mapCamera->SetEnabled(false);  // the map enables it when it shows
     }
 
@@ -373,7 +454,7 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
     map->IsConfirmationEnabled = false;
     map->IsGenerated = true;
 
-    BuildMapInterface(root);
+    BuildMapInterface(root, mapCamera, layout.moreLevelsNote);
     lm.LevelsMap = root;
     root->SetActive(true);
     return root;

@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "shell/game_manager.h"
 #include "shell/game_scene.h"
+#include "shell/map_scene.h"
 
 using namespace mirlobo;
 
@@ -185,7 +186,8 @@ TEST_F(GameStateTest, ScreenShapeSetsTheCameraSizes) {
     lm->EnableMap(false);  // entering the board again does not move it further
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, laidOut - 100);
     lm->EnableMap(true);
-    EXPECT_NEAR(cam->orthographicSize, 16.5f, 1e-4);
+    // The map's camera fits the view to the window: the map's whole width across it.
+    EXPECT_NEAR(cam->orthographicSize * 1000 / 2170, MapLayout::kWidth / 2, 1e-4);
 }
 
 TEST_F(GameStateTest, BrokenLevelIsNotPlayedAndTheErrorIsShown) {

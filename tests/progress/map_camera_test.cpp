@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/core/time.h"
+#include "platform/io/language_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/map_camera.h"
 #include "progress/map_fixture.h"
@@ -169,13 +175,77 @@ TEST_F(MapCameraTest, TheFingerLeftAfterTwoDoesNotMakeTheMapJump) {
     EXPECT_FLOAT_EQ(CameraAt().y, -2.f);
 }
 
-TEST_F(MapCameraTest, TheMoreLevelsNoteIsShown) {
+// The note is the language table's text, fetched again when the language changes; it is kept
+// over its point of the map as the map moves, and hidden while that takes it off the screen.
+TEST_F(MapCameraTest, TheMoreLevelsNoteSpeaksTheLanguageAndMovesWithTheMap) {
     MakeCamera();
     Canvas* canvas = MakeCanvas("End");
-    Text* note = MakeText(canvas->gameObject(), "More", AnchorPreset::Center, {0, 0}, {400, 100}, "", 40);
+    Text* note = MakeText(canvas->gameObject(), "More", AnchorPreset::BottomLeft, {0, 0}, {400, 100}, "", 40);
+    note->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
     mapCamera->textMoreLevels = note;
+    mapCamera->moreLevelsAt = Vec2{1, 2};
+    mapCamera->SetEnabled(false);  // as the map enables it when it shows
+    mapCamera->SetEnabled(true);
     runner.Step();
-    EXPECT_EQ(note->text, "More levels are on their way!");
+    EXPECT_EQ(note->text, LocalizedText("GameCompleteMore"));
+    EXPECT_NE(note->text, "GameCompleteMore not found");
+    EXPECT_TRUE(note->isActiveAndEnabled());
+    const Vec2 pivot = note->GetComponent<RectTransform>()->ScreenPosition();
+    EXPECT_NEAR(pivot.x, kCentre.x + 1 * kPixelsPerUnit, 0.01f);
+    EXPECT_NEAR(pivot.y, kCentre.y + 2 * kPixelsPerUnit, 0.01f);
+
+    SetTextSource([](std::string_view key) { return "[" + std::string(key) + "]"; });
+    LanguageSetEvent().Invoke();
+    EXPECT_EQ(note->text, "[GameCompleteMore]") << "refreshed when the language changes";
+    mapCamera->SetEnabled(false);
+    SetTextSource([](std::string_view key) { return "{" + std::string(key) + "}"; });
+    LanguageSetEvent().Invoke();
+    mapCamera->SetEnabled(true);
+    EXPECT_EQ(note->text, "{GameCompleteMore}") << "a change while the map was hidden shows when it shows";
+    SetTextSource(nullptr);
+
+    mapCamera->SetPosition({0, 2 + kHalfHeight + 1});  // the note's point is below the view
+    runner.Step();
+    EXPECT_FALSE(note->isActiveAndEnabled());
+    mapCamera->SetPosition({0, 2 + kHalfHeight});  // half of the note shows at the bottom
+    runner.Step();
+    EXPECT_TRUE(note->isActiveAndEnabled());
+    EXPECT_NEAR(note->GetComponent<RectTransform>()->ScreenPosition().y, 0, 0.01f);
+}
+
+// With a width to fit, the view shows that width on every window and at least the given
+// height; a window wider than that sees past the box's sides, the box widening about its
+// centre, so that the view is centred on it instead of pinned to one side.
+TEST_F(MapCameraTest, TheViewFitsTheWidthOnEveryWindowShape) {
+    MakeCamera({{1, 50}, {4, 50}});
+    mapCamera->FitWidth = 8;
+    mapCamera->MinHalfHeight = 5;
+    const struct {
+        int w, h;
+        float size;  // the orthographic size
+    } cases[] = {
+        {540, 960, 4 * 960.f / 540},  // portrait: the width fits exactly
+        {400, 1000, 10},
+        {1000, 1000, 5},  // the least height
+        {1280, 720, 5},
+        {2000, 600, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen::width() = c.w;
+        Screen::height() = c.h;
+        runner.Step();
+        EXPECT_NEAR(camera->orthographicSize, c.size, 1e-4f);
+        const float halfWidth = camera->orthographicSize * static_cast<float>(c.w) / static_cast<float>(c.h);
+        EXPECT_GE(halfWidth, 4 - 1e-4f) << "the width shows";
+        EXPECT_NEAR(mapCamera->Bounds.extents.x, std::max(4.f, halfWidth), 1e-4f);
+        for (const float x : {-100.f, 1.f, 100.f}) {
+            mapCamera->SetPosition({x, 50});
+            EXPECT_NEAR(CameraAt().x, 1, 1e-4f) << "centred on the box";
+        }
+    }
+    Screen::width() = 540;
+    Screen::height() = 960;
 }
 
 }  // namespace
