@@ -93,4 +93,33 @@ TEST_F(DialogInputTest, AFailedMenuButtonReleasedOnAnotherDoesNothing) {
     EXPECT_EQ(Engine::Get().activeSceneName(), "main");
 }
 
+// A tap once a dialog's close has run its quarter second counts: Resume after "Quit", "No";
+// a map marker after the pre-level menu's or the life shop's Close.
+TEST_F(DialogInputTest, ATapAfterADialogsCloseCounts) {
+    const struct {
+        const char* name;
+        std::string open;   // up to the dialog shown
+        std::string close;  // the dialog's button that closes it
+        std::string tap;    // what follows the close
+        std::string expect;
+    } cases[] = {
+        {"Resume after Quit, No", "level 1\nbutton Pause\nbutton Quit\nwait 1\n", "button No\n",
+         "button Resume\nwait 1\n", "expect state Playing\n"},
+        {"marker after the pre-level menu", "marker 1\nwait 1\n", "button Close\n", "marker 1\nwait 1\n",
+         "expect screens [\"MenuPlay\"]\n"},
+        {"marker after the life shop", "button BuyLives\nwait 1\n", "button Close\n", "marker 1\nwait 1\n",
+         "expect screens [\"MenuPlay\"]\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* wait : {"0.3", "0.6"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + wait + " s later");
+            game.reset();
+            StartGame();
+            InitScript::lifes() = 4;  // the life shop opens only short of lives
+            Run(c.open);
+            EXPECT_TRUE(game->Run(c.close + "wait " + wait + "\n" + c.tap + c.expect)) << game->err.str();
+        }
+    }
+}
+
 }  // namespace
