@@ -122,4 +122,45 @@ TEST_F(DialogInputTest, ATapAfterADialogsCloseCounts) {
     }
 }
 
+// While a dialog is shown the gear is under its shade: drawn below it and not pressed by a
+// touch on it. The life shop and the pre-level menu on the map, the privacy notice on the main
+// menu; on the bare map the gear opens its column.
+TEST_F(DialogInputTest, TheSettingsGearIsCoveredByEveryDialog) {
+    const struct {
+        const char* name;
+        std::string start;
+        std::string open;
+        const char* dialog;
+    } cases[] = {
+        {"life shop", "frame 0.016\nframe 0.016\n", "button BuyLives\nwait 1\n", "LifeShop"},
+        {"pre-level menu", "frame 0.016\nframe 0.016\n", "marker 1\nwait 1\n", "MenuPlay"},
+        {"privacy notice", "launch\nwait-scene main\n", "wait 2\n", "MenuPrivacyPolicy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.reset();
+        StartGame(c.start);
+        InitScript::lifes() = 4;
+        Run(c.open);
+        GameObject* dialog = GameObject::Find(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->activeInHierarchy());
+        AnimatedButtonDelay* gear = Gear().buttonSettings;
+        ASSERT_TRUE(gear->gameObject()->activeInHierarchy()) << "the gear is there, under the dialog";
+        const Rect r = gear->GetComponent<RectTransform>()->screenRect();
+        GameObject* hit = RaycastUI({r.x + r.width / 2, r.y + r.height / 2});
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->transform().IsChildOf(&dialog->transform())) << "a touch there finds " << hit->name;
+        Run("button Settings\nwait 1\n");
+        EXPECT_FALSE(Gear().panelShown());
+        EXPECT_FALSE(Gear().moreGames->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(dialog->activeInHierarchy());
+    }
+    // With no dialog the same press opens the column.
+    game.reset();
+    StartGame();
+    Run("button Settings\nwait 1\n");
+    EXPECT_TRUE(Gear().panelShown());
+}
+
 }  // namespace
