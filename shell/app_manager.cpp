@@ -18,6 +18,8 @@ namespace {
 constexpr int kOverlayOrder = 1000;
 }  // namespace
 
+static_assert(kSettingsCanvasOrder < kDialogCanvasOrder, "the scenes' dialogs cover the settings gear");
+
 void AppManager::Awake() {
     if (i() && i() != this) {
         Destroy(gameObject());
@@ -154,9 +156,17 @@ AppManager* CreateAppManager() {
     root->SetActive(false);
     auto* app = root->AddComponent<AppManager>();
     app->canvas = root;
-    // The settings button with its panel, and the other games shown and hidden with it.
-    MenuMoreGames* moreGames = MenuMoreGames::Build(root);
-    app->settings = shell::Settings::Build(root, moreGames);
+    // The settings button with its panel, and the other games shown and hidden with it, on a
+    // canvas of their own under the scenes' dialogs: an open dialog's shade covers them like
+    // the rest of the screen. (On the overlay's canvas the gear was drawn over every dialog
+    // and opened the column on top of it.)
+    Canvas* settingsCanvas = MakeCanvas("AppSettings", kSettingsCanvasOrder);
+    GameObject* settingsRoot = settingsCanvas->gameObject();
+    settingsRoot->DontDestroyOnLoad();
+    settingsRoot->SetActive(false);
+    MenuMoreGames* moreGames = MenuMoreGames::Build(settingsRoot);
+    app->settings = shell::Settings::Build(settingsRoot, moreGames);
+    settingsRoot->SetActive(true);
     // The loading panel: a dark band with its caption across the middle of the screen.
     Image* panel = MakeImage(root, "Loading", AnchorPreset::Center, {0, 0}, {1080, 260}, "ui_dim",
                              Color(0, 0, 0, 0.7f));

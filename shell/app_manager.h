@@ -16,6 +16,11 @@ namespace shell {
 class Settings;
 }
 
+// The canvas orders around the settings gear: each scene draws its dialogs on a canvas of
+// kDialogCanvasOrder, above its own screens; the gear's canvas lies between the two.
+inline constexpr int kDialogCanvasOrder = 10;
+inline constexpr int kSettingsCanvasOrder = 8;
+
 class AppManager : public Component {
   public:
     static AppManager*& i() { return InstanceRef<AppManager>(); }  // one per context

@@ -13,6 +13,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
+#include "shell/app_manager.h"
 #include "shell/background.h"
 #include "shell/board_prefabs.h"
 #include "shell/boost_bar.h"
@@ -127,7 +128,7 @@ void BuildGameScene(const GameSceneOptions& options) {
 
     // Every menu and banner of the game scene lives under the global canvas; each starts
     // closed (GameManager hides them when it wakes).
-    Canvas* global = MakeCanvas("CanvasGlobal", 10);
+    Canvas* global = MakeCanvas("CanvasGlobal", kDialogCanvasOrder);
     PrePlay* prePlay = PrePlay::Build(global->gameObject());
     LevelMenuSet menus = BuildLevelMenus(global->gameObject());
     MenuFailed* failed = MenuFailed::Build(global->gameObject());

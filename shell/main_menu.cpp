@@ -81,8 +81,10 @@ void BuildMainScene() {
 
     menu->title = &title->transform();
     menu->buttonPlay = play->gameObject();
-    menu->menuRate = MenuRate::Build(root);
-    menu->menuPrivacyPolicy = MenuPrivacyPolicy::Build(root);
+    // The dialogs on a canvas above the menu's own, so that they cover the settings gear too.
+    GameObject* dialogs = MakeCanvas("CanvasDialogs", kDialogCanvasOrder)->gameObject();
+    menu->menuRate = MenuRate::Build(dialogs);
+    menu->menuPrivacyPolicy = MenuPrivacyPolicy::Build(dialogs);
     mainGo->SetActive(true);
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/anim/animator.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/scroll_rect.h"
 
 namespace mirlobo {
 
@@ -49,6 +48,15 @@ void Button::OnPointerClick(const PointerEvent&) {
     Click();
 }
 
+// Slid off, the button looks released (a release now would not click); back on, pressed.
+void Button::OnPointerExit(const PointerEvent&) {
+    SetPressed(false);
+}
+
+void Button::OnPointerEnter(const PointerEvent&) {
+    if (IsInteractable()) SetPressed(true);
+}
+
 void Button::LateUpdate() {
     ApplyTint();
 }
@@ -83,21 +91,48 @@ void AnimatedButton::PlayPressAnimation() {
     punch_ = Tweens::PunchScale(transform(), {-0.12f * s.x, -0.12f * s.y, 0}, 0.25f, 0, 1).SetUpdate(true);
 }
 
-bool AnimatedButton::InScrollRect() const {
-    return gameObject()->GetComponentInParent<ScrollRect>() != nullptr;
-}
-
 Routine AnimatedButton::ClickLater(float seconds) {
     co_await WaitForSecondsRealtime(seconds);
     RaiseClick();
 }
 
+void AnimatedButton::SetHeld(bool h) {
+    if (h == held_) return;
+    held_ = h;
+    if (h) {
+        // From the rest scale, not from the middle of the last press's punch.
+        if (punch_.IsActive()) punch_.Kill(true);
+        restScale_ = transform().localScale;
+        transform().localScale = {restScale_.x * heldScale, restScale_.y * heldScale, restScale_.z};
+    } else {
+        transform().localScale = restScale_;
+    }
+}
+
+// The press waits for the release over the button: pressing Play and letting go elsewhere
+// (another button included) must choose nothing, as with a plain button.
 void AnimatedButton::OnPointerDown(const PointerEvent&) {
-    if (!InScrollRect()) Press();
+    if (isActiveAndEnabled() && IsInteractable()) SetHeld(true);
+}
+
+void AnimatedButton::OnPointerUp(const PointerEvent&) {
+    SetHeld(false);
 }
 
 void AnimatedButton::OnPointerClick(const PointerEvent&) {
-    if (InScrollRect()) Press();
+    Press();
+}
+
+void AnimatedButton::OnPointerExit(const PointerEvent&) {
+    SetHeld(false);
+}
+
+void AnimatedButton::OnPointerEnter(const PointerEvent&) {
+    if (isActiveAndEnabled() && IsInteractable()) SetHeld(true);
+}
+
+void AnimatedButton::OnDisable() {
+    SetHeld(false);
 }
 
 }  // namespace mirlobo

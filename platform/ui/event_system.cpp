@@ -146,6 +146,7 @@ void EventSystem::Begin(Pointer& p, Vec2 pos) {
     p.pressObject = hit;
     p.press = FindPressHandler(hit);
     p.drag = FindDragHandler(hit);
+    p.overPress = p.press.get() != nullptr;
     if (PointerHandler* h = HandlerOf(p.press)) h->OnPointerDown({p.fingerId, pos, pos, {}, hit});
 }
 
@@ -156,6 +157,22 @@ void EventSystem::MoveTo(Pointer& p, Vec2 pos) {
     const int finger = p.fingerId;
     const Vec2 pressPos = p.pressPos;
     auto event = [&] { return PointerEvent{finger, pos, pressPos, delta, RaycastUI(pos)}; };
+    // The pressed handler hears when the touch leaves it and comes back, so that it shows
+    // itself pressed only while a release would click it.
+    if (const Ref<Component> press = p.press; press && !p.dragging) {
+        GameObject* over = RaycastUI(pos);
+        const bool inside = over && FindPressHandler(over) == press.get();
+        if (inside != p.overPress) {
+            p.overPress = inside;
+            if (PointerHandler* h = HandlerOf(press)) {
+                const PointerEvent ev{finger, pos, pressPos, delta, over};
+                if (inside)
+                    h->OnPointerEnter(ev);
+                else
+                    h->OnPointerExit(ev);
+            }
+        }
+    }
     if (!p.dragging) {
         if (!HandlerOf(p.drag) || (pos - p.pressPos).magnitude() < dragThreshold) return;
         p.dragging = true;

@@ -8,6 +8,8 @@
 //   drag      OnBeginDrag / OnDrag / OnEndDrag once it moved dragThreshold pixels (to the
 //             nearest drag handler; a press handler that is not also the drag handler
 //             then gets OnPointerUp and no click),
+//   leave     OnPointerExit / OnPointerEnter to the pressed handler when the pressing
+//             touch moves off the object it pressed and back onto it,
 //   release   OnPointerUp to the pressed handler,
 //   click     OnPointerClick when released over an object whose press handler is the
 //             one that got the press.
@@ -52,6 +54,9 @@ class PointerHandler {
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnPointerClick(const PointerEvent&) {}
+    // The touch that pressed this handler left it, or came back onto it, before its release.
+    virtual void OnPointerExit(const PointerEvent&) {}
+    virtual void OnPointerEnter(const PointerEvent&) {}
     virtual void OnBeginDrag(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnEndDrag(const PointerEvent&) {}
@@ -89,6 +94,7 @@ class EventSystem : public Component {
         bool ignored = false;  // input was off at its start, or went off during it
         bool ended = false;
         bool dragging = false;
+        bool overPress = false;  // over the handler it pressed (a release here clicks)
         Ref<GameObject> pressObject;
         Ref<Component> press, drag;
     };

@@ -14,6 +14,7 @@ void AnimatedButtonDelay::Awake() {
 }
 
 void AnimatedButtonDelay::OnDisable() {
+    AnimatedButton::OnDisable();
     transform().localScale = originalScale;
 }
 

@@ -105,6 +105,7 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
                                                   menu->CloseMenu();
                                                   menu->Play();
                                               });
+    close->delay = AnimatedButtonDelay::kDismissDelay;
     close->soundType = SoundType::Button;
     Picture(close->gameObject(), "Cross", AnchorPreset::Center, {0, 4}, {80, 80}, "icon_close");
 

@@ -39,8 +39,9 @@ MenuConfirm* MenuConfirm::Build(GameObject* canvasRoot) {
     AnimatedButtonDelay* yes = MakeDelayButton(f.box, "Yes", AnchorPreset::BottomCenter, {-190, 110},
                                                {340, 150}, "ui_button_orange", "",
                                                [menu] { menu->Confirm(); });
-    AnimatedButtonDelay* no = MakeDelayButton(f.box, "No", AnchorPreset::BottomCenter, {190, 110}, {340, 150},
-                                              "ui_button_green", "", [menu] { menu->CloseButton(); });
+    AnimatedButtonDelay* no = MakeDelayButton(
+        f.box, "No", AnchorPreset::BottomCenter, {190, 110}, {340, 150}, "ui_button_green", "",
+        [menu] { menu->CloseButton(); }, AnimatedButtonDelay::kDismissDelay);
     menu->textConfirmYes = ButtonCaption(yes);
     menu->textConfirmNo = ButtonCaption(no);
     return menu;

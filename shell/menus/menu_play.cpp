@@ -55,8 +55,9 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
                                                 [menu] { menu->Play(); });
     play->soundType = SoundType::ButtonLight;
     menu->textButtonPlay = ButtonCaption(play);
-    MakeIconButton(box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close",
-                   [menu] { menu->CloseButton(); });
+    MakeIconButton(
+        box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [menu] { menu->CloseButton(); },
+        AnimatedButtonDelay::kDismissDelay);
     return menu;
 }
 

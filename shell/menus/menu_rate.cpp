@@ -56,9 +56,10 @@ MenuRate* MenuRate::Build(GameObject* canvasRoot) {
     DialogFrame f = MakeDialog(canvasRoot, "MenuRate", {0, 0}, {900, 1100});
     auto* menu = f.root->AddComponent<MenuRate>();
     menu->textRateHeader = MakeHeader(f.box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 110}, "", 72);
-    MakeIconButton(f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [menu] {
-        menu->CloseButton();
-    })->soundType = SoundType::Button;
+    MakeIconButton(
+        f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [menu] { menu->CloseButton(); },
+        AnimatedButtonDelay::kDismissDelay)
+        ->soundType = SoundType::Button;
     menu->textRateTitle = MakeCaption(f.box, "Title", AnchorPreset::TopCenter, {0, -200}, {800, 90}, "", 58,
                                       menu_ui::kInk);
     constexpr int kStars = 5;

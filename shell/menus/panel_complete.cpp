@@ -219,9 +219,9 @@ GameObject* MakeCongratulations(GameObject* parent) {
                                     42, kInk, false);
     menu->textMoreLevels = MakeCaption(f.box, "TextMoreLevels", AnchorPreset::TopCenter, {0, -735}, {780, 70},
                                        "", 42, kInk, false);
-    AnimatedButtonDelay* ok = MakeDelayButton(f.box, "Ok", AnchorPreset::BottomCenter, {0, 110}, {420, 160},
-                                              "ui_button_green", MenuText("ButtonOk"),
-                                              [menu] { menu->CloseButton(); });
+    AnimatedButtonDelay* ok = MakeDelayButton(
+        f.box, "Ok", AnchorPreset::BottomCenter, {0, 110}, {420, 160}, "ui_button_green",
+        MenuText("ButtonOk"), [menu] { menu->CloseButton(); }, AnimatedButtonDelay::kDismissDelay);
     menu->textButtonOk = ButtonCaption(ok);
     return f.root;
 }

@@ -31,7 +31,7 @@ BoostInfo* BoostInfo::Build(GameObject* canvasRoot) {
                                         "", 46, menu_ui::kInk, false);
     AnimatedButtonDelay* ok = MakeDelayButton(
         f.box, "Ok", AnchorPreset::BottomCenter, {0, 120}, {420, 150}, "ui_button_green", "",
-        [info] { info->CloseButton(); }, 0.3f);
+        [info] { info->CloseButton(); }, AnimatedButtonDelay::kDismissDelay);
     info->textButton = ButtonCaption(ok);
     current() = info;
     return info;

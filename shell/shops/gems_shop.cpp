@@ -109,9 +109,10 @@ GemsShop* GemsShop::Build(GameObject* canvasRoot) {
     GameObject* go = f.root;
     auto* shop = go->AddComponent<GemsShop>();
     shop->textHeadline = MakeHeader(f.box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 110}, "", 72);
-    MakeIconButton(f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [shop] {
-        shop->CloseButton();
-    })->soundType = SoundType::Button;
+    MakeIconButton(
+        f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [shop] { shop->CloseButton(); },
+        AnimatedButtonDelay::kDismissDelay)
+        ->soundType = SoundType::Button;
 
     // The rows: the video row and four packs, every one shown at once on a tall screen; the
     // list scrolls where the screen is short.

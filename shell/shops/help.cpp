@@ -28,9 +28,10 @@ GameObject* MakeHelp(GameObject* parent) {
     auto* help = f.root->AddComponent<Help>();
     help->sprites = HelpPages();
     help->textTitle = MakeHeader(f.box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 110}, "", 72);
-    MakeIconButton(f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [help] {
-        help->CloseButton();
-    })->soundType = SoundType::Button;
+    MakeIconButton(
+        f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [help] { help->CloseButton(); },
+        AnimatedButtonDelay::kDismissDelay)
+        ->soundType = SoundType::Button;
     // Top to bottom: the header, the picture, the page's text (shrunk to fit), the button.
     help->image = MakeImage(f.box, "Picture", AnchorPreset::TopCenter, {0, -235}, {600, 600}, "");
     help->image->raycastTarget = false;

@@ -98,8 +98,9 @@ LifeShop* LifeShop::Build(GameObject* canvasRoot) {
     DialogFrame f = MakeDialog(canvasRoot, "LifeShop", {0, 40}, {900, 1240});
     auto* shop = f.root->AddComponent<LifeShop>();
     shop->textLifeHeader = MakeHeader(f.box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 110}, "", 72);
-    AnimatedButtonDelay* close = MakeIconButton(f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130,
-                                                "icon_close", [shop] { shop->CloseButton(); });
+    AnimatedButtonDelay* close = MakeIconButton(
+        f.box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [shop] { shop->CloseButton(); },
+        AnimatedButtonDelay::kDismissDelay);
     close->soundType = SoundType::Button;
 
     // The hearts across the box, one per possible life.

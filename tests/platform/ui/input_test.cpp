@@ -2,6 +2,10 @@
 // the interface versus the world, buttons and the animated button.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/anim/animator.h"
 #include "platform/ui/ui_fixture.h"
 
@@ -209,6 +213,67 @@ TEST_F(TwoButtons, ScaleTransitionShrinksWhilePressed) {
     EXPECT_EQ(clicksB, 1);
 }
 
+// Both kinds of button act only on a release over the one that was pressed, and look pressed
+// only while the touch is on it. Each path presses at its first point, moves through the
+// others one frame each and releases at the last.
+TEST(ButtonRelease, OnlyAReleaseOverThePressedButtonActsAndItsLookFollowsTheTouch) {
+    // Buttons A (x 240..440) and B (x 640..840), y 860..1060, on a 1080 x 1920 screen.
+    constexpr Vec2 kA{340, 960}, kB{740, 960}, kAway{340, 1405};  // 445 px above A
+    struct Path {
+        const char* name;
+        std::vector<Vec2> points;
+        std::vector<bool> pressedLook;  // of A, at each point
+        int clicksA, clicksB;
+    };
+    const Path paths[] = {
+        {"released inside", {kA, kA + Vec2{60, 40}}, {true, true}, 1, 0},
+        {"released outside", {kA, kAway}, {true, false}, 0, 0},
+        {"released on another button", {kA, kB}, {true, false}, 0, 0},
+        {"left and came back", {kA, kAway, kA}, {true, false, true}, 1, 0},
+        {"left for another button and came back", {kA, kB, kA}, {true, false, true}, 1, 0},
+    };
+    for (const bool animated : {false, true}) {
+        for (const Path& c : paths) {
+            SCOPED_TRACE(std::string(animated ? "animated, " : "plain, ") + c.name);
+            UiWorld ui;
+            Canvas* canvas = MakeCanvas();
+            MakeEventSystem();
+            int clicksA = 0, clicksB = 0;
+            std::function<bool()> looksPressed;
+            if (animated) {
+                AnimatedButton* a = MakeAnimatedButton(canvas->gameObject(), "A", AnchorPreset::Center,
+                                                       {-200, 0}, {200, 200}, "a", [&] { ++clicksA; });
+                MakeAnimatedButton(canvas->gameObject(), "B", AnchorPreset::Center, {200, 0}, {200, 200}, "b",
+                                   [&] { ++clicksB; });
+                looksPressed = [a] { return a->transform().localScale.x < 0.999f; };
+            } else {
+                Button* a = MakeButton(canvas->gameObject(), "A", AnchorPreset::Center, {-200, 0}, {200, 200},
+                                       "a", [&] { ++clicksA; });
+                MakeButton(canvas->gameObject(), "B", AnchorPreset::Center, {200, 0}, {200, 200}, "b",
+                           [&] { ++clicksB; });
+                looksPressed = [a] {
+                    EXPECT_EQ(a->pressed(), a->targetGraphic->transitionTint == a->pressedColor);
+                    return a->pressed();
+                };
+            }
+            for (size_t k = 0; k < c.points.size(); ++k) {
+                if (k == 0)
+                    ui.runner.Press(c.points[k]);
+                else
+                    ui.runner.Move(c.points[k]);
+                ui.runner.Step();
+                EXPECT_EQ(looksPressed(), c.pressedLook[k]) << "at point " << k;
+                EXPECT_EQ(clicksA + clicksB, 0) << "nothing acts before the release";
+            }
+            ui.runner.Release(c.points.back());
+            ui.runner.RunFor(0.5f);
+            EXPECT_EQ(clicksA, c.clicksA);
+            EXPECT_EQ(clicksB, c.clicksB);
+            EXPECT_FALSE(looksPressed()) << "released";
+        }
+    }
+}
+
 struct AnimatedButtons : ::testing::Test {
     UiWorld ui;
     Canvas* canvas = MakeCanvas();
@@ -219,29 +284,52 @@ struct AnimatedButtons : ::testing::Test {
     static constexpr Vec2 kAt{540, 960};
 };
 
-TEST_F(AnimatedButtons, PressPunchesAndClicksAfterTheDelay) {
+TEST_F(AnimatedButtons, TheReleasePunchesAndClicksAfterTheDelay) {
     ui.runner.Press(kAt);
-    ui.runner.Step();
-    EXPECT_EQ(clicks, 0);
-    ui.runner.Step(3);
-    EXPECT_LT(button->transform().localScale.x, 1);  // the default press animation
-    ui.runner.Step(5);                               // 0.15 s after the press: past the click delay
-    EXPECT_EQ(clicks, 1);
+    ui.runner.RunFor(0.3f);
+    EXPECT_EQ(clicks, 0) << "a press alone does nothing";
+    EXPECT_FLOAT_EQ(button->transform().localScale.x, button->heldScale);
     ui.runner.Release(kAt);
+    ui.runner.Step(4);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_LT(button->transform().localScale.x, 1);  // the default press animation
+    ui.runner.Step(5);                               // 0.15 s after the release: past the click delay
+    EXPECT_EQ(clicks, 1);
     ui.runner.RunFor(0.5f);
-    EXPECT_EQ(clicks, 1);  // the release adds nothing
+    EXPECT_EQ(clicks, 1);
     EXPECT_FLOAT_EQ(button->transform().localScale.x, 1);
 
-    // Not interactable: no animation, no click. A zero delay clicks in the press frame.
+    // Not interactable: no held look, no animation, no click. A zero delay clicks in the
+    // release frame.
     button->interactable = false;
-    ui.Tap(kAt);
+    ui.runner.Press(kAt);
+    ui.runner.Step();
+    EXPECT_FALSE(button->held());
+    ui.runner.Release(kAt);
     ui.runner.RunFor(0.3f);
     EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(button->transform().localScale.x, 1);
     button->interactable = true;
     button->clickDelay = 0;
     ui.runner.Press(kAt);
     ui.runner.Step();
+    EXPECT_EQ(clicks, 1);
+    ui.runner.Release(kAt);
+    ui.runner.Step();
     EXPECT_EQ(clicks, 2);
+}
+
+// A press right after the last one, in the middle of its punch, is held from the rest scale
+// and gives it back when released.
+TEST_F(AnimatedButtons, AQuickSecondPressKeepsTheRestScale) {
+    ui.Tap(kAt);
+    ui.runner.Press(kAt);
+    ui.runner.Step();
+    EXPECT_FLOAT_EQ(button->transform().localScale.x, button->heldScale);
+    ui.runner.Release(kAt);
+    ui.runner.RunFor(0.5f);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FLOAT_EQ(button->transform().localScale.x, 1);
 }
 
 TEST_F(AnimatedButtons, APressAndReleaseInOneFrameClicks) {
@@ -261,7 +349,8 @@ TEST_F(AnimatedButtons, UsesTheAnimatorTriggerWhenThereIsOne) {
     ui.runner.Step();
     EXPECT_TRUE(animator->IsInState("Normal"));
     ui.runner.Press(kAt);
-    ui.runner.Step(2);
+    ui.runner.Release(kAt);
+    ui.runner.Step(3);
     EXPECT_TRUE(animator->IsInState("Pressed"));
     EXPECT_FLOAT_EQ(button->transform().localScale.x, 1);  // no punch of its own
     ui.runner.RunFor(0.2f);
