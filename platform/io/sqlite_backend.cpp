@@ -1,12 +1,16 @@
 // The settings store's SQLite file: one table settings(key, kind, value), WAL journal,
 // synchronous=FULL, one transaction per commit. Every statement is prepared once with
 // bound parameters, so keys and values are only ever data.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -56,6 +60,18 @@ fs::path AsideName(const fs::path& path) {
     return name;
 }
 
+// A process under a file size limit (ulimit -f) is killed by SIGXFSZ when a write goes past
+// the limit, as the journal does when it grows. With the signal ignored the write fails with
+// EFBIG instead, and the save takes the way of a full disk: one log line, the values kept in
+// memory, saved once there is room. A handler the program installed itself is left alone.
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    struct sigaction now {};
+    if (sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_DFL && !(now.sa_flags & SA_SIGINFO))
+        signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 // A path as an SQLite URI file name: everything but unreserved characters and slashes
 // percent-encoded.
 std::string UriPath(const std::string& path) {
@@ -72,6 +88,7 @@ std::string UriPath(const std::string& path) {
 class SqliteBackend : public SettingsBackend {
   public:
     SqliteBackend(fs::path path, StoreAccess access) : path_(std::move(path)), access_(access) {
+        if (access_ == StoreAccess::ReadWrite) IgnoreFileSizeSignal();
         if (access_ == StoreAccess::ReadOnly)
             OpenReadOnly("it was opened read-only");
         else
@@ -453,7 +470,34 @@ class SqliteBackend : public SettingsBackend {
         return rc == SQLITE_ROW;
     }
 
-    bool Fail(const char* step) { return Failed(fmt::format("{} failed: {}", step, sqlite3_errmsg(db_))); }
+    bool Fail(const char* step) {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        std::string cause = sqlite3_errmsg(db_);
+        if (code == SQLITE_FULL || code == SQLITE_IOERR) cause = WriteTrouble(cause);
+        return Failed(fmt::format("{} failed: {}", step, cause));
+    }
+    // The two troubles of a failed write that a player can mend, named as such (SQLite's own
+    // words, "disk I/O error", say neither): the process's file size limit (ulimit -f) when a
+    // file is at it, a disk without room; otherwise what SQLite said.
+    std::string WriteTrouble(const std::string& said) const {
+        rlimit lim{};
+        if (getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+            // A write fails when it would go past the limit: a file within a few pages of it.
+            constexpr uintmax_t kSlack = 64 * 1024;
+            for (const char* suffix : {"", "-wal"}) {
+                std::error_code ec;
+                const uintmax_t size = fs::file_size(path_.string() + suffix, ec);
+                if (!ec && size + kSlack >= lim.rlim_cur)
+                    return fmt::format("the file size limit of the process (ulimit -f, {} bytes) is reached",
+                                       lim.rlim_cur);
+            }
+        }
+        struct statvfs vfs {};
+        if (::statvfs(Folder().c_str(), &vfs) == 0 &&
+            static_cast<uintmax_t>(vfs.f_bavail) * vfs.f_frsize < 1024 * 1024)
+            return "the disk is full";
+        return said;
+    }
     bool Rollback(const char* step) {
         Fail(step);
         // A failed COMMIT may already have ended the transaction.
