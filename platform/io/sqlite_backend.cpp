@@ -166,7 +166,10 @@ class SqliteBackend : public SettingsBackend {
         }
         std::string why;
         OpenResult r = Open(why, false, false);
-        if (r == OpenResult::Ok) return Opened();
+        if (r == OpenResult::Ok) {
+            DeleteReset();
+            return Opened();
+        }
         if (r == OpenResult::Failed) return Failed("cannot open it: " + why);
         fs::path aside = AsideName(path_);
         fs::rename(path_, aside, ec);
@@ -268,6 +271,7 @@ class SqliteBackend : public SettingsBackend {
     OpenResult Open(std::string& why, bool readOnly, bool immutable) {
         Close();
         loaded_.clear();
+        reset_.clear();
         int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         std::string name = path_.string();
         if (immutable) {
@@ -397,14 +401,18 @@ class SqliteBackend : public SettingsBackend {
                                                                              : -1;
             if (kind == kInt && type == SQLITE_INTEGER) {
                 sqlite3_int64 v = sqlite3_column_int64(s, 2);
-                if (v < INT_MIN || v > INT_MAX) {
-                    why = "integer out of range under key \"" + key + "\"";
-                    good = false;
-                } else {
+                // A number this game never writes (an edited file): that key alone is reset,
+                // not the whole store with every other value in it.
+                if (v < INT_MIN || v > INT_MAX)
+                    Reset(key, fmt::format("{} does not fit a 32-bit integer", v));
+                else
                     loaded_[key] = static_cast<int>(v);
-                }
             } else if (kind == kFloat && type == SQLITE_FLOAT) {
-                loaded_[key] = static_cast<float>(sqlite3_column_double(s, 2));
+                const double v = sqlite3_column_double(s, 2);
+                if (std::isfinite(v) && std::fabs(v) > FLT_MAX)
+                    Reset(key, fmt::format("{} does not fit a float", v));
+                else
+                    loaded_[key] = static_cast<float>(v);
             } else if (kind == kFloat && type == SQLITE_NULL) {
                 // SQLite stores a NaN as NULL.
                 loaded_[key] = std::nanf("");
@@ -421,8 +429,28 @@ class SqliteBackend : public SettingsBackend {
             good = false;
         }
         sqlite3_finalize(s);
-        if (!good) loaded_.clear();
+        if (!good) {
+            loaded_.clear();
+            reset_.clear();
+        }
+        // Said once the file is known to be ours: a file moved aside says that instead.
+        for (const auto& [key, problem] : reset_)
+            Log::Warning("settings file {}: the value under key \"{}\" is reset: {}", path_.string(), key,
+                         problem);
         return good;
+    }
+
+    // A value that does not fit its kind: the key reads as absent, with one line, and its row
+    // is deleted once the file is open for writing (DeleteReset).
+    void Reset(const std::string& key, std::string why) { reset_.push_back({key, std::move(why)}); }
+    void DeleteReset() {
+        if (reset_.empty()) return;
+        bool ok = Exec("BEGIN IMMEDIATE");
+        for (const auto& [key, why] : reset_) ok = ok && Delete(key);
+        if (ok && Exec("COMMIT"))
+            reset_.clear();
+        else if (!sqlite3_get_autocommit(db_))
+            Exec("ROLLBACK");
     }
 
     bool Put(const std::string& key, const SettingValue& value) {
@@ -534,6 +562,8 @@ class SqliteBackend : public SettingsBackend {
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
     std::map<std::string, SettingValue> loaded_;
+    // Keys read as absent, and why, whose rows are still in the file.
+    std::vector<std::pair<std::string, std::string>> reset_;
 };
 
 }  // namespace
