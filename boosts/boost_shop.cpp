@@ -8,6 +8,7 @@
 #include "match/level_menus.h"
 #include "match/player_progress.h"
 #include "platform/core/log.h"
+#include "platform/io/settings_store.h"
 #include "platform/services/analytics.h"
 
 namespace mirlobo {
@@ -85,8 +86,13 @@ void BoostShop::BuyBoost(int price, int packCount) {
         if (LevelMenus::current()) LevelMenus::current()->ShowNotEnoughGems();
         return;
     }
-    player->SpendGems(price);  // plays the cash sound
-    player->BuyBoost(boostType, price, packCount);
+    {
+        // The gems and the stock are saved in one step: a crash in between must not leave the
+        // gems spent and no boost.
+        SettingsTransaction exchange;
+        player->SpendGems(price);  // plays the cash sound
+        player->BuyBoost(boostType, price, packCount);
+    }
     Analytics::LogEvent({"boost shop", "buy boost", boostProduct.keyDescription, packCount, std::nullopt});
     gameObject()->SetActive(false);
 }

@@ -1,7 +1,8 @@
 #include "platform/io/settings_store.h"
 
-#include "platform/core/context.h"
+#include <utility>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 
 namespace mirlobo {
@@ -83,6 +84,10 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Save() {
+    if (transactionDepth_ > 0) {
+        saveWanted_ = true;
+        return CanSave();
+    }
     if (!dirty()) return true;
     // Said once when it was opened; every save point would otherwise repeat it.
     if (backend_->State() == BackendState::ReadOnly) return false;
@@ -95,6 +100,13 @@ bool SettingsStore::Save() {
     pending_.clear();
     clearPending_ = false;
     return true;
+}
+
+bool SettingsStore::EndTransaction() {
+    if (transactionDepth_ <= 0) return true;
+    if (--transactionDepth_ > 0) return true;
+    if (!std::exchange(saveWanted_, false)) return true;
+    return Save();
 }
 
 namespace {

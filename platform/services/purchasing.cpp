@@ -201,10 +201,11 @@ void TestStore::Deliver(const std::string& transactionId, const std::string& pro
     else
         product.definition.id = product.definition.storeSpecificId = productId;
     product.transactionID = transactionId;
-    // The record is taken out before the game is told, without a flush: the game's credit
-    // flushes the store (the gem balance is written at once), which commits the balance and
-    // the removal in one step. A crash before that flush leaves both as they were, so the
-    // purchase comes again; one after it has both. The purchase is credited exactly once.
+    // The record is taken out and the game credits the purchase in one transaction: the
+    // removal and the balance are committed in one step, however often the game's credit
+    // flushes. A crash before that step leaves both as they were, so the purchase comes again;
+    // one after it has both. The purchase is credited exactly once.
+    SettingsTransaction delivery;
     std::vector<PendingLine> pending = ReadPending();
     std::vector<PendingLine> rest;
     for (auto& l : pending)

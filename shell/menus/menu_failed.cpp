@@ -3,6 +3,7 @@
 #include "match/game_sounds.h"
 #include "match/level_manager.h"
 #include "platform/core/context.h"
+#include "platform/io/settings_store.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
@@ -277,6 +278,8 @@ void MenuFailed::BuyFailed() {
         }
         return;
     }
+    // The gems and whatever the continue stores are saved in one step.
+    SettingsTransaction exchange;
     if (InitScript* init = InitScript::Instance()) init->SpendGems(lm->FailedCost);
     GoOnFailed();
 }

@@ -1,6 +1,7 @@
 #include "shell/shops/watch_video.h"
 
 #include "platform/core/context.h"
+#include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/menus/animated_button_delay.h"
@@ -130,7 +131,11 @@ void WatchVideo::PlayVideo() {
 }
 
 void WatchVideo::OnVideoClosed(bool completed) {
-    if (completed && onVideoWatched) onVideoWatched();
+    if (completed && onVideoWatched) {
+        // Whatever the reward stores is saved in one step.
+        SettingsTransaction reward;
+        onVideoWatched();
+    }
     UpdateUI();
 }
 

@@ -39,7 +39,8 @@ struct StoreGlue : IStoreListener {
         for (const GemProduct& pack : packs) {
             if (pack.inAppId != purchased.definition.id) continue;
             Log::Info("ProcessPurchase: PASS. Product: '{}'", pack.inAppId);
-            // Staged now; the credit's flush commits it with the balance.
+            // The pending amount goes and the balance grows in one step.
+            SettingsTransaction credit;
             Settings::DeleteKey(kPurchaseGemsPendingKey);
             player->PurchaseSucceded();
         }
