@@ -119,6 +119,16 @@ std::unique_ptr<SettingsStore>& Current() {
 }
 }  // namespace
 
+int Settings::GetIntInRange(const std::string& key, int lo, int hi, int def) {
+    const int v = GetInt(key, def);
+    if (v >= lo && v <= hi) return v;
+    const int bound = v < lo ? lo : hi;
+    Log::Warning("settings key \"{}\": the stored {} is out of its range ({} to {}); read as {}", key, v, lo,
+                 hi, bound);
+    SetInt(key, bound);
+    return bound;
+}
+
 void Settings::Use(std::unique_ptr<SettingsBackend> backend) {
     Current() = std::make_unique<SettingsStore>(std::move(backend));
 }

@@ -127,6 +127,11 @@ class Settings {
     static void SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
     static void SetFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
     static void SetString(const std::string& key, const std::string& v) { Store().SetString(key, v); }
+    // The integer under key brought into [lo, hi] (def when absent or of another kind): a
+    // stored value outside it, which only an edited or damaged file holds, reads as the
+    // nearest bound, with one log line naming the key, and the bound is written in its place
+    // (saved with the next flush), so the line is not said again.
+    static int GetIntInRange(const std::string& key, int lo, int hi, int def = 0);
     static bool HasKey(const std::string& key) { return Store().HasKey(key); }
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }

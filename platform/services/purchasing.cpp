@@ -1,5 +1,6 @@
 #include "platform/services/purchasing.h"
 
+#include <climits>
 #include <sstream>
 
 #include "platform/core/context.h"
@@ -180,7 +181,8 @@ void TestStore::InitiatePurchase(const Product& product) {
             return;
         }
         // Confirmed: kept durably before the game hears of it.
-        const int number = Settings::GetInt(kTransactionCounterKey, 0) + 1;
+        // Read into its range, so the next number never overflows.
+        const int number = Settings::GetIntInRange(kTransactionCounterKey, 0, INT_MAX - 1) + 1;
         Settings::SetInt(kTransactionCounterKey, number);
         const std::string transaction = "test-" + std::to_string(number);
         std::vector<PendingLine> pending = ReadPending();

@@ -111,7 +111,8 @@ void InAppsIntegration::InitializePurchasing() {
     // A purchase started in an earlier run and delivered now credits the pack bought then,
     // not the video reward that crediting "nothing pending" would give.
     if (InitScript::waitedPurchaseGems() == 0)
-        InitScript::waitedPurchaseGems() = Settings::GetInt(kPurchaseGemsPendingKey, 0);
+        InitScript::waitedPurchaseGems() = Settings::GetIntInRange(kPurchaseGemsPendingKey, 0,
+                                                                   InitScript::kMaxGems);
     ConfigurationBuilder builder = ConfigurationBuilder::Instance(StandardPurchasingModule::Instance());
     for (const GemProduct& pack : glue.packs)
         builder.AddProduct(pack.inAppId, ProductType::Consumable,
