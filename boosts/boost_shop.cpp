@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/io/settings_store.h"
 #include "platform/services/analytics.h"
+#include "platform/ui/button.h"
 
 namespace mirlobo {
 
@@ -40,6 +41,15 @@ void BoostShop::OnEnable() {
     if (textGems)
         textGems->text = std::to_string(PlayerProgress::current() ? PlayerProgress::current()->GemBalance()
                                                                   : 0);
+    // A copy that cannot save would lose the boost and give the gems back at its next start.
+    const bool sells = Settings::CanSave();
+    if (textSavingOff) {
+        textSavingOff->text = BoostText("SavingOff");
+        textSavingOff->gameObject()->SetActive(!sells);
+        if (textBoostDescription) textBoostDescription->gameObject()->SetActive(sells);
+    }
+    for (BoostShopItem* row : boostShopItems)
+        if (auto* button = row->GetComponent<Button>()) button->interactable = sells;
 }
 
 void BoostShop::OnDisable() {
@@ -79,6 +89,11 @@ void BoostShop::BuyBoost(int price, int packCount) {
     PlayerProgress* player = PlayerProgress::current();
     if (!player) {
         Log::Warning("boost shop: no player state, nothing is bought");
+        return;
+    }
+    if (!Settings::CanSave()) {
+        Log::Warning("boost shop: this copy of the game cannot save ({}); nothing is bought",
+                     Settings::Store().backend().Problem());
         return;
     }
     if (player->GemBalance() < price) {

@@ -128,6 +128,7 @@ void PreFailed::Close() {
 void AnimationManager::Play() {
     PlayClip("click");
     if (gameObject()->name != "MenuPreGameOver") return;
+    if (!Settings::CanSave()) return;  // a copy that cannot save spends nothing
     if (InitScript::Gems() >= kPreGameOverCost) {
         SettingsTransaction exchange;  // the gems and what the game goes on to store, in one step
         if (InitScript* init = InitScript::Instance()) init->SpendGems(kPreGameOverCost);
