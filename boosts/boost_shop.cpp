@@ -8,7 +8,9 @@
 #include "match/level_menus.h"
 #include "match/player_progress.h"
 #include "platform/core/log.h"
+#include "platform/io/settings_store.h"
 #include "platform/services/analytics.h"
+#include "platform/ui/button.h"
 
 namespace mirlobo {
 
@@ -39,6 +41,15 @@ void BoostShop::OnEnable() {
     if (textGems)
         textGems->text = std::to_string(PlayerProgress::current() ? PlayerProgress::current()->GemBalance()
                                                                   : 0);
+    // A copy that cannot save would lose the boost and give the gems back at its next start.
+    const bool sells = Settings::CanSave();
+    if (textSavingOff) {
+        textSavingOff->text = BoostText("SavingOff");
+        textSavingOff->gameObject()->SetActive(!sells);
+        if (textBoostDescription) textBoostDescription->gameObject()->SetActive(sells);
+    }
+    for (BoostShopItem* row : boostShopItems)
+        if (auto* button = row->GetComponent<Button>()) button->interactable = sells;
 }
 
 void BoostShop::OnDisable() {
@@ -80,13 +91,23 @@ void BoostShop::BuyBoost(int price, int packCount) {
         Log::Warning("boost shop: no player state, nothing is bought");
         return;
     }
+    if (!Settings::CanSave()) {
+        Log::Warning("boost shop: this copy of the game cannot save ({}); nothing is bought",
+                     Settings::Store().backend().Problem());
+        return;
+    }
     if (player->GemBalance() < price) {
         // The gem shop is not built yet: the player is told the gems are too few.
         if (LevelMenus::current()) LevelMenus::current()->ShowNotEnoughGems();
         return;
     }
-    player->SpendGems(price);  // plays the cash sound
-    player->BuyBoost(boostType, price, packCount);
+    {
+        // The gems and the stock are saved in one step: a crash in between must not leave the
+        // gems spent and no boost.
+        SettingsTransaction exchange;
+        player->SpendGems(price);  // plays the cash sound
+        player->BuyBoost(boostType, price, packCount);
+    }
     Analytics::LogEvent({"boost shop", "buy boost", boostProduct.keyDescription, packCount, std::nullopt});
     gameObject()->SetActive(false);
 }

@@ -43,6 +43,9 @@ class BoostShop : public Component {
     Text* textBoostDescription = nullptr;
     Text* textYouHave = nullptr;
     Text* textGems = nullptr;
+    // Shown instead of the description in a copy of the game that cannot save, which sells
+    // nothing (may be null).
+    Text* textSavingOff = nullptr;
     std::vector<std::string> icons;
     std::vector<std::string> descriptions;
     std::vector<BoostProduct> boostProducts;     // indexed by BoostType
@@ -55,7 +58,8 @@ class BoostShop : public Component {
     // A row was pressed: buys its pack (child is the row's object).
     void BuyBoost(GameObject* child);
     // Buys a pack: with too few gems the player is told so and nothing is bought; otherwise
-    // the gems are spent, the stock becomes count and the shop closes.
+    // the gems are spent, the stock becomes count and the shop closes. A copy of the game that
+    // cannot save buys nothing (the shop's line says why).
     void BuyBoost(int price, int packCount);
 
     void Awake() override;

@@ -1,6 +1,7 @@
 #include "progress/init_script.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "match/game_sounds.h"
 #include "match/level_manager.h"
@@ -20,6 +21,11 @@ void PlayCash() {
     if (GameSounds::current()) GameSounds::current()->PlayClip("cash");
 }
 
+// A sum or a difference of balances, brought into [lo, hi] instead of overflowing.
+int Saturated(long long v, int lo, int hi) {
+    return static_cast<int>(std::clamp<long long>(v, lo, hi));
+}
+
 }  // namespace
 
 void InitScript::Awake() {
@@ -28,10 +34,10 @@ void InitScript::Awake() {
     // runs fixed frames, so there is nothing to ask for here.
     Instance() = this;
     PlayerProgress::current() = this;
-    RestLifeTimer() = Settings::GetFloat(kRestLifeTimerKey);
+    RestLifeTimer() = StoredRestLifeTimer();
     DateOfExit() = Settings::GetString(kDateOfExitKey, "");
-    Gems() = Settings::GetInt(kGemsKey);
-    lifes() = Settings::GetInt(kLifesKey);
+    Gems() = Settings::GetIntInRange(kGemsKey, 0, kMaxGems);
+    lifes() = Settings::GetIntInRange(kLifesKey, 0, kMaxLives);
     if (Settings::GetInt(kLaunchedKey) == 0) {
         lifes() = CapOfLife;
         Settings::SetInt(kLifesKey, lifes());
@@ -81,7 +87,7 @@ void InitScript::OnApplicationQuit() {
 }
 
 void InitScript::SetGems(int count) {
-    Gems() = count;
+    Gems() = Saturated(count, 0, kMaxGems);
     Settings::SetInt(kGemsKey, Gems());
     Settings::Save();
 }
@@ -89,20 +95,23 @@ void InitScript::SetGems(int count) {
 void InitScript::AddGems(int count) {
     PlayCash();
     if (count == 0) count = rewardedGems;
-    Gems() += count;
+    Gems() = Saturated(static_cast<long long>(Gems()) + count, 0, kMaxGems);
     Settings::SetInt(kGemsKey, Gems());
     Settings::Save();
 }
 
 void InitScript::SpendGems(int count) {
     PlayCash();
-    Gems() -= count;
+    // Down to 0 at most: a balance below 0 would be read as 0 at the next start anyway, so
+    // a short balance spent by mistake takes what there is rather than leave a debt.
+    Gems() = Saturated(static_cast<long long>(Gems()) - count, 0, kMaxGems);
     Settings::SetInt(kGemsKey, Gems());
     Settings::Save();
 }
 
 void InitScript::AddLife(int count) {
-    lifes() = std::min(lifes() + count, CapOfLife);
+    lifes() = Saturated(std::min<long long>(static_cast<long long>(lifes()) + count, CapOfLife), 0,
+                        kMaxLives);
     Settings::SetInt(kLifesKey, lifes());
     Settings::Save();
 }
@@ -118,23 +127,25 @@ int InitScript::GetLife() {
 
 void InitScript::SpendLife(int count) {
     if (lifes() < 1) return;
-    lifes() -= count;
+    lifes() = Saturated(static_cast<long long>(lifes()) - count, 0, kMaxLives);
     Settings::SetInt(kLifesKey, lifes());
     Settings::Save();
 }
 
 void InitScript::BuyBoost(BoostType boostType, int, int count) {
-    Settings::SetInt(BoostKey(boostType), count);
+    Settings::SetInt(BoostKey(boostType), Saturated(count, 0, kMaxBoostStock));
     Settings::Save();
 }
 
 void InitScript::SpendBoost(BoostType boostType) {
-    Settings::SetInt(BoostKey(boostType), Settings::GetInt(BoostKey(boostType)) - 1);
+    // A stock of 0 stays 0 (no -1 that would read as 0 at the next start): callers check the
+    // stock first, and one that did not spends nothing.
+    Settings::SetInt(BoostKey(boostType), std::max(0, BoostStock(boostType) - 1));
     Settings::Save();
 }
 
 int InitScript::BoostStock(BoostType boostType) const {
-    return Settings::GetInt(BoostKey(boostType));
+    return Settings::GetIntInRange(BoostKey(boostType), 0, kMaxBoostStock);
 }
 
 std::string InitScript::GetLevelKey(int number) {
@@ -167,6 +178,22 @@ void InitScript::OnLevelClicked(LevelsMap*, const LevelReachedEventArgs& args) {
     if (LevelManager::i()) LevelManager::i()->LoadLevel();
     openLevel() = args.Number;
     if (LevelMenus::current()) LevelMenus::current()->ShowPreLevelMenu();
+}
+
+float InitScript::StoredRestLifeTimer() const {
+    const float stored = Settings::GetFloat(kRestLifeTimerKey);
+    // Below 0 is where the clock goes while the lives are full, and the game stores it so
+    // itself: a full interval begins at the first tick, as from 0.
+    if (stored <= 0) return 0;
+    const float interval = RestLifeInterval();
+    if (stored <= interval) return stored;
+    // Beyond the interval (infinity included) the clock would take longer than a life does,
+    // and no life would ever come back; NaN is no time at all.
+    const float read = std::isnan(stored) ? 0 : interval;
+    Log::Warning("settings key \"{}\": the stored {} is out of its range (0 to {} seconds); read as {}",
+                 kRestLifeTimerKey, stored, interval, read);
+    Settings::SetFloat(kRestLifeTimerKey, read);
+    return read;
 }
 
 void InitScript::SaveLifeData() {

@@ -59,6 +59,14 @@ class InitScript : public Component, public PlayerProgress {
     // when none is recorded.
     static std::string& DateOfExit() { return Statics().DateOfExit; }
 
+    // The ranges of the stored balances. A stored value outside its range (an edited or
+    // damaged file) is read as the nearest bound with one log line, and the operations keep
+    // within them: a sum or a difference stops at the bound instead of overflowing.
+    static constexpr int kMaxGems = 999'999'999;
+    // Stored lives may be above CapOfLife (a cap lowered since); GetLife brings them down.
+    static constexpr int kMaxLives = 999;
+    static constexpr int kMaxBoostStock = 999;
+
     // Settings of the scene. Start-up (Awake) reads CapOfLife, FirstGems and testDevice: a
     // builder that changes them sets them on an inactive object and then activates it. The
     // life counter reads the interval when it starts.
@@ -79,11 +87,12 @@ class InitScript : public Component, public PlayerProgress {
     // the app is started for development).
     bool developerShortcut = false;
 
-    // Gems = count; stores and flushes.
+    // Gems = count (within 0 to kMaxGems); stores and flushes.
     void SetGems(int count);
-    // Plays the cash sound and adds count gems (rewardedGems when count is 0); stores and flushes.
+    // Plays the cash sound and adds count gems (rewardedGems when count is 0), at most up to
+    // kMaxGems; stores and flushes.
     void AddGems(int count);
-    // Plays the cash sound and takes count gems, with no check (callers check the balance).
+    // Plays the cash sound and takes count gems, down to 0 at most (callers check the balance).
     void SpendGems(int count) override;
     int GemBalance() const override { return Gems(); }
     // Adds count lives, at most up to CapOfLife; stores and flushes.
@@ -94,9 +103,9 @@ class InitScript : public Component, public PlayerProgress {
     void SpendLife(int count) override;
     // Replaces the stock of a boost with count (the caller has spent the price already).
     void BuyBoost(BoostType boostType, int price, int count) override;
-    // Takes one from the stock of a boost, with no lower bound.
+    // Takes one from the stock of a boost (a stock of 0 stays 0).
     void SpendBoost(BoostType boostType) override;
-    // The stored stock of a boost.
+    // The stored stock of a boost, within 0 to kMaxBoostStock.
     int BoostStock(BoostType boostType) const override;
     // The stars key of a level: "Level.007.StarsCount", "Level.1234.StarsCount".
     static std::string GetLevelKey(int number);
@@ -111,6 +120,10 @@ class InitScript : public Component, public PlayerProgress {
     void OnLevelClicked(LevelsMap* sender, const LevelReachedEventArgs& args);
     // The life save point: the timer (when above 0), the lives and the departure time now.
     void SaveLifeData();
+    // The time to regain one life, in seconds (the sum of the three parts).
+    float RestLifeInterval() const {
+        return TotalTimeForRestLifeHours * 60 * 60 + TotalTimeForRestLifeMin * 60 + TotalTimeForRestLifeSec;
+    }
 
     // The advert rules, in the order they are looked at (scene data).
     std::vector<AdEvents> adsEvents;
@@ -146,6 +159,8 @@ class InitScript : public Component, public PlayerProgress {
     void OnApplicationQuit() override;
 
   private:
+    // The stored time to the next life, within 0 to the interval.
+    float StoredRestLifeTimer() const;
     // Stores the lives, the timer (when above 0, or always) and the departure time, and flushes.
     void WriteLifeData(bool timerEvenWhenZero);
 

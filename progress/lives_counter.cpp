@@ -48,9 +48,7 @@ void LIFESAddCounter::OnEnable() {
 
 void LIFESAddCounter::Start() {
     text = GetComponent<Text>();
-    if (InitScript* init = InitScript::Instance())
-        TotalTimeForRestLife = init->TotalTimeForRestLifeHours * 60 * 60 +
-                               init->TotalTimeForRestLifeMin * 60 + init->TotalTimeForRestLifeSec;
+    if (InitScript* init = InitScript::Instance()) TotalTimeForRestLife = init->RestLifeInterval();
 }
 
 void LIFESAddCounter::ResetTimer() {

@@ -146,6 +146,12 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
     Text* description = MakeLabel(box, "Description", AnchorPreset::TopCenter, {0, -200}, {780, 110}, "", 42,
                                   kInk);
     description->bold = false;
+    // In the description's place, in a copy that cannot save: why nothing is sold.
+    Text* savingOff = MakeLabel(box, "SavingOff", AnchorPreset::TopCenter, {0, -200}, {780, 110}, "", 42,
+                                Color::RGBA8(0xc0, 0x30, 0x40));
+    savingOff->bestFit = true;
+    savingOff->minFontSize = 21;
+    savingOff->gameObject()->SetActive(false);
 
     // The rows are children of the shop's own object (it collects them there, in order),
     // laid over the box: row k's centre is 180 - 200 k units above the screen's centre.
@@ -177,6 +183,7 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
     shop->textBoostDescription = description;
     shop->textYouHave = youHave;
     shop->textGems = gems;
+    shop->textSavingOff = savingOff;
     shop->boostProducts = DefaultBoostProducts();
     for (BoostShopItem* item : rows) {
         GameObject* row = item->gameObject();

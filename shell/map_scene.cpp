@@ -259,7 +259,9 @@ class MapBalances : public Component {
     Text* lives = nullptr;
     Text* gems = nullptr;
     void Update() override {
-        if (lives) lives->text = std::to_string(InitScript::lifes());
+        // Through GetLife: lives stored above the cap are brought down to it.
+        InitScript* init = InitScript::Instance();
+        if (lives) lives->text = std::to_string(init ? init->GetLife() : InitScript::lifes());
         if (gems) gems->text = std::to_string(InitScript::Gems());
     }
 };

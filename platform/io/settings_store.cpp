@@ -1,7 +1,8 @@
 #include "platform/io/settings_store.h"
 
-#include "platform/core/context.h"
+#include <utility>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 
 namespace mirlobo {
@@ -83,6 +84,10 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Save() {
+    if (transactionDepth_ > 0) {
+        saveWanted_ = true;
+        return CanSave();
+    }
     if (!dirty()) return true;
     // Said once when it was opened; every save point would otherwise repeat it.
     if (backend_->State() == BackendState::ReadOnly) return false;
@@ -97,6 +102,13 @@ bool SettingsStore::Save() {
     return true;
 }
 
+bool SettingsStore::EndTransaction() {
+    if (transactionDepth_ <= 0) return true;
+    if (--transactionDepth_ > 0) return true;
+    if (!std::exchange(saveWanted_, false)) return true;
+    return Save();
+}
+
 namespace {
 // The store of the current context.
 struct SettingsState {
@@ -106,6 +118,16 @@ std::unique_ptr<SettingsStore>& Current() {
     return Context::Current().Get<SettingsState>().store;
 }
 }  // namespace
+
+int Settings::GetIntInRange(const std::string& key, int lo, int hi, int def) {
+    const int v = GetInt(key, def);
+    if (v >= lo && v <= hi) return v;
+    const int bound = v < lo ? lo : hi;
+    Log::Warning("settings key \"{}\": the stored {} is out of its range ({} to {}); read as {}", key, v, lo,
+                 hi, bound);
+    SetInt(key, bound);
+    return bound;
+}
 
 void Settings::Use(std::unique_ptr<SettingsBackend> backend) {
     Current() = std::make_unique<SettingsStore>(std::move(backend));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -83,6 +84,18 @@ class SettingsStore {
     // one once, when the store is opened.
     bool Save();
     bool dirty() const { return !pending_.empty() || clearPending_; }
+    // A transaction: from Begin to the matching End, Save() only notes that a save is wanted
+    // (and answers whether this run can save at all); the outermost End makes that one save,
+    // so every change made in between is committed in one step: after a crash all of them
+    // are there or none. Transactions nest. End returns the outcome of its save (true when
+    // none was wanted).
+    void BeginTransaction() { ++transactionDepth_; }
+    bool EndTransaction();
+    bool inTransaction() const { return transactionDepth_ > 0; }
+    // False when nothing can be saved this run (the file is only read, say because another
+    // copy of the game uses it): whatever is won or bought would be gone at the next start.
+    // A store that fails for now (a full disk) can: it saves once there is room.
+    bool CanSave() const { return backend_->State() != BackendState::ReadOnly; }
     // Every value as reads see it, by key.
     const std::map<std::string, SettingValue>& values() const { return values_; }
     SettingsBackend& backend() { return *backend_; }
@@ -97,6 +110,8 @@ class SettingsStore {
     std::map<std::string, SettingValue> values_;
     std::map<std::string, std::optional<SettingValue>> pending_;
     bool clearPending_ = false;
+    int transactionDepth_ = 0;
+    bool saveWanted_ = false;  // a Save() came while a transaction was open
 };
 
 // The store the game uses. Until Use() is called a memory store serves.
@@ -112,10 +127,38 @@ class Settings {
     static void SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
     static void SetFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
     static void SetString(const std::string& key, const std::string& v) { Store().SetString(key, v); }
+    // The integer under key brought into [lo, hi] (def when absent or of another kind): a
+    // stored value outside it, which only an edited or damaged file holds, reads as the
+    // nearest bound, with one log line naming the key, and the bound is written in its place
+    // (saved with the next flush), so the line is not said again.
+    static int GetIntInRange(const std::string& key, int lo, int hi, int def = 0);
     static bool HasKey(const std::string& key) { return Store().HasKey(key); }
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static bool Save() { return Store().Save(); }
+    static bool CanSave() { return Store().CanSave(); }
+};
+
+// A transaction on the store the game uses, for as long as the object lives (see
+// SettingsStore::BeginTransaction): an exchange of value, such as gems for a boost, makes
+// both of its changes inside one, each with its usual flush, and they are committed together
+// when it ends.
+class SettingsTransaction {
+  public:
+    SettingsTransaction() : store_(&Settings::Store()) { store_->BeginTransaction(); }
+    ~SettingsTransaction() { Commit(); }
+    SettingsTransaction(const SettingsTransaction&) = delete;
+    SettingsTransaction& operator=(const SettingsTransaction&) = delete;
+    // Ends the transaction now; the outcome of its save (true when none was wanted, or when
+    // an outer transaction makes it). Later calls return true and do nothing.
+    bool Commit() {
+        if (!store_) return true;
+        SettingsStore* store = std::exchange(store_, nullptr);
+        return store->EndTransaction();
+    }
+
+  private:
+    SettingsStore* store_;
 };
 
 }  // namespace mirlobo

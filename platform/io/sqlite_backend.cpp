@@ -1,12 +1,16 @@
 // The settings store's SQLite file: one table settings(key, kind, value), WAL journal,
 // synchronous=FULL, one transaction per commit. Every statement is prepared once with
 // bound parameters, so keys and values are only ever data.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -56,6 +60,18 @@ fs::path AsideName(const fs::path& path) {
     return name;
 }
 
+// A process under a file size limit (ulimit -f) is killed by SIGXFSZ when a write goes past
+// the limit, as the journal does when it grows. With the signal ignored the write fails with
+// EFBIG instead, and the save takes the way of a full disk: one log line, the values kept in
+// memory, saved once there is room. A handler the program installed itself is left alone.
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    struct sigaction now {};
+    if (sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_DFL && !(now.sa_flags & SA_SIGINFO))
+        signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 // A path as an SQLite URI file name: everything but unreserved characters and slashes
 // percent-encoded.
 std::string UriPath(const std::string& path) {
@@ -72,6 +88,7 @@ std::string UriPath(const std::string& path) {
 class SqliteBackend : public SettingsBackend {
   public:
     SqliteBackend(fs::path path, StoreAccess access) : path_(std::move(path)), access_(access) {
+        if (access_ == StoreAccess::ReadWrite) IgnoreFileSizeSignal();
         if (access_ == StoreAccess::ReadOnly)
             OpenReadOnly("it was opened read-only");
         else
@@ -149,7 +166,10 @@ class SqliteBackend : public SettingsBackend {
         }
         std::string why;
         OpenResult r = Open(why, false, false);
-        if (r == OpenResult::Ok) return Opened();
+        if (r == OpenResult::Ok) {
+            DeleteReset();
+            return Opened();
+        }
         if (r == OpenResult::Failed) return Failed("cannot open it: " + why);
         fs::path aside = AsideName(path_);
         fs::rename(path_, aside, ec);
@@ -251,6 +271,7 @@ class SqliteBackend : public SettingsBackend {
     OpenResult Open(std::string& why, bool readOnly, bool immutable) {
         Close();
         loaded_.clear();
+        reset_.clear();
         int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         std::string name = path_.string();
         if (immutable) {
@@ -380,14 +401,18 @@ class SqliteBackend : public SettingsBackend {
                                                                              : -1;
             if (kind == kInt && type == SQLITE_INTEGER) {
                 sqlite3_int64 v = sqlite3_column_int64(s, 2);
-                if (v < INT_MIN || v > INT_MAX) {
-                    why = "integer out of range under key \"" + key + "\"";
-                    good = false;
-                } else {
+                // A number this game never writes (an edited file): that key alone is reset,
+                // not the whole store with every other value in it.
+                if (v < INT_MIN || v > INT_MAX)
+                    Reset(key, fmt::format("{} does not fit a 32-bit integer", v));
+                else
                     loaded_[key] = static_cast<int>(v);
-                }
             } else if (kind == kFloat && type == SQLITE_FLOAT) {
-                loaded_[key] = static_cast<float>(sqlite3_column_double(s, 2));
+                const double v = sqlite3_column_double(s, 2);
+                if (std::isfinite(v) && std::fabs(v) > FLT_MAX)
+                    Reset(key, fmt::format("{} does not fit a float", v));
+                else
+                    loaded_[key] = static_cast<float>(v);
             } else if (kind == kFloat && type == SQLITE_NULL) {
                 // SQLite stores a NaN as NULL.
                 loaded_[key] = std::nanf("");
@@ -404,8 +429,28 @@ class SqliteBackend : public SettingsBackend {
             good = false;
         }
         sqlite3_finalize(s);
-        if (!good) loaded_.clear();
+        if (!good) {
+            loaded_.clear();
+            reset_.clear();
+        }
+        // Said once the file is known to be ours: a file moved aside says that instead.
+        for (const auto& [key, problem] : reset_)
+            Log::Warning("settings file {}: the value under key \"{}\" is reset: {}", path_.string(), key,
+                         problem);
         return good;
+    }
+
+    // A value that does not fit its kind: the key reads as absent, with one line, and its row
+    // is deleted once the file is open for writing (DeleteReset).
+    void Reset(const std::string& key, std::string why) { reset_.push_back({key, std::move(why)}); }
+    void DeleteReset() {
+        if (reset_.empty()) return;
+        bool ok = Exec("BEGIN IMMEDIATE");
+        for (const auto& [key, why] : reset_) ok = ok && Delete(key);
+        if (ok && Exec("COMMIT"))
+            reset_.clear();
+        else if (!sqlite3_get_autocommit(db_))
+            Exec("ROLLBACK");
     }
 
     bool Put(const std::string& key, const SettingValue& value) {
@@ -453,7 +498,34 @@ class SqliteBackend : public SettingsBackend {
         return rc == SQLITE_ROW;
     }
 
-    bool Fail(const char* step) { return Failed(fmt::format("{} failed: {}", step, sqlite3_errmsg(db_))); }
+    bool Fail(const char* step) {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        std::string cause = sqlite3_errmsg(db_);
+        if (code == SQLITE_FULL || code == SQLITE_IOERR) cause = WriteTrouble(cause);
+        return Failed(fmt::format("{} failed: {}", step, cause));
+    }
+    // The two troubles of a failed write that a player can mend, named as such (SQLite's own
+    // words, "disk I/O error", say neither): the process's file size limit (ulimit -f) when a
+    // file is at it, a disk without room; otherwise what SQLite said.
+    std::string WriteTrouble(const std::string& said) const {
+        rlimit lim{};
+        if (getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+            // A write fails when it would go past the limit: a file within a few pages of it.
+            constexpr uintmax_t kSlack = 64 * 1024;
+            for (const char* suffix : {"", "-wal"}) {
+                std::error_code ec;
+                const uintmax_t size = fs::file_size(path_.string() + suffix, ec);
+                if (!ec && size + kSlack >= lim.rlim_cur)
+                    return fmt::format("the file size limit of the process (ulimit -f, {} bytes) is reached",
+                                       lim.rlim_cur);
+            }
+        }
+        struct statvfs vfs {};
+        if (::statvfs(Folder().c_str(), &vfs) == 0 &&
+            static_cast<uintmax_t>(vfs.f_bavail) * vfs.f_frsize < 1024 * 1024)
+            return "the disk is full";
+        return said;
+    }
     bool Rollback(const char* step) {
         Fail(step);
         // A failed COMMIT may already have ended the transaction.
@@ -490,6 +562,8 @@ class SqliteBackend : public SettingsBackend {
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
     std::map<std::string, SettingValue> loaded_;
+    // Keys read as absent, and why, whose rows are still in the file.
+    std::vector<std::pair<std::string, std::string>> reset_;
 };
 
 }  // namespace

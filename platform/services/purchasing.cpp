@@ -1,5 +1,6 @@
 #include "platform/services/purchasing.h"
 
+#include <climits>
 #include <sstream>
 
 #include "platform/core/context.h"
@@ -180,7 +181,8 @@ void TestStore::InitiatePurchase(const Product& product) {
             return;
         }
         // Confirmed: kept durably before the game hears of it.
-        const int number = Settings::GetInt(kTransactionCounterKey, 0) + 1;
+        // Read into its range, so the next number never overflows.
+        const int number = Settings::GetIntInRange(kTransactionCounterKey, 0, INT_MAX - 1) + 1;
         Settings::SetInt(kTransactionCounterKey, number);
         const std::string transaction = "test-" + std::to_string(number);
         std::vector<PendingLine> pending = ReadPending();
@@ -201,10 +203,11 @@ void TestStore::Deliver(const std::string& transactionId, const std::string& pro
     else
         product.definition.id = product.definition.storeSpecificId = productId;
     product.transactionID = transactionId;
-    // The record is taken out before the game is told, without a flush: the game's credit
-    // flushes the store (the gem balance is written at once), which commits the balance and
-    // the removal in one step. A crash before that flush leaves both as they were, so the
-    // purchase comes again; one after it has both. The purchase is credited exactly once.
+    // The record is taken out and the game credits the purchase in one transaction: the
+    // removal and the balance are committed in one step, however often the game's credit
+    // flushes. A crash before that step leaves both as they were, so the purchase comes again;
+    // one after it has both. The purchase is credited exactly once.
+    SettingsTransaction delivery;
     std::vector<PendingLine> pending = ReadPending();
     std::vector<PendingLine> rest;
     for (auto& l : pending)

@@ -1,5 +1,7 @@
 #include "shell/ads/ad_manager.h"
 
+#include <algorithm>
+
 #include "match/settings_keys.h"
 #include "platform/core/log.h"
 #include "platform/io/settings_store.h"
@@ -55,7 +57,10 @@ void AdManager::ResetForLaunch() {
 
 void AdInterstitial::Initialize() {
     if (!interstitial()) RequestInterstitial();
-    adOccurrenceCounter() = Settings::GetInt(kInstertitialOccurrenceCounterKey);
+    // The count is never above the occasions between two adverts; a stored one outside
+    // (an edited file) would hold the adverts back or overflow.
+    adOccurrenceCounter() = Settings::GetIntInRange(kInstertitialOccurrenceCounterKey, 0,
+                                                    std::max(0, adOccurrence));
 }
 
 void AdInterstitial::RequestInterstitial() {

@@ -195,7 +195,9 @@ void Counter_::Update() {
     }
     if (!txt) return;
     if (name == "Lifes") {
-        txt->text = std::to_string(InitScript::lifes());
+        // Through GetLife: lives stored above the cap are brought down to it.
+        InitScript* init = InitScript::Instance();
+        txt->text = std::to_string(init ? init->GetLife() : InitScript::lifes());
         return;
     }
     if (name == "Level") {

@@ -3,6 +3,8 @@
 #include "match/game_sounds.h"
 #include "match/level_manager.h"
 #include "platform/core/context.h"
+#include "platform/core/log.h"
+#include "platform/io/settings_store.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
@@ -148,6 +150,7 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     // The gem continue, then the level again and the main menu.
     AnimatedButtonDelay* buy = DialogButton(box, "BuyContinue", AnchorPreset::BottomCenter, {0, 220},
                                             {640, 160}, "ui_button_green", [menu] { menu->BuyFailed(); });
+    menu->buyButton = buy;
     menu->textBuyButton = ButtonLabel(buy, "", 58, {-115, 8});
     // The caption keeps to the left of the gem and the price, however long it is.
     menu->textBuyButton->GetComponent<RectTransform>()->sizeDelta = {-310, -20};
@@ -190,6 +193,11 @@ void MenuFailed::OnShown() {
                                   ? LocalizedFormat("GetExtraSecs", lm->ExtraFailedSecs)
                                   : LocalizedFormat("GetExtraMoves", lm->ExtraFailedMoves);
         textPrice->text = std::to_string(lm->FailedCost);
+    }
+    if (buyButton) {
+        const bool spends = Settings::CanSave();
+        buyButton->interactable = spends;
+        buyButton->SetGray(!spends);
     }
     ShowMissingGoals();
     SetWatchVideoUI();
@@ -268,6 +276,11 @@ void MenuFailed::ShowMissingGoals() {
 void MenuFailed::BuyFailed() {
     LevelManager* lm = LevelManager::i();
     if (!lm) return;
+    if (!Settings::CanSave()) {
+        Log::Warning("failed menu: this copy of the game cannot save ({}); no gems are spent",
+                     Settings::Store().backend().Problem());
+        return;
+    }
     if (InitScript::Gems() < lm->FailedCost) {
         // The gem shop stays over this menu; without one the notice says the balance is short.
         if (GameManager* gm = GameManager::i()) {
@@ -278,6 +291,8 @@ void MenuFailed::BuyFailed() {
         }
         return;
     }
+    // The gems and whatever the continue stores are saved in one step.
+    SettingsTransaction exchange;
     if (InitScript* init = InitScript::Instance()) init->SpendGems(lm->FailedCost);
     GoOnFailed();
 }

@@ -39,7 +39,9 @@ class MenuFailed : public PopupWindow {
     AnimatedButtonDelay* videoButton = nullptr;
     Text* textVideoButton = nullptr;
     Text* textVideoDetail = nullptr;
-    // The gem continue's caption and price.
+    // The gem continue's button (greyed in a copy of the game that cannot save, which spends
+    // nothing), caption and price.
+    AnimatedButtonDelay* buyButton = nullptr;
     Text* textBuyButton = nullptr;
     Text* textPrice = nullptr;
     // The dialog frame whose height follows the video block.

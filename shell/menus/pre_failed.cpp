@@ -2,6 +2,7 @@
 
 #include "match/level_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
 #include "shell/game_manager.h"
@@ -127,7 +128,9 @@ void PreFailed::Close() {
 void AnimationManager::Play() {
     PlayClip("click");
     if (gameObject()->name != "MenuPreGameOver") return;
+    if (!Settings::CanSave()) return;  // a copy that cannot save spends nothing
     if (InitScript::Gems() >= kPreGameOverCost) {
+        SettingsTransaction exchange;  // the gems and what the game goes on to store, in one step
         if (InitScript* init = InitScript::Instance()) init->SpendGems(kPreGameOverCost);
         if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::WaitAfterClose);
         gameObject()->SetActive(false);

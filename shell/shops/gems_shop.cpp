@@ -2,10 +2,12 @@
 
 #include "match/level_manager.h"
 #include "platform/core/log.h"
+#include "platform/io/settings_store.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/scroll_rect.h"
 #include "progress/init_script.h"
+#include "shell/menus/animated_button_delay.h"
 #include "shell/menus/menu_texts.h"
 #include "shell/menus/menu_ui.h"
 #include "shell/shops/shop_ui.h"
@@ -55,6 +57,7 @@ void GemsShop::OnShown() {
     };
     const InitScript* init = InitScript::Instance();
     const std::vector<GemProduct>& packs = GemProducts();
+    const bool sells = Settings::CanSave();
     for (size_t k = 0; k < buyItems.size(); ++k) {
         BuyItem* row = buyItems[k];
         if (k == 0) {
@@ -65,6 +68,10 @@ void GemsShop::OnShown() {
         const bool shown = k <= kPacksShown && k <= packs.size();
         row->gameObject()->SetActive(shown);
         if (shown) row->Setup(packs[k - 1], buy);
+        if (row->button) {
+            row->button->interactable = sells;
+            row->button->SetGray(!sells);
+        }
     }
     if (watchVideo)
         watchVideo->Setup(MenuText("Watch"), [self] {
@@ -85,6 +92,11 @@ void GemsShop::OnVideoWatched() {
 }
 
 void GemsShop::BuyPack(int index) {
+    if (!Settings::CanSave()) {
+        Log::Warning("gem shop: this copy of the game cannot save ({}); nothing is sold or given",
+                     Settings::Store().backend().Problem());
+        return;
+    }
     CloseMenu();
     if (index == 0) {
         OnVideoWatched();
@@ -144,6 +156,7 @@ GemsShop* GemsShop::Build(GameObject* canvasRoot) {
         AnimatedButtonDelay* buy = MakeDelayButton(r, name, AnchorPreset::MiddleRight, {-20, 4}, {200, 110},
                                                    "ui_button_green", "", [item] { item->Buy(); });
         item->textPrice = ButtonCaption(buy);
+        item->button = buy;
     }
     // The video row's button: the video block under the list.
     shop->watchVideo = BuildWatchVideo(f.box, "WatchVideo", {0, -265 - kRow * kRows - 40});

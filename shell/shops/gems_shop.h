@@ -11,6 +11,7 @@
 
 namespace mirlobo {
 
+class AnimatedButtonDelay;
 class ScrollRect;
 class Text;
 class WatchVideo;
@@ -21,7 +22,8 @@ class BuyItem : public Component {
     Text* textDescription = nullptr;
     Text* textCount = nullptr;
     Text* textPrice = nullptr;
-    std::function<void(int)> buy;  // called with the row's index among its siblings
+    AnimatedButtonDelay* button = nullptr;  // the buy button (none on the video row)
+    std::function<void(int)> buy;           // called with the row's index among its siblings
 
     // Shows the pack. With a description of its own the row only shows that and the count
     // (the video row: its button is the video's); otherwise the pack's description, its price
@@ -50,7 +52,9 @@ class GemsShop : public PopupWindow {
     void OnShown() override;
     void Update() override;
     void OnVideoWatched();
-    // Row index: 0 the video row, k the pack k - 1 of the list. The shop closes first.
+    // Row index: 0 the video row, k the pack k - 1 of the list. The shop closes first. A
+    // copy of the game that cannot save sells nothing: its pack buttons are greyed, the video
+    // block's line says why, and a pack asked for is refused with a log line.
     void BuyPack(int index);
 
     // Builds the shop (hidden) under the menus' canvas.

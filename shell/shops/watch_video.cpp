@@ -1,6 +1,7 @@
 #include "shell/shops/watch_video.h"
 
 #include "platform/core/context.h"
+#include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/menus/animated_button_delay.h"
@@ -58,6 +59,10 @@ void RewardedVideoSource::Install(RewardedVideoSource* source) {
     Context::Current().Get<VideoSourceSlot>().installed = source;
 }
 
+bool WatchVideo::RewardsKept() {
+    return Settings::CanSave();
+}
+
 void WatchVideo::Setup(const std::string& buttonText, std::function<void()> watched) {
     onVideoWatched = std::move(watched);
     if (textDetail && colorMsg.a == 0) {
@@ -66,16 +71,24 @@ void WatchVideo::Setup(const std::string& buttonText, std::function<void()> watc
     }
     if (textButton) textButton->text = buttonText;
     message = showDetail ? MenuText("ByWatching") : "";
-    if (RewardedVideoSource::Current().IsLoaded())
+    // Without saving no video is asked for: the block only says why.
+    if (!RewardsKept() || RewardedVideoSource::Current().IsLoaded())
         UpdateUI();
     else
         AdsNotAvailable();
 }
 
 void WatchVideo::UpdateUI() {
-    const bool ready = RewardedVideoSource::Current().IsLoaded() && !offerClosed;
+    const bool kept = RewardsKept();
+    const bool ready = kept && RewardedVideoSource::Current().IsLoaded() && !offerClosed;
     SetButton(ready);
     if (!textDetail) return;
+    if (!kept) {
+        textDetail->text = MenuText("SavingOff");
+        textDetail->color = colorMsgError;
+        textDetail->fontSize = static_cast<float>(fontSizeMsg);
+        return;
+    }
     textDetail->text = message;
     textDetail->color = ready ? colorMsg : colorMsgGrey;
     textDetail->fontSize = static_cast<float>(fontSizeMsg);
@@ -83,6 +96,7 @@ void WatchVideo::UpdateUI() {
 
 void WatchVideo::AdsNotAvailable() {
     UpdateUI();
+    if (!RewardsKept()) return;
     if (textDetail) {
         textDetail->text = MenuText("AdsNotAvailable");
         textDetail->color = colorMsgError;
@@ -119,6 +133,10 @@ void WatchVideo::SetButton(bool state) {
 }
 
 void WatchVideo::PlayVideo() {
+    if (!RewardsKept()) {
+        UpdateUI();
+        return;
+    }
     Ref<WatchVideo> self(this);
     RewardedVideoSource::Current().Show(
         [self](bool completed) {
@@ -130,7 +148,12 @@ void WatchVideo::PlayVideo() {
 }
 
 void WatchVideo::OnVideoClosed(bool completed) {
-    if (completed && onVideoWatched) onVideoWatched();
+    // A video that ended after saving stopped working gives nothing that would be lost.
+    if (completed && onVideoWatched && RewardsKept()) {
+        // Whatever the reward stores is saved in one step.
+        SettingsTransaction reward;
+        onVideoWatched();
+    }
     UpdateUI();
 }
 

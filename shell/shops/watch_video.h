@@ -2,7 +2,9 @@
 // The rewarded-video block of the life shop, the gem shop and the failed menu: a video
 // button that is clickable only while a video is loaded, and a message line under it that
 // says what the video gives, or in red that no video is available (a new one is asked for
-// then, again every few seconds while loading fails).
+// then, again every few seconds while loading fails). A copy of the game that cannot save
+// gives no rewards (they would be gone at its next start): the button stays greyed and the
+// line says so.
 #include <functional>
 #include <string>
 
@@ -54,6 +56,9 @@ class WatchVideo : public Component {
     // Set by a screen that takes no more rewards now (the life shop at the cap of lives):
     // the button stays greyed whether or not a video is loaded.
     bool offerClosed = false;
+
+    // False in a copy of the game that cannot save: no video is offered.
+    static bool RewardsKept();
 
     void Setup(const std::string& buttonText, std::function<void()> onVideoWatched);
     void UpdateUI();

@@ -29,6 +29,13 @@ struct StoreGlue : IStoreListener {
     }
     PurchaseProcessingResult ProcessPurchase(const Product& purchased) override {
         InitScript* player = InitScript::Instance();
+        if (player && !Settings::CanSave()) {
+            // The gems would be gone when this copy closes; the store sends the purchase again
+            // to a copy that can keep it.
+            Log::Warning("ProcessPurchase: this copy of the game cannot save; '{}' is kept for later",
+                         purchased.definition.id);
+            return PurchaseProcessingResult::Pending;
+        }
         if (!player) {
             // Kept by the store and sent again when a game scene is there to credit it.
             Log::Warning("ProcessPurchase: no player state for '{}'; kept for later",
@@ -39,7 +46,8 @@ struct StoreGlue : IStoreListener {
         for (const GemProduct& pack : packs) {
             if (pack.inAppId != purchased.definition.id) continue;
             Log::Info("ProcessPurchase: PASS. Product: '{}'", pack.inAppId);
-            // Staged now; the credit's flush commits it with the balance.
+            // The pending amount goes and the balance grows in one step.
+            SettingsTransaction credit;
             Settings::DeleteKey(kPurchaseGemsPendingKey);
             player->PurchaseSucceded();
         }
@@ -110,7 +118,8 @@ void InAppsIntegration::InitializePurchasing() {
     // A purchase started in an earlier run and delivered now credits the pack bought then,
     // not the video reward that crediting "nothing pending" would give.
     if (InitScript::waitedPurchaseGems() == 0)
-        InitScript::waitedPurchaseGems() = Settings::GetInt(kPurchaseGemsPendingKey, 0);
+        InitScript::waitedPurchaseGems() = Settings::GetIntInRange(kPurchaseGemsPendingKey, 0,
+                                                                   InitScript::kMaxGems);
     ConfigurationBuilder builder = ConfigurationBuilder::Instance(StandardPurchasingModule::Instance());
     for (const GemProduct& pack : glue.packs)
         builder.AddProduct(pack.inAppId, ProductType::Consumable,
@@ -141,6 +150,11 @@ void InAppsIntegration::BuyProductID(const std::string& productId) {
             Log::Info(
                 "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for "
                 "purchase");
+            return;
+        }
+        if (!Settings::CanSave()) {
+            Log::Warning("BuyProductID: FAIL. Not purchasing '{}': this copy of the game cannot save ({})",
+                         productId, Settings::Store().backend().Problem());
             return;
         }
         Log::Info("Purchasing product asychronously: '{}'", product->definition.id);

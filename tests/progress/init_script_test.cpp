@@ -127,7 +127,8 @@ TEST_F(InitScriptTest, GemOperationsStoreTheBalanceAndSoundTheCash) {
              s.PurchaseSucceded();
          },
          50, 1, 0},
-        {"spending has no lower bound", [](InitScript& s) { s.SpendGems(21); }, -1, 1, 0},
+        // A balance below 0 would read as 0 at the next start: spending stops at 0.
+        {"spending stops at 0", [](InitScript& s) { s.SpendGems(21); }, 0, 1, 0},
     };
     CountingSounds sounds;
     InitScript* init = MakeInitScript();
@@ -180,7 +181,7 @@ TEST_F(InitScriptTest, BoostStocksAreReplacedOnPurchaseAndTakenOneByOne) {
     init->SpendBoost(BoostType::Colorful_bomb);
     EXPECT_EQ(Stored<int>("Colorful_bomb"), 1);
     init->SpendBoost(BoostType::Shovel);
-    EXPECT_EQ(Stored<int>("Shovel"), -1) << "no lower bound";
+    EXPECT_EQ(Stored<int>("Shovel"), 0) << "an empty stock stays empty";
 }
 
 TEST_F(InitScriptTest, ATestDeviceStartsWithAStarOnTheFirstHundredLevels) {

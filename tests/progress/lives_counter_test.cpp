@@ -102,22 +102,28 @@ TEST_F(LivesCounterTest, AStoredDepartureThatDoesNotReadCountsAsNoneWithOneWarni
 }
 
 TEST_F(LivesCounterTest, TheLabelCountsDownInMinutesOrHours) {
+    // The stored timer is read within the interval, so the longer times come with a longer
+    // interval.
     struct Case {
-        float hours;  // TotalTimeForRestLifeHours
-        float timer;  // a little more than the label shows: the first frame takes its share
+        float hours;    // TotalTimeForRestLifeHours
+        float minutes;  // TotalTimeForRestLifeMin (and 60 seconds)
+        float timer;    // a little more than the label shows: the first frame takes its share
         const char* label;
     } cases[] = {
-        {1, 3599.5f, "00:59:59"}, {1, 3725.5f, "01:02:05"}, {0, 960.5f, "16:00"},
-        {0, 3700.5f, "61:40"},    {0, 59.5f, "00:59"},      {0, 1.5f, "00:01"},
+        {1, 15, 3599.5f, "00:59:59"}, {1, 15, 3725.5f, "01:02:05"}, {0, 16, 960.5f, "16:00"},
+        {0, 70, 3700.5f, "61:40"},    {0, 15, 59.5f, "00:59"},      {0, 15, 1.5f, "00:01"},
     };
     for (const Case& c : cases) {
         Settings::DeleteAll();
         SavedGame(4, c.timer, FormatLocalIso(WallClock::Now()));
-        InitScript* init = MakeInitScript([&](InitScript& s) { s.TotalTimeForRestLifeHours = c.hours; });
+        InitScript* init = MakeInitScript([&](InitScript& s) {
+            s.TotalTimeForRestLifeHours = c.hours;
+            s.TotalTimeForRestLifeMin = c.minutes;
+        });
         LIFESAddCounter* counter = MakeCounter();
         runner.Step();
         EXPECT_EQ(Label(counter), c.label) << c.timer;
-        EXPECT_EQ(counter->TotalTimeForRestLife, c.hours * 3600 + 960);
+        EXPECT_EQ(counter->TotalTimeForRestLife, c.hours * 3600 + c.minutes * 60 + 60);
         Destroy(counter->gameObject());
         Destroy(init->gameObject());
         runner.Step();

@@ -134,6 +134,40 @@ TEST(SqliteSettingsCorrupt, EachKindIsMovedAsideAndAFreshStoreWorks) {
     }
 }
 
+// A number that does not fit its kind (an integer beyond 32 bits, a real beyond a float's
+// range), as an edited file may hold: that key alone is reset, with one line naming it, and
+// every other value is read. The row goes from the file, so the next start says nothing.
+TEST(SqliteSettingsCorrupt, ANumberThatDoesNotFitResetsItsKeyAlone) {
+    struct Case {
+        int kind;  // 0 integer, 1 real
+        const char* value;
+    } cases[] = {
+        {0, "2147483648"}, {0, "-2147483649"}, {0, "9223372036854775807"}, {1, "1e300"}, {1, "-1e39"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        TempDir dir;
+        fs::path file = dir / "settings.db";
+        MakeGoodStore(file);
+        Sql(file, "INSERT INTO settings VALUES('Gems', " + std::to_string(c.kind) + ", " + c.value + ");");
+        {
+            LogCapture log;
+            SettingsStore s(OpenSqliteBackend(file.string()));
+            EXPECT_FALSE(s.HasKey("Gems"));
+            EXPECT_EQ(s.GetInt("Gems", 7), 7);
+            EXPECT_EQ(s.GetString("key1"), std::string(100, 'b')) << "the other values are read";
+            EXPECT_EQ(s.values().size(), 400u);
+            EXPECT_EQ(log.Count("\"Gems\"", LogLevel::Warning), 1);
+            EXPECT_EQ(log.Count("", LogLevel::Warning), 1);
+            for (auto& e : fs::directory_iterator(dir.path()))
+                EXPECT_FALSE(e.path().filename().string().starts_with("settings.db.corrupt-")) << e.path();
+        }
+        LogCapture log;
+        SettingsStore again(OpenSqliteBackend(file.string()));
+        EXPECT_EQ(again.values().size(), 400u);
+        EXPECT_EQ(log.Count("", LogLevel::Warning), 0) << "the reset key is gone from the file";
+    }
+}
+
 TEST(SqliteSettingsCorrupt, RepeatedDamageGetsDistinctNames) {
     TempDir dir;
     fs::path file = dir / "settings.db";

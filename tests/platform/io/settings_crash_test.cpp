@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/core/log.h"
@@ -144,6 +145,61 @@ TEST(SqliteSettingsCrash, FullDiskFailsTheSaveAndKeepsTheOldValues) {
     SettingsStore s(OpenSqliteBackend(path));
     EXPECT_EQ(s.GetString("old"), "kept");
     EXPECT_FALSE(s.HasKey("big0"));
+}
+
+// A process under a small file size limit (ulimit -f) is not killed when the journal grows
+// past it: the save fails as on a full disk, with one log line, the values stay in memory,
+// and they are saved once the limit allows it again.
+TEST(SqliteSettingsCrash, TheFileSizeLimitFailsTheSaveInsteadOfKillingTheGame) {
+    TempDir dir;
+    const std::string path = (dir / "settings.db").string();
+    {
+        SettingsStore s(OpenSqliteBackend(path));
+        s.SetString("old", "kept");
+        ASSERT_TRUE(s.Save());
+    }
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // As a game started from a shell: the signal kills unless the game itself says otherwise.
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit lim{};
+        if (getrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(10);
+        const rlim_t hard = lim.rlim_max;
+        lim.rlim_cur = 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(10);
+        LogCapture log;
+        SettingsStore s(OpenSqliteBackend(path));
+        // Saves of a few rows at a time, as the game makes them, until the journal is past the limit.
+        bool failed = false;
+        for (int round = 0; round < 200 && !failed; ++round) {
+            for (int k = 0; k < 20; ++k)
+                s.SetString("big" + std::to_string(round * 20 + k), std::string(300, 'a' + k));
+            failed = !s.Save();
+        }
+        if (!failed) _exit(11);
+        if (log.Count(path, LogLevel::Error) != 1 || !log.Contains("file size limit")) _exit(12);
+        if (!s.dirty() || s.GetString("big0").empty()) _exit(13);
+        // Another save while the limit holds says nothing more.
+        s.SetInt("after", 1);
+        if (s.Save() || log.Count(path, LogLevel::Error) != 1) _exit(14);
+        // Room again: everything kept in memory is saved.
+        lim.rlim_cur = hard;
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(10);
+        if (!s.Save() || !log.Contains("saving works again", LogLevel::Info)) _exit(15);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 limit, 11 never failed, 12 not one log line, 13 changes lost, "
+                                         "14 a second line, 15 not saved once there was room";
+    SettingsStore s(OpenSqliteBackend(path));
+    EXPECT_EQ(s.GetString("old"), "kept");
+    EXPECT_EQ(s.GetInt("after"), 1);
+    EXPECT_EQ(s.GetString("big0"), std::string(300, 'a'));
 }
 
 }  // namespace
