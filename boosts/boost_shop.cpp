@@ -36,9 +36,21 @@ void BoostShop::OnEnable() {
     if (lm && lm->GameStatus == GameState::Playing) lm->SetGameStatus(GameState::Pause);
     if (textHeader) textHeader->text = BoostText("BoostShopHeader");
     if (textYouHave) textYouHave->text = BoostText("YouHave");
-    if (textGems)
-        textGems->text = std::to_string(PlayerProgress::current() ? PlayerProgress::current()->GemBalance()
-                                                                  : 0);
+    shownGems_ = -1;
+    ShowBalance();
+}
+
+void BoostShop::Update() {
+    // Gems bought while the shop is open (the gem shop that a row too dear opens over it,
+    // a purchase confirmed by the store) change the balance under it: the label follows.
+    ShowBalance();
+}
+
+void BoostShop::ShowBalance() {
+    const int gems = PlayerProgress::current() ? PlayerProgress::current()->GemBalance() : 0;
+    if (gems == shownGems_ || !textGems) return;
+    shownGems_ = gems;
+    textGems->text = std::to_string(gems);
 }
 
 void BoostShop::OnDisable() {

@@ -336,6 +336,24 @@ TEST_F(ShopsTest, TheBoostShopsInfoButtonTellsWhatTheBoostDoes) {
     EXPECT_TRUE(Shown(BoostShop::current()->gameObject())) << "the boost shop stays";
 }
 
+// The boost shop's balance follows the gems: a pack bought in the gem shop that a row too
+// dear opened (the test store's Buy) shows at once in the boost shop still open below.
+TEST_F(ShopsTest, TheBoostShopsBalanceFollowsGemsBoughtWhileItIsOpen) {
+    Resources::OverrideText(LevelManager::LevelResource(1), mirlobo::testing::EasyLevel());
+    Run("level 1\nsettle\n");
+    InitScript::Gems() = 0;
+    Run("button Energy\nwait 0.5\nbutton Row0\nwait 0.5\n");
+    ASSERT_TRUE(Shown(BoostShop::current()->gameObject()));
+    ASSERT_TRUE(Shown(Gm().gemsShop));
+    Run("button Pack1\nwait 1\nbutton StoreBuy\nframe 0.016\n");
+    ASSERT_EQ(InitScript::Gems(), GemProducts().at(0).count);
+    ASSERT_EQ(Dumped("screens"), "[\"BoostShop\"]");
+    const std::string texts = Dumped("texts");
+    const std::string balance = "\"" + MenuText("YouHave") + "\",\"" + std::to_string(InitScript::Gems()) +
+                                "\"";
+    EXPECT_NE(texts.find(balance), std::string::npos) << texts;
+}
+
 // ---- help ----
 
 TEST_F(ShopsTest, HelpOpenedByHandStartsOnTheFirstPageEachTime) {
