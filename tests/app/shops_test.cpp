@@ -304,6 +304,33 @@ TEST_F(ShopsTest, TheGemShopShowsTheVideoRowAndFourPacksAndRowTwoBuysTheSecondPa
     EXPECT_EQ(bought.back(), packs[3].inAppId);
 }
 
+// Everything in the gem shop stands inside the inner border of its box's picture (the
+// rounded frame under the header band, 196 to 1046 px down the 900 x 1100 px panel and
+// 40 px in from its sides, stretched with the box).
+TEST_F(ShopsTest, TheGemShopsRowsStandInsideTheBoxsInnerBorder) {
+    Gm().BuyGems();
+    Run("frame 0.016\nwait 0.5\n");
+    GemsShop* shop = Gems();
+    ASSERT_TRUE(Shown(shop->gameObject()));
+    auto rectOf = [](const GameObject* go) { return go->GetComponent<RectTransform>()->canvasRect(); };
+    const Rect box = rectOf(shop->gameObject()->FindChild("Box"));
+    const float top = box.y + box.height - box.height * 196 / 1100, bottom = box.y + box.height * 54 / 1100;
+    const float left = box.x + box.width * 40 / 900, right = box.x + box.width - box.width * 40 / 900;
+    std::vector<const GameObject*> parts;
+    for (const BuyItem* row : shop->buyItems) parts.push_back(row->gameObject());
+    parts.push_back(shop->watchVideo->gameObject());
+    parts.push_back(shop->textYouHave->gameObject());
+    parts.push_back(shop->textGems->gameObject());
+    for (const GameObject* part : parts) {
+        SCOPED_TRACE(part->name);
+        const Rect r = rectOf(part);
+        EXPECT_LE(r.y + r.height, top - 8) << "over the inner border's top";
+        EXPECT_GE(r.y, bottom + 8) << "over the inner border's bottom";
+        EXPECT_GE(r.x, left);
+        EXPECT_LE(r.x + r.width, right);
+    }
+}
+
 TEST_F(ShopsTest, TheGemShopsVideoGivesTheRewardedGemsAndClosesTheShop) {
     videos.loaded = true;
     Gm().BuyGems();
