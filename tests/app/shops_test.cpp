@@ -381,6 +381,21 @@ TEST_F(ShopsTest, TheBoostShopsBalanceFollowsGemsBoughtWhileItIsOpen) {
     EXPECT_NE(texts.find(balance), std::string::npos) << texts;
 }
 
+// The boost information's parts keep apart: the picture, the description's box and the Ok
+// button, with some room between the text and the button.
+TEST_F(ShopsTest, TheBoostInfosDescriptionKeepsClearOfItsButton) {
+    BoostInfo::current()->Show(BoostType::Energy);
+    Run("frame 0.016\nwait 0.5\n");
+    const GameObject* box = BoostInfo::current()->gameObject()->FindChild("Box");
+    ASSERT_NE(box, nullptr);
+    auto rectOf = [box](const char* name) {
+        return box->FindChild(name)->GetComponent<RectTransform>()->canvasRect();
+    };
+    const Rect picture = rectOf("Picture"), text = rectOf("Description"), ok = rectOf("Ok");
+    EXPECT_GE(picture.y, text.y + text.height) << "the picture over the text";
+    EXPECT_GE(text.y, ok.y + ok.height + 30) << "the text touches the button";
+}
+
 // ---- help ----
 
 TEST_F(ShopsTest, HelpOpenedByHandStartsOnTheFirstPageEachTime) {
