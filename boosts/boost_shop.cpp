@@ -38,9 +38,6 @@ void BoostShop::OnEnable() {
     if (lm && lm->GameStatus == GameState::Playing) lm->SetGameStatus(GameState::Pause);
     if (textHeader) textHeader->text = BoostText("BoostShopHeader");
     if (textYouHave) textYouHave->text = BoostText("YouHave");
-    if (textGems)
-        textGems->text = std::to_string(PlayerProgress::current() ? PlayerProgress::current()->GemBalance()
-                                                                  : 0);
     // A copy that cannot save would lose the boost and give the gems back at its next start.
     const bool sells = Settings::CanSave();
     if (textSavingOff) {
@@ -50,6 +47,21 @@ void BoostShop::OnEnable() {
     }
     for (BoostShopItem* row : boostShopItems)
         if (auto* button = row->GetComponent<Button>()) button->interactable = sells;
+    shownGems_ = -1;
+    ShowBalance();
+}
+
+void BoostShop::Update() {
+    // Gems bought while the shop is open (the gem shop that a row too dear opens over it,
+    // a purchase confirmed by the store) change the balance under it: the label follows.
+    ShowBalance();
+}
+
+void BoostShop::ShowBalance() {
+    const int gems = PlayerProgress::current() ? PlayerProgress::current()->GemBalance() : 0;
+    if (gems == shownGems_ || !textGems) return;
+    shownGems_ = gems;
+    textGems->text = std::to_string(gems);
 }
 
 void BoostShop::OnDisable() {

@@ -64,8 +64,14 @@ class BoostShop : public Component {
 
     void Awake() override;
     void OnEnable() override;
+    // Keeps the balance label on the gem balance while the shop shows.
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+  private:
+    void ShowBalance();
+    int shownGems_ = -1;  // the balance the label shows
 };
 
 }  // namespace mirlobo

@@ -1,6 +1,7 @@
 #include "shell/gallery.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/audio/audio_device.h"
@@ -20,6 +21,31 @@ namespace mirlobo {
 namespace {
 constexpr const char* kHelp =
     "Drag, Up/Down or Page Up/Down: scroll\nSpace: next sound   Backspace: previous   M: music";
+constexpr float kLabelSize = 0.15f;     // a name's letters, world units
+constexpr float kLabelWidth = 1.44f;    // the widest a name may be (the tile is 1.54 wide)
+constexpr float kTwoLineSize = 0.125f;  // a name broken in two lines
+
+// Width of a text in world units at a font size, as the device draws it; 0 without a device.
+float LabelWidth(RenderDevice* device, const std::string& text, float fontSize) {
+    if (!device) return 0;
+    constexpr float kPx = 64;
+    TextStyle style;
+    style.sizePx = kPx;
+    style.align = TextAlign::Center;
+    return static_cast<float>(device->Text(text, style).width) / kPx * fontSize;
+}
+
+// A long picture name is broken after the underscore nearest its middle.
+std::string BrokenInTwo(const std::string& name) {
+    size_t best = std::string::npos;
+    for (size_t at = name.find('_'); at != std::string::npos; at = name.find('_', at + 1))
+        if (best == std::string::npos ||
+            std::abs(static_cast<long>(2 * at) - static_cast<long>(name.size())) <
+                std::abs(static_cast<long>(2 * best) - static_cast<long>(name.size())))
+            best = at;
+    if (best == std::string::npos) return name;
+    return name.substr(0, best + 1) + "\n" + name.substr(best + 1);
+}
 }  // namespace
 
 std::vector<std::string> Gallery::PictureNames() {
@@ -75,20 +101,32 @@ void Gallery::Layout() {
         auto* bs = back->AddComponent<SpriteRenderer>("floor_" + std::string((col + row) % 2 ? "a" : "b"));
         bs->size = Vec2{kCell * 0.96f, kCell * 0.96f};
         bs->sortingOrder = -1;
+        // The name under the picture keeps to the tile: a long one is broken in two lines
+        // (and the picture made a little smaller over them), then shrunk if still too wide.
+        std::string name = pictures_[i];
+        float fontSize = kLabelSize;
+        bool twoLines = false;
+        if (LabelWidth(device, name, fontSize) > kLabelWidth) {
+            name = BrokenInTwo(name);
+            twoLines = name != pictures_[i];
+            if (twoLines) fontSize = kTwoLineSize;
+            if (const float w = LabelWidth(device, name, fontSize); w > kLabelWidth)
+                fontSize *= kLabelWidth / w;
+        }
         auto* pic = GameObject::Create("picture", tile);
-        pic->transform().localPosition = {0, 0.12f, 0};
+        pic->transform().localPosition = {0, twoLines ? 0.16f : 0.12f, 0};
         auto* sr = pic->AddComponent<SpriteRenderer>(pictures_[i]);
         // Fit the picture in the tile, keeping its shape.
         Vec2 natural{100, 100};
         if (device)
             if (auto s = device->PictureSize(pictures_[i])) natural = *s;
-        const float box = kCell * 0.72f;
+        const float box = kCell * (twoLines ? 0.62f : 0.72f);
         const float k = box / std::max(natural.x, natural.y);
         sr->size = Vec2{natural.x * k, natural.y * k};
         auto* label = GameObject::Create("label", tile);
-        label->transform().localPosition = {0, -kCell * 0.4f, 0};
-        auto* t = label->AddComponent<WorldText>(pictures_[i]);
-        t->fontSize = 0.15f;
+        label->transform().localPosition = {0, -kCell * (twoLines ? 0.37f : 0.4f), 0};
+        auto* t = label->AddComponent<WorldText>(name);
+        t->fontSize = fontSize;
         t->color = Color::RGBA8(0x3a, 0x2c, 0x5a);
         t->sortingOrder = 2;
     }

@@ -41,6 +41,7 @@ struct TextStyle {
     bool bold = false;
     TextAlign align = TextAlign::Left;
     float wrapWidthPx = 0;  // 0 = break lines only at '\n'
+    bool balance = false;   // wrapped lines evened out (the narrowest wrap with as many lines)
     bool richText = true;   // <b>, <color=#rrggbb>, <size=N> tags
     bool gray = false;      // rendered desaturated (a greyed-out control), tags' colours too
     bool operator==(const TextStyle&) const = default;

@@ -97,10 +97,10 @@ Fonts::Fonts() {
         }
         ttfInit_ = true;
     }
-    auto check = [](const std::string& pattern) -> std::string {
+    auto check = [this](const std::string& pattern) -> std::string {
         auto f = FindFontFile(pattern);
         if (!f) return {};
-        TTF_Font* probe = TTF_OpenFont(f->c_str(), 16);
+        TTF_Font* probe = OpenFromMemory(*f, 16);
         if (!probe) return {};
         TTF_CloseFont(probe);
         return *f;
@@ -117,16 +117,48 @@ Fonts::Fonts() {
 }
 
 Fonts::~Fonts() {
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
     fonts_.clear();
+    files_.clear();  // after the fonts that read them
     if (ttfInit_) TTF_Quit();
+}
+
+const std::vector<uint8_t>& Fonts::FileBytes(const std::string& file) {
+    if (auto it = files_.find(file); it != files_.end()) return it->second;
+    ++fileReads_[file];
+    std::vector<uint8_t>& bytes = files_[file];
+    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+        const Sint64 size = SDL_RWsize(rw);
+        if (size > 0) {
+            bytes.resize(static_cast<size_t>(size));
+            if (SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+        }
+        SDL_RWclose(rw);
+    }
+    if (bytes.empty()) Log::Error("text: font file {} could not be read: {}", file, SDL_GetError());
+    return bytes;
+}
+
+TTF_Font* Fonts::OpenFromMemory(const std::string& file, int px) {
+    const std::vector<uint8_t>& bytes = FileBytes(file);
+    if (bytes.empty()) return nullptr;
+    // Opened with TTF_OpenFont, every size held the file open (a level opened some twenty
+    // sizes of one file); from memory, the sizes share one copy of the bytes.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+}
+
+int Fonts::fileReads(const std::string& file) const {
+    const auto it = fileReads_.find(file);
+    return it == fileReads_.end() ? 0 : it->second;
 }
 
 TTF_Font* Fonts::Get(Face face, int px, int outline, bool bold) {
     const auto key = std::make_tuple(static_cast<int>(face), px, outline, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     const std::string& file = face == Main ? mainFile_ : fallbackFile_;
-    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), px);
+    TTF_Font* f = file.empty() ? nullptr : OpenFromMemory(file, px);
     if (f) {
         TTF_SetFontOutline(f, outline);
         TTF_SetFontStyle(f, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
@@ -169,6 +201,25 @@ struct Fonts::Layout {
 };
 
 Fonts::Layout Fonts::DoLayout(std::string_view utf8, const TextStyle& style) {
+    Layout L = DoLayout(utf8, style, style.wrapWidthPx);
+    if (!style.balance || style.wrapWidthPx <= 0 || L.lines.size() < 2) return L;
+    // The narrowest wrap that keeps the number of lines evens them out, so that no line is
+    // left with a lone word. Fewer lines never come from a narrower wrap, so the width is
+    // found by halving the range.
+    const size_t lines = L.lines.size();
+    int lo = 1, hi = static_cast<int>(std::ceil(style.wrapWidthPx));
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (DoLayout(utf8, style, static_cast<float>(mid)).lines.size() <= lines)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (static_cast<float>(hi) < style.wrapWidthPx) L = DoLayout(utf8, style, static_cast<float>(hi));
+    return L;
+}
+
+Fonts::Layout Fonts::DoLayout(std::string_view utf8, const TextStyle& style, float wrapWidthPx) {
     Layout L;
     L.face = MainFontCovers(utf8) ? Main : Fallback;
     L.outline = style.outlineWidthPx > 0 ? std::max(1, static_cast<int>(std::lround(style.outlineWidthPx)))
@@ -220,8 +271,8 @@ Fonts::Layout Fonts::DoLayout(std::string_view utf8, const TextStyle& style) {
                 if (!ln.pieces.empty()) append(tok, r);  // no spaces at the start of a wrapped line
                 continue;
             }
-            if (style.wrapWidthPx > 0 && !ln.pieces.empty() &&
-                lineWidth(ln) + measure(tok, Px(r.sizePx), r.bold) > style.wrapWidthPx) {
+            if (wrapWidthPx > 0 && !ln.pieces.empty() &&
+                lineWidth(ln) + measure(tok, Px(r.sizePx), r.bold) > wrapWidthPx) {
                 // Drop the spaces that ended the line.
                 auto& last = ln.pieces.back();
                 while (!last.text.empty() && last.text.back() == ' ') last.text.pop_back();
@@ -261,6 +312,16 @@ Fonts::Layout Fonts::DoLayout(std::string_view utf8, const TextStyle& style) {
 std::pair<int, int> Fonts::Measure(std::string_view utf8, const TextStyle& style) {
     const Layout L = DoLayout(utf8, style);
     return {L.width + 2 * L.outline, L.height + 2 * L.outline};
+}
+
+std::vector<std::string> Fonts::Lines(std::string_view utf8, const TextStyle& style) {
+    std::vector<std::string> out;
+    for (const auto& ln : DoLayout(utf8, style).lines) {
+        std::string text;
+        for (const auto& p : ln.pieces) text += p.text;
+        out.push_back(std::move(text));
+    }
+    return out;
 }
 
 TextImage Fonts::Render(std::string_view utf8, const TextStyle& style) {
@@ -347,6 +408,7 @@ std::string TextCache::Key(std::string_view utf8, const TextStyle& s) {
     field(std::lround(s.wrapWidthPx));
     flag(s.richText);
     flag(s.gray);
+    flag(s.balance);
     return k;
 }
 

@@ -2,7 +2,9 @@
 // Text with SDL2_ttf: the game font found through fontconfig ("Comfortaa:bold", falling
 // back to "DejaVu Sans"), per-string fallback to DejaVu for letters the game font lacks,
 // outline, alignment, line breaks and wrapping, the rich-text tags, and a cache of
-// rendered textures by (text, style) that drops textures unused for a while.
+// rendered textures by (text, style) that drops textures unused for a while. Each font
+// file is read into memory once and every size is opened from those bytes, so no file
+// stays open however many sizes the screens use.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/render_device.h"
 #include "platform/sdl/texture_table.h"
@@ -49,14 +52,28 @@ class Fonts {
     TextImage Render(std::string_view utf8, const TextStyle& style);
     // Size the text would have.
     std::pair<int, int> Measure(std::string_view utf8, const TextStyle& style);
+    // The lines the text is broken into, without their tags.
+    std::vector<std::string> Lines(std::string_view utf8, const TextStyle& style);
+    // How many times each font file was read (once each when all goes well), and how many
+    // sizes and styles are open.
+    int fileReads(const std::string& file) const;
+    size_t openFonts() const { return fonts_.size(); }
 
   private:
     enum Face { Main = 0, Fallback = 1 };
     TTF_Font* Get(Face face, int px, int outline, bool bold);
+    // The bytes of a font file, read on first use (empty when it cannot be read).
+    const std::vector<uint8_t>& FileBytes(const std::string& file);
+    // A font of the file at px, opened from its bytes in memory; null when it cannot be.
+    TTF_Font* OpenFromMemory(const std::string& file, int px);
     struct Layout;
     Layout DoLayout(std::string_view utf8, const TextStyle& style);
+    Layout DoLayout(std::string_view utf8, const TextStyle& style, float wrapWidthPx);
     std::string mainFile_, fallbackFile_;
     std::map<std::tuple<int, int, int, bool>, TTF_Font*> fonts_;
+    // The files' bytes, which every font opened from them reads: kept until the fonts close.
+    std::map<std::string, std::vector<uint8_t>> files_;
+    std::map<std::string, int> fileReads_;
     std::unordered_map<char32_t, bool> mainCovers_;  // code point -> drawn by the main font
     bool ttfInit_ = false;
 };

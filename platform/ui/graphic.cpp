@@ -189,6 +189,7 @@ void Text::Draw(UiDrawContext& ctx, const RectLayout& layout, float groupAlpha) 
             break;
     }
     style.wrapWidthPx = wrap ? r.width * px : 0;
+    style.balance = wrap && balanceLines;
     if (auto* o = GetComponent<Outline>(); o && o->enabled()) {
         style.outlineColor = o->effectColor;
         style.outlineWidthPx = o->effectDistance * py;

@@ -118,6 +118,9 @@ class Text : public Graphic {
     bool wrap = true;      // break lines at the rectangle's width
     bool bestFit = false;  // shrink (down to minFontSize) until the text fits the rectangle
     float minFontSize = 10;
+    // Wrapped lines of even lengths (the narrowest wrap with as many lines), rather than a
+    // short last one.
+    bool balanceLines = false;
 
     // Font size in canvas units used the last time the text was drawn (best fit may shrink it).
     float drawnFontSize() const { return drawnFontSize_; }

@@ -20,6 +20,9 @@ namespace {
 
 constexpr float kMaxLoadDelay = 600;
 constexpr char kNoFill[] = "No fill";
+// The interstitial's line stands on the dark plate of its art (900 x 1400 units, drawn 40
+// units above the screen's centre): the plate's centre is 1130 units from the art's top.
+constexpr float kInterstitialLineY = 40 + 1400.f / 2 - 1130;
 
 struct HouseAdsConfigSlot {
     HouseAdsSettings settings;
@@ -388,8 +391,13 @@ void HouseAds::BuildCard(bool video) {
         MakeText(card_, "Line", AnchorPreset::Center, {0, -230}, {860, 160}, MenuText("AdVideoLine"), 56,
                  Color::white());
     } else {
-        MakeText(card_, "Line", AnchorPreset::Center, {0, -260}, {860, 240}, MenuText("AdLine"), 56,
-                 Color::white());
+        // On the plate the art holds for it, low in the sand: over the light sand itself the
+        // white line could hardly be read.
+        Text* line = MakeText(card_, "Line", AnchorPreset::Center, {0, kInterstitialLineY}, {720, 180},
+                              MenuText("AdLine"), 56, Color::white());
+        line->bestFit = true;
+        line->minFontSize = 28;
+        line->balanceLines = true;
     }
     Button* close = MakeButton(card_, kCloseButton, AnchorPreset::TopRight, {-50, -170}, {130, 130},
                                "ui_button_round", [this] { CloseCard(false); });

@@ -63,25 +63,29 @@ ParticleSystem* Fireworks::Particles(const Ref<GameObject>& go) const {
 }
 
 void Fireworks::OnEnable() {
-    overlay_ = RenderSystem::AddOverlay(kOverlayOrder, [this](RenderDevice& dev) {
-        Camera* main = Camera::main();
-        if (!main) return;
-        // The main camera's view, moved over the origin: the bursts fill the screen around
-        // the dialog rather than gather where the board has put the origin.
-        if (!view_) {
-            view_ = GameObject::Create("FireworksView");
-            view_->AddComponent<Camera>();
-            view_->SetActive(false);  // never the main camera; only its view is used
-        }
-        Camera* cam = view_->GetComponent<Camera>();
-        cam->orthographicSize = main->orthographicSize;
-        cam->transform().SetPosition({0, 0, main->transform().position().z});
-        RenderContext ctx{dev, *cam, dev.outputWidth(), dev.outputHeight(),
-                          cam->PixelsPerUnit(dev.outputHeight())};
-        for (const Ref<GameObject>* go : {&firework, &firework1})
-            if (ParticleSystem* ps = Particles(*go)) ps->Draw(ctx);
-    });
     Fire();
+}
+
+void Fireworks::Draw(UiDrawContext& ui, const RectLayout&, float) {
+    // Drawn over the whole interface, the sparks covered the complete menu's title and score;
+    // in the dialog's own drawing pass they go where the dialog puts this object.
+    Camera* main = Camera::main();
+    if (!main || (!firework && !firework1)) return;
+    // The main camera's view, moved over the origin: the bursts fill the screen around
+    // the dialog rather than gather where the board has put the origin.
+    if (!view_) {
+        view_ = GameObject::Create("FireworksView");
+        view_->AddComponent<Camera>();
+        view_->SetActive(false);  // never the main camera; only its view is used
+    }
+    Camera* cam = view_->GetComponent<Camera>();
+    cam->orthographicSize = main->orthographicSize;
+    cam->transform().SetPosition({0, 0, main->transform().position().z});
+    RenderDevice& dev = ui.device;
+    RenderContext ctx{dev, *cam, dev.outputWidth(), dev.outputHeight(),
+                      cam->PixelsPerUnit(dev.outputHeight())};
+    for (const Ref<GameObject>* go : {&firework, &firework1})
+        if (ParticleSystem* ps = Particles(*go)) ps->Draw(ctx);
 }
 
 void Fireworks::Fire() {
@@ -98,8 +102,6 @@ void Fireworks::OnDestroy() {
 }
 
 void Fireworks::Clear() {
-    if (overlay_) RenderSystem::RemoveOverlay(overlay_);
-    overlay_ = 0;
     routine_ = 0;
     if (holder_) Destroy(holder_.get());
     holder_ = {};

@@ -130,8 +130,11 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     menu->textMissing = Label(box, "MissingText", AnchorPreset::TopCenter, {0, -712}, {800, 70}, 42,
                               Color::RGBA8(0xc0, 0x30, 0x40));
 
-    // The video block, just above the gem continue; the small frame leaves it out.
-    menu->watchVideo = MakeRect(box, "WatchVideo", AnchorPreset::BottomCenter, {0, 390},
+    // The buttons stand in rows over the frame's lower edge, clear of its inner border (54
+    // units up): the level again and the main menu, the gem continue, then the video block,
+    // which the small frame leaves out. (Set 60 units from the edge, they touched the border
+    // under a wide empty band.)
+    menu->watchVideo = MakeRect(box, "WatchVideo", AnchorPreset::BottomCenter, {0, 440},
                                 {800, kVideoHeight - 20})
                            ->gameObject();
     menu->video = menu->watchVideo->AddComponent<WatchVideo>();
@@ -148,7 +151,7 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
     block->textDetail = menu->textVideoDetail;
 
     // The gem continue, then the level again and the main menu.
-    AnimatedButtonDelay* buy = DialogButton(box, "BuyContinue", AnchorPreset::BottomCenter, {0, 220},
+    AnimatedButtonDelay* buy = DialogButton(box, "BuyContinue", AnchorPreset::BottomCenter, {0, 270},
                                             {640, 160}, "ui_button_green", [menu] { menu->BuyFailed(); });
     menu->buyButton = buy;
     menu->textBuyButton = ButtonLabel(buy, "", 58, {-115, 8});
@@ -160,10 +163,10 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
                                "", 58, Color::white(), TextAnchor::MiddleLeft);
     menu->textPrice->bold = true;
     Outlined(menu->textPrice, 3);
-    AnimatedButtonDelay* again = DialogButton(box, "Again", AnchorPreset::BottomCenter, {-200, 60},
+    AnimatedButtonDelay* again = DialogButton(box, "Again", AnchorPreset::BottomCenter, {-200, 100},
                                               {370, 140}, "ui_button_orange", [menu] { menu->Again(); });
     Localize(ButtonLabel(again, "", 52), "Retry");
-    AnimatedButtonDelay* map = DialogButton(box, "Map", AnchorPreset::BottomCenter, {200, 60}, {370, 140},
+    AnimatedButtonDelay* map = DialogButton(box, "Map", AnchorPreset::BottomCenter, {200, 100}, {370, 140},
                                             "ui_button_red", [menu] { menu->BackToMap(); });
     Localize(ButtonLabel(map, "", 52), "MainMenu");
     return menu;

@@ -75,6 +75,9 @@ MenuRate* MenuRate::Build(GameObject* canvasRoot) {
                                  menu_ui::kInk, false);
     menu->textRate1 = MakeCaption(f.box, "Text1", AnchorPreset::TopCenter, {0, -680}, {780, 110}, "", 40,
                                   menu_ui::kInk, false);
+    // The texts wrap into lines of even lengths: the greedy wrap left a word alone on the
+    // last line in some languages.
+    for (Text* t : {menu->textRateTitle, menu->textRate, menu->textRate1}) t->balanceLines = true;
     AnimatedButtonDelay* rate = MakeDelayButton(f.box, "Rate", AnchorPreset::BottomCenter, {0, 130},
                                                 {520, 160}, "ui_button_green", "", [menu] { menu->Rate(); });
     menu->textRateButton = ButtonCaption(rate);

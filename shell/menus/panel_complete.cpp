@@ -43,8 +43,10 @@ int MapLevels() {
 
 PanelComplete* PanelComplete::Build(GameObject* canvasRoot) {
     const DialogFrame f = MakeDialog(canvasRoot, "MenuComplete", {0, 40}, {900, 1320});
-    // Made before the panel's component wakes, so that it is its own from the start.
-    GameObject* fw = GameObject::Create("Fireworks", f.root);
+    // Made before the panel's component wakes, so that it is its own from the start. The
+    // box's first child: the bursts are drawn over the box and under its texts, stars and
+    // buttons.
+    GameObject* fw = MakeRect(f.box, "Fireworks", AnchorPreset::Stretch, {0, 0}, {0, 0})->gameObject();
     fw->SetActive(false);
     auto* menu = f.root->AddComponent<PanelComplete>();
     instance() = menu;
@@ -101,6 +103,17 @@ void PanelComplete::OnShown() {
     // The count-up starts from 0 a quarter second later; the score shown until then would
     // flash the end of the count before it.
     if (levelDetails && levelDetails->textScore) levelDetails->textScore->text = "0";
+    // A best score that this win set (or matched) is not shown beside a count that has not
+    // reached it yet ("Your score 0" over "Best score: 460"): the line appears when the count
+    // ends on the score. A higher best from before stands from the first frame.
+    heldBest_.clear();
+    if (levelDetails && levelDetails->textBestScore) {
+        const int best = Settings::GetInt(LevelScoreKey(Settings::GetInt(kOpenLevelKey, 0)), 0);
+        if (best <= LevelManager::Score()) {
+            heldBest_ = levelDetails->textBestScore->text;
+            levelDetails->textBestScore->text.clear();
+        }
+    }
     SetText(textCompleateHeader, "CompleteHeader");
     SetText(textYourScore, "YourScore");
     for (size_t k = 1; k < stars.size(); ++k)
@@ -135,6 +148,8 @@ Routine PanelComplete::ScoreRoutine() {
     for (long long v = 0;; v += step) {
         if (v > score) {
             if (shown) shown->text = std::to_string(score);
+            if (!heldBest_.empty() && levelDetails && levelDetails->textBestScore)
+                levelDetails->textBestScore->text = heldBest_;
             co_return;
         }
         if (shown) shown->text = std::to_string(v);

@@ -5,6 +5,7 @@
 // main-menu button (also the back key) leaves for the main menu. And the banner that says
 // the goal is reached, before the end-of-level bonus plays.
 #include <array>
+#include <string>
 
 #include "platform/core/context.h"
 #include "platform/core/routine.h"
@@ -52,6 +53,7 @@ class PanelComplete : public PopupWindow {
   private:
     Routine StarsRoutine();
     Routine ScoreRoutine();
+    std::string heldBest_;  // the best score's line, shown when the count reaches it
 };
 
 // The menu shown after the last level of the map.

@@ -24,13 +24,16 @@ BoostInfo* BoostInfo::Build(GameObject* canvasRoot) {
     DialogFrame f = MakeDialog(canvasRoot, "BoostInfo", {0, 40}, {820, 900});
     auto* info = f.root->AddComponent<BoostInfo>();
     info->textHeader = MakeHeader(f.box, "Header", AnchorPreset::TopCenter, {0, -40}, {640, 100}, "", 64);
-    info->image = MakeImage(f.box, "Picture", AnchorPreset::TopCenter, {0, -280}, {220, 220}, "");
+    // From the top: the picture, the description and, 45 units under its box, the button (the
+    // description's box used to reach into the button, its lines touching it).
+    info->image = MakeImage(f.box, "Picture", AnchorPreset::TopCenter, {0, -185}, {200, 200}, "");
     info->image->raycastTarget = false;
     info->image->preserveAspect = true;
-    info->textDescription = MakeCaption(f.box, "Description", AnchorPreset::TopCenter, {0, -520}, {700, 170},
+    info->textDescription = MakeCaption(f.box, "Description", AnchorPreset::TopCenter, {0, -405}, {700, 190},
                                         "", 46, menu_ui::kInk, false);
+    info->textDescription->balanceLines = true;
     AnimatedButtonDelay* ok = MakeDelayButton(
-        f.box, "Ok", AnchorPreset::BottomCenter, {0, 120}, {420, 150}, "ui_button_green", "",
+        f.box, "Ok", AnchorPreset::BottomCenter, {0, 110}, {420, 150}, "ui_button_green", "",
         [info] { info->CloseButton(); }, AnimatedButtonDelay::kDismissDelay);
     info->textButton = ButtonCaption(ok);
     current() = info;

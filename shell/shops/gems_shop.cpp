@@ -129,10 +129,14 @@ GemsShop* GemsShop::Build(GameObject* canvasRoot) {
     // The rows: the video row and four packs, every one shown at once on a tall screen; the
     // list scrolls where the screen is short.
     // Each part is placed by its top (or its side) edge, as its anchor says.
+    // The list starts under the inner border of the box's picture (about 300 units down the
+    // stretched box; at 265 the first row was drawn over it), the balance stands above its
+    // bottom (about 84 units up).
     constexpr float kRow = 170;
     constexpr int kRows = 1 + kPacksShown;
-    ScrollRect* list = MakeScrollList(f.box, "List", AnchorPreset::TopCenter, {0, -265}, {800, kRow * kRows},
-                                      true, kRow * kRows);
+    constexpr float kListTop = 310, kBalanceY = 100;
+    ScrollRect* list = MakeScrollList(f.box, "List", AnchorPreset::TopCenter, {0, -kListTop},
+                                      {800, kRow * kRows}, true, kRow * kRows);
     list->movementType = MovementType::Elastic;
     shop->scrollRect = list;
     GameObject* content = list->content->gameObject();
@@ -159,14 +163,15 @@ GemsShop* GemsShop::Build(GameObject* canvasRoot) {
         item->button = buy;
     }
     // The video row's button: the video block under the list.
-    shop->watchVideo = BuildWatchVideo(f.box, "WatchVideo", {0, -265 - kRow * kRows - 40});
+    shop->watchVideo = BuildWatchVideo(f.box, "WatchVideo", {0, -kListTop - kRow * kRows - 40});
 
-    shop->textYouHave = MakeCaption(f.box, "YouHave", AnchorPreset::BottomCenter, {-120, 70}, {360, 80}, "",
-                                    46, menu_ui::kInk);
-    Image* gem = MakeImage(f.box, "BalanceGem", AnchorPreset::BottomCenter, {90, 70}, {80, 80}, "icon_gem");
+    shop->textYouHave = MakeCaption(f.box, "YouHave", AnchorPreset::BottomCenter, {-120, kBalanceY},
+                                    {360, 80}, "", 46, menu_ui::kInk);
+    Image* gem = MakeImage(f.box, "BalanceGem", AnchorPreset::BottomCenter, {90, kBalanceY}, {80, 80},
+                           "icon_gem");
     gem->raycastTarget = false;
-    shop->textGems = MakeCaption(f.box, "Gems", AnchorPreset::BottomCenter, {220, 70}, {160, 80}, "", 52,
-                                 Color::RGBA8(0x1a, 0x8a, 0xb0));
+    shop->textGems = MakeCaption(f.box, "Gems", AnchorPreset::BottomCenter, {220, kBalanceY}, {160, 80}, "",
+                                 52, Color::RGBA8(0x1a, 0x8a, 0xb0));
     return shop;
 }
 

@@ -2,6 +2,7 @@
 // rewarded video's two endings, the settings file and the identifiers of debug mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
+#include "platform/sdl/sdl_device.h"
 #include "platform/ui/graphic.h"
 #include "shell/ads/ad_manager.h"
 #include "shell/ads/ad_rewarded_video.h"
@@ -107,6 +109,61 @@ TEST_F(AdsTest, EverySecondWonLevelShowsAnInterstitialAndTheCounterIsStored) {
     // The count survives a restart: the next occasion is the first of two again.
     Run("restart\nframe 0.016\n");
     EXPECT_EQ(Dump("InstertitialOccurrenceCounter"), "0");
+}
+
+// The interstitial card as drawn: its line stands out from the art under it, and the land of
+// the art meets the card's frame with no line of another colour between them.
+TEST_F(AdsTest, TheInterstitialsLineReadsWellOverItsArtAndTheFrameHoldsNoStrayLine) {
+    Start();
+    WinAndNext(1);
+    MenuPlay()->SetActive(false);
+    WinAndNext(2);
+    ASSERT_NE(House().card(), nullptr);
+    const GameObject* artObject = House().card()->FindChild("Art");
+    const Text* line = House().card()->FindChild("Line")->GetComponent<Text>();
+    const std::string sprite = artObject->GetComponent<Image>()->sprite;
+    // The art at its own size, 900 x 1400 (one unit a pixel).
+    OffscreenTarget target(900, 1400);
+    ASSERT_TRUE(target.ok());
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass draws what the first one made
+        target.device().BeginFrame(Color::black());
+        target.device().DrawPicture(sprite, RectQuad({0, 0, 900, 1400}), {}, Color::white());
+        target.device().EndFrame();
+        target.device().pictures().Finish();
+    }
+    // Relative luminance of an sRGB colour.
+    auto luminance = [](float r, float g, float b) {
+        auto lin = [](float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(r) + 0.7152f * lin(g) + 0.0722f * lin(b);
+    };
+    // The mean colour of the art under the line's rectangle.
+    const Rect art = artObject->GetComponent<RectTransform>()->canvasRect();
+    const Rect box = line->GetComponent<RectTransform>()->canvasRect();
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (float y = box.y; y < box.y + box.height; y += 4)
+        for (float x = box.x; x < box.x + box.width; x += 4) {
+            const SDL_Color c = target.PixelAt(
+                static_cast<int>((x - art.x) * 900 / art.width),
+                static_cast<int>((art.y + art.height - y) * 1400 / art.height));
+            r += c.r, g += c.g, b += c.b, ++n;
+        }
+    ASSERT_GT(n, 0);
+    const float under = luminance(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255),
+                                  static_cast<float>(b / n / 255));
+    const float ink = luminance(line->color.r, line->color.g, line->color.b);
+    const float contrast = (std::max(ink, under) + 0.05f) / (std::min(ink, under) + 0.05f);
+    EXPECT_GE(contrast, 4.5f) << "the line hardly stands out from the art under it";
+    // Just inside the frame (its stroke ends 17 px in) along the bottom and the two sides of the
+    // land: the sand, not a line of the hill or the sky.
+    auto sand = [](SDL_Color c) {
+        return std::abs(c.r - 0xf2) < 24 && std::abs(c.g - 0xd5) < 24 && std::abs(c.b - 0x8a) < 24;
+    };
+    for (int x = 150; x <= 750; x += 50) EXPECT_TRUE(sand(target.PixelAt(x, 1380))) << "bottom, x " << x;
+    for (int y = 1250; y <= 1330; y += 20) {
+        EXPECT_TRUE(sand(target.PixelAt(18, y))) << "left side, y " << y;
+        EXPECT_TRUE(sand(target.PixelAt(881, y))) << "right side, y " << y;
+    }
 }
 
 TEST_F(AdsTest, AStoredCounterIsReadAtStartUp) {

@@ -3,6 +3,7 @@
 // and the congratulation screen after the map's last level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <set>
@@ -13,9 +14,11 @@
 #include "match/settings_keys.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/io/language_table.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
@@ -31,6 +34,7 @@
 #include "shell/menus/panel_complete.h"
 #include "shell/sound_base.h"
 #include "tests/app/scripted_game.h"
+#include "tests/platform/render/fake_device.h"
 #include "tests/support/level_text.h"
 
 using namespace mirlobo;
@@ -274,6 +278,40 @@ TEST_F(LevelMenusTest, AOneStarWinShowsOneStarWithOneSoundThenFireworksAndCounts
     EXPECT_FALSE(panel->fireworks->firework);
 }
 
+// The bursts are drawn over the menu's box and under everything on it: the title, the
+// level, the stars, the score and the buttons stay readable while they go off.
+TEST_F(LevelMenusTest, TheFireworksBurstOverTheBoxAndUnderItsTextsAndButtons) {
+    Run("level 1\n");
+    PanelComplete* panel = ShowComplete(1250, 3);
+    game->runner.RunFor(2.5f);
+    ASSERT_TRUE(Shown(panel->fireworks->gameObject()));
+    mirlobo::testing::RecordingDevice device;
+    device.width = 540;
+    device.height = 960;
+    RenderSystem::SetDevice(&device);
+    RenderSystem::RenderFrame();
+    RenderSystem::SetDevice(nullptr);
+    // Draw k of the frame; the menus are drawn last, so the panel's draws are the last ones
+    // of their names.
+    const std::vector<std::string>& order = device.order;
+    auto last = [&](const std::string& name) {
+        const auto it = std::find(order.rbegin(), order.rend(), name);
+        return it == order.rend() ? -1L : static_cast<long>(order.rend() - it) - 1;
+    };
+    const long sparks = last("fx_firework_spark");
+    ASSERT_GE(sparks, 0) << "no spark drawn";
+    const long box = std::find(order.begin(), order.end(), "fx_firework_spark") - order.begin() - 1;
+    EXPECT_EQ(order[static_cast<size_t>(box)], "ui_panel") << "the first spark comes right after the box";
+    for (const Text* t :
+         {panel->textCompleateHeader, panel->levelDetails->textLevel.get(), panel->textYourScore,
+          panel->levelDetails->textScore.get(), panel->levelDetails->textBestScore.get()}) {
+        SCOPED_TRACE(t->text);
+        EXPECT_GT(last("text:" + t->text), sparks) << "a spark is drawn over it";
+    }
+    for (const std::string picture : {"icon_star", "ui_button_green", "ui_button_orange", "ui_button_blue"})
+        EXPECT_GT(last(picture), sparks) << picture;
+}
+
 TEST_F(LevelMenusTest, TheCountUpOfALargeScoreIsShortAndEndsOnTheScore) {
     Run("level 1\n");
     const std::vector<std::string> shown = CountUp(ShowComplete(200000, 3));
@@ -281,6 +319,42 @@ TEST_F(LevelMenusTest, TheCountUpOfALargeScoreIsShortAndEndsOnTheScore) {
     EXPECT_EQ(shown.front(), "0");
     EXPECT_EQ(shown.back(), "200000");
     for (size_t k = 1; k < shown.size(); ++k) EXPECT_LT(std::stoi(shown[k - 1]), std::stoi(shown[k]));
+}
+
+// The best score beside the count: one this win set (or matched) appears when the count
+// reaches it, so that no frame shows "Your score 0" over the best just made; a higher best
+// from before stands from the first frame.
+TEST_F(LevelMenusTest, TheBestScoreAppearsWhenTheCountReachesTheBestThisWinMade) {
+    struct Case {
+        int before, score;
+        bool newBest;
+    };
+    for (const Case c : {Case{0, 1250, true}, Case{1250, 1250, true}, Case{5000, 1250, false}}) {
+        SCOPED_TRACE(c.before);
+        Run("level 1\n");
+        // The win stores the best before the menu shows.
+        const std::string key = LevelScoreKey(Settings::GetInt(kOpenLevelKey, 0));
+        Settings::SetInt(key, std::max(c.before, c.score));
+        PanelComplete* panel = ShowComplete(c.score, 1);
+        const Text* score = panel->levelDetails->textScore.get();
+        const Text* best = panel->levelDetails->textBestScore.get();
+        const std::string bestLine = LocalizedFormat("BestScore", std::max(c.before, c.score));
+        const std::string final = std::to_string(c.score);
+        for (int frame = 0; frame < 60; ++frame) {
+            SCOPED_TRACE(frame);
+            if (score->text != final)
+                EXPECT_EQ(best->text, c.newBest ? "" : bestLine) << "beside " << score->text;
+            else
+                EXPECT_EQ(best->text, bestLine);
+            game->runner.Step();
+        }
+        EXPECT_EQ(score->text, final);
+        panel->Replay();
+        game->runner.RunFor(1);
+        InitScript::lifes() = 5;
+        Lm().SetGameStatus(GameState::Map);
+        Run("frame 0.016\n");
+    }
 }
 
 TEST(ScoreCountStepTest, FiveHundredUntilTheCountWouldBeLongThenRoundLargerSteps) {

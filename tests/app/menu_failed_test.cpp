@@ -219,6 +219,38 @@ TEST_F(MenuFailedTest, TheMissingColoursShowTheirPieces) {
         << shown[1].first;
 }
 
+// The rows of the menu are spread over its height: the buttons keep clear of the frame's
+// lower edge (its inner border is 54 units up), and no wide empty band stands between what
+// the menu says and the buttons, with or without the line of the points still needed.
+TEST_F(MenuFailedTest, TheButtonsKeepClearOfTheLowerEdgeUnderNoWideGap) {
+    for (const char* level : {"failed_moves.txt", "failed_colours.txt"}) {
+        SCOPED_TRACE(level);
+        game.reset();
+        game = std::make_unique<ScriptedGame>();
+        LoseMoveLevel(level);
+        Run("wait 1\n");
+        ASSERT_TRUE(VideoShown());
+        GameObject* box = Menu()->window->gameObject();
+        auto rectOf = [](const GameObject* go) { return go->GetComponent<RectTransform>()->canvasRect(); };
+        const Rect frame = rectOf(box);
+        float buttonsBottom = frame.y + frame.height;
+        for (const char* name : {"Again", "Map"})
+            buttonsBottom = std::min(buttonsBottom, rectOf(box->FindChild(name)).y);
+        EXPECT_GE(buttonsBottom - frame.y, 90.f) << "the buttons crowd the lower edge";
+        // The lowest of the shown texts and goal icons over the video button.
+        float contentBottom = frame.y + frame.height;
+        for (const auto& child : box->children())
+            if (const Text* t = child->GetComponent<Text>(); t && !t->text.empty())
+                contentBottom = std::min(contentBottom, rectOf(child.get()).y);
+        for (const auto& icon : Menu()->missingIcons->children())
+            contentBottom = std::min(contentBottom, rectOf(icon.get()).y);
+        const Rect video = rectOf(Menu()->videoButton->gameObject());
+        const float gap = contentBottom - (video.y + video.height);
+        EXPECT_GE(gap, 10.f) << "the video button comes too close to the texts";
+        EXPECT_LE(gap, 120.f) << "a wide empty band over the buttons";
+    }
+}
+
 // The close button leaves the lost level for the map of this scene.
 TEST_F(MenuFailedTest, TheCloseButtonGoesBackToTheMap) {
     LoseMoveLevel("failed_moves.txt");

@@ -304,6 +304,33 @@ TEST_F(ShopsTest, TheGemShopShowsTheVideoRowAndFourPacksAndRowTwoBuysTheSecondPa
     EXPECT_EQ(bought.back(), packs[3].inAppId);
 }
 
+// Everything in the gem shop stands inside the inner border of its box's picture (the
+// rounded frame under the header band, 196 to 1046 px down the 900 x 1100 px panel and
+// 40 px in from its sides, stretched with the box).
+TEST_F(ShopsTest, TheGemShopsRowsStandInsideTheBoxsInnerBorder) {
+    Gm().BuyGems();
+    Run("frame 0.016\nwait 0.5\n");
+    GemsShop* shop = Gems();
+    ASSERT_TRUE(Shown(shop->gameObject()));
+    auto rectOf = [](const GameObject* go) { return go->GetComponent<RectTransform>()->canvasRect(); };
+    const Rect box = rectOf(shop->gameObject()->FindChild("Box"));
+    const float top = box.y + box.height - box.height * 196 / 1100, bottom = box.y + box.height * 54 / 1100;
+    const float left = box.x + box.width * 40 / 900, right = box.x + box.width - box.width * 40 / 900;
+    std::vector<const GameObject*> parts;
+    for (const BuyItem* row : shop->buyItems) parts.push_back(row->gameObject());
+    parts.push_back(shop->watchVideo->gameObject());
+    parts.push_back(shop->textYouHave->gameObject());
+    parts.push_back(shop->textGems->gameObject());
+    for (const GameObject* part : parts) {
+        SCOPED_TRACE(part->name);
+        const Rect r = rectOf(part);
+        EXPECT_LE(r.y + r.height, top - 8) << "over the inner border's top";
+        EXPECT_GE(r.y, bottom + 8) << "over the inner border's bottom";
+        EXPECT_GE(r.x, left);
+        EXPECT_LE(r.x + r.width, right);
+    }
+}
+
 TEST_F(ShopsTest, TheGemShopsVideoGivesTheRewardedGemsAndClosesTheShop) {
     videos.loaded = true;
     Gm().BuyGems();
@@ -334,6 +361,39 @@ TEST_F(ShopsTest, TheBoostShopsInfoButtonTellsWhatTheBoostDoes) {
     Run("button Ok\nwait 1\n");
     EXPECT_FALSE(Shown(info->gameObject()));
     EXPECT_TRUE(Shown(BoostShop::current()->gameObject())) << "the boost shop stays";
+}
+
+// The boost shop's balance follows the gems: a pack bought in the gem shop that a row too
+// dear opened (the test store's Buy) shows at once in the boost shop still open below.
+TEST_F(ShopsTest, TheBoostShopsBalanceFollowsGemsBoughtWhileItIsOpen) {
+    Resources::OverrideText(LevelManager::LevelResource(1), mirlobo::testing::EasyLevel());
+    Run("level 1\nsettle\n");
+    InitScript::Gems() = 0;
+    Run("button Energy\nwait 0.5\nbutton Row0\nwait 0.5\n");
+    ASSERT_TRUE(Shown(BoostShop::current()->gameObject()));
+    ASSERT_TRUE(Shown(Gm().gemsShop));
+    Run("button Pack1\nwait 1\nbutton StoreBuy\nframe 0.016\n");
+    ASSERT_EQ(InitScript::Gems(), GemProducts().at(0).count);
+    ASSERT_EQ(Dumped("screens"), "[\"BoostShop\"]");
+    const std::string texts = Dumped("texts");
+    const std::string balance = "\"" + MenuText("YouHave") + "\",\"" + std::to_string(InitScript::Gems()) +
+                                "\"";
+    EXPECT_NE(texts.find(balance), std::string::npos) << texts;
+}
+
+// The boost information's parts keep apart: the picture, the description's box and the Ok
+// button, with some room between the text and the button.
+TEST_F(ShopsTest, TheBoostInfosDescriptionKeepsClearOfItsButton) {
+    BoostInfo::current()->Show(BoostType::Energy);
+    Run("frame 0.016\nwait 0.5\n");
+    const GameObject* box = BoostInfo::current()->gameObject()->FindChild("Box");
+    ASSERT_NE(box, nullptr);
+    auto rectOf = [box](const char* name) {
+        return box->FindChild(name)->GetComponent<RectTransform>()->canvasRect();
+    };
+    const Rect picture = rectOf("Picture"), text = rectOf("Description"), ok = rectOf("Ok");
+    EXPECT_GE(picture.y, text.y + text.height) << "the picture over the text";
+    EXPECT_GE(text.y, ok.y + ok.height + 30) << "the text touches the button";
 }
 
 // ---- help ----

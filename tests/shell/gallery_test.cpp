@@ -10,6 +10,8 @@
 #include "platform/headless/headless.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/world_text.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_device.h"
 #include "shell/gallery.h"
@@ -92,6 +94,47 @@ TEST(GalleryTest, KeyHelpIsClearOfThePicturesAndEveryPictureCanBeScrolledIntoVie
               cam->transform().position().y + cam->orthographicSize + 1e-3f)
         << "and inside the view";
     RenderSystem::SetDevice(nullptr);
+}
+
+// Every picture's name is shown whole: drawn with the real font, it is no wider than its
+// tile and stays inside it, under the picture.
+TEST(GalleryTest, EveryNameFitsItsTile) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{810, 1440}}) {
+        SCOPED_TRACE(w);
+        Engine engine;
+        HeadlessRunner runner(engine, w, h);
+        OffscreenTarget target(w, h);
+        ASSERT_TRUE(target.ok());
+        RenderSystem::SetDevice(&target.device());
+        RenderSystem::Install(engine);
+        Gallery* g = Gallery::Build();
+        runner.Step(1);
+        Camera* cam = Camera::main();
+        const float ppu = static_cast<float>(h) / (2 * cam->orthographicSize);
+        int names = 0;
+        for (const auto& tile : g->gameObject()->children()) {
+            const GameObject* label = tile->FindChild("label");
+            const GameObject* picture = tile->FindChild("picture");
+            ASSERT_NE(label, nullptr);
+            const WorldText* text = label->GetComponent<WorldText>();
+            SCOPED_TRACE(text->text);
+            float k = 1;
+            const TextTexture tex = target.device().Text(text->text, text->StyleFor(ppu, &k));
+            const float width = tex.width * k / ppu, height = tex.height * k / ppu;
+            EXPECT_LE(width, Gallery::kCell * 0.96f) << "wider than its tile";
+            const float y = label->transform().localPosition.y;
+            EXPECT_GE(y - height / 2, -Gallery::kCell / 2) << "below its tile";
+            const SpriteRenderer* sr = picture->GetComponent<SpriteRenderer>();
+            EXPECT_LE(y + height / 2, picture->transform().localPosition.y - sr->size->y / 2 + 0.02f)
+                << "over its picture";
+            std::string joined = text->text;
+            std::erase(joined, '\n');
+            EXPECT_EQ(joined, tile->name) << "the whole name";
+            ++names;
+        }
+        EXPECT_EQ(names, g->pictureCount());
+        RenderSystem::SetDevice(nullptr);
+    }
 }
 
 }  // namespace
