@@ -331,15 +331,18 @@ std::optional<float> SceneDriver::frameSeconds() const {
 
 void SceneDriver::BeforeFrame() {
     if (!script_ || finished_) return;
-    // The script advances once per frame, as it does headless: lines are fed while it has
-    // nothing to do, and the first command that needs frames takes this one.
-    bool advanced = false;
+    // The script advances once per frame, as it does headless: the command under way takes
+    // this frame or ends, then lines are fed while the script has nothing to do, and the
+    // first command that needs frames takes this one. A command that ends here leaves the
+    // frame to the lines after it (fed only in the next frame, every `frame` line of a
+    // replayed recording was followed by a frame of the window's own length, so the replay
+    // ran other frames than the recording and than its replay headless).
+    script_->BeforeFrame();
     {
         std::lock_guard<std::mutex> lock(lines_->mutex);
         for (std::string line; script_->idle() && lines_->Next(line);) {
             script_->AddLine(line, ++number_);
             script_->BeforeFrame();
-            advanced = true;
         }
         if (lines_->ended && lines_->lines.empty() && script_->idle()) {
             if (lines_->tooLong) {
@@ -351,7 +354,6 @@ void SceneDriver::BeforeFrame() {
             script_->Finish();
         }
     }
-    if (!advanced) script_->BeforeFrame();
     if (script_->finished()) {
         finished_ = true;
         status_ = script_->status();

@@ -62,24 +62,32 @@ void LevelManager::ChainPass() {
         chainPointer_.reset();
         return;
     }
-    const Touch touch = Input::GetTouch(0);
+    const Touch& touch = Input::touches()[0];
     // A touch that began on the interface never reaches the board.
     if (EventSystem::PointerStartedOnUI(touch.fingerId) || GameStatus != GameState::Playing) {
         chainPointer_.reset();
         return;
     }
     const bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    Camera* cam = Camera::main();
+    // The places the finger went to in this frame, in world space: every move that arrived
+    // in it, not only the last one, so a swipe that turned a corner within one frame passes
+    // the pieces at the corner too, the same at any frame rate.
+    std::vector<Vec2> path;
+    if (cam) {
+        const auto toWorld = [cam](Vec2 screen) {
+            const Vec3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+            return Vec2{w.x, w.y};
+        };
+        for (const Vec2& p : touch.path) path.push_back(toWorld(p));
+        if (path.empty()) path.push_back(toWorld(touch.position));
+    }
 
     if (released) {
         // A finger that moved and lifted within one frame passed over pieces on its way to the
         // release point: they join the chain before it is judged, as the player saw them.
-        if (chainPointer_ && !dragBlocked) {
-            if (Camera* cam = Camera::main()) {
-                const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
-                const Vec2 to{world.x, world.y};
-                if (to != *chainPointer_) TouchPiecesAlong(*chainPointer_, to);
-            }
-        }
+        if (chainPointer_ && !dragBlocked && !path.empty() && path.back() != *chainPointer_)
+            TouchPiecesAlong(chainPointer_, path);
         chainPointer_.reset();
         selectedColor = -1;
         offset = 0;
@@ -96,27 +104,39 @@ void LevelManager::ChainPass() {
     }
 
     OnStartPlay().Invoke();
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
-    const Vec2 to{world.x, world.y};
-    const Vec2 from = touch.phase != TouchPhase::Began && chainPointer_ ? *chainPointer_ : to;
-    chainPointer_ = to;
+    if (path.empty()) return;
+    // The way starts where the previous pass left the finger, or where this touch began.
+    std::optional<Vec2> previous;
+    if (touch.phase != TouchPhase::Began) previous = chainPointer_;
+    chainPointer_ = path.back();
     // A fast swipe crosses pieces between two frames without a frame landing on them: every
-    // piece along the way from the previous point to this one is touched, in the order the
-    // finger reached them, not only the one under the finger now. So where a single hit
-    // allowed one step a frame, a swipe back along the chain takes off every piece it passes.
-    TouchPiecesAlong(from, to);
+    // piece along the way from the previous point through each of this frame's points is
+    // touched, in the order the finger reached them, not only the one under the finger now.
+    // So where a single hit allowed one step a frame, a swipe back along the chain takes off
+    // every piece it passes.
+    TouchPiecesAlong(previous, path);
 }
 
-void LevelManager::TouchPiecesAlong(Vec2 from, Vec2 to) {
+void LevelManager::TouchPiecesAlong(std::optional<Vec2> previous, const std::vector<Vec2>& points) {
     const int mask = LayerMask::GetMask({"Item"});
-    std::vector<Collider2D*> passed = Physics2D::OverlapSegment(from, to, kSwipeStep, mask);
-    // The piece under the previous point had its turn in the previous pass (unless the
-    // finger is still on it).
-    if (from != to && !passed.empty() && passed.front() == Physics2D::OverlapPoint(from, mask) &&
-        passed.front() != Physics2D::OverlapPoint(to, mask))
+    const Vec2 from = previous ? *previous : points.front();
+    // The pieces in the order the finger entered them; one the finger stays on, or passes
+    // from one segment into the next, counts once until it leaves it.
+    std::vector<Collider2D*> passed;
+    Vec2 a = from;
+    for (const Vec2& b : points) {
+        for (Collider2D* c : Physics2D::OverlapSegment(a, b, kSwipeStep, mask))
+            if (passed.empty() || passed.back() != c) passed.push_back(c);
+        a = b;
+    }
+    // The piece under the previous point had its turn in the previous pass, unless the
+    // finger is still on it and went nowhere else.
+    const bool stayed = passed.size() == 1 && passed.front() == Physics2D::OverlapPoint(a, mask);
+    if (previous && !passed.empty() && !stayed && passed.front() == Physics2D::OverlapPoint(from, mask))
         passed.erase(passed.begin());
+    // Each piece goes through the same chain rules as a finger on it: the colour lock, a
+    // neighbour of the last piece only (a jump over a gap or another colour ends there, and
+    // what follows it is no neighbour), back-tracking onto the second-last piece.
     std::vector<Ref<Item>> pieces;
     for (Collider2D* c : passed)
         if (Item* piece = c->GetComponent<Item>()) pieces.emplace_back(piece);

@@ -132,9 +132,10 @@ class LevelManager : public Component, public LevelData {
     void ChainPass();
     void DrawChainLine();
     // One piece the finger reached: the chain steps of one touched piece.
-    // Touches every piece on the finger's way from one world point to the next, in order (the
-    // piece under `from` only when the finger is still on it).
-    void TouchPiecesAlong(Vec2 from, Vec2 to);
+    // Touches every piece on the finger's way through each of the world points in turn, in
+    // order, starting from `previous` (where the previous pass left the finger: the piece
+    // under it only when the finger is still on it) or else from the first point.
+    void TouchPiecesAlong(std::optional<Vec2> previous, const std::vector<Vec2>& points);
     void TouchChainPiece(Item* piece);
     std::optional<Vec2> chainPointer_;  // world point of the touch in the previous chain pass
     // Chain resolution (chain_resolution.cpp): the destruction pass, flowers, praise words.

@@ -39,7 +39,10 @@ void Input::BeginFrame() {
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
-    for (auto& t : s.touches) t.phase = TouchPhase::Stationary;
+    for (auto& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.path.clear();
+    }
     for (int i = 0; i < 3; ++i) s.down[i] = s.up[i] = false;
     std::fill(std::begin(s.keysDown), std::end(s.keysDown), false);
     std::fill(std::begin(s.keysUp), std::end(s.keysUp), false);
@@ -84,7 +87,7 @@ void Input::PointerDown(Vec2 p, int finger) {
     });
     if (unseenRelease || HasDeferred(finger)) return Defer(DeferredPointer::Down, p, finger);
     std::erase_if(s.touches, [&](const Touch& t) { return t.fingerId == finger; });
-    s.touches.push_back({finger, p, TouchPhase::Began});
+    s.touches.push_back({finger, p, TouchPhase::Began, {p}});
     if (finger == 0) {
         s.mouse = p;
         s.held[0] = s.down[0] = true;
@@ -99,6 +102,7 @@ void Input::PointerMove(Vec2 p, int finger) {
         if (t.fingerId == finger && t.phase != TouchPhase::Ended) {
             if (t.position == p) continue;
             t.position = p;
+            t.path.push_back(p);
             if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
         }
 }
@@ -112,6 +116,7 @@ void Input::PointerUp(Vec2 p, int finger) {
     if (unseenPress || HasDeferred(finger)) return Defer(DeferredPointer::Up, p, finger);
     for (auto& t : s.touches)
         if (t.fingerId == finger) {
+            if (t.position != p) t.path.push_back(p);
             t.position = p;
             t.phase = TouchPhase::Ended;
         }

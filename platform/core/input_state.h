@@ -12,6 +12,11 @@ struct Touch {
     int fingerId = 0;
     Vec2 position;  // screen pixels, origin at the bottom-left corner, y up
     TouchPhase phase = TouchPhase::Began;
+    // Every place the touch went to in this frame, in order, `position` last: the press
+    // point first in the frame it began, then each move (and the release point) that changed
+    // the position. Empty when the touch stayed where it was. A fast swipe sends several
+    // moves in one frame; `position` alone would leave out the corners its path turned.
+    std::vector<Vec2> path;
 };
 
 enum class KeyCode {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/render/picture_size.h"
 #include "platform/render/render_context.h"
 #include "platform/render/render_system.h"
 
@@ -9,6 +10,13 @@ namespace mirlobo {
 
 Vec2 SpriteRenderer::LocalSize() const {
     if (size) return *size;
+    // The picture's file says its size, whatever draws it: asked of the render device, a
+    // headless run (no device) made every sprite 1 x 1 and so fitted the camera to another
+    // board than the window did, and a recorded window run's touches landed on other cells.
+    // The device still answers for pictures that are not files of the assets.
+    bool isFile = false;
+    if (auto px = AssetPictureSize(sprite, &isFile)) return *px / kPixelsPerUnit;
+    if (isFile) return {1, 1};  // a file that gives no size: the same with any renderer
     if (RenderDevice* d = RenderSystem::device())
         if (auto px = d->PictureSize(sprite)) return *px / kPixelsPerUnit;
     return {1, 1};

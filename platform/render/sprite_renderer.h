@@ -30,8 +30,8 @@ class SpriteRenderer : public Renderer, public Tintable {
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
 
-    // Local (unscaled) size in world units; asks the render device for the natural size,
-    // 1 x 1 when there is no device or no such picture.
+    // Local (unscaled) size in world units: the natural size of the asset picture (else as
+    // the render device has it), 1 x 1 when neither knows the picture.
     Vec2 LocalSize() const;
     // The four world corners (top-left, top-right, bottom-right, bottom-left).
     std::array<Vec3, 4> WorldCorners() const;

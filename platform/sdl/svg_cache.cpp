@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/io/resources.h"
+#include "platform/render/picture_size.h"
 #include "platform/sdl/grayscale.h"
 
 namespace mirlobo {
@@ -25,38 +26,6 @@ constexpr bool kPictureWorker = true;
 namespace {
 constexpr int kMaxSide = SvgCache::kMaxSide;
 
-// Value of attribute `name` inside the tag text, or empty.
-std::string_view Attr(std::string_view tag, std::string_view name) {
-    size_t pos = 0;
-    while ((pos = tag.find(name, pos)) != std::string_view::npos) {
-        const bool startOk = pos > 0 && (tag[pos - 1] == ' ' || tag[pos - 1] == '\n' ||
-                                         tag[pos - 1] == '\t' || tag[pos - 1] == '\r');
-        size_t p = pos + name.size();
-        while (p < tag.size() && tag[p] == ' ') ++p;
-        if (startOk && p < tag.size() && tag[p] == '=') {
-            ++p;
-            while (p < tag.size() && tag[p] == ' ') ++p;
-            if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
-                const char q = tag[p];
-                const size_t end = tag.find(q, p + 1);
-                if (end != std::string_view::npos) return tag.substr(p + 1, end - p - 1);
-            }
-        }
-        pos += name.size();
-    }
-    return {};
-}
-
-// A length in pixels ("120", "120px", "120.5"); other units or percentages do not count.
-std::optional<float> Length(std::string_view v) {
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    if (v.ends_with("px")) v.remove_suffix(2);
-    float f = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (ec != std::errc() || p != v.data() + v.size() || !(f > 0)) return std::nullopt;
-    return f;
-}
 // The SVG with its root element set to draw exactly w x h pixels: its own width, height
 // and aspect handling are replaced (the viewBox, added from the natural size when absent,
 // is stretched over the whole raster). Drawn at its aspect ratio, a picture asked for at a
@@ -69,9 +38,9 @@ std::string StretchedSvg(std::string_view svg, Vec2 natural, int w, int h) {
     std::string tag(svg.substr(start, end - start));
     const bool selfClosing = !tag.empty() && tag.back() == '/';
     if (selfClosing) tag.pop_back();
-    const bool hasViewBox = !Attr(tag, "viewBox").empty();
+    const bool hasViewBox = !SvgAttribute(tag, "viewBox").empty();
     for (std::string_view name : {"width", "height", "preserveAspectRatio"}) {
-        const std::string_view v = Attr(tag, name);
+        const std::string_view v = SvgAttribute(tag, name);
         if (v.empty()) continue;
         // Remove ` name="value"` (the value view points into `tag`).
         const size_t valueAt = static_cast<size_t>(v.data() - tag.data());
@@ -94,7 +63,7 @@ std::string StretchedSvg(std::string_view svg, Vec2 natural, int w, int h) {
 // The viewBox of the root tag (min x, min y, width, height); the natural size when absent.
 std::array<float, 4> ViewBox(std::string_view tag, Vec2 natural) {
     std::array<float, 4> vb = {0, 0, natural.x, natural.y};
-    std::string_view v = Attr(tag, "viewBox");
+    std::string_view v = SvgAttribute(tag, "viewBox");
     for (int k = 0; k < 4 && !v.empty(); ++k) {
         while (!v.empty() && (v.front() == ' ' || v.front() == ',')) v.remove_prefix(1);
         float x = 0;
@@ -211,24 +180,7 @@ int SvgCache::RoundUp(int px) {
 }
 
 std::optional<Vec2> SvgCache::ParseSvgSize(std::string_view svg) {
-    const size_t start = svg.find("<svg");
-    if (start == std::string_view::npos) return std::nullopt;
-    const size_t end = svg.find('>', start);
-    if (end == std::string_view::npos) return std::nullopt;
-    const std::string_view tag = svg.substr(start, end - start);
-    const auto w = Length(Attr(tag, "width")), h = Length(Attr(tag, "height"));
-    if (w && h) return Vec2{*w, *h};
-    // viewBox="minx miny width height"
-    std::string_view vb = Attr(tag, "viewBox");
-    float v[4];
-    for (float& x : v) {
-        while (!vb.empty() && (vb.front() == ' ' || vb.front() == ',')) vb.remove_prefix(1);
-        auto [p, ec] = std::from_chars(vb.data(), vb.data() + vb.size(), x);
-        if (ec != std::errc()) return std::nullopt;
-        vb.remove_prefix(p - vb.data());
-    }
-    if (v[2] > 0 && v[3] > 0) return Vec2{v[2], v[3]};
-    return std::nullopt;
+    return mirlobo::ParseSvgSize(svg);
 }
 
 std::optional<Vec2> SvgCache::NaturalSize(std::string_view name) {

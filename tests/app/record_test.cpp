@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -18,12 +19,16 @@
 #include "app/recorder.h"
 #include "app/scenes.h"
 #include "app/script_runner.h"
+#include "app/state_dump.h"
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "platform/render/render_system.h"
+#include "platform/sdl/sdl_device.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;
@@ -255,18 +260,117 @@ struct TempDir {
     }
 };
 
+// Plays a script file the way the window does (SceneDriver): every frame the script feeds its
+// touches and keys straight to Input after the frame's own events, and the frame is as long as
+// a `frame` line says (else 1/60 s). What the script prints is caught from standard output.
+Played PlayAsWindow(const std::string& path, unsigned seed) {
+    Settings::Use(std::make_unique<MemoryBackend>());
+    Resources::ClearOverrides();
+    Random::InitState(seed);
+    Engine engine;
+    HeadlessRunner runner(engine);  // the screen's size and a silent audio device; no frames
+    SceneRequest request;
+    request.headless = true;
+    request.script = path;
+    EXPECT_EQ(StartScenes(engine, request), -1);
+    std::ostringstream out;
+    std::streambuf* const stdoutBuffer = std::cout.rdbuf(out.rdbuf());
+    Played r;
+    {
+        SceneDriver driver(engine, request);
+        while (r.frames < 200000) {
+            Input::BeginFrame();  // where the window takes its own events
+            driver.BeforeFrame();
+            if (driver.finished()) break;
+            engine.Tick(driver.frameSeconds().value_or(HeadlessRunner::kFrame));
+            ++r.frames;
+        }
+        r.status = driver.exitStatus();
+    }
+    std::cout.rdbuf(stdoutBuffer);
+    r.realSeconds = Time::realtimeSinceStartup();
+    r.out = out.str();
+    return r;
+}
+
+// A recording with several touch moves in a frame (as a fast swipe or a slow frame gives
+// them) replays to the same dumps through the window's way of feeding a script as headless:
+// the same frames, each with the same moves, all of which the chain follows.
+TEST(RecordTest, MovesOfOneFrameReplayAlikeInTheWindowAndHeadless) {
+    // A chain that turns a corner, a dump while its pieces still fall, one when all is still.
+    const Played played = Play(
+        "level @FIXTURES@/levels/plain_5x5.txt\n"
+        "set 0,0 0\nset 1,0 0\nset 2,0 0\nset 2,1 0\nset 2,2 0\ndrag 0,0 1,0 2,0 2,1 2,2\n"
+        "wait 0.3\ndump\nsettle\ndump\n",
+        3, {}, true);
+    ASSERT_EQ(played.status, 0) << played.err;
+    // Of the frames between two moves, the second goes: the moves onto the corner (2,0) and
+    // off it, to (2,1), come in one frame.
+    std::istringstream in(played.recording);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string merged;
+    int between = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const bool betweenMoves = k > 0 && k + 1 < lines.size() && lines[k].rfind("frame ", 0) == 0 &&
+                                  lines[k - 1].rfind("touch move ", 0) == 0 &&
+                                  lines[k + 1].rfind("touch move ", 0) == 0;
+        if (betweenMoves && between++ == 1) continue;
+        merged += lines[k] + "\n";
+    }
+    ASSERT_EQ(between, 3) << played.recording;
+    ASSERT_NE(merged.find("touch move ", merged.find("touch move ") + 1), std::string::npos);
+    const TempDir dir("mirlobo_record_moves");
+    const std::string path = dir.Write("merged.script", merged);
+
+    const Played headless = Play(merged, 3);
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    ASSERT_EQ(Count(headless.out, "\"state\""), 2) << headless.out;
+    const Played window = PlayAsWindow(path, 3);
+    EXPECT_EQ(window.status, 0);
+    EXPECT_EQ(window.out, headless.out);
+    EXPECT_EQ(window.frames, headless.frames);
+    EXPECT_FLOAT_EQ(window.realSeconds, headless.realSeconds);
+    // Fewer frames, the same chain of five: every move of a frame was followed.
+    const auto lastDump = [](const std::string& out) { return out.substr(out.rfind("{\"state\"")); };
+    EXPECT_EQ(DumpValue(lastDump(headless.out), "Score"), DumpValue(lastDump(played.out), "Score"));
+    EXPECT_EQ(DumpValue(lastDump(headless.out), "moveID"), "1");
+}
+
+// Where the board lies on the screen, and so which cell a touch at a pixel lands on, does not
+// depend on what draws the game: with the window's renderer and without any, a level is laid
+// out alike (the pictures' sizes come from their files).
+TEST(RecordTest, TheBoardIsLaidOutAlikeWithAndWithoutARenderer) {
+    const std::string script = "level 3\ndump\n";
+    const Played bare = Play(script, 42);
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    OffscreenTarget target(540, 960);
+    ASSERT_TRUE(target.ok());
+    RenderSystem::SetDevice(&target.device());
+    const Played drawn = Play(script, 42);
+    RenderSystem::SetDevice(nullptr);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(DumpValue(bare.out, "camera"), DumpValue(drawn.out, "camera"));
+    EXPECT_EQ(bare.out, drawn.out);
+}
+
 // The window's frames come at real times; its recording replays headless to its dumps.
 TEST(RecordProgramTest, WindowRunReplaysHeadlessToTheSameDumps) {
     const TempDir dir("mirlobo_record_window");
-    // One chain, a dump while its pieces still fall (it depends on every frame's length),
-    // then one when the board is still.
-    const std::string script = dir.Write("play.script",
-                                         "level @FIXTURES@/levels/plain_5x5.txt\n"
-                                         "set 0,0 0\nset 1,0 0\nset 2,0 0\nset 3,0 0\ndrag 0,0 1,0 2,0 3,0\n"
-                                         "wait 0.3\ndump\nsettle\ndump\n");
+    // One chain of twelve over the whole 7 x 8 board (its touches are pixels of the window's
+    // layout, which a replay must share to hit the same cells), a dump while its pieces still
+    // fall (it depends on every frame's length), then one when the board is still.
+    const std::vector<std::string> cells = {"3,0", "4,0", "5,0", "6,0", "6,1", "5,1",
+                                            "5,2", "4,2", "3,2", "4,3", "5,3", "6,3"};
+    std::string lines = "level 3\n", drag = "drag";
+    for (const std::string& cell : cells) {
+        lines += "set " + cell + " 0\n";
+        drag += " " + cell;
+    }
+    const std::string script = dir.Write("play.script", lines + drag + "\nwait 0.3\ndump\nsettle\ndump\n");
     const std::string rec = (dir.path / "window.script").string();
     std::string window, replay;
-    ASSERT_EQ(RunProgram("--log-level error --seed 5 --data-dir " + dir.path.string() + "/data --record " +
+    ASSERT_EQ(RunProgram("--log-level error --seed 42 --data-dir " + dir.path.string() + "/data --record " +
                              rec + " --script " + script,
                          &window),
               0)
@@ -274,9 +378,9 @@ TEST(RecordProgramTest, WindowRunReplaysHeadlessToTheSameDumps) {
     const std::string dumps = Dumps(window);
     ASSERT_EQ(Count(dumps, "\n"), 2) << window;
     EXPECT_EQ(
-        dir.Read("window.script").find("# mirlobo recording; replay it with: mirlobo --headless --seed 5"),
+        dir.Read("window.script").find("# mirlobo recording; replay it with: mirlobo --headless --seed 42"),
         0u);
-    ASSERT_EQ(RunProgram("--headless --log-level error --seed 5 --script " + rec, &replay), 0) << replay;
+    ASSERT_EQ(RunProgram("--headless --log-level error --seed 42 --script " + rec, &replay), 0) << replay;
     EXPECT_EQ(WithoutWallClock(Dumps(replay)), WithoutWallClock(dumps));
     // A headless run at the command line records the level it opens, and replays too.
     ASSERT_EQ(RunProgram("--headless --log-level error --seed 5 --level " + kFixtures +

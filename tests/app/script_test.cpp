@@ -433,8 +433,9 @@ TEST(SceneDriverTest, EachStepOfALineGetsAFrameOfItsOwn) {
         engine.Tick(1.f / 60);
     }
     fs::remove(file);
-    // A line that ends leaves its frame empty; the next line starts in the frame after.
-    EXPECT_EQ(frames, (std::vector<std::string>{"A down ", "A up ", "", "B down ", "B up ", "", ""}));
+    // A line that ends hands its frame to the next line, as headless: the window runs the
+    // same frames as a headless run of the script.
+    EXPECT_EQ(frames, (std::vector<std::string>{"A down ", "A up ", "B down ", "B up ", ""}));
     EXPECT_TRUE(driver.finished());
     EXPECT_EQ(driver.exitStatus(), 0);
 }

@@ -349,5 +349,93 @@ TEST_F(ChainInputTest, AFastDiagonalSwipeIsNotTakenOverByTheOrthogonalNeighbours
     }
 }
 
+// A window delivers every move the pointer made since the frame before, several in a frame
+// when the finger is fast or the frame slow. The chain follows the whole way the finger went,
+// point by point, so the same way gives the same chain whether its moves came one a frame, a
+// few a frame or all in one frame with the press; each piece on the way still goes through the
+// chain rules (colour, neighbours only, back-tracking).
+TEST_F(ChainInputTest, EveryMoveOfAFrameCountsWhateverTheFrameRate) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> coloured;
+        std::vector<Vec2> way;  // (column, row) points, fractions between cells; the press first
+        std::vector<Cell> chain;
+    };
+    const std::vector<Case> cases = {
+        {"turning corners",
+         {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {3, 2}, {4, 2}, {4, 1}},
+         {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {3, 2}, {4, 2}, {4, 1}},
+         {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {3, 2}, {4, 2}, {4, 1}}},
+        {"zigzag over diagonals",
+         {{0, 1}, {1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 0}},
+         {{0, 1}, {1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 0}},
+         {{0, 1}, {1, 0}, {2, 1}, {3, 0}, {4, 1}, {5, 0}}},
+        {"a long jump along a row",
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}},
+         {{0, 2}, {5, 2}},
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
+        // (2, 2) has another colour: what lies beyond it is no neighbour of the chain's end.
+        {"a jump over another colour ends the chain there",
+         {{0, 2}, {1, 2}, {3, 2}, {4, 2}, {4, 3}},
+         {{0, 2}, {4, 2}, {4, 3}},
+         {{0, 2}, {1, 2}}},
+        {"back one piece, then elsewhere",
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {2, 1}},
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {2, 2}, {2, 1}},
+         {{0, 2}, {1, 2}, {2, 2}, {2, 1}}},
+        {"back and forth, then on",
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}},
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {2, 2}, {3, 2}, {4, 2}},
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+        {"back over three pieces",
+         {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}},
+         {{0, 2}, {4, 2}, {1, 2}},
+         {{0, 2}, {1, 2}}},
+        {"along the diagonal between same-coloured sides",
+         {{1, 1}, {2, 2}, {3, 3}, {2, 1}, {1, 2}, {3, 2}, {2, 3}},
+         {{1, 1}, {2, 2}, {3, 3}},
+         {{1, 1}, {2, 2}, {3, 3}}},
+        // A slanted way through the very corner of four cells takes the diagonal.
+        {"through a corner",
+         {{1, 1}, {2, 2}, {2, 1}, {1, 2}},
+         {{1, 1.25f}, {1.5f, 1.5f}, {2.2f, 1.85f}},
+         {{1, 1}, {2, 2}}},
+    };
+    Open(ChainLevel(7, 8, Grid(7, 8)));
+    const Vec3 origin = Sq(0, 0)->transform().position();
+    const Vec3 across = Sq(1, 0)->transform().position() - origin;
+    const Vec3 down = Sq(0, 1)->transform().position() - origin;
+    const auto screenAt = [&](Vec2 p) { return Screen(origin + across * p.x + down * p.y); };
+    for (const Case& c : cases) {
+        // Events a frame: the press alone then one move each, two, three, or all in one frame.
+        for (const size_t perFrame : {size_t{1}, size_t{2}, size_t{3}, c.way.size()}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << perFrame << " a frame");
+            Paint();
+            Colour(c.coloured);
+            for (size_t k = 0; k < c.way.size(); ++k) {
+                if (k == 0)
+                    runner.Press(screenAt(c.way[k]));
+                else
+                    runner.Move(screenAt(c.way[k]));
+                if ((k + 1) % perFrame == 0 || k + 1 == c.way.size()) runner.StepFrame(1.f / 60);
+            }
+            EXPECT_EQ(ChainCells(), c.chain);
+            lm->ClearSelection();
+            Release();
+        }
+    }
+    // Moves and the release in one frame: the whole way is in the chain that is judged.
+    Paint();
+    const std::vector<Cell> turn = {{0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};
+    Colour(turn);
+    runner.Press(ScreenOf(turn[0]));
+    runner.Step();
+    for (size_t k = 1; k < turn.size(); ++k) runner.Move(ScreenOf(turn[k]));
+    runner.Release(ScreenOf(turn.back()));
+    runner.StepFrame(1.f / 60);
+    EXPECT_EQ(lm->moveID, 1) << "the chain was not taken as a move";
+    EXPECT_EQ(ChainCells(), turn);
+}
+
 }  // namespace
 }  // namespace mirlobo::testing

@@ -111,4 +111,42 @@ TEST_F(InputTest, ResetDropsHeldBackEvents) {
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
 }
 
+// A frame sees not only where a touch is but every place it went to since the frame before,
+// in order: a fast swipe sends several moves in one frame.
+TEST_F(InputTest, EachFrameListsEveryPlaceTheTouchWentTo) {
+    struct PathCase {
+        const char* name;
+        std::vector<std::vector<Ev>> frames;
+        std::vector<std::vector<float>> paths;  // finger 0's path (x) in each frame
+    };
+    const std::vector<PathCase> cases = {
+        {"press and moves in one frame", {{{'d', 10}, {'m', 30}, {'m', 40}}, {}}, {{10, 30, 40}, {}}},
+        {"several moves in a frame, one of them going nowhere",
+         {{{'d', 10}}, {{'m', 20}, {'m', 30}, {'m', 30}, {'m', 40}}, {{'m', 50}}},
+         {{10}, {20, 30, 40}, {50}}},
+        {"moves and the release in one frame", {{{'d', 10}}, {{'m', 20}, {'u', 50}}}, {{10}, {20, 50}}},
+        {"a release where the finger is", {{{'d', 10}}, {{'m', 20}, {'u', 20}}}, {{10}, {20}}},
+        {"a tap with a move in one frame", {{{'d', 10}, {'m', 30}, {'u', 40}}, {}}, {{10, 30}, {40}}},
+        {"another finger's moves are its own", {{{'d', 10}, {'d', 90, 1}, {'m', 80, 1}}, {}}, {{10}, {}}},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        for (size_t f = 0; f < c.paths.size(); ++f) {
+            Input::BeginFrame();
+            if (f < c.frames.size())
+                for (const Ev& e : c.frames[f]) Send(e);
+            std::vector<float> path;
+            for (const Touch& t : Input::touches())
+                if (t.fingerId == 0)
+                    for (const Vec2& p : t.path) path.push_back(p.x);
+            EXPECT_EQ(path, c.paths[f]) << "frame " << f;
+            for (const Touch& t : Input::touches())
+                if (!t.path.empty()) {
+                    EXPECT_EQ(t.path.back(), t.position) << "the path ends where the touch is";
+                }
+        }
+    }
+}
+
 }  // namespace
