@@ -385,10 +385,10 @@ void HouseAds::BuildCard(bool video) {
         countdown_ = MakeText(card_, kCountdown, AnchorPreset::Center, {0, 120}, {300, 200},
                               std::to_string(static_cast<int>(kVideoSeconds)), 140, Color::white());
         countdown_->bold = true;
-        MakeText(card_, "Line", AnchorPreset::Center, {0, -230}, {860, 160}, MenuText("AdVideoLine"), 56,
+        MakeText(card_, "Line", AnchorPreset::Center, {0, -230}, {800, 160}, MenuText("AdVideoLine"), 56,
                  Color::white());
     } else {
-        MakeText(card_, "Line", AnchorPreset::Center, {0, -260}, {860, 240}, MenuText("AdLine"), 56,
+        MakeText(card_, "Line", AnchorPreset::Center, {0, -260}, {800, 240}, MenuText("AdLine"), 56,
                  Color::white());
     }
     Button* close = MakeButton(card_, kCloseButton, AnchorPreset::TopRight, {-50, -170}, {130, 130},

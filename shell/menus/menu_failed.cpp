@@ -72,6 +72,7 @@ Text* ButtonLabel(AnimatedButtonDelay* b, std::string text, float fontSize, Vec2
     t->bold = true;
     t->bestFit = true;
     t->minFontSize = fontSize / 2;
+    t->wrap = false;  // a caption on one line, shrunk to fit: two lines would fill the whole button
     Outlined(t, 3);
     return t;
 }
