@@ -138,7 +138,9 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
                                      "ui_button_blue", [block] { block->PlayVideo(); });
     Picture(menu->videoButton->gameObject(), "Icon", AnchorPreset::MiddleLeft, {60, 6}, {90, 90},
             "icon_video");
-    menu->textVideoButton = ButtonLabel(menu->videoButton, "", 54, {50, 8});
+    menu->textVideoButton = ButtonLabel(menu->videoButton, "", 54, {70, 8});
+    // The caption keeps to the right of the picture, however long it is.
+    menu->textVideoButton->GetComponent<RectTransform>()->sizeDelta = {-220, -20};
     menu->textVideoDetail = Label(menu->watchVideo, "Detail", AnchorPreset::BottomCenter, {0, 0}, {760, 80},
                                   40);
     block->animatedButton = menu->videoButton;

@@ -54,7 +54,8 @@ PanelComplete* PanelComplete::Build(GameObject* canvasRoot) {
     using menu_ui::kInk;
     menu->textCompleateHeader = MakeHeader(box, "TextCompleteHeader", AnchorPreset::TopCenter, {0, -80},
                                            {760, 120}, "", 80);
-    menu->levelDetails->textLevel = MakeCaption(box, "TextLevel", AnchorPreset::TopCenter, {0, -250},
+    // Above the raised middle star, not on its points.
+    menu->levelDetails->textLevel = MakeCaption(box, "TextLevel", AnchorPreset::TopCenter, {0, -235},
                                                 {700, 80}, "", 54, kInk);
     for (int k = 0; k < 3; ++k) {
         const Vec2 pos{-240.f + 240.f * static_cast<float>(k), k == 1 ? 250.f : 215.f};

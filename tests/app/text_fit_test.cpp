@@ -163,12 +163,24 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
     Look("video advert");
     Run("wait 20\n");
     Look("life shop after the video");
+    Run("ads rewarded never\nbutton Video\nwait 1\n");
+    Look("life shop without a video");
+    Run("ads rewarded ready\n");
     Run("button Close\nwait 1\n");
     Run("button BuyGems\nwait 1\n");
     Look("gem shop");
     Run("button Pack1\nwait 1\n");
     Look("store dialog");
     Run("button StoreCancel\nwait 1\n");
+    // The notices of no life left and of too few gems, as the game shows them.
+    for (GameObject* notice : {Gm().noLives, Gm().notEnoughGems}) {
+        ASSERT_NE(notice, nullptr);
+        Gm().ShowMenu(notice);
+        Run("wait 1\n");
+        Look(notice->name + " notice");
+        notice->SetActive(false);
+        Run("wait 0.5\n");
+    }
     InitScript::lifes() = 0;
     Run("marker 1\nwait 1\nbutton Play\nwait 1\n");
     Look("no lives");
@@ -191,6 +203,20 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
         Run(std::string(level) + "\nsettle\n");
         Look(std::string("HUD of ") + level);
     }
+    // The praise words of long chains, the notice of a board without a move and the banner
+    // that offers a continue, one at a time.
+    LevelManager& lm = *LevelManager::i();
+    for (GameObject* word : {lm.textGratzWord, lm.textGratzWord1, lm.textGratzWord2, lm.textNoMoreMatches}) {
+        ASSERT_NE(word, nullptr);
+        word->SetActive(true);
+        Run("wait 0.3\n");
+        Look("HUD with " + word->name);
+        word->SetActive(false);
+    }
+    Gm().ShowPreFailedBanner();
+    Run("wait 1\n");
+    Look("continue banner");
+    if (GameObject* banner = Gm().canvasGlobal->FindChild("PreFailed")) banner->SetActive(false);
     InitScript::Gems() = 0;
     Run("button Bomb\nwait 1\n");
     Look("boost shop");

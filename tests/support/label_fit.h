@@ -4,8 +4,9 @@
 // font): each label's lines stay inside its own rectangle and inside the inner part of the
 // picture it lies on (a button's face, a goal's capsule, a dialog's panel, the screen's shade:
 // clear of its rim),
-// labels on one picture do not run into each other, a button's caption keeps to one line, and
-// no text is drawn below a smallest readable size.
+// labels on one picture do not run into each other nor into the other pictures on it (icons,
+// buttons), a button's caption keeps to one line, and no text is drawn below a smallest
+// readable size.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -30,6 +31,7 @@ struct FitRules {
     float rimShare = 0.08f;
     float maxRim = 40;
     float slackPx = 1;  // rounding of the rasterized lines
+    float coverPx = 3;  // how far the lines may reach over a picture beside them (its blank margin)
     // Lines this many times the font size tall hold more than one line.
     float twoLines = 1.7f;
 };
@@ -130,6 +132,31 @@ inline std::vector<ShownLabel> ShownLabels(const FitRules& rules) {
     return out;
 }
 
+struct ShownPicture {
+    const GameObject* go = nullptr;
+    Rect rect;                            // screen pixels
+    const GameObject* backing = nullptr;  // the picture it lies on
+};
+
+// Every picture (or plain coloured panel) shown, with the picture it lies on.
+inline std::vector<ShownPicture> ShownPictures(const FitRules& rules) {
+    std::vector<ShownPicture> out;
+    for (Canvas* canvas : Canvas::DrawOrder()) {
+        const float scale = canvas->scaleFactor();
+        canvas->gameObject()->ForEachComponentInChildren<Image>([&](Image* image) {
+            if (!image->isActiveAndEnabled() || image->color.a <= 0.05f) return;
+            const RectLayout layout = RectTransform::LayoutOf(image->gameObject());
+            ShownPicture p;
+            p.go = image->gameObject();
+            p.rect = ScreenBoundsOf(layout, layout.local, scale);
+            p.backing = BackingOf(p.go, {p.rect.x + p.rect.width / 2, p.rect.y + p.rect.height / 2}, scale,
+                                  rules);
+            out.push_back(p);
+        });
+    }
+    return out;
+}
+
 inline bool InsideRect(const Rect& inner, const Rect& outer, float slack) {
     return inner.x + slack >= outer.x && inner.y + slack >= outer.y &&
            inner.x + inner.width <= outer.x + outer.width + slack &&
@@ -152,6 +179,7 @@ inline std::string Describe(const Rect& r) {
 inline std::vector<std::string> LabelMisfits(const FitRules& rules = {}) {
     std::vector<std::string> problems;
     const std::vector<ShownLabel> labels = ShownLabels(rules);
+    const std::vector<ShownPicture> pictures = ShownPictures(rules);
     auto say = [&](const ShownLabel& l, const std::string& what) {
         std::ostringstream s;
         s << l.path << " \"" << l.text->text << "\": " << what;
@@ -174,6 +202,16 @@ inline std::vector<std::string> LabelMisfits(const FitRules& rules = {}) {
         for (size_t j = 0; j < i; ++j)
             if (labels[j].backing == l.backing && OverlapRect(l.lines, labels[j].lines, rules.slackPx))
                 say(l, "runs into " + labels[j].path + " \"" + labels[j].text->text + "\"");
+        // Another picture on the same one (an icon, a button beside it) is neither under the
+        // lines nor over them; one that hides them all is drawn instead of them (the plus
+        // badge over an empty boost's count).
+        if (l.backing)
+            for (const ShownPicture& p : pictures)
+                if (p.backing == l.backing && p.go != l.backing &&
+                    OverlapRect(l.lines, p.rect, rules.coverPx) &&
+                    !InsideRect(l.lines, p.rect, rules.slackPx))
+                    say(l,
+                        "lines " + Describe(l.lines) + " run into " + PathOf(p.go) + " " + Describe(p.rect));
     }
     return problems;
 }
