@@ -1,7 +1,8 @@
 // Every screen and dialog of the game, walked through in each language at 540 x 960 and
-// drawn offscreen, so that every shown label is laid out with the game's own font: each one
-// keeps inside its box and clear of the rim of the picture it lies on, does not run into
-// another label on that picture, and is drawn at a readable size.
+// drawn offscreen, so that every shown label is laid out with the game's own font and checked
+// as tests/support/label_fit.h says: inside its box and clear of the rim of the picture it
+// lies on, not into another label or picture there, a button's caption on one line, and drawn
+// at a readable size. The labels are whatever each screen shows, not a list kept here.
 //
 // The smallest readable size is a font of 16 pixels at 540 x 960 (32 canvas units): the
 // 11-point text that phone guidelines set as the least a player reads, on a phone 375
@@ -100,6 +101,11 @@ class TextFit : public ScriptedGameTest, public ::testing::WithParamInterface<La
                 std::cout << GetParam().code << " | " << screen << " | " << l.path << " | \"" << l.text->text
                           << "\" | " << l.fontPx << " px | lines " << mirlobo::testing::Describe(l.lines)
                           << " box " << mirlobo::testing::Describe(l.box) << "\n";
+        if (std::getenv("MIRLOBO_TEXTFIT_LIST"))
+            for (const auto& l : mirlobo::testing::ShownWorldLabels())
+                std::cout << GetParam().code << " | " << screen << " | " << l.path << " | \"" << l.text->text
+                          << "\" | " << l.fontPx << " px | world lines "
+                          << mirlobo::testing::Describe(l.lines) << "\n";
         for (const std::string& p : mirlobo::testing::LabelMisfits()) misfits_.push_back(screen + ": " + p);
         ++screens_;
     }
@@ -183,11 +189,11 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
     }
     InitScript::lifes() = 0;
     Run("marker 1\nwait 1\nbutton Play\nwait 1\n");
-    Look("no lives");
+    Look("life shop without a life");
     Run("button Close\nwait 1\n");
     InitScript::lifes() = 5;
 
-    // The pre-level menu, its boost shop, and the first level with its tutorial.
+    // The pre-level menu, the banner before play, and the first level with its tutorial.
     Run("marker 1\nwait 1\n");
     Look("pre-level menu");
     Run("button Play\n");
@@ -252,14 +258,15 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
     Run("wait 3\nbutton AdClose\nwait 1\n");
     Look("next level's menu");
     Run("button Close\nwait 1\n");
-    // After the map's last level, the congratulations.
+    // After the map's last level, the congratulations, then the map where it ends.
     const int last = CountLevels();
+    for (int n = 1; n < last; ++n) Settings::SetInt(LevelStarsKey(n), 1);
     Settings::SetInt(kOpenLevelKey, last);
     Run("level " + std::to_string(last) + "\nsettle\nkey W\n");
     RunUntil([] { return Shown(Gm().menuComplete); });
     Run("wait 3\nbutton Next\nwait 2\n");
     Look("congratulations");
-    Run("button Ok\nwait 2\n");
+    Run("button Ok\nwait 3\n");
     Look("map at its last level");
 
     // Lost levels: the failed menu with the video offer (big frame), on a move level and on a

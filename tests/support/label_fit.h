@@ -6,7 +6,7 @@
 // clear of its rim),
 // labels on one picture do not run into each other nor into the other pictures on it (icons,
 // buttons), a button's caption keeps to one line, and no text is drawn below a smallest
-// readable size.
+// readable size. Texts drawn in the world are held to that size and kept off the screen's sides.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -15,7 +15,9 @@
 
 #include "platform/core/object.h"
 #include "platform/core/time.h"
+#include "platform/render/render_system.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/world_text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -157,6 +159,25 @@ inline std::vector<ShownPicture> ShownPictures(const FitRules& rules) {
     return out;
 }
 
+// A text drawn in the world (a marker's number, a cage's hit points, the note at the map's end).
+struct ShownWorldLabel {
+    const WorldText* text = nullptr;
+    std::string path;
+    Rect lines;  // output pixels, origin top-left
+    float fontPx = 0;
+};
+
+inline std::vector<ShownWorldLabel> ShownWorldLabels() {
+    std::vector<ShownWorldLabel> out;
+    for (Renderer* r : Renderer::Enabled()) {
+        const auto* w = dynamic_cast<const WorldText*>(r);
+        if (!w || !w->isActiveAndEnabled() || w->text.empty() || w->drawn().frame != Time::frameCount())
+            continue;
+        out.push_back({w, PathOf(w->gameObject()), w->drawn().lines, w->drawn().fontPx});
+    }
+    return out;
+}
+
 inline bool InsideRect(const Rect& inner, const Rect& outer, float slack) {
     return inner.x + slack >= outer.x && inner.y + slack >= outer.y &&
            inner.x + inner.width <= outer.x + outer.width + slack &&
@@ -212,6 +233,25 @@ inline std::vector<std::string> LabelMisfits(const FitRules& rules = {}) {
                     !InsideRect(l.lines, p.rect, rules.slackPx))
                     say(l,
                         "lines " + Describe(l.lines) + " run into " + PathOf(p.go) + " " + Describe(p.rect));
+    }
+    // Texts in the world: readable, and across the screen clear of its sides (the world scrolls
+    // up and down, so a text leaving at the top or the bottom is on its way out of view).
+    if (const RenderDevice* device = RenderSystem::device()) {
+        const float w = static_cast<float>(device->outputWidth()),
+                    h = static_cast<float>(device->outputHeight());
+        const float side = std::min(rules.rimShare * std::min(w, h),
+                                    rules.maxRim * w / Canvas::kReferenceResolution.x);
+        for (const ShownWorldLabel& l : ShownWorldLabels()) {
+            std::ostringstream s;
+            s << l.path << " \"" << l.text->text << "\": ";
+            if (l.lines.x + rules.slackPx < side || l.lines.x + l.lines.width > w - side + rules.slackPx)
+                problems.push_back(s.str() + "lines " + Describe(l.lines) + " run to the side of the screen");
+            if (l.fontPx + 0.05f < rules.minFontPx) {
+                s << "drawn at " << std::round(l.fontPx * 10) / 10 << " px, below " << rules.minFontPx
+                  << " px";
+                problems.push_back(s.str());
+            }
+        }
     }
     return problems;
 }
