@@ -215,8 +215,9 @@ GameObject* BuildNotEnoughGems(GameObject* canvasRoot) {
     MakeImage(go, "Dim", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", Color(0, 0, 0, 0.4f));
     Image* box = MakeImage(go, "Box", AnchorPreset::Center, {0, 40}, {800, 620}, "ui_panel");
     box->raycastTarget = false;
-    Text* title = MakeLabel(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -22}, {700, 90},
-                            MenuText("NotEnoughGems"), 56);
+    // In the header band, clear of the panel's rim.
+    Text* title = MakeLabel(box->gameObject(), "Title", AnchorPreset::TopCenter, {0, -38}, {700, 56},
+                            MenuText("NotEnoughGems"), 48);
     Localize(title, "NotEnoughGems");
     AddOutline(title, 4);
     MakePicture(box->gameObject(), "Gem", {0, 60}, {140, 140}, "icon_gem");

@@ -304,7 +304,8 @@ void BuildMapInterface(GameObject* map, MapCamera* mapCamera, Vec2 moreLevelsAt)
     lifeBox->raycastTarget = true;  // a touch on the box is not a drag of the map
     MakeImage(lifeBox->gameObject(), "Heart", AnchorPreset::Center, {-130, 4}, {130, 130}, "icon_life");
     balances->lives = MakeBadgeText(lifeBox->gameObject(), "Lifes", {-130, 2}, {120, 80}, 56);
-    Text* clock = MakeBadgeText(lifeBox->gameObject(), "LifeTimer", {70, 0}, {240, 90}, 58);
+    // The clock (or "Full") keeps clear of the plus badge at the box's right end.
+    Text* clock = MakeBadgeText(lifeBox->gameObject(), "LifeTimer", {50, 0}, {200, 90}, 58);
     clock->gameObject()->AddComponent<LIFESAddCounter>();
 
     Image* gemBox = MakeImage(root, "Gems", AnchorPreset::Center, {250, 0}, {380, 150}, "ui_panel");
@@ -332,19 +333,20 @@ GameObject* BuildNoLivesNotice(GameObject* canvasRoot, GameObject* map) {
     Image* box = MakeImage(go, "Box", AnchorPreset::Center, {0, 60}, {860, 640}, "ui_panel");
     box->raycastTarget = false;
     GameObject* b = box->gameObject();
-    Text* title = MakeText(b, "Title", AnchorPreset::TopCenter, {0, -130}, {800, 120}, "", 76,
+    // Title, heart, clock and button one under the other, none over the next.
+    Text* title = MakeText(b, "Title", AnchorPreset::TopCenter, {0, -105}, {760, 90}, "", 64,
                            Color::RGBA8(0x4a, 0x2c, 0x6a));
     title->bold = true;
     Localize(title, "NoLivesTitle");
-    MakeImage(b, "Heart", AnchorPreset::Center, {0, 40}, {170, 170}, "icon_life_empty")->raycastTarget =
+    MakeImage(b, "Heart", AnchorPreset::Center, {0, 30}, {130, 130}, "icon_life_empty")->raycastTarget =
         false;
-    Text* next = MakeText(b, "NextLife", AnchorPreset::Center, {0, -110}, {800, 90}, "", 56,
+    Text* next = MakeText(b, "NextLife", AnchorPreset::Center, {0, -95}, {760, 80}, "", 52,
                           Color::RGBA8(0x3a, 0x2c, 0x5a));
     auto* display = next->gameObject()->AddComponent<NextLifeDisplay>();
     if (map)
         if (GameObject* clock = map->FindChild("MapCanvas/Top/Lives/LifeTimer"))
             display->counter = clock->GetComponent<LIFESAddCounter>();
-    Button* ok = MakeButton(b, "Ok", AnchorPreset::BottomCenter, {0, 80}, {400, 150}, "ui_button_green",
+    Button* ok = MakeButton(b, "Ok", AnchorPreset::BottomCenter, {0, 40}, {360, 130}, "ui_button_green",
                             [go] { go->SetActive(false); });
     Localize(MakeText(ok->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 60), "ButtonOk")
         ->bold = true;

@@ -1,7 +1,9 @@
 #include "platform/render/world_text.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/time.h"
 #include "platform/render/render_context.h"
 
 namespace mirlobo {
@@ -43,6 +45,12 @@ void WorldText::Draw(RenderContext& ctx) {
            ctx.ToOutput(t.TransformPoint({x0 + w, -h / 2, 0})),
            ctx.ToOutput(t.TransformPoint({x0, -h / 2, 0}))};
     if (!ctx.Visible(q)) return;
+    float x1 = q[0].x, x2 = q[0].x, y1 = q[0].y, y2 = q[0].y;
+    for (const Vec2& p : q) {
+        x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+        y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
+    }
+    drawn_ = {{x1, y1, x2 - x1, y2 - y1}, style.sizePx * k, Time::frameCount()};
     ctx.device.DrawTexturedQuad(tex.id, q, {}, color);
 }
 

@@ -25,10 +25,22 @@ class WorldText : public Renderer, public Tintable {
     void SetColor(Color c) override { color = c; }
 
     void Draw(RenderContext& ctx) override;
+
+    // Where the text was drawn the last time: output pixels (origin top-left, y down) and
+    // its font size in output pixels.
+    struct Drawn {
+        Rect lines;
+        float fontPx = 0;
+        int frame = -1;  // Time::frameCount() when drawn
+    };
+    const Drawn& drawn() const { return drawn_; }
     // Style asked of the device for a given pixels-per-unit (font size rounded to a step so
     // scale animations do not render a new texture every frame), and the factor that maps
     // the rendered texture to the exact size.
     TextStyle StyleFor(float pixelsPerUnit, float* drawScale) const;
+
+  private:
+    Drawn drawn_;
 };
 
 }  // namespace mirlobo

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/render/render_system.h"
 
 namespace mirlobo {
@@ -195,16 +196,36 @@ void Text::Draw(UiDrawContext& ctx, const RectLayout& layout, float groupAlpha) 
         style.outlineWidthPx = o->effectDistance * py;
     }
     const std::string shown = richText ? ScaleSizeTags(text, py) : text;
+    auto fits = [&](const TextTexture& t) {
+        return t.width <= r.width * px + 0.5f && t.height <= r.height * py + 0.5f;
+    };
     float size = fontSize;
     style.sizePx = size * py;
     TextTexture tex = ctx.device.Text(shown, style);
-    while (bestFit && size > minFontSize &&
-           (tex.width > r.width * px + 0.5f || tex.height > r.height * py + 0.5f)) {
-        size = std::max(minFontSize, size * 0.9f);
-        style.sizePx = size * py;
-        tex = ctx.device.Text(shown, style);
+    if (bestFit && !fits(tex)) {
+        // Steps of a tenth down to the first size that fits, then three halvings of the last
+        // step: the text is drawn within about 1 % of the largest size its box takes, not up to
+        // a tenth smaller (which took a short label below a readable size for nothing).
+        float tooLarge = size;
+        while (size > minFontSize && !fits(tex)) {
+            tooLarge = size;
+            size = std::max(minFontSize, size * 0.9f);
+            style.sizePx = size * py;
+            tex = ctx.device.Text(shown, style);
+        }
+        for (int k = 0; k < 3 && fits(tex); ++k) {
+            const float middle = (size + tooLarge) / 2;
+            style.sizePx = middle * py;
+            const TextTexture larger = ctx.device.Text(shown, style);
+            if (fits(larger)) {
+                size = middle;
+                tex = larger;
+            } else {
+                tooLarge = middle;
+            }
+        }
     }
-    drawnFontSize_ = size;
+    drawn_.fontSize = size;
     if (!tex.id) return;
 
     const float w = tex.width / px, h = tex.height / py;
@@ -235,6 +256,7 @@ void Text::Draw(UiDrawContext& ctx, const RectLayout& layout, float groupAlpha) 
             y = r.y;
             break;
     }
+    drawn_ = {r, {x, y, w, h}, size, py, Time::frameCount()};
     ctx.device.DrawTexturedQuad(tex.id, ctx.QuadOf(layout, {x, y, w, h}), {}, Color{1, 1, 1, c.a});
 }
 

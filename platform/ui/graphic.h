@@ -123,12 +123,22 @@ class Text : public Graphic {
     bool balanceLines = false;
 
     // Font size in canvas units used the last time the text was drawn (best fit may shrink it).
-    float drawnFontSize() const { return drawnFontSize_; }
+    float drawnFontSize() const { return drawn_.fontSize; }
+
+    // How the text was laid out the last time it was drawn, as the font measured it.
+    struct Drawn {
+        Rect box;            // the rectangle it was fitted to (the layout's local space)
+        Rect lines;          // where its lines went, outline included (same space)
+        float fontSize = 0;  // canvas units, after best fit
+        float pixelsY = 0;   // output pixels per local unit, vertically
+        int frame = -1;      // Time::frameCount() when drawn
+    };
+    const Drawn& drawn() const { return drawn_; }
 
     void Draw(UiDrawContext& ctx, const RectLayout& layout, float groupAlpha) override;
 
   private:
-    float drawnFontSize_ = 0;
+    Drawn drawn_;
 };
 
 // Scales the sizes of <size=N> tags by factor (canvas units to pixels).

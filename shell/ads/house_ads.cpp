@@ -388,7 +388,7 @@ void HouseAds::BuildCard(bool video) {
         countdown_ = MakeText(card_, kCountdown, AnchorPreset::Center, {0, 120}, {300, 200},
                               std::to_string(static_cast<int>(kVideoSeconds)), 140, Color::white());
         countdown_->bold = true;
-        MakeText(card_, "Line", AnchorPreset::Center, {0, -230}, {860, 160}, MenuText("AdVideoLine"), 56,
+        MakeText(card_, "Line", AnchorPreset::Center, {0, -230}, {800, 160}, MenuText("AdVideoLine"), 56,
                  Color::white());
     } else {
         // On the plate the art holds for it, low in the sand: over the light sand itself the

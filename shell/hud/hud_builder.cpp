@@ -4,6 +4,7 @@
 #include "shell/hud/hud_builder.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "match/level_manager.h"
 #include "platform/anim/tween.h"
@@ -18,11 +19,15 @@ namespace mirlobo {
 
 namespace {
 
-constexpr Vec2 kEntrySize{100, 140};  // one goal entry: icon over its count
-constexpr float kIcon = 70;
-// The middle inset of the top panel that the goals share, and the largest scale of a row.
-constexpr float kGoalsWidth = 420;
-constexpr float kGoalsMaxScale = 1.2f;
+constexpr Vec2 kEntrySize{100, 112};  // one goal entry: icon over its count
+constexpr float kIcon = 52;
+// The count inside the inner part of its capsule (clear of the capsule's rim).
+constexpr Vec2 kCountPos{0, -23}, kCountSize{78, 42};
+// The width of the middle inset of the top panel that the goals share, and the largest
+// scale of a row (as high as the inset holds under the level's number): one to three goals
+// show at that scale, four share the inset in smaller slots.
+constexpr float kGoalsWidth = 440;
+constexpr float kGoalsMaxScale = 1.3f;
 const Color kTitleColor = Color::RGBA8(235, 220, 255);
 const Color kOutlineDark = Color::RGBA8(50, 20, 100);
 
@@ -50,14 +55,14 @@ class StarPop : public Component {
 
 // A count fits its slot: it shrinks rather than run into the next goal's.
 Text* MakeCount(GameObject* parent, std::string name, Vec2 pos, float size) {
-    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, pos, {kEntrySize.x - 6, 52}, "", size);
+    Text* t = MakeText(parent, std::move(name), AnchorPreset::Center, pos, kCountSize, "", size);
     t->bold = true;
     t->wrap = false;
     t->bestFit = true;
     t->minFontSize = 20;
     auto* o = t->gameObject()->AddComponent<Outline>();
     o->effectColor = kOutlineDark;
-    o->effectDistance = 3;
+    o->effectDistance = 2.5f;
     return t;
 }
 
@@ -69,21 +74,21 @@ TargetGUI* MakeTargetGUI(GameObject* go, const std::string& countName, bool coun
     slot->type = ImageType::Sliced;
     slot->border = {30, 30, 30, 30};
     slot->raycastTarget = false;
-    gui->image = MakeImage(go, "Image", AnchorPreset::Center, {0, 24}, {kIcon, kIcon}, "");
+    gui->image = MakeImage(go, "Image", AnchorPreset::Center, {0, 22}, {kIcon, kIcon}, "");
     gui->image->preserveAspect = true;
     gui->image->raycastTarget = false;
-    Text* count = MakeCount(go, countName, {0, -38}, 38);
+    Text* count = MakeCount(go, countName, kCountPos, 30);
     if (counter) count->gameObject()->AddComponent<Counter_>();
     gui->text = count->gameObject();
-    Text* menuCount = MakeCount(go, "CountIngrForMenu", {0, -38}, 44);
+    Text* menuCount = MakeCount(go, "CountIngrForMenu", kCountPos, 30);
     menuCount->gameObject()->AddComponent<Counter_>();
     menuCount->gameObject()->SetActive(false);
     gui->textForMenu = menuCount->gameObject();
-    Image* check = MakeImage(go, "Check", AnchorPreset::Center, {0, -38}, {52, 52}, "ui_check");
+    Image* check = MakeImage(go, "Check", AnchorPreset::Center, kCountPos, {40, 40}, "ui_check");
     check->raycastTarget = false;
     check->gameObject()->SetActive(false);
     gui->check = check->gameObject();
-    Image* small = MakeImage(go, "Small", AnchorPreset::Center, {34, 54}, {36, 36}, "icon_star");
+    Image* small = MakeImage(go, "Small", AnchorPreset::Center, {34, 40}, {32, 32}, "icon_star");
     small->raycastTarget = false;
     small->gameObject()->SetActive(false);
     gui->small = small->gameObject();
@@ -127,17 +132,27 @@ Hud BuildHud(GameObject* levelCanvas) {
                            "ui_topbar");
     GameObject* panel = top->gameObject();
     hud.panelTop = panel;
+    // The three insets (placed by their top edges), under everything else of the panel: each
+    // text keeps inside one.
+    for (const auto& [name, pos, size] : {std::tuple{"LimitInset", Vec2{-380, -70}, Vec2{260, 190}},
+                                          std::tuple{"GoalInset", Vec2{0, -60}, Vec2{456, 210}},
+                                          std::tuple{"ScoreInset", Vec2{380, -70}, Vec2{260, 190}}}) {
+        Image* inset = MakeImage(panel, name, AnchorPreset::TopCenter, pos, size, "ui_topbar_inset");
+        inset->type = ImageType::Sliced;
+        inset->border = {44, 44, 44, 44};
+        inset->raycastTarget = false;
+    }
 
     // Left inset: the limit with its picture and caption.
-    Image* limitIcon = MakeImage(panel, "MovesTime", AnchorPreset::TopCenter, {-472, -196}, {60, 60},
+    Image* limitIcon = MakeImage(panel, "MovesTime", AnchorPreset::TopCenter, {-472, -165}, {60, 60},
                                  "icon_moves");
     limitIcon->preserveAspect = true;
     limitIcon->raycastTarget = false;
     limitIcon->gameObject()->AddComponent<MovesTime>();
-    Text* limitTitle = MakeText(panel, "LimitTitle", AnchorPreset::TopCenter, {-380, -108}, {250, 56},
+    Text* limitTitle = MakeText(panel, "LimitTitle", AnchorPreset::TopCenter, {-380, -88}, {224, 48},
                                 MenuText("Moves"), 40, kTitleColor);
     limitTitle->bold = true;
-    Text* limit = MakeText(panel, "Limit", AnchorPreset::TopCenter, {-348, -190}, {176, 100}, "", 84);
+    Text* limit = MakeText(panel, "Limit", AnchorPreset::TopCenter, {-350, -140}, {160, 100}, "", 84);
     limit->bold = true;
     limit->wrap = false;
     limit->bestFit = true;  // a time limit is wider than a move count
@@ -151,10 +166,10 @@ Hud BuildHud(GameObject* levelCanvas) {
     hud.limit = limit->gameObject();
 
     // Right inset: the score.
-    Text* scoreTitle = MakeText(panel, "ScoreTitle", AnchorPreset::TopCenter, {380, -108}, {250, 56},
+    Text* scoreTitle = MakeText(panel, "ScoreTitle", AnchorPreset::TopCenter, {380, -88}, {224, 48},
                                 MenuText("Score"), 40, kTitleColor);
     scoreTitle->bold = true;
-    Text* score = MakeText(panel, "Score", AnchorPreset::TopCenter, {380, -190}, {240, 100}, "0", 72);
+    Text* score = MakeText(panel, "Score", AnchorPreset::TopCenter, {380, -140}, {220, 100}, "0", 72);
     score->bold = true;
     score->wrap = false;
     score->bestFit = true;
@@ -165,7 +180,7 @@ Hud BuildHud(GameObject* levelCanvas) {
     score->gameObject()->AddComponent<CounterScore>()->textScoreTitle = scoreTitle;
 
     // Middle inset: the level over the goal displays.
-    Text* levelNumber = MakeText(panel, "Level", AnchorPreset::TopCenter, {0, -72}, {300, 44}, "", 32,
+    Text* levelNumber = MakeText(panel, "Level", AnchorPreset::TopCenter, {0, -78}, {300, 40}, "", 32,
                                  kTitleColor);
     levelNumber->bold = true;
     levelNumber->gameObject()->AddComponent<Counter_>();

@@ -74,6 +74,7 @@ Text* ButtonLabel(AnimatedButtonDelay* b, std::string text, float fontSize, Vec2
     t->bold = true;
     t->bestFit = true;
     t->minFontSize = fontSize / 2;
+    t->wrap = false;  // a caption on one line, shrunk to fit: two lines would fill the whole button
     Outlined(t, 3);
     return t;
 }
@@ -143,7 +144,9 @@ MenuFailed* MenuFailed::Build(GameObject* canvasRoot) {
                                      "ui_button_blue", [block] { block->PlayVideo(); });
     Picture(menu->videoButton->gameObject(), "Icon", AnchorPreset::MiddleLeft, {60, 6}, {90, 90},
             "icon_video");
-    menu->textVideoButton = ButtonLabel(menu->videoButton, "", 54, {50, 8});
+    menu->textVideoButton = ButtonLabel(menu->videoButton, "", 54, {70, 8});
+    // The caption keeps to the right of the picture, however long it is.
+    menu->textVideoButton->GetComponent<RectTransform>()->sizeDelta = {-220, -20};
     menu->textVideoDetail = Label(menu->watchVideo, "Detail", AnchorPreset::BottomCenter, {0, 0}, {760, 80},
                                   40);
     block->animatedButton = menu->videoButton;

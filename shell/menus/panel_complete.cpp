@@ -56,7 +56,8 @@ PanelComplete* PanelComplete::Build(GameObject* canvasRoot) {
     using menu_ui::kInk;
     menu->textCompleateHeader = MakeHeader(box, "TextCompleteHeader", AnchorPreset::TopCenter, {0, -80},
                                            {760, 120}, "", 80);
-    menu->levelDetails->textLevel = MakeCaption(box, "TextLevel", AnchorPreset::TopCenter, {0, -250},
+    // Above the raised middle star, not on its points.
+    menu->levelDetails->textLevel = MakeCaption(box, "TextLevel", AnchorPreset::TopCenter, {0, -235},
                                                 {700, 80}, "", 54, kInk);
     for (int k = 0; k < 3; ++k) {
         const Vec2 pos{-240.f + 240.f * static_cast<float>(k), k == 1 ? 250.f : 215.f};
@@ -226,13 +227,14 @@ GameObject* MakeCongratulations(GameObject* parent) {
     auto* menu = f.root->AddComponent<MenuCongratulations>();
     using menu_ui::kInk;
     menu->textHeader = MakeHeader(f.box, "TextHeader", AnchorPreset::TopCenter, {0, -80}, {760, 120}, "", 84);
-    Image* star = MakeImage(f.box, "Star", AnchorPreset::TopCenter, {0, -270}, {220, 220}, "icon_star");
+    // Star, lines and button one under the other (each placed by its top edge), none over the next.
+    Image* star = MakeImage(f.box, "Star", AnchorPreset::TopCenter, {0, -215}, {190, 190}, "icon_star");
     star->raycastTarget = false;
-    menu->textCongratz = MakeCaption(f.box, "TextCongratz", AnchorPreset::TopCenter, {0, -440}, {780, 90}, "",
+    menu->textCongratz = MakeCaption(f.box, "TextCongratz", AnchorPreset::TopCenter, {0, -420}, {780, 80}, "",
                                      56, kInk);
-    menu->textMessage = MakeCaption(f.box, "TextMessage", AnchorPreset::TopCenter, {0, -590}, {780, 190}, "",
+    menu->textMessage = MakeCaption(f.box, "TextMessage", AnchorPreset::TopCenter, {0, -510}, {780, 210}, "",
                                     42, kInk, false);
-    menu->textMoreLevels = MakeCaption(f.box, "TextMoreLevels", AnchorPreset::TopCenter, {0, -735}, {780, 70},
+    menu->textMoreLevels = MakeCaption(f.box, "TextMoreLevels", AnchorPreset::TopCenter, {0, -730}, {780, 70},
                                        "", 42, kInk, false);
     AnimatedButtonDelay* ok = MakeDelayButton(
         f.box, "Ok", AnchorPreset::BottomCenter, {0, 110}, {420, 160}, "ui_button_green",

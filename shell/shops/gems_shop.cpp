@@ -147,17 +147,20 @@ GemsShop* GemsShop::Build(GameObject* canvasRoot) {
         row->raycastTarget = false;
         GameObject* r = row->gameObject();
         auto* item = r->AddComponent<BuyItem>();
-        Image* gem = MakeImage(r, "Gem", AnchorPreset::MiddleLeft, {30, 4}, {110, 110},
+        Image* gem = MakeImage(r, "Gem", AnchorPreset::MiddleLeft, {24, 4}, {96, 96},
                                k == 0 ? "icon_video" : "icon_gem");
         gem->raycastTarget = false;
         gem->preserveAspect = true;
-        item->textDescription = MakeCaption(r, "Description", AnchorPreset::MiddleLeft, {160, 28}, {380, 60},
-                                            "", 38, menu_ui::kInk);
+        // The texts take the row between the picture and the price (the whole rest of the video
+        // row, which has no button), so a description reads at its size in every language.
+        const float textWidth = k == 0 ? 620 : 444;
+        item->textDescription = MakeCaption(r, "Description", AnchorPreset::MiddleLeft, {136, 30},
+                                            {textWidth, 56}, "", 38, menu_ui::kInk);
         item->textDescription->bold = false;
-        item->textCount = MakeCaption(r, "Count", AnchorPreset::MiddleLeft, {160, -30}, {380, 60}, "", 50,
-                                      menu_ui::kInk);
+        item->textCount = MakeCaption(r, "Count", AnchorPreset::MiddleLeft, {136, -30}, {textWidth, 60}, "",
+                                      50, menu_ui::kInk);
         if (k == 0) continue;  // the video row's button is the video block's
-        AnimatedButtonDelay* buy = MakeDelayButton(r, name, AnchorPreset::MiddleRight, {-20, 4}, {200, 110},
+        AnimatedButtonDelay* buy = MakeDelayButton(r, name, AnchorPreset::MiddleRight, {-20, 4}, {170, 110},
                                                    "ui_button_green", "", [item] { item->Buy(); });
         item->textPrice = ButtonCaption(buy);
         item->button = buy;

@@ -30,6 +30,7 @@
 #include "shell/game_scene.h"
 #include "shell/hud/target_gui.h"
 #include "tests/shell/real_game_scene.h"
+#include "tests/support/label_fit.h"
 
 namespace mirlobo {
 namespace {
@@ -73,7 +74,7 @@ void PrintTo(const GoalCase& c, std::ostream* os) {
 class GoalSlots : public Glance, public ::testing::WithParamInterface<GoalCase> {};
 
 // Every goal's slot lies between the limit and the score and clear of the others, and its
-// count, drawn with the real font, fits inside its slot.
+// count, drawn with the real font, keeps inside its slot.
 TEST_P(GoalSlots, NeverRunTogether) {
     const GoalCase c = GetParam();
     Play(c.level, c.w, c.h);
@@ -104,27 +105,38 @@ TEST_P(GoalSlots, NeverRunTogether) {
         ASSERT_NE(gui, nullptr);
         auto* count = gui->text->GetComponent<Text>();
         ASSERT_FALSE(count->text.empty()) << e->name;
-        const Rect box = ScreenRectOf(count->gameObject());
-        EXPECT_TRUE(Inside(box, slot)) << "level " << c.level << " " << e->name;
-        // The count as drawn, at the size it was fitted to.
-        const float pixelsPerUnit = box.height / count->GetComponent<RectTransform>()->rect().height;
-        TextStyle style;
-        style.bold = count->bold;
-        style.sizePx = count->drawnFontSize() * pixelsPerUnit;
-        if (auto* o = count->GetComponent<Outline>())
-            style.outlineWidthPx = o->effectDistance * pixelsPerUnit;
-        const TextTexture drawn = target_->device().Text(count->text, style);
-        EXPECT_LE(drawn.width, box.width + 1) << "level " << c.level << " '" << count->text << "'";
+        EXPECT_TRUE(Inside(ScreenRectOf(count->gameObject()), slot)) << "level " << c.level << " " << e->name;
+    }
+    // Every text of the panel as drawn with the real font: each count inside its capsule
+    // (clear of the capsule's rim), the titles and numbers inside their insets, none below
+    // the readable size (16 pixels on a 540-pixel-wide screen, in proportion on others).
+    RenderSystem::RenderFrame();
+    mirlobo::testing::FitRules rules;
+    rules.minFontPx *= static_cast<float>(c.w) / 540;
+    for (const std::string& misfit : mirlobo::testing::LabelMisfits(rules))
+        if (misfit.find("/PanelTop/") != std::string::npos)
+            ADD_FAILURE() << "level " << c.level << ": " << misfit;
+    for (GameObject* e : entries) {
+        const GameObject* count = e->GetComponent<TargetGUI>()->text;
+        bool seen = false;
+        for (const auto& l : mirlobo::testing::ShownLabels(rules))
+            if (l.text->gameObject() == count) {
+                seen = true;
+                EXPECT_EQ(l.backing, e->FindChild("Slot")) << "level " << c.level << " " << e->name;
+            }
+        EXPECT_TRUE(seen) << "level " << c.level << " " << e->name << ": its count is not drawn";
     }
 }
 
-// One goal (ingredients, cages, bombs), two and three goals, at the default window and at a
-// larger one of the same shape.
+// One goal (ingredients, cages, bombs), two goals (of 3 and of 35 pieces), three and four
+// goals, at the default window and at a larger one of the same shape.
 INSTANTIATE_TEST_SUITE_P(Levels, GoalSlots,
                          ::testing::Values(GoalCase{8, 1, 540, 960}, GoalCase{6, 1, 540, 960},
                                            GoalCase{11, 1, 540, 960}, GoalCase{20, 2, 540, 960},
-                                           GoalCase{19, 3, 540, 960}, GoalCase{8, 1, 810, 1440},
-                                           GoalCase{20, 2, 810, 1440}, GoalCase{19, 3, 810, 1440}));
+                                           GoalCase{3, 2, 540, 960}, GoalCase{19, 3, 540, 960},
+                                           GoalCase{56, 4, 540, 960}, GoalCase{8, 1, 810, 1440},
+                                           GoalCase{20, 2, 810, 1440}, GoalCase{3, 2, 810, 1440},
+                                           GoalCase{19, 3, 810, 1440}));
 
 // The count follows the finger from the third piece on, in white, and turns gold at the
 // sixth, where the chain's bonus piece falls.

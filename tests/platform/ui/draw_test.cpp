@@ -170,7 +170,8 @@ TEST(TextDraw, BestFitShrinksUntilTheTextFits) {
     t->minFontSize = 20;
     ui.runner.Step();
     EXPECT_LE(t->drawnFontSize(), 50.5f);  // the fake device's text is as tall as its font
-    EXPECT_GT(t->drawnFontSize(), 50 * 0.9f - 0.5f);
+    // Within about 1 % of the largest size that fits, not a whole step of a tenth below it.
+    EXPECT_GT(t->drawnFontSize(), 49.5f);
     t->minFontSize = 80;
     ui.runner.Step();
     EXPECT_FLOAT_EQ(t->drawnFontSize(), 80);  // never below the minimum
