@@ -25,12 +25,12 @@
 #include "progress/init_script.h"
 #include "shell/ads/ad_manager.h"
 #include "shell/app_manager.h"
+#include "shell/audio/sound_base.h"
 #include "shell/gallery.h"
 #include "shell/game_scene.h"
 #include "shell/language_manager.h"
 #include "shell/main_menu.h"
 #include "shell/share/share.h"
-#include "shell/sound_base.h"
 #include "shell/splash.h"
 
 namespace mirlobo {

@@ -27,11 +27,11 @@
 #include "shell/ads/ad_manager.h"
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/app_manager.h"
+#include "shell/audio/sound_base.h"
 #include "shell/game_manager.h"
 #include "shell/language_manager.h"
 #include "shell/menus/menu_pause.h"
 #include "shell/menus/popup_window.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

@@ -3,9 +3,9 @@
 #include "match/level_manager.h"
 #include "match/player_progress.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/audio/sound_base.h"
 #include "shell/menus/menu_texts.h"
 #include "shell/shops/boost_info.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

@@ -8,7 +8,7 @@
 #include "platform/io/resources.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/effect_prefabs.h"
+#include "shell/prefabs/effect_prefabs.h"
 
 namespace mirlobo {
 

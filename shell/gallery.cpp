@@ -13,8 +13,8 @@
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
-#include "shell/music.h"
-#include "shell/sound_bank.h"
+#include "shell/audio/music.h"
+#include "shell/audio/sound_bank.h"
 
 namespace mirlobo {
 

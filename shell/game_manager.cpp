@@ -4,12 +4,12 @@
 #include "platform/core/engine.h"
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
+#include "shell/audio/sound_base.h"
 #include "shell/game_scene.h"
 #include "shell/menus/menu_failed.h"
 #include "shell/menus/popup_text.h"
 #include "shell/menus/popup_window.h"
 #include "shell/shops/help.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

@@ -4,13 +4,13 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/app_manager.h"
+#include "shell/audio/sound_base.h"
 #include "shell/game_scene.h"
 #include "shell/menus/animated_button_delay.h"
 #include "shell/menus/menu_privacy_policy.h"
 #include "shell/menus/menu_rate.h"
 #include "shell/menus/menu_texts.h"
 #include "shell/shops/help.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

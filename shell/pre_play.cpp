@@ -5,7 +5,7 @@
 #include "platform/anim/clip.h"
 #include "platform/io/language_table.h"
 #include "platform/ui/ui_builder.h"
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
 
 namespace mirlobo {
 

@@ -4,13 +4,13 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/audio/settings_keys.h"
+#include "shell/audio/sound_base.h"
 #include "shell/language_switch.h"
 #include "shell/menus/menu_pause.h"
 #include "shell/menus/menu_ui.h"
-#include "shell/settings_keys.h"
 #include "shell/shops/help.h"
 #include "shell/shops/menu_more_games.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo::shell {
 

@@ -4,7 +4,7 @@
 #include "platform/anim/tween.h"
 #include "platform/ui/graphic.h"
 #include "shell/app_manager.h"
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
 
 namespace mirlobo {
 

@@ -10,12 +10,12 @@
 #include "platform/services/analytics.h"
 #include "progress/levels_map.h"
 #include "shell/app_manager.h"
+#include "shell/audio/sound_base.h"
 #include "shell/game_manager.h"
 #include "shell/map_scene.h"
 #include "shell/menus/fireworks.h"
 #include "shell/menus/menu_texts.h"
 #include "shell/menus/menu_ui.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

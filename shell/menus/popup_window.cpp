@@ -7,8 +7,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "shell/app_manager.h"
+#include "shell/audio/sound_base.h"
 #include "shell/game_manager.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

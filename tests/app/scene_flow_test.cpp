@@ -22,12 +22,12 @@
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
 #include "shell/app_manager.h"
+#include "shell/audio/sound_base.h"
 #include "shell/game_manager.h"
 #include "shell/main_menu.h"
 #include "shell/menus/menu_privacy_policy.h"
 #include "shell/menus/menu_rate.h"
 #include "shell/menus/popup_window.h"
-#include "shell/sound_base.h"
 #include "shell/splash.h"
 #include "tests/app/scripted_game.h"
 

@@ -13,13 +13,13 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "shell/app_manager.h"
+#include "shell/audio/settings_keys.h"
+#include "shell/audio/sound_base.h"
 #include "shell/language_switch.h"
 #include "shell/menus/animated_button_delay.h"
-#include "shell/settings_keys.h"
 #include "shell/settings_panel.h"
 #include "shell/shops/help.h"
 #include "shell/shops/menu_more_games.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 namespace {

@@ -1,6 +1,6 @@
-#include "shell/audio_clip_ext.h"
+#include "shell/audio/audio_clip_ext.h"
 
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
 
 namespace mirlobo {
 

@@ -12,7 +12,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/context.h"
 #include "platform/core/object.h"
-#include "shell/sound_bank.h"
+#include "shell/audio/sound_bank.h"
 
 namespace mirlobo {
 

@@ -1,5 +1,5 @@
-#include "shell/music.h"
-#include "shell/sound_bank.h"
+#include "shell/audio/music.h"
+#include "shell/audio/sound_bank.h"
 
 #include <algorithm>
 #include <cmath>

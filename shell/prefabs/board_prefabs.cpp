@@ -1,6 +1,6 @@
-#include "shell/board_prefabs.h"
-#include "shell/effect_prefabs.h"
-#include "shell/match_prefabs.h"
+#include "shell/prefabs/board_prefabs.h"
+#include "shell/prefabs/effect_prefabs.h"
+#include "shell/prefabs/match_prefabs.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/chain_look.h"
+#include "shell/prefabs/chain_look.h"
 
 #include <algorithm>
 #include <array>

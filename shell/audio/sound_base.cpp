@@ -1,4 +1,4 @@
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,9 +8,9 @@
 #include "platform/core/random.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
-#include "shell/music.h"
-#include "shell/settings_keys.h"
-#include "shell/sound_bank.h"
+#include "shell/audio/music.h"
+#include "shell/audio/settings_keys.h"
+#include "shell/audio/sound_bank.h"
 
 namespace mirlobo {
 

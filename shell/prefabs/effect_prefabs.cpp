@@ -1,4 +1,4 @@
-#include "shell/effect_prefabs.h"
+#include "shell/prefabs/effect_prefabs.h"
 
 #include <string>
 #include <utility>
@@ -13,7 +13,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
-#include "shell/board_prefabs.h"
+#include "shell/prefabs/board_prefabs.h"
 
 namespace mirlobo {
 

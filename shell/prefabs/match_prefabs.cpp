@@ -1,4 +1,4 @@
-#include "shell/match_prefabs.h"
+#include "shell/prefabs/match_prefabs.h"
 
 #include <string>
 
@@ -9,8 +9,8 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
 #include "platform/ui/ui_builder.h"
-#include "shell/board_prefabs.h"
 #include "shell/menus/menu_texts.h"
+#include "shell/prefabs/board_prefabs.h"
 
 namespace mirlobo {
 
