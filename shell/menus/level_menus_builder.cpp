@@ -1,9 +1,9 @@
 #include "shell/menus/level_menus_builder.h"
 
-#include "shell/game_manager.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/menu_ui.h"
 #include "shell/menus/menu_pause.h"
 #include "shell/menus/menu_play.h"
-#include "shell/menus/menu_ui.h"
 #include "shell/menus/panel_complete.h"
 
 namespace mirlobo {

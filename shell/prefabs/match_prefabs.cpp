@@ -9,7 +9,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/world_text.h"
 #include "platform/ui/ui_builder.h"
-#include "shell/menus/menu_texts.h"
+#include "shell/kit/menu_texts.h"
 #include "shell/prefabs/board_prefabs.h"
 
 namespace mirlobo {

@@ -1,9 +1,9 @@
 #include "shell/shops/shop_screens.h"
 
-#include "shell/game_manager.h"
-#include "shell/shops/boost_info.h"
+#include "shell/boosts/boost_info.h"
+#include "shell/help/help.h"
+#include "shell/kit/game_manager.h"
 #include "shell/shops/gems_shop.h"
-#include "shell/shops/help.h"
 #include "shell/shops/life_shop.h"
 
 namespace mirlobo {

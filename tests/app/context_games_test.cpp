@@ -23,7 +23,7 @@
 #include "platform/io/settings_store.h"
 #include "progress/init_script.h"
 #include "shell/audio/sound_base.h"
-#include "shell/game_manager.h"
+#include "shell/kit/game_manager.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;

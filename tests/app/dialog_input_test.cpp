@@ -15,10 +15,10 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
-#include "shell/app_manager.h"
 #include "shell/audio/settings_keys.h"
-#include "shell/menus/animated_button_delay.h"
-#include "shell/settings_panel.h"
+#include "shell/kit/animated_button_delay.h"
+#include "shell/scenes/app_manager.h"
+#include "shell/scenes/settings_panel.h"
 #include "shell/shops/menu_more_games.h"
 #include "tests/app/scripted_game.h"
 

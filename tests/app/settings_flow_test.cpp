@@ -12,10 +12,10 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
-#include "shell/app_manager.h"
 #include "shell/audio/settings_keys.h"
-#include "shell/menus/animated_button_delay.h"
-#include "shell/settings_panel.h"
+#include "shell/kit/animated_button_delay.h"
+#include "shell/scenes/app_manager.h"
+#include "shell/scenes/settings_panel.h"
 #include "shell/shops/menu_more_games.h"
 #include "tests/app/scripted_game.h"
 

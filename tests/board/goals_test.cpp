@@ -20,7 +20,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "progress/init_script.h"
 #include "shell/audio/sound_base.h"
-#include "shell/game_scene.h"
+#include "shell/scenes/game_scene.h"
 
 #include "support/level_text.h"
 
