@@ -5,10 +5,10 @@
 #include "platform/core/context.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "shell/kit/app_service.h"
 #include "shell/kit/game_manager.h"
 #include "shell/kit/menu_texts.h"
 #include "shell/kit/menu_ui.h"
-#include "shell/scenes/app_manager.h"
 
 namespace mirlobo {
 
@@ -73,9 +73,9 @@ Help* Help::Show(bool manual) {
     // app's service puts it over the game scene's menus.
     GameObject* parent = nullptr;
     int below = -1;
-    if (AppManager* app = AppManager::i(); app && app->canvas) {
-        parent = app->canvas;
-        if (app->loading) below = app->loading->transform().GetSiblingIndex();
+    if (AppService* app = AppService::current(); app && app->interfaceRoot()) {
+        parent = app->interfaceRoot();
+        if (GameObject* loading = app->loadingPanel()) below = loading->transform().GetSiblingIndex();
     } else if (GameManager* gm = GameManager::i()) {
         parent = gm->canvasGlobal;
     }

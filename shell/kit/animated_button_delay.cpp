@@ -4,7 +4,7 @@
 #include "platform/anim/tween.h"
 #include "platform/ui/graphic.h"
 #include "shell/audio/sound_base.h"
-#include "shell/scenes/app_manager.h"
+#include "shell/kit/app_service.h"
 
 namespace mirlobo {
 

@@ -4,12 +4,9 @@
 #include "platform/core/engine.h"
 #include "progress/init_script.h"
 #include "shell/audio/sound_base.h"
-#include "shell/help/help.h"
+#include "shell/kit/app_service.h"
 #include "shell/kit/popup_text.h"
 #include "shell/kit/popup_window.h"
-#include "shell/menus/menu_failed.h"
-#include "shell/scenes/app_manager.h"
-#include "shell/scenes/game_scene.h"
 
 namespace mirlobo {
 
@@ -21,7 +18,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (Help::TakeGameSceneRequest()) Help::Show(false);
+    if (startHelp) startHelp();
 }
 
 void GameManager::OnDestroy() {
@@ -30,7 +27,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::SetSettings(bool state) {
-    if (AppManager* app = AppManager::i()) app->SetSettings(state);
+    if (AppService* app = AppService::current()) app->SetSettings(state);
 }
 
 void GameManager::ShowMenu(GameObject* menu) {
@@ -79,7 +76,7 @@ void GameManager::BackToMenu() {
 }
 
 void GameManager::BackToMain() {
-    if (AppManager* app = AppManager::i())
+    if (AppService* app = AppService::current())
         app->LoadMain();
     else
         Engine::Get().LoadScene(kMainScene);
@@ -128,7 +125,7 @@ void GameManager::ShowPreLevelMenu() {
 }
 
 void GameManager::ResetContinueVideo() {
-    MenuFailed::ResetContinueVideo();
+    if (resetContinueVideo) resetContinueVideo();
 }
 
 void GameManager::ShowRewardIcon(int sprite) {

@@ -1,5 +1,7 @@
 #pragma once
 // The navigation hub of the game scene: the menus and banners around a level.
+#include <functional>
+
 #include "match/level_menus.h"
 #include "platform/core/context.h"
 #include "platform/core/object.h"
@@ -26,6 +28,11 @@ class GameManager : public Component, public LevelMenus {
     GameObject* boostShop = nullptr;
     GameObject* notEnoughGems = nullptr;  // said when a boost pack costs more than the balance
     bool playOnEnable = true;
+    // What the hub asks of screens above the dialog kit, which it does not know: set by their
+    // builders when they connect to it. The automatic help at its start, and the failed menu's
+    // video continue offered again.
+    std::function<void()> startHelp;
+    std::function<void()> resetContinueVideo;
 
     // Registers as i and closes every menu (each direct child of canvasGlobal).
     void Awake() override;

@@ -7,8 +7,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "shell/audio/sound_base.h"
+#include "shell/kit/app_service.h"
 #include "shell/kit/game_manager.h"
-#include "shell/scenes/app_manager.h"
 
 namespace mirlobo {
 

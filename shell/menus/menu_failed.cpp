@@ -10,10 +10,10 @@
 #include "progress/init_script.h"
 #include "shell/ads/watch_video.h"
 #include "shell/kit/animated_button_delay.h"
+#include "shell/kit/app_service.h"
 #include "shell/kit/game_manager.h"
 #include "shell/kit/menu_texts.h"
 #include "shell/kit/menu_ui.h"
-#include "shell/scenes/app_manager.h"
 
 namespace mirlobo {
 
@@ -330,7 +330,7 @@ void MenuFailed::Again() {
         auto again = [] {
             if (GameManager* g = GameManager::i()) g->Again();
         };
-        if (AppManager* app = AppManager::i())
+        if (AppService* app = AppService::current())
             app->ShowInterstitial(again);
         else
             again();

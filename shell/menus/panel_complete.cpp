@@ -10,12 +10,12 @@
 #include "platform/services/analytics.h"
 #include "progress/levels_map.h"
 #include "shell/audio/sound_base.h"
+#include "shell/kit/app_service.h"
 #include "shell/kit/fireworks.h"
 #include "shell/kit/game_manager.h"
 #include "shell/kit/menu_texts.h"
 #include "shell/kit/menu_ui.h"
 #include "shell/map/map_scene.h"
-#include "shell/scenes/app_manager.h"
 
 namespace mirlobo {
 
@@ -184,7 +184,7 @@ void PanelComplete::NextLevel() {
         auto showMenu = [] {
             if (GameManager* g = GameManager::i()) g->ShowMenuPlay();
         };
-        if (AppManager* app = AppManager::i())
+        if (AppService* app = AppService::current())
             app->ShowInterstitial(showMenu);
         else
             showMenu();

@@ -26,11 +26,13 @@ void AppManager::Awake() {
         return;
     }
     i() = this;
+    AppService::current() = this;
     gameObject()->DontDestroyOnLoad();
 }
 
 void AppManager::OnDestroy() {
     if (i() == this) i() = nullptr;
+    if (AppService::current() == this) AppService::current() = nullptr;
 }
 
 void AppManager::SetInput(bool state) {
@@ -182,13 +184,6 @@ AppManager* CreateAppManager() {
     app->imageFade->gameObject()->SetActive(false);
     root->SetActive(true);
     return app;
-}
-
-void SetInterfaceInput(bool state) {
-    if (AppManager* app = AppManager::i())
-        app->SetInput(state);
-    else if (EventSystem* es = EventSystem::current())
-        es->SetInput(state);
 }
 
 }  // namespace mirlobo

@@ -7,6 +7,7 @@
 #include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "shell/kit/app_service.h"
 
 namespace mirlobo {
 
@@ -21,7 +22,7 @@ class Settings;
 inline constexpr int kDialogCanvasOrder = 10;
 inline constexpr int kSettingsCanvasOrder = 8;
 
-class AppManager : public Component {
+class AppManager : public Component, public AppService {
   public:
     static AppManager*& i() { return InstanceRef<AppManager>(); }  // one per context
 
@@ -33,26 +34,29 @@ class AppManager : public Component {
     shell::Settings* settings = nullptr;  // the settings button and its panel
     GameObject* canvas = nullptr;         // the app's own interface root, above every scene
 
-    // Registers as i (a second copy removes its own object) and survives scene loads.
+    // Registers as i and as the AppService (a second copy removes its own object) and
+    // survives scene loads.
     void Awake() override;
     void OnDestroy() override;
 
     // Every interface touch on or off (the current scene's event system).
-    void SetInput(bool state);
+    void SetInput(bool state) override;
     bool inputEnabled() const;
     // The settings button shown or hidden; its panel closed.
-    void SetSettings(bool state);
+    void SetSettings(bool state) override;
     // Overlay from black to clear over kFadeSeconds of real time, then hidden; then callback.
     void FadeIn(std::function<void()> callback = {});
     // Overlay from clear to black over kFadeSeconds of real time; then callback.
     void FadeOut(std::function<void()> callback);
     // To black, the action, back from black.
     void FadeOutIn(std::function<void()> action);
-    void LoadMain();  // the main menu scene, through black
-    void LoadGame();  // the game scene, under the loading panel
+    void LoadMain() override;  // the main menu scene, through black
+    void LoadGame();           // the game scene, under the loading panel
     void SetBlackScreen(bool state);
     // An interstitial advert between two screens; the callback always comes.
-    void ShowInterstitial(std::function<void()> callback);
+    void ShowInterstitial(std::function<void()> callback) override;
+    GameObject* interfaceRoot() const override { return canvas; }
+    GameObject* loadingPanel() const override { return loading; }
 
     // True from a scene load's request until its overlay is hidden.
     bool sceneLoading() const { return sceneLoading_; }
@@ -69,9 +73,5 @@ class AppManager : public Component {
 // The app's service with its overlay canvas (the fade, the loading panel, the settings
 // button's place); the one that exists already when there is one.
 AppManager* CreateAppManager();
-
-// The input switch through the app's service, or the scene's event system when the app runs
-// without one (a test's bare game scene).
-void SetInterfaceInput(bool state);
 
 }  // namespace mirlobo

@@ -1,11 +1,9 @@
 #pragma once
 // The game scene: the level map and the board in one scene, with the board controller,
 // the player state, the menus and the in-level interface.
-namespace mirlobo {
+#include "shell/kit/app_service.h"  // the scenes' build indices
 
-inline constexpr int kSplashScene = 0;
-inline constexpr int kMainScene = 1;
-inline constexpr int kGameScene = 2;
+namespace mirlobo {
 
 // Templates of the game scene that are not board pieces (the bonus flower).
 void RegisterGamePrefabs();

@@ -13,8 +13,8 @@
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
 #include "shell/audio/sound_base.h"
+#include "shell/kit/app_service.h"
 #include "shell/menus/menu_pause.h"
-#include "shell/scenes/app_manager.h"
 
 namespace mirlobo {
 

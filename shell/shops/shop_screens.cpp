@@ -21,6 +21,11 @@ ShopScreens BuildShopScreens(GameObject* canvasGlobal) {
 void ShopScreens::ConnectTo(GameManager& gm) const {
     if (lifeShop) gm.liveShop = lifeShop->gameObject();
     if (gemsShop) gm.gemsShop = gemsShop->gameObject();
+    // The how-to-play help whose template was registered above, when the player asked for it
+    // on the way in.
+    gm.startHelp = [] {
+        if (Help::TakeGameSceneRequest()) Help::Show(false);
+    };
 }
 
 }  // namespace mirlobo
