@@ -24,14 +24,14 @@
 #include "platform/web/page_script.h"
 #include "progress/init_script.h"
 #include "shell/ads/ad_manager.h"
-#include "shell/app_manager.h"
-#include "shell/gallery.h"
-#include "shell/game_scene.h"
-#include "shell/language_manager.h"
-#include "shell/main_menu.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/language_manager.h"
+#include "shell/scenes/app_manager.h"
+#include "shell/scenes/gallery.h"
+#include "shell/scenes/game_scene.h"
+#include "shell/scenes/main_menu.h"
+#include "shell/scenes/splash.h"
 #include "shell/share/share.h"
-#include "shell/sound_base.h"
-#include "shell/splash.h"
 
 namespace mirlobo {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/script_runner.h"
-#include "shell/game_scene.h"
+#include "shell/scenes/game_scene.h"
 
 namespace mirlobo {
 

@@ -27,8 +27,8 @@
 #include "platform/ui/rect_transform.h"
 #include "progress/levels_map.h"
 #include "shell/ads/house_ads.h"
-#include "shell/app_manager.h"
-#include "shell/game_scene.h"
+#include "shell/scenes/app_manager.h"
+#include "shell/scenes/game_scene.h"
 
 namespace mirlobo {
 

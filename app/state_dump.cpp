@@ -26,12 +26,12 @@
 #include "progress/levels_map.h"
 #include "shell/ads/ad_manager.h"
 #include "shell/ads/ad_rewarded_video.h"
-#include "shell/app_manager.h"
-#include "shell/game_manager.h"
-#include "shell/language_manager.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/language_manager.h"
+#include "shell/kit/popup_window.h"
 #include "shell/menus/menu_pause.h"
-#include "shell/menus/popup_window.h"
-#include "shell/sound_base.h"
+#include "shell/scenes/app_manager.h"
 
 namespace mirlobo {
 

@@ -25,8 +25,8 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "progress/init_script.h"
-#include "shell/board_prefabs.h"
-#include "shell/game_scene.h"
+#include "shell/prefabs/board_prefabs.h"
+#include "shell/scenes/game_scene.h"
 
 using namespace mirlobo;
 

@@ -24,7 +24,7 @@ inline constexpr char kRestLifeTimerKey[] = "RestLifeTimer";
 // Local date and time of the last departure from the map (string, "2026-12-24T11:14:25").
 inline constexpr char kDateOfExitKey[] = "DateOfExit";
 // The audio switches, written on with the first-launch grant. The audio services of the
-// shell read them under kMusicKey and kSoundKey (shell/settings_keys.h), the same names.
+// shell read them under kMusicKey and kSoundKey (shell/audio/settings_keys.h), the same names.
 inline constexpr char kMusicSwitchKey[] = "Music";
 inline constexpr char kSoundSwitchKey[] = "Sound";
 // Index of the chosen language; -1 (the read default) when none was chosen yet.

@@ -11,8 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_builder.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/popup_window.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 

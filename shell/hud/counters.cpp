@@ -12,8 +12,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
+#include "shell/audio/sound_base.h"
 #include "shell/hud/target_gui.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

@@ -13,7 +13,7 @@
 #include "shell/hud/counters.h"
 #include "shell/hud/progress_bar.h"
 #include "shell/hud/target_gui.h"
-#include "shell/menus/menu_texts.h"
+#include "shell/kit/menu_texts.h"
 
 namespace mirlobo {
 

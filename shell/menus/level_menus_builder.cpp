@@ -1,9 +1,10 @@
 #include "shell/menus/level_menus_builder.h"
 
-#include "shell/game_manager.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/menu_ui.h"
+#include "shell/menus/menu_failed.h"
 #include "shell/menus/menu_pause.h"
 #include "shell/menus/menu_play.h"
-#include "shell/menus/menu_ui.h"
 #include "shell/menus/panel_complete.h"
 
 namespace mirlobo {
@@ -28,6 +29,7 @@ void LevelMenuSet::ConnectTo(GameManager& gm) const {
     if (menuComplete) gm.menuComplete = menuComplete->gameObject();
     if (menuPause) gm.menuPause = menuPause->gameObject();
     gm.panelPreComplete = panelPreComplete;
+    gm.resetContinueVideo = [] { MenuFailed::ResetContinueVideo(); };
 }
 
 GameObject* BuildPauseButton(GameObject* boostBar) {

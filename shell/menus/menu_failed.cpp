@@ -8,12 +8,12 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
-#include "shell/app_manager.h"
-#include "shell/game_manager.h"
-#include "shell/menus/animated_button_delay.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/menu_ui.h"
-#include "shell/shops/watch_video.h"
+#include "shell/ads/watch_video.h"
+#include "shell/kit/animated_button_delay.h"
+#include "shell/kit/app_service.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/menu_ui.h"
 
 namespace mirlobo {
 
@@ -333,7 +333,7 @@ void MenuFailed::Again() {
         auto again = [] {
             if (GameManager* g = GameManager::i()) g->Again();
         };
-        if (AppManager* app = AppManager::i())
+        if (AppService* app = AppService::current())
             app->ShowInterstitial(again);
         else
             again();

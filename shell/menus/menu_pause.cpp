@@ -4,11 +4,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/io/settings_store.h"
-#include "shell/game_manager.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/menu_ui.h"
-#include "shell/settings_keys.h"
-#include "shell/sound_base.h"
+#include "shell/audio/settings_keys.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/menu_ui.h"
 
 namespace mirlobo {
 

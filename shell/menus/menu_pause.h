@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 

@@ -4,10 +4,10 @@
 #include "match/level_manager.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
-#include "shell/boost_bar.h"
-#include "shell/game_manager.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/menu_ui.h"
+#include "shell/boosts/boost_bar.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/menu_ui.h"
 
 namespace mirlobo {
 

@@ -3,7 +3,7 @@
 // best score, the two pre-level boosts to choose from, Play and a close button back to the
 // map.
 #include "board/types.h"
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 

@@ -2,10 +2,10 @@
 
 #include "match/settings_keys.h"
 #include "platform/io/settings_store.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/menu_ui.h"
-#include "shell/shops/open_url.h"
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/menu_ui.h"
+#include "shell/kit/open_url.h"
 
 namespace mirlobo {
 

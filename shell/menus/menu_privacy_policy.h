@@ -4,7 +4,7 @@
 // player accepts.
 #include <functional>
 
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/routine.h"
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 

@@ -9,13 +9,13 @@
 #include "platform/io/settings_store.h"
 #include "platform/services/analytics.h"
 #include "progress/levels_map.h"
-#include "shell/app_manager.h"
-#include "shell/game_manager.h"
-#include "shell/map_scene.h"
-#include "shell/menus/fireworks.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/menu_ui.h"
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/app_service.h"
+#include "shell/kit/fireworks.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/menu_ui.h"
+#include "shell/map/map_scene.h"
 
 namespace mirlobo {
 
@@ -185,7 +185,7 @@ void PanelComplete::NextLevel() {
         auto showMenu = [] {
             if (GameManager* g = GameManager::i()) g->ShowMenuPlay();
         };
-        if (AppManager* app = AppManager::i())
+        if (AppService* app = AppService::current())
             app->ShowInterstitial(showMenu);
         else
             showMenu();

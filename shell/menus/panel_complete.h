@@ -9,7 +9,7 @@
 
 #include "platform/core/context.h"
 #include "platform/core/routine.h"
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 

@@ -5,10 +5,10 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
-#include "shell/game_manager.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/menu_texts.h"
 #include "shell/menus/menu_failed.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

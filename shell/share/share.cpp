@@ -12,9 +12,9 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
-#include "shell/app_manager.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/app_service.h"
 #include "shell/menus/menu_pause.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

@@ -7,11 +7,11 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/scroll_rect.h"
 #include "progress/init_script.h"
-#include "shell/menus/animated_button_delay.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/menu_ui.h"
+#include "shell/ads/watch_video.h"
+#include "shell/kit/animated_button_delay.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/menu_ui.h"
 #include "shell/shops/shop_ui.h"
-#include "shell/shops/watch_video.h"
 
 namespace mirlobo {
 

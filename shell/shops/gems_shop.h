@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
 #include "shell/store/in_apps_integration.h"
 
 namespace mirlobo {

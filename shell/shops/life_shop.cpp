@@ -5,12 +5,12 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/graphic.h"
 #include "progress/init_script.h"
-#include "shell/game_manager.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/menu_ui.h"
+#include "shell/ads/watch_video.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/game_manager.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/menu_ui.h"
 #include "shell/shops/shop_ui.h"
-#include "shell/shops/watch_video.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 

@@ -3,7 +3,7 @@
 // and the way on: continue (the level again) or back to the map.
 #include <vector>
 
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 

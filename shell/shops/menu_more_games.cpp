@@ -1,9 +1,9 @@
 #include "shell/shops/menu_more_games.h"
 
 #include "platform/core/context.h"
-#include "shell/menus/menu_texts.h"
-#include "shell/menus/menu_ui.h"
-#include "shell/shops/open_url.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/menu_ui.h"
+#include "shell/kit/open_url.h"
 
 namespace mirlobo {
 

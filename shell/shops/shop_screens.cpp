@@ -1,9 +1,9 @@
 #include "shell/shops/shop_screens.h"
 
-#include "shell/game_manager.h"
-#include "shell/shops/boost_info.h"
+#include "shell/boosts/boost_info.h"
+#include "shell/help/help.h"
+#include "shell/kit/game_manager.h"
 #include "shell/shops/gems_shop.h"
-#include "shell/shops/help.h"
 #include "shell/shops/life_shop.h"
 
 namespace mirlobo {
@@ -21,6 +21,11 @@ ShopScreens BuildShopScreens(GameObject* canvasGlobal) {
 void ShopScreens::ConnectTo(GameManager& gm) const {
     if (lifeShop) gm.liveShop = lifeShop->gameObject();
     if (gemsShop) gm.gemsShop = gemsShop->gameObject();
+    // The how-to-play help whose template was registered above, when the player asked for it
+    // on the way in.
+    gm.startHelp = [] {
+        if (Help::TakeGameSceneRequest()) Help::Show(false);
+    };
 }
 
 }  // namespace mirlobo

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/menus/menu_ui.h"
-#include "shell/shops/watch_video.h"
+#include "shell/ads/watch_video.h"
+#include "shell/kit/menu_ui.h"
 
 namespace mirlobo {
 

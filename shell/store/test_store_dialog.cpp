@@ -6,7 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_builder.h"
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
 #include "shell/store/in_apps_integration.h"
 
 namespace mirlobo {

@@ -23,8 +23,8 @@
 #include "shell/ads/ad_manager.h"
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/ads/house_ads.h"
-#include "shell/app_manager.h"
-#include "shell/game_manager.h"
+#include "shell/kit/game_manager.h"
+#include "shell/scenes/app_manager.h"
 #include "tests/app/scripted_game.h"
 
 using namespace mirlobo;

@@ -22,8 +22,8 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "progress/init_script.h"
-#include "shell/game_manager.h"
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
+#include "shell/kit/game_manager.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;

@@ -24,7 +24,7 @@
 #include "platform/render/camera.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
-#include "shell/map_scene.h"
+#include "shell/map/map_scene.h"
 #include "tests/app/scripted_game.h"
 
 using namespace mirlobo;

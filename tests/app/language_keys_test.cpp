@@ -20,8 +20,8 @@
 #include "platform/core/log.h"
 #include "platform/io/language_table.h"
 #include "platform/io/resources.h"
-#include "shell/boost_bar.h"
-#include "shell/shops/help.h"
+#include "shell/boosts/boost_bar.h"
+#include "shell/help/help.h"
 #include "shell/store/in_apps_integration.h"
 
 using namespace mirlobo;

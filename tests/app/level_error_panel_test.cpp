@@ -16,8 +16,8 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
 #include "progress/init_script.h"
-#include "shell/level_error_panel.h"
-#include "shell/menus/popup_window.h"
+#include "shell/kit/popup_window.h"
+#include "shell/menus/level_error_panel.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;

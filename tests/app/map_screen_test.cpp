@@ -25,7 +25,7 @@
 #include "progress/levels_map.h"
 #include "progress/map_camera.h"
 #include "progress/waypoints.h"
-#include "shell/language_manager.h"
+#include "shell/kit/language_manager.h"
 
 using namespace mirlobo;
 

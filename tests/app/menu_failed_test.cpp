@@ -16,7 +16,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
-#include "shell/menus/animated_button_delay.h"
+#include "shell/kit/animated_button_delay.h"
 #include "shell/menus/menu_failed.h"
 #include "tests/app/scripted_game.h"
 

@@ -23,7 +23,7 @@
 #include "platform/io/wall_clock.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphic.h"
-#include "shell/menus/menu_texts.h"
+#include "shell/kit/menu_texts.h"
 #include "tests/app/scripted_game.h"
 
 using namespace mirlobo;

@@ -16,7 +16,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
 #include "progress/init_script.h"
-#include "shell/board_prefabs.h"
+#include "shell/prefabs/board_prefabs.h"
 #include "support/level_text.h"
 
 namespace mirlobo::testing {

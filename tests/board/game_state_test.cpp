@@ -16,9 +16,9 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/game_manager.h"
-#include "shell/game_scene.h"
-#include "shell/map_scene.h"
+#include "shell/kit/game_manager.h"
+#include "shell/map/map_scene.h"
+#include "shell/scenes/game_scene.h"
 
 using namespace mirlobo;
 

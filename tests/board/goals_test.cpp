@@ -19,8 +19,8 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/sprite_renderer.h"
 #include "progress/init_script.h"
-#include "shell/game_scene.h"
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
+#include "shell/scenes/game_scene.h"
 
 #include "support/level_text.h"
 

@@ -27,8 +27,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "progress/init_script.h"
-#include "shell/board_prefabs.h"
-#include "shell/game_scene.h"
+#include "shell/prefabs/board_prefabs.h"
+#include "shell/scenes/game_scene.h"
 #include "support/level_text.h"
 
 namespace mirlobo::testing {

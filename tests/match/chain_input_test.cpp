@@ -8,7 +8,7 @@
 
 #include "match/chain_fixture.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
 
 namespace mirlobo::testing {
 namespace {

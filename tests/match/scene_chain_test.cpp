@@ -20,8 +20,8 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "shell/game_scene.h"
-#include "shell/praise_word.h"
+#include "shell/hud/praise_word.h"
+#include "shell/scenes/game_scene.h"
 
 namespace mirlobo {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/game_scene.h"
+#include "shell/scenes/game_scene.h"
 #include "tests/shell/real_game_scene.h"
 
 namespace mirlobo {

@@ -12,7 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/headless/headless.h"
 #include "platform/io/settings_store.h"
-#include "shell/sound_base.h"
+#include "shell/audio/sound_base.h"
 
 using namespace mirlobo;
 

@@ -26,11 +26,11 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
-#include "shell/boost_bar.h"
-#include "shell/boost_prefabs.h"
-#include "shell/game_manager.h"
-#include "shell/game_scene.h"
+#include "shell/boosts/boost_bar.h"
+#include "shell/boosts/boost_prefabs.h"
+#include "shell/kit/game_manager.h"
 #include "shell/menus/menu_play.h"
+#include "shell/scenes/game_scene.h"
 
 namespace mirlobo {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/render/world_text.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_device.h"
-#include "shell/gallery.h"
+#include "shell/scenes/gallery.h"
 
 using namespace mirlobo;
 

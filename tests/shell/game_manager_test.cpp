@@ -5,8 +5,8 @@
 #include "match/level_manager.h"
 #include "platform/core/engine.h"
 #include "platform/io/settings_store.h"
-#include "shell/game_manager.h"
-#include "shell/game_scene.h"
+#include "shell/kit/game_manager.h"
+#include "shell/scenes/game_scene.h"
 
 using namespace mirlobo;
 

@@ -26,9 +26,9 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "shell/chain_look.h"
-#include "shell/game_scene.h"
 #include "shell/hud/target_gui.h"
+#include "shell/prefabs/chain_look.h"
+#include "shell/scenes/game_scene.h"
 #include "tests/shell/real_game_scene.h"
 #include "tests/support/label_fit.h"
 

@@ -13,13 +13,13 @@
 #include "platform/io/settings_store.h"
 #include "platform/ui/ui_builder.h"
 #include "progress/init_script.h"
-#include "shell/board_prefabs.h"
-#include "shell/game_scene.h"
+#include "shell/audio/sound_base.h"
 #include "shell/hud/counters.h"
 #include "shell/hud/hud_builder.h"
 #include "shell/hud/progress_bar.h"
 #include "shell/hud/target_gui.h"
-#include "shell/sound_base.h"
+#include "shell/prefabs/board_prefabs.h"
+#include "shell/scenes/game_scene.h"
 
 #include "support/level_text.h"
 

@@ -11,7 +11,7 @@
 #include "platform/io/language_table.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
-#include "shell/language_manager.h"
+#include "shell/kit/language_manager.h"
 
 using namespace mirlobo;
 

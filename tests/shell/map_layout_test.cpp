@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "shell/background.h"
-#include "shell/map_scene.h"
+#include "shell/map/background.h"
+#include "shell/map/map_scene.h"
 
 namespace mirlobo {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/music.h"
+#include "shell/audio/music.h"
 
 #include <gtest/gtest.h>
 

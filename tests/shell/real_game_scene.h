@@ -16,7 +16,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/render_system.h"
 #include "platform/sdl/sdl_device.h"
-#include "shell/game_scene.h"
+#include "shell/scenes/game_scene.h"
 
 namespace mirlobo {
 

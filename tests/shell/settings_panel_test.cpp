@@ -12,14 +12,14 @@
 #include "platform/headless/headless.h"
 #include "platform/io/settings_store.h"
 #include "platform/ui/graphic.h"
-#include "shell/app_manager.h"
-#include "shell/language_switch.h"
-#include "shell/menus/animated_button_delay.h"
-#include "shell/settings_keys.h"
-#include "shell/settings_panel.h"
-#include "shell/shops/help.h"
+#include "shell/audio/settings_keys.h"
+#include "shell/audio/sound_base.h"
+#include "shell/help/help.h"
+#include "shell/kit/animated_button_delay.h"
+#include "shell/kit/language_switch.h"
+#include "shell/scenes/app_manager.h"
+#include "shell/scenes/settings_panel.h"
 #include "shell/shops/menu_more_games.h"
-#include "shell/sound_base.h"
 
 namespace mirlobo {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/sound_bank.h"
+#include "shell/audio/sound_bank.h"
 
 #include <gtest/gtest.h>
 

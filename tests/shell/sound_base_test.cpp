@@ -7,9 +7,9 @@
 #include "platform/core/time.h"
 #include "platform/headless/headless.h"
 #include "platform/io/settings_store.h"
-#include "shell/audio_clip_ext.h"
-#include "shell/settings_keys.h"
-#include "shell/sound_base.h"
+#include "shell/audio/audio_clip_ext.h"
+#include "shell/audio/settings_keys.h"
+#include "shell/audio/sound_base.h"
 
 using namespace mirlobo;
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "shell/music.h"
-#include "shell/sound_bank.h"
+#include "shell/audio/music.h"
+#include "shell/audio/sound_bank.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;

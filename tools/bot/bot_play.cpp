@@ -28,8 +28,8 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
-#include "shell/boost_bar.h"
-#include "shell/game_scene.h"
+#include "shell/boosts/boost_bar.h"
+#include "shell/scenes/game_scene.h"
 #include "tools/bot/invariants.h"
 
 namespace mirlobo::bot {

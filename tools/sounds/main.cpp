@@ -16,8 +16,8 @@
 
 #include "platform/audio/wav.h"
 #include "platform/core/context.h"
-#include "shell/music.h"
-#include "shell/sound_bank.h"
+#include "shell/audio/music.h"
+#include "shell/audio/sound_bank.h"
 
 namespace {
 

@@ -1,0 +1,91 @@
+#include "shell/scenes/main_menu.h"
+
+#include "platform/anim/tween.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui_builder.h"
+#include "shell/audio/sound_base.h"
+#include "shell/help/help.h"
+#include "shell/kit/animated_button_delay.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/menus/menu_privacy_policy.h"
+#include "shell/menus/menu_rate.h"
+#include "shell/scenes/app_manager.h"
+#include "shell/scenes/game_scene.h"
+
+namespace mirlobo {
+
+void Main::Start() {
+    if (AppManager* app = AppManager::i()) app->SetSettings(true);
+    if (MusicBase* music = MusicBase::i()) music->PlayMusic(0);
+    if (title) {
+        title->localScale = {0, 0, 1};
+        // Real time, as every animation of the screens: a game left in pause (time scale 0)
+        // for the main menu still shows its title.
+        Tweens::Scale(*title, 1.f, kTitleSeconds)
+            .SetEase(Ease::OutBack)
+            .SetDelay(kTitleDelay)
+            .SetUpdate(true);
+    }
+    Ref<Main> self(this);
+    auto proceed = [self] {
+        if (Main* m = self.get()) m->Continue();
+    };
+    if (menuPrivacyPolicy)
+        menuPrivacyPolicy->Show(proceed);
+    else
+        proceed();
+}
+
+void Main::Continue() {
+    if (menuRate) menuRate->Show();
+    if (buttonPlay) buttonPlay->SetActive(true);
+}
+
+void Main::Play() {
+    if (SoundBase* s = SoundBase::i()) s->PlayClip("buttonLight");
+    Help::AskOnNextGameScene();
+    if (AppManager* app = AppManager::i()) app->LoadGame();
+}
+
+void BuildMainScene() {
+    CreateAppManager();
+
+    MakeSceneCamera(Color::RGBA8(0x8e, 0x7c, 0xc3));
+
+    MakeEventSystem();
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    GameObject* root = canvas->gameObject();
+    MakeImage(root, "Background", AnchorPreset::Stretch, {0, 0}, {0, 0}, "menu_bg")->raycastTarget = false;
+    Image* title = MakeImage(root, "Title", AnchorPreset::TopCenter, {0, -480}, {960, 427}, "logo");
+    title->preserveAspect = true;
+    title->raycastTarget = false;
+
+    auto* mainGo = GameObject::Create("Main");
+    mainGo->SetActive(false);
+    Main* menu = mainGo->AddComponent<Main>();
+
+    // The play button, hidden until the privacy notice is accepted.
+    Image* play = MakeImage(root, "ButtonPlay", AnchorPreset::BottomCenter, {0, 520}, {560, 200},
+                            "ui_button_green");
+    auto* button = play->gameObject()->AddComponent<AnimatedButtonDelay>();
+    button->soundType = SoundType::None;  // Play sounds itself
+    Ref<Main> mainRef(menu);
+    button->onClick.Add([mainRef] {
+        if (Main* m = mainRef.get()) m->Play();
+    });
+    Text* label = Localize(
+        MakeText(play->gameObject(), "Text", AnchorPreset::Stretch, {0, 10}, {0, 0}, "", 96), "ButtonPlay");
+    label->bold = true;
+    label->gameObject()->AddComponent<Outline>()->effectColor = Color::RGBA8(30, 90, 30);
+    play->gameObject()->SetActive(false);
+
+    menu->title = &title->transform();
+    menu->buttonPlay = play->gameObject();
+    // The dialogs on a canvas above the menu's own, so that they cover the settings gear too.
+    GameObject* dialogs = MakeCanvas("CanvasDialogs", kDialogCanvasOrder)->gameObject();
+    menu->menuRate = MenuRate::Build(dialogs);
+    menu->menuPrivacyPolicy = MenuPrivacyPolicy::Build(dialogs);
+    mainGo->SetActive(true);
+}
+
+}  // namespace mirlobo
