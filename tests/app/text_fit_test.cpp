@@ -29,8 +29,8 @@
 #include "platform/sdl/sdl_device.h"
 #include "progress/init_script.h"
 #include "shell/ads/house_ads.h"
-#include "shell/game_manager.h"
-#include "shell/map_scene.h"
+#include "shell/kit/game_manager.h"
+#include "shell/map/map_scene.h"
 #include "tests/app/scripted_game.h"
 #include "tests/support/label_fit.h"
 
