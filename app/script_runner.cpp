@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/level_choice.h"
 #include "app/recorder.h"
 #include "app/scenes.h"
 #include "app/state_dump.h"
@@ -16,7 +17,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/io/wall_clock.h"
 #include "platform/render/camera.h"
@@ -34,7 +34,6 @@ namespace mirlobo {
 
 namespace {
 
-constexpr int kCustomLevel = 9999;
 // Every command that waits for the game gives up after a while, with status 1 and a line that
 // says what did not come: a script run by a test or another program never hangs. The bounds
 // are on the frame clock (virtual headless, so a run fails the same on any machine; it runs on
@@ -45,11 +44,6 @@ constexpr float kSceneLimit = 60;    // seconds for a scene to come (wait-scene)
 
 std::string Seconds(float limit) {
     return std::to_string(static_cast<int>(limit)) + " s";
-}
-
-bool ParseInt(const std::string& s, int& v) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
 // Gives the piece a colour and a kind at once, as a test or a bug report needs it.
@@ -84,30 +78,6 @@ void PutPiece(Item& it, int colour, const std::string& kind, int value) {
 }
 
 }  // namespace
-
-std::optional<int> ChooseLevel(const std::string& which, std::string& error) {
-    int n = 0;
-    if (ParseInt(which, n)) {
-        if (n < 1) {
-            error = "level numbers start at 1";
-            return std::nullopt;
-        }
-        return n;
-    }
-    std::string why;
-    auto text = Resources::ReadFile(which, &why, Resources::kMaxTextBytes);
-    if (!text) {
-        error = which + ": cannot read the level text (" + why + ")";
-        return std::nullopt;
-    }
-    Resources::OverrideText(LevelManager::LevelResource(kCustomLevel), *text, which);
-    return kCustomLevel;
-}
-
-int UseUnreadableLevelFile(const std::string& path) {
-    Resources::OverrideText(LevelManager::LevelResource(kCustomLevel), std::nullopt, path);
-    return kCustomLevel;
-}
 
 ScriptRunner::ScriptRunner(Engine& engine, ScriptInput& input, std::ostream& out, std::ostream& err)
     : engine_(engine), input_(input), out_(out), err_(err) {}
