@@ -2,9 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <filesystem>
-
+#include "app/script_families.h"
 #include "platform/core/time.h"
 
 namespace mirlobo {
@@ -30,17 +28,11 @@ void Recorder::NoteScreen() {
     if (Screen::width() == screenW_ && Screen::height() == screenH_) return;
     screenW_ = Screen::width();
     screenH_ = Screen::height();
-    pending_ += fmt::format("screen {}x{}\n", screenW_, screenH_);
+    pending_ += script::input::ScreenLine(screenW_, screenH_) + "\n";
 }
 
 void Recorder::LevelOpened(const std::string& which) {
-    int number = 0;
-    const auto r = std::from_chars(which.data(), which.data() + which.size(), number);
-    const bool isNumber = r.ec == std::errc{} && r.ptr == which.data() + which.size();
-    std::error_code ec;
-    const std::filesystem::path absolute = isNumber ? std::filesystem::path(which)
-                                                    : std::filesystem::absolute(which, ec);
-    Command("open " + (ec ? which : absolute.string()));
+    Command(script::level::OpenLine(which));
 }
 
 void Recorder::Command(const std::string& line) {
@@ -50,21 +42,31 @@ void Recorder::Command(const std::string& line) {
     Write();
 }
 
+void Recorder::Ran(const ScriptCommand& c) {
+    switch (c.type ? c.type->recorded : script::Recorded::Played) {
+        case script::Recorded::AsWritten:
+            Command(c.source);
+            break;
+        case script::Recorded::AsOpen:
+            LevelOpened(c.text);
+            break;
+        case script::Recorded::Played:
+            break;
+    }
+}
+
 void Recorder::OnPointer(TouchPhase phase, Vec2 p, int finger) {
-    const char* name = phase == TouchPhase::Began ? "down" : phase == TouchPhase::Ended ? "up" : "move";
-    // Floats are written in their shortest form that reads back to the same value.
-    pending_ += fmt::format("touch {} {},{}", name, p.x, p.y);
-    pending_ += finger ? fmt::format(" {}\n", finger) : "\n";
+    pending_ += script::input::TouchLine(phase, p, finger) + "\n";
 }
 
 void Recorder::OnKey(KeyCode key, bool down) {
     if (key == KeyCode::None) return;  // no key a script could name; it does nothing in the game
-    pending_ += fmt::format("key {} {}\n", KeyName(key), down ? "down" : "up");
+    pending_ += script::input::KeyLine(key, down) + "\n";
 }
 
 void Recorder::EndFrame() {
     NoteScreen();
-    pending_ += fmt::format("frame {}\n", Time::unscaledDeltaTime());
+    pending_ += script::input::FrameLine(Time::unscaledDeltaTime()) + "\n";
     Write();
 }
 

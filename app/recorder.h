@@ -2,12 +2,14 @@
 // Writes what a run plays as a scenario script that plays back headless to the same states:
 // the screen size, the level opened, every touch and key the engine receives (at screen
 // pixels), each frame's length (`frame SECONDS`), and the script commands that change or
-// print the game without input (set, dump, expect). Each frame's lines go out at once when
+// print the game without input (set, dump, expect ...: those the command table writes down as
+// they were given). Each frame's lines go out at once when
 // the frame ends, and a command's line when it runs, so a run that is killed leaves a script
 // of what it finished.
 #include <ostream>
 #include <string>
 
+#include "app/script_command.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 
@@ -27,6 +29,10 @@ class Recorder : public InputObserver {
     void LevelOpened(const std::string& which);
     // A script command that acts without input or frames, written as it was given.
     void Command(const std::string& line);
+    // A script command took effect: written down as its row of the command table says (a
+    // level it prepared as LevelOpened, one that acts without input as Command, one that
+    // plays touches, keys or frames not at all: they come as the engine receives them).
+    void Ran(const ScriptCommand& c);
 
     void OnPointer(TouchPhase phase, Vec2 screen, int finger) override;
     void OnKey(KeyCode key, bool down) override;

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/level_choice.h"
 #include "app/recorder.h"
 #include "app/script_runner.h"
 #include "match/level_manager.h"

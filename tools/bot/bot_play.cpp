@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,274 @@ bool Settled(const LevelManager& lm) {
     return true;
 }
 
+namespace {
+
+constexpr int kStock = 9;  // boosts of each kind in stock for a play with boosts
+
+// One play under way in a game scene on the headless runner: the level opened, then one turn
+// after another (the board waited for, checked, a chain found and dragged) until it ends.
+class LevelPlay {
+  public:
+    LevelPlay(HeadlessRunner& runner, const PlayOptions& opt, PlayResult& res)
+        : runner_(runner), opt_(opt), res_(res) {}
+
+    // Puts the level text in place of the bot's level and runs until it is played; false
+    // with the error set when it does not load or start.
+    bool Open(const std::string& text);
+    // Plays turns until the level is won or lost or the play is given up, then notes the result.
+    void Play();
+
+  private:
+    // One turn; false when the play is over.
+    bool Turn();
+    void Won();
+    void Lost(GameState s);
+    void GiveUp();
+    // The board is not still yet: a frame for its cascade; false when the cascade runs too long.
+    bool WaitForCascade();
+    // The board is still after a move: its invariants, when asked for; false when one broke.
+    bool CheckStillBoard();
+    // The last move (or the last seconds) with the goal not met: the extra boost, once,
+    // pressed as a player presses it.
+    void UseExtraBoostAtTheEnd();
+    // A chain on the still board, dragged; false when the play is over.
+    bool PlayNextChain();
+    // No chain on the still board: a frame for the game's reshuffle; false when none comes.
+    bool WaitForReshuffle();
+    // Drags the chain through the touch input; false when the press did not reach the board
+    // (the interface covers the cell, or the level ended in that frame).
+    bool Drag(const ChainChoice& chain, Camera& cam);
+    // Counts the pieces the last chain removed, once the board is still after it.
+    void CountRemoved();
+
+    HeadlessRunner& runner_;
+    const PlayOptions& opt_;
+    PlayResult& res_;
+    LevelManager* lm_ = nullptr;
+    const std::function<int(int)> pick_ = [](int n) { return Random::Range(0, n); };
+    std::vector<Ref<Item>> chained_;  // the pieces on the board when the last chain was dragged
+    bool pending_ = false;            // a move whose cascade has not been seen still yet
+    int refused_ = 0;
+    bool usedExtra_ = false;
+    double start_ = 0;
+    double lastMove_ = 0;
+    double noChainSince_ = -1;  // when the board was first seen still and without a chain
+    BoardModel board_;          // the still board, refilled before each chain
+    std::vector<char> startable_;
+};
+
+bool LevelPlay::Open(const std::string& text) {
+    std::string levelError;
+    Subscription failed(LevelManager::OnLevelFailed(),
+                        [&](const LevelError& e) { levelError = e.ToString(); });
+    Resources::OverrideText(LevelManager::LevelResource(kBotLevel), text);
+    Settings::SetInt(kOpenLevelKey, kBotLevel);
+    Settings::SetInt(kOpenLevelTestKey, kBotLevel);
+    if (opt_.boosts)
+        for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
+            Settings::SetInt(BoostKey(static_cast<BoostType>(k)), kStock);
+    BuildGameScene();
+    // The level opens straight from the map, without the pre-level menu: the pre-level
+    // boosts are selected as its buttons select them, and applied when the board is in.
+    if (opt_.boosts)
+        if (LevelManager* lm = LevelManager::i()) {
+            lm->BoostStriped = 2;
+            lm->BoostColorfullBomb = 1;
+        }
+    const bool started = runner_.RunUntil(
+        [&] {
+            return !levelError.empty() ||
+                   (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing);
+        },
+        opt_.startSeconds);
+    lm_ = LevelManager::i();
+    if (!levelError.empty())
+        res_.error = levelError;
+    else if (!started || !lm_)
+        res_.error = "the level did not start";
+    return res_.error.empty();
+}
+
+void LevelPlay::Play() {
+    res_.limitType = lm_->limitType;
+    start_ = lastMove_ = runner_.elapsed();
+    while (Turn()) {
+    }
+    res_.stars = lm_->stars;
+    res_.score = LevelManager::Score();
+    if (opt_.boosts)
+        for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
+            res_.boostsUsed += kStock - Settings::GetInt(BoostKey(static_cast<BoostType>(k)));
+    res_.gameSeconds = runner_.elapsed();
+}
+
+bool LevelPlay::Turn() {
+    const GameState s = lm_->gameStatus();
+    if (s == GameState::PreWinAnimations || s == GameState::Win) {
+        Won();
+        return false;
+    }
+    if (IsLoss(s)) {
+        Lost(s);
+        return false;
+    }
+    if (runner_.elapsed() - start_ > opt_.maxGameSeconds) {
+        GiveUp();
+        return false;
+    }
+    if (!Settled(*lm_)) return WaitForCascade();
+    if (!CheckStillBoard()) return false;
+    UseExtraBoostAtTheEnd();
+    CountRemoved();
+    return PlayNextChain();
+}
+
+void LevelPlay::CountRemoved() {
+    if (!pending_) return;
+    for (const Ref<Item>& r : chained_) res_.removed += !r || r->destroying;
+    pending_ = false;
+}
+
+void LevelPlay::Won() {
+    CountRemoved();
+    res_.won = true;
+    res_.left = lm_->Limit;
+    // The end-of-level bonus plays out before the result is final.
+    runner_.RunUntil([&] { return lm_->gameStatus() != GameState::PreWinAnimations; }, 300);
+    if (lm_->gameStatus() != GameState::Win) res_.error = "the end-of-level bonus did not finish";
+}
+
+void LevelPlay::Lost(GameState s) {
+    // The level is lost once the last cascade is over: its board is checked too. A bomb that
+    // ran out leaves its cell on purpose for its show: not checked then.
+    if (opt_.checkInvariants && pending_ && s != GameState::PreFailedBomb && lm_->IsAllItemsFallDown() &&
+        lm_->IsAllDestoyFinished()) {
+        ++res_.cascadesChecked;
+        if (opt_.beforeCheck) opt_.beforeCheck(*lm_);
+        if (std::string e = BoardInvariantError(*lm_); !e.empty())
+            res_.invariantError = "after move " + std::to_string(res_.moves) + " (the level lost, " +
+                                  std::string(Name(s)) + "): " + e;
+    }
+    CountRemoved();
+}
+
+void LevelPlay::GiveUp() {
+    // Say what the play was waiting for.
+    const bool settled = Settled(*lm_);
+    const bool chain = !FindBestChain(lm_->Model(), Focus(*lm_), {}, pick_, opt_.finder).cells.empty();
+    res_.error = "no result after " + std::to_string(static_cast<int>(opt_.maxGameSeconds)) +
+                 " s of game time (" + std::to_string(res_.moves) + " moves, the last at " +
+                 std::to_string(static_cast<int>(lastMove_ - start_)) + " s; state " +
+                 std::string(Name(lm_->gameStatus())) + "; board " + (settled ? "still" : "not still") +
+                 "; " + (chain ? "a" : "no") + " chain on the board)";
+}
+
+bool LevelPlay::WaitForCascade() {
+    if (opt_.checkInvariants && pending_ && runner_.elapsed() - lastMove_ > opt_.maxCascadeSeconds) {
+        res_.invariantError = "move " + std::to_string(res_.moves) + ": its cascade ran past " +
+                              std::to_string(static_cast<int>(opt_.maxCascadeSeconds)) + " s of game time";
+        return false;
+    }
+    runner_.Step();
+    return true;
+}
+
+bool LevelPlay::CheckStillBoard() {
+    if (!opt_.checkInvariants || !pending_) return true;
+    ++res_.cascadesChecked;
+    if (opt_.beforeCheck) opt_.beforeCheck(*lm_);
+    if (std::string e = BoardInvariantError(*lm_); !e.empty()) {
+        res_.invariantError = "after move " + std::to_string(res_.moves) + ": " + e;
+        return false;
+    }
+    return true;
+}
+
+void LevelPlay::UseExtraBoostAtTheEnd() {
+    if (!opt_.boosts || usedExtra_ || !(lm_->limitType == LIMIT::MOVES ? lm_->Limit <= 1 : lm_->Limit <= 5))
+        return;
+    usedExtra_ = true;
+    const size_t which = lm_->limitType == LIMIT::MOVES ? 0 : 1;
+    if (which < lm_->InGameBoosts.size() && lm_->InGameBoosts[which])
+        if (auto* button = lm_->InGameBoosts[which]->GetComponentInChildren<BoostButton>())
+            lm_->SetActivatedBoost(button);
+}
+
+bool LevelPlay::PlayNextChain() {
+    lm_->FillModel(board_);
+    // Chains begin anywhere (an empty list) until the interface covered a cell.
+    startable_.clear();
+    if (!res_.coveredCells.empty()) {
+        startable_.assign(board_.cells.size(), 1);
+        for (const auto& [c, r] : res_.coveredCells) startable_[static_cast<size_t>(board_.Index(c, r))] = 0;
+    }
+    const ChainChoice chain = FindBestChain(board_, Focus(*lm_), startable_, pick_, opt_.finder);
+    Camera* cam = Camera::main();
+    if (chain.cells.empty() || !cam) return WaitForReshuffle();
+    noChainSince_ = -1;
+    chained_.clear();
+    for (Item* it : lm_->GetItems()) chained_.emplace_back(it);
+    const int movesBefore = lm_->moveID;
+    if (!Drag(chain, *cam)) return true;
+    if (lm_->moveID == movesBefore) {
+        if (++refused_ >= opt_.maxRefusedChains) {
+            res_.error = "the game refused " + std::to_string(refused_) + " chains in a row";
+            return false;
+        }
+        return true;
+    }
+    refused_ = 0;
+    ++res_.moves;
+    lastMove_ = runner_.elapsed();
+    pending_ = true;
+    return true;
+}
+
+bool LevelPlay::WaitForReshuffle() {
+    // No chain: the game reshuffles on its own, soon.
+    if (noChainSince_ < 0) noChainSince_ = runner_.elapsed();
+    if (runner_.elapsed() - noChainSince_ > opt_.maxNoChainSeconds) {
+        res_.error = "no chain on the still board for " +
+                     std::to_string(static_cast<int>(opt_.maxNoChainSeconds)) + " s after " +
+                     std::to_string(res_.moves) + " moves (no reshuffle)";
+        return false;
+    }
+    runner_.Step();
+    return true;
+}
+
+bool LevelPlay::Drag(const ChainChoice& chain, Camera& cam) {
+    bool reached = true;
+    for (size_t k = 0; k < chain.cells.size(); ++k) {
+        const CellPos at = board_.Pos(chain.cells[k]);
+        const Square* sq = lm_->GetSquare(at.col, at.row);
+        const Vec3 p = cam.WorldToScreenPoint(sq->transform().position());
+        if (k == 0)
+            runner_.Press({p.x, p.y});
+        else
+            runner_.Move({p.x, p.y});
+        runner_.Step();
+        // The level may end in the very frame of the press (the loss check after the last
+        // move runs then) and its end panel take the press: that is no interface covering
+        // the board.
+        if (k == 0 && lm_->gameStatus() != GameState::Playing) {
+            reached = false;
+            break;
+        }
+        if (k == 0 && EventSystem::PointerStartedOnUI(0)) {
+            // The interface covers this cell: chains begin elsewhere from now on.
+            res_.coveredCells.emplace_back(at.col, at.row);
+            reached = false;
+            break;
+        }
+    }
+    runner_.Release();
+    runner_.Step();
+    return reached;
+}
+
+}  // namespace
+
 PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& opt) {
     const auto wallStart = std::chrono::steady_clock::now();
     PlayResult res;
@@ -71,194 +340,8 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
     {
         Engine engine;
         HeadlessRunner runner(engine);
-        std::string levelError;
-        Subscription failed(LevelManager::OnLevelFailed(),
-                            [&](const LevelError& e) { levelError = e.ToString(); });
-        Resources::OverrideText(LevelManager::LevelResource(kBotLevel), text);
-        Settings::SetInt(kOpenLevelKey, kBotLevel);
-        Settings::SetInt(kOpenLevelTestKey, kBotLevel);
-        constexpr int kStock = 9;
-        if (opt.boosts)
-            for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
-                Settings::SetInt(BoostKey(static_cast<BoostType>(k)), kStock);
-        BuildGameScene();
-        // The level opens straight from the map, without the pre-level menu: the pre-level
-        // boosts are selected as its buttons select them, and applied when the board is in.
-        if (opt.boosts)
-            if (LevelManager* lm = LevelManager::i()) {
-                lm->BoostStriped = 2;
-                lm->BoostColorfullBomb = 1;
-            }
-        const bool started = runner.RunUntil(
-            [&] {
-                return !levelError.empty() ||
-                       (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing);
-            },
-            opt.startSeconds);
-        LevelManager* lm = LevelManager::i();
-        if (!levelError.empty())
-            res.error = levelError;
-        else if (!started || !lm)
-            res.error = "the level did not start";
-        if (res.error.empty()) {
-            res.limitType = lm->limitType;
-            auto pick = [](int n) { return Random::Range(0, n); };
-            std::vector<Ref<Item>> chained;  // the pieces on the board when the last chain was dragged
-            bool pending = false;
-            auto countRemoved = [&] {
-                if (!pending) return;
-                for (const Ref<Item>& r : chained) res.removed += !r || r->destroying;
-                pending = false;
-            };
-            int refused = 0;
-            bool usedExtra = false;
-            const double start = runner.elapsed();
-            double lastMove = start;
-            double noChainSince = -1;  // when the board was first seen still and without a chain
-            BoardModel board;          // the still board, refilled before each chain
-            std::vector<char> startable;
-            while (true) {
-                const GameState s = lm->gameStatus();
-                if (s == GameState::PreWinAnimations || s == GameState::Win) {
-                    countRemoved();
-                    res.won = true;
-                    res.left = lm->Limit;
-                    // The end-of-level bonus plays out before the result is final.
-                    runner.RunUntil([&] { return lm->gameStatus() != GameState::PreWinAnimations; }, 300);
-                    if (lm->gameStatus() != GameState::Win)
-                        res.error = "the end-of-level bonus did not finish";
-                    break;
-                }
-                if (IsLoss(s)) {
-                    // The level is lost once the last cascade is over: its board is checked too. A
-                    // bomb that ran out leaves its cell on purpose for its show: not checked then.
-                    if (opt.checkInvariants && pending && s != GameState::PreFailedBomb &&
-                        lm->IsAllItemsFallDown() && lm->IsAllDestoyFinished()) {
-                        ++res.cascadesChecked;
-                        if (opt.beforeCheck) opt.beforeCheck(*lm);
-                        if (std::string e = BoardInvariantError(*lm); !e.empty())
-                            res.invariantError = "after move " + std::to_string(res.moves) +
-                                                 " (the level lost, " + std::string(Name(s)) + "): " + e;
-                    }
-                    countRemoved();
-                    break;
-                }
-                if (runner.elapsed() - start > opt.maxGameSeconds) {
-                    // Say what the play was waiting for.
-                    const bool settled = Settled(*lm);
-                    const bool chain =
-                        !FindBestChain(lm->Model(), Focus(*lm), {}, pick, opt.finder).cells.empty();
-                    res.error = "no result after " + std::to_string(static_cast<int>(opt.maxGameSeconds)) +
-                                " s of game time (" + std::to_string(res.moves) + " moves, the last at " +
-                                std::to_string(static_cast<int>(lastMove - start)) + " s; state " +
-                                std::string(Name(lm->gameStatus())) + "; board " +
-                                (settled ? "still" : "not still") + "; " + (chain ? "a" : "no") +
-                                " chain on the board)";
-                    break;
-                }
-                if (!Settled(*lm)) {
-                    if (opt.checkInvariants && pending &&
-                        runner.elapsed() - lastMove > opt.maxCascadeSeconds) {
-                        res.invariantError = "move " + std::to_string(res.moves) + ": its cascade ran past " +
-                                             std::to_string(static_cast<int>(opt.maxCascadeSeconds)) +
-                                             " s of game time";
-                        break;
-                    }
-                    runner.Step();
-                    continue;
-                }
-                if (opt.checkInvariants && pending) {
-                    ++res.cascadesChecked;
-                    if (opt.beforeCheck) opt.beforeCheck(*lm);
-                    if (std::string e = BoardInvariantError(*lm); !e.empty()) {
-                        res.invariantError = "after move " + std::to_string(res.moves) + ": " + e;
-                        break;
-                    }
-                }
-                // The last move (or the last seconds) with the goal not met: the extra boost,
-                // once, pressed as a player presses it.
-                if (opt.boosts && !usedExtra &&
-                    (lm->limitType == LIMIT::MOVES ? lm->Limit <= 1 : lm->Limit <= 5)) {
-                    usedExtra = true;
-                    const size_t which = lm->limitType == LIMIT::MOVES ? 0 : 1;
-                    if (which < lm->InGameBoosts.size() && lm->InGameBoosts[which])
-                        if (auto* button = lm->InGameBoosts[which]->GetComponentInChildren<BoostButton>())
-                            lm->SetActivatedBoost(button);
-                }
-                countRemoved();
-                lm->FillModel(board);
-                // Chains begin anywhere (an empty list) until the interface covered a cell.
-                startable.clear();
-                if (!res.coveredCells.empty()) {
-                    startable.assign(board.cells.size(), 1);
-                    for (const auto& [c, r] : res.coveredCells)
-                        startable[static_cast<size_t>(board.Index(c, r))] = 0;
-                }
-                const ChainChoice chain = FindBestChain(board, Focus(*lm), startable, pick, opt.finder);
-                Camera* cam = Camera::main();
-                if (chain.cells.empty() || !cam) {
-                    // No chain: the game reshuffles on its own, soon.
-                    if (noChainSince < 0) noChainSince = runner.elapsed();
-                    if (runner.elapsed() - noChainSince > opt.maxNoChainSeconds) {
-                        res.error = "no chain on the still board for " +
-                                    std::to_string(static_cast<int>(opt.maxNoChainSeconds)) + " s after " +
-                                    std::to_string(res.moves) + " moves (no reshuffle)";
-                        break;
-                    }
-                    runner.Step();
-                    continue;
-                }
-                noChainSince = -1;
-                chained.clear();
-                for (Item* it : lm->GetItems()) chained.emplace_back(it);
-                const int movesBefore = lm->moveID;
-                bool covered = false, ended = false;
-                for (size_t k = 0; k < chain.cells.size(); ++k) {
-                    const int i = chain.cells[k];
-                    const CellPos at = board.Pos(i);
-                    const Square* sq = lm->GetSquare(at.col, at.row);
-                    const Vec3 p = cam->WorldToScreenPoint(sq->transform().position());
-                    if (k == 0)
-                        runner.Press({p.x, p.y});
-                    else
-                        runner.Move({p.x, p.y});
-                    runner.Step();
-                    // The level may end in the very frame of the press (the loss check after
-                    // the last move runs then) and its end panel take the press: that is no
-                    // interface covering the board.
-                    if (k == 0 && lm->gameStatus() != GameState::Playing) {
-                        ended = true;
-                        break;
-                    }
-                    if (k == 0 && EventSystem::PointerStartedOnUI(0)) {
-                        // The interface covers this cell: chains begin elsewhere from now on.
-                        res.coveredCells.emplace_back(at.col, at.row);
-                        covered = true;
-                        break;
-                    }
-                }
-                runner.Release();
-                runner.Step();
-                if (covered || ended) continue;
-                if (lm->moveID == movesBefore) {
-                    if (++refused >= opt.maxRefusedChains) {
-                        res.error = "the game refused " + std::to_string(refused) + " chains in a row";
-                        break;
-                    }
-                    continue;
-                }
-                refused = 0;
-                ++res.moves;
-                lastMove = runner.elapsed();
-                pending = true;
-            }
-            res.stars = lm->stars;
-            res.score = LevelManager::Score();
-            if (opt.boosts)
-                for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
-                    res.boostsUsed += kStock - Settings::GetInt(BoostKey(static_cast<BoostType>(k)));
-            res.gameSeconds = runner.elapsed();
-        }
+        LevelPlay play(runner, opt, res);
+        if (play.Open(text)) play.Play();
         engine.ApplicationQuit();
     }
     Resources::ClearOverrides();
