@@ -495,42 +495,42 @@ struct Design {
 };
 
 constexpr Design kDesigns[] = {
-    {{"click", 1, false}, 0.5f, [](int) { return Click(); }},
-    {{"selecting", 10, true}, 0.45f, Selecting},
-    {{"pops", 4, true}, 0.55f, Pop},
-    {{"appearStipedColorBomb", 1, false}, 0.6f, [](int) { return AppearSpecial(); }},
-    {{"complete", 3, true}, 0.65f, Complete},
-    {{"shovel", 1, false}, 0.65f, [](int) { return Shovel(); }},
-    {{"swish", 2, true}, 0.45f, Swish},
-    {{"drop", 4, true}, 0.5f, Drop},
-    {{"alert", 1, false}, 0.5f, [](int) { return Alert(); }},
-    {{"timeOut", 1, false}, 0.5f, [](int) { return TimeOut(); }},
-    {{"star", 3, true}, 0.6f, Star},
-    {{"gameOver", 2, true}, 0.6f, GameOver},
-    {{"cash", 1, false}, 0.55f, [](int) { return Cash(); }},
-    {{"destroy", 4, true}, 0.55f, Destroy},
-    {{"boostBomb", 1, false}, 0.65f, [](int) { return BoostBomb(); }},
-    {{"boostColorReplace", 1, false}, 0.6f, [](int) { return BoostColorReplace(); }},
-    {{"explosion", 1, false}, 0.75f, [](int) { return PlainExplosion(); }},
-    {{"getStarIngr", 1, false}, 0.6f, [](int) { return GetStarIngr(); }},
-    {{"strippedExplosion", 1, false}, 0.6f, [](int) { return StrippedExplosion(); }},
-    {{"block_destroy", 1, false}, 0.65f, [](int) { return BlockDestroy(); }},
-    {{"wrongMatch", 1, false}, 0.5f, [](int) { return WrongMatch(); }},
-    {{"noMatch", 1, false}, 0.55f, [](int) { return NoMatch(); }},
-    {{"appearPackage", 1, false}, 0.55f, [](int) { return AppearPackage(); }},
-    {{"destroyPackage", 1, false}, 0.7f, [](int) { return DestroyPackage(); }},
-    {{"colorBombExpl", 1, false}, 0.75f, [](int) { return ColorBombExpl(); }},
-    {{"iceCrack", 1, false}, 0.6f, [](int) { return IceCrack(); }},
-    {{"bubbleButton", 1, false}, 0.5f, [](int) { return BubbleButton(); }},
-    {{"buttonLight", 1, false}, 0.5f, [](int) { return ButtonLight(); }},
-    {{"button", 1, false}, 0.5f, [](int) { return ButtonSound(); }},
-    {{"close", 1, false}, 0.5f, [](int) { return Close(); }},
-    {{"starRate", 1, false}, 0.5f, [](int) { return StarRate(); }},
-    {{"newLife", 1, false}, 0.65f, [](int) { return NewLife(); }},
-    {{"gratzWord", 1, false}, 0.6f, [](int) { return Gratz(0); }},
-    {{"gratzWord1", 1, false}, 0.62f, [](int) { return Gratz(1); }},
-    {{"gratzWord2", 1, false}, 0.65f, [](int) { return Gratz(2); }},
-    {{"bombExplosion", 1, false}, 0.8f, [](int) { return BombExplosion(); }},
+    {{"click", 1, false, SoundClass::Interface}, 0.5f, [](int) { return Click(); }},
+    {{"selecting", 10, true, SoundClass::Board}, 0.45f, Selecting},
+    {{"pops", 4, true, SoundClass::Board}, 0.55f, Pop},
+    {{"appearStipedColorBomb", 1, false, SoundClass::Special}, 0.6f, [](int) { return AppearSpecial(); }},
+    {{"complete", 3, true, SoundClass::Praise}, 0.65f, Complete},
+    {{"shovel", 1, false, SoundClass::Special}, 0.65f, [](int) { return Shovel(); }},
+    {{"swish", 2, true, SoundClass::Interface}, 0.45f, Swish},
+    {{"drop", 4, true, SoundClass::Board}, 0.5f, Drop},
+    {{"alert", 1, false, SoundClass::Warning}, 0.5f, [](int) { return Alert(); }},
+    {{"timeOut", 1, false, SoundClass::Warning}, 0.5f, [](int) { return TimeOut(); }},
+    {{"star", 3, true, SoundClass::Praise}, 0.6f, Star},
+    {{"gameOver", 2, true, SoundClass::Warning}, 0.6f, GameOver},
+    {{"cash", 1, false, SoundClass::Interface}, 0.55f, [](int) { return Cash(); }},
+    {{"destroy", 4, true, SoundClass::Board}, 0.55f, Destroy},
+    {{"boostBomb", 1, false, SoundClass::Special}, 0.65f, [](int) { return BoostBomb(); }},
+    {{"boostColorReplace", 1, false, SoundClass::Special}, 0.6f, [](int) { return BoostColorReplace(); }},
+    {{"explosion", 1, false, SoundClass::Special}, 0.75f, [](int) { return PlainExplosion(); }},
+    {{"getStarIngr", 1, false, SoundClass::Praise}, 0.6f, [](int) { return GetStarIngr(); }},
+    {{"strippedExplosion", 1, false, SoundClass::Special}, 0.6f, [](int) { return StrippedExplosion(); }},
+    {{"block_destroy", 1, false, SoundClass::Board}, 0.65f, [](int) { return BlockDestroy(); }},
+    {{"wrongMatch", 1, false, SoundClass::Warning}, 0.5f, [](int) { return WrongMatch(); }},
+    {{"noMatch", 1, false, SoundClass::Warning}, 0.55f, [](int) { return NoMatch(); }},
+    {{"appearPackage", 1, false, SoundClass::Board}, 0.55f, [](int) { return AppearPackage(); }},
+    {{"destroyPackage", 1, false, SoundClass::Special}, 0.7f, [](int) { return DestroyPackage(); }},
+    {{"colorBombExpl", 1, false, SoundClass::Special}, 0.75f, [](int) { return ColorBombExpl(); }},
+    {{"iceCrack", 1, false, SoundClass::Board}, 0.6f, [](int) { return IceCrack(); }},
+    {{"bubbleButton", 1, false, SoundClass::Interface}, 0.5f, [](int) { return BubbleButton(); }},
+    {{"buttonLight", 1, false, SoundClass::Interface}, 0.5f, [](int) { return ButtonLight(); }},
+    {{"button", 1, false, SoundClass::Interface}, 0.5f, [](int) { return ButtonSound(); }},
+    {{"close", 1, false, SoundClass::Interface}, 0.5f, [](int) { return Close(); }},
+    {{"starRate", 1, false, SoundClass::Interface}, 0.5f, [](int) { return StarRate(); }},
+    {{"newLife", 1, false, SoundClass::Interface}, 0.65f, [](int) { return NewLife(); }},
+    {{"gratzWord", 1, false, SoundClass::Praise}, 0.6f, [](int) { return Gratz(0); }},
+    {{"gratzWord1", 1, false, SoundClass::Praise}, 0.62f, [](int) { return Gratz(1); }},
+    {{"gratzWord2", 1, false, SoundClass::Praise}, 0.65f, [](int) { return Gratz(2); }},
+    {{"bombExplosion", 1, false, SoundClass::Special}, 0.8f, [](int) { return BombExplosion(); }},
 };
 
 // The fields alone, in the same order, for SoundBankFields().
@@ -540,10 +540,18 @@ constexpr auto kFields = [] {
     return fields;
 }();
 
+// What every clip of a field carries, however it was made: its family and class.
+void Label(AudioClip& c, const SoundField& f) {
+    c.family = std::string(f.name);
+    c.soundClass = f.soundClass;
+}
+
 // Variant v of field i.
 AudioClip BuildClip(size_t i, int v) {
     const Design& d = kDesigns[i];
-    return Finish(SoundClipName(d.field, v), d.make(v), d.peak);
+    AudioClip c = Finish(SoundClipName(d.field, v), d.make(v), d.peak);
+    Label(c, d.field);
+    return c;
 }
 
 }  // namespace
@@ -585,6 +593,7 @@ SoundBank SoundBank::NamesOnly() {
         for (int v = 0; v < f.variants; ++v) {
             AudioClip c;
             c.name = SoundClipName(f, v);
+            Label(c, f);
             b.clips_[std::string(f.name)].push_back(std::move(c));
         }
     return b;

@@ -17,6 +17,7 @@ struct SoundField {
     std::string_view name;
     int variants;  // 1 for a single clip
     bool isArray;
+    SoundClass soundClass;  // what the sound is for: how it is mixed, and how loud it is made
 };
 
 // The extension of the sound files the build writes (Ogg Vorbis).
