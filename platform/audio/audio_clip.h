@@ -12,6 +12,8 @@ namespace mirlobo {
 // bursts of the board and its special pieces.
 enum class SoundClass : uint8_t { Board, Special, Interface, Praise, Warning };
 inline constexpr int kSoundClassCount = 5;
+inline constexpr const char* kSoundClassNames[kSoundClassCount] = {"board", "specials", "interface", "praise",
+                                                                   "warnings"};
 
 struct AudioClip {
     std::string name;
