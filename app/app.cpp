@@ -125,9 +125,7 @@ struct AudioDump : MixSink {
         if (!device) return true;
         device->FinishMixing();
         const bool ok = wav.Close();
-        if (ok)
-            Log::Info("audio dump: {}: {}", *o.audioDump,
-                      DescribeMix(meter, device->mixer()->counts(), kMixRate));
+        if (ok) Log::Info("audio dump: {}: {}", *o.audioDump, DescribeMix(meter, *device->mixer()));
         device = nullptr;
         return ok;
     }
