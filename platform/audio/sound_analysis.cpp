@@ -204,6 +204,7 @@ Spectrum MeasureSpectrum(const AudioClip& clip) {
     out.shareAbove300 = above / total;
     out.centroid = weighted / total;
     const double semitone = std::exp2(1.0 / 12), fs = df * static_cast<double>(strongest);
+    out.strongestHz = fs;
     double partial = 0;
     for (size_t k = 1; k <= n / 2; ++k) {
         const double f = df * static_cast<double>(k);

@@ -29,6 +29,7 @@ struct Spectrum {
     double shareBelow200 = 0;     // of the energy, below 200 Hz
     double shareAbove300 = 0;     // of the energy, above 300 Hz: the body a small speaker plays
     double centroid = 0;          // Hz, the energy-weighted mean frequency
+    double strongestHz = 0;       // the frequency of the most energy: a tonal clip's pitch
     double strongestPartial = 0;  // of the energy, within a semitone of the strongest frequency
     // Energy in twelfth-octave bands from 50 Hz up (dB, the loudest band 0, floor -60).
     std::vector<double> bands;

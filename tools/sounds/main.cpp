@@ -29,11 +29,14 @@ using mirlobo::AudioClip;
 void Report(const AudioClip& clip, const char* what) {
     const mirlobo::analysis::Loudness l = mirlobo::analysis::MeasureClip(clip);
     const mirlobo::analysis::Spectrum s = mirlobo::analysis::MeasureSpectrum(clip);
-    std::printf(
-        "%-22s %-9s %6.3f s  %6.1f LUFS  %6.1f LUFS M  %6.1f dBTP  %5.1f %% <200 Hz  %6.0f Hz  %5.1f %% "
-        "partial\n",
-        clip.name.c_str(), what, clip.lengthSeconds(), l.integrated, l.momentaryMax, l.truePeak,
-        100 * s.shareBelow200, s.centroid, 100 * s.strongestPartial);
+    std::printf("%-22s %-9s %8.3f %7.1f %7.1f %7.1f %7.1f %8.0f %7.1f\n", clip.name.c_str(), what,
+                clip.lengthSeconds(), l.integrated, l.momentaryMax, l.truePeak, 100 * s.shareBelow200,
+                s.centroid, 100 * s.strongestPartial);
+}
+
+void ReportHeader() {
+    std::printf("%-22s %-9s %8s %7s %7s %7s %7s %8s %7s\n", "clip", "class", "length s", "LUFS I", "LUFS M",
+                "dBTP", "<200 %", "centr Hz", "part %");
 }
 
 // The files the game plays: the bank and the tracks, made at once on several threads.
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     const mirlobo::SoundBank bank = mirlobo::SoundBank::Build();
     const double bankMs = ms(Clock::now() - t0);
     bool ok = true;
+    ReportHeader();
     for (const auto& [field, clips] : bank.all()) {
         for (const AudioClip& clip : clips) {
             ok = mirlobo::WriteWav(clip, out / (clip.name + ".wav")) && ok;
