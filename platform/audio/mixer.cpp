@@ -273,7 +273,8 @@ std::string DescribeMix(const MixMeter& meter, const EffectMixer& mixer) {
         MixCounts::total(counts.dropped), counts.dropped[c(SoundClass::Board)],
         counts.dropped[c(SoundClass::Special)], counts.dropped[c(SoundClass::Interface)],
         counts.dropped[c(SoundClass::Praise)], counts.dropped[c(SoundClass::Warning)],
-        MixCounts::total(counts.cut), -20.0 * std::log10(std::max(mixer.limiterLowest(), 1e-6f)));
+        MixCounts::total(counts.cut),
+        std::max(0.0, -20.0 * std::log10(std::max(mixer.limiterLowest(), 1e-6f))));
 }
 
 }  // namespace mirlobo
