@@ -114,17 +114,36 @@ double Db(double linear) {
 
 double TruePeak(const std::vector<float>& x) {
     static const Oversampler kOver;
+    // No value between samples exceeds the window's largest sample times the taps' summed
+    // magnitude: a block whose bound is below the peak found so far is skipped.
+    static const double kGain = [] {
+        double g = 0;
+        for (const auto& phase : kOver.h) {
+            double sum = 0;
+            for (double v : phase) sum += std::abs(v);
+            g = std::max(g, sum);
+        }
+        return std::max(g, 1.0);
+    }();
+    constexpr ptrdiff_t kBlock = 64, kReach = Oversampler::kTaps / 2;
     double peak = 0;
     const ptrdiff_t n = static_cast<ptrdiff_t>(x.size());
-    for (ptrdiff_t i = 0; i < n; ++i) {
-        peak = std::max(peak, static_cast<double>(std::abs(x[i])));
-        for (int p = 0; p < 3; ++p) {
-            double y = 0;
-            for (int m = 0; m < Oversampler::kTaps; ++m) {
-                const ptrdiff_t j = i + m - Oversampler::kTaps / 2 + 1;
-                if (j >= 0 && j < n) y += kOver.h[p][m] * x[j];
+    for (ptrdiff_t start = 0; start < n; start += kBlock) {
+        const ptrdiff_t end = std::min(n, start + kBlock);
+        float local = 0;
+        for (ptrdiff_t j = std::max<ptrdiff_t>(0, start - kReach); j < std::min(n, end + kReach); ++j)
+            local = std::max(local, std::abs(x[j]));
+        if (local * kGain <= peak) continue;
+        for (ptrdiff_t i = start; i < end; ++i) {
+            peak = std::max(peak, static_cast<double>(std::abs(x[i])));
+            for (int p = 0; p < 3; ++p) {
+                double y = 0;
+                for (int m = 0; m < Oversampler::kTaps; ++m) {
+                    const ptrdiff_t j = i + m - Oversampler::kTaps / 2 + 1;
+                    if (j >= 0 && j < n) y += kOver.h[p][m] * x[j];
+                }
+                peak = std::max(peak, std::abs(y));
             }
-            peak = std::max(peak, std::abs(y));
         }
     }
     return peak;

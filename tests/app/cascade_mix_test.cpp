@@ -16,13 +16,13 @@ namespace {
 class CascadeMixTest : public testing::ScriptedGameTest {
   protected:
     CascadeMixTest() : ScriptedGameTest(1) {}
+    MixMeter meter;  // outlives the game, which the base's TearDown ends
 };
 
 TEST_F(CascadeMixTest, TheHeaviestCascadeNeitherClipsNorDropsWhatMustBeHeard) {
     std::ifstream file(MIRLOBO_FIXTURES "/scripts/heaviest_cascade.script");
     const std::string script((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(script.empty());
-    MixMeter meter;
     game = std::make_unique<testing::ScriptedGame>(false, &meter);
     ASSERT_TRUE(game->Play(script));
     ASSERT_LE(game->script->status(), 0) << game->err.str();
