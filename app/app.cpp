@@ -12,6 +12,8 @@
 #include "app/recorder.h"
 #include "app/scenes.h"
 #include "match/level_print.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/wav.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -102,11 +104,40 @@ struct Recording {
     }
 };
 
+// The --audio-dump file: the headless run's mix, written as it is rendered, and one line of
+// its levels at the end.
+struct AudioDump : MixSink {
+    WavFileWriter wav;
+    MixMeter meter{this};
+    RecordingAudioDevice* device = nullptr;
+
+    void Write(const int16_t* stereo, size_t frames) override { wav.Write(stereo, 2 * frames); }
+    // False (with a log line) when the file cannot be written.
+    bool Start(const AppOptions& o, RecordingAudioDevice& d) {
+        if (!o.audioDump) return true;
+        if (!wav.Open(*o.audioDump, 2, kMixRate)) return false;
+        device = &d;
+        device->StartMixing(meter);
+        return true;
+    }
+    // False when the file could not be written whole.
+    bool Finish(const AppOptions& o) {
+        if (!device) return true;
+        device->FinishMixing();
+        const bool ok = wav.Close();
+        if (ok) Log::Info("audio dump: {}: {}", *o.audioDump, DescribeMix(meter, *device->mixer()));
+        device = nullptr;
+        return ok;
+    }
+};
+
 int RunHeadless(const AppOptions& o, unsigned long long seed) {
     Engine engine;
     HeadlessRunner runner(engine, o.windowW, o.windowH);
     Recording recording;
     if (!recording.Start(o, engine, seed)) return 2;
+    AudioDump dump;
+    if (!dump.Start(o, runner.audio())) return 2;
     std::unique_ptr<OffscreenTarget> target;
     if (o.screenshot) {
         target = std::make_unique<OffscreenTarget>(o.windowW, o.windowH);
@@ -121,6 +152,7 @@ int RunHeadless(const AppOptions& o, unsigned long long seed) {
     int status = StartScenes(engine, request);
     if (status >= 0) {
         RenderSystem::SetDevice(nullptr);
+        if (!dump.Finish(o) && status == 0) status = 1;
         return status;
     }
     // Headless frames are virtual and shown nowhere, but they are run: each one is counted
@@ -152,6 +184,7 @@ int RunHeadless(const AppOptions& o, unsigned long long seed) {
     QuitApp(engine);
     RenderSystem::SetDevice(nullptr);
     if (o.stats && !stats.Write(*o.stats) && status == 0) status = 1;
+    if (!dump.Finish(o) && status == 0) status = 1;
     return status;
 }
 

@@ -63,6 +63,8 @@ std::string UsageText() {
   --lang CODE            play this run in en, es, fr or de without storing the choice
   --log-level LEVEL      debug, info, warning or error (default info)
   --stats FILE           write a performance report of the run to FILE at exit (JSON)
+  --audio-dump FILE.wav  with --headless: mix the run's effects and music as the window plays
+                         them and write the mix to FILE.wav (and one line of its levels)
   --version              print the version
   --help                 this text
 )";
@@ -91,6 +93,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             auto v = value("a file to write the report to");
             if (!v) return std::nullopt;
             o.stats = *v;
+        } else if (a == "--audio-dump") {
+            auto v = value("a WAV file to write the mix to");
+            if (!v) return std::nullopt;
+            o.audioDump = *v;
         } else if (a == "--window") {
             auto v = value("a size like 540x960");
             if (!v) return std::nullopt;
@@ -186,6 +192,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.audioDump && !o.headless) {
+        error = "--audio-dump: only a headless run is mixed into a file (add --headless)";
+        return std::nullopt;
     }
     if (o.record && o.gallery) {
         error = "--record: the gallery is not recorded (record a level or a script)";

@@ -22,8 +22,9 @@ struct AppOptions {
     float screenshotAfter = 1.0f;           // seconds of real time
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
-    std::optional<std::string> stats;  // where the run's performance report goes (JSON)
-    std::optional<int> language;       // --lang: the language table's index for this run, not stored
+    std::optional<std::string> stats;      // where the run's performance report goes (JSON)
+    std::optional<std::string> audioDump;  // where a headless run's mixed sound goes (WAV)
+    std::optional<int> language;           // --lang: the language table's index for this run, not stored
     std::string logLevel = "info";
     bool help = false;
     bool version = false;

@@ -1,7 +1,7 @@
 // Headless play: chains found on the board are dragged with scripted touches, released and
 // resolved until the board is free again. Reports moves per second and the game seconds
 // simulated per wall second, and the wall time of one frame's game logic (rendering off)
-// while the chains resolve.
+// while the chains resolve; and the cost of mixing a cascade's sound on the audio thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/square.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -178,6 +179,41 @@ void BM_CascadeFrameTimes(benchmark::State& state) {
     state.counters["max_us"] = frames.back() * 1e6;
 }
 BENCHMARK(BM_CascadeFrameTimes)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The mix of a cascade at its heaviest, on the audio thread: every voice of the mixer busy
+// (with merges ramping their gain), over music, through the limiter, one block of the
+// window's buffer at a time. Reports the share of the block's play time the mixing takes.
+void BM_CascadeMixBlock(benchmark::State& state) {
+    EffectMixer mixer;
+    uint32_t seed = 7;
+    auto noise = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int16_t>(static_cast<int>(seed >> 16) % (2 * range) - range);
+    };
+    std::vector<std::vector<int16_t>> clips(EffectMixer::kVoices);
+    for (auto& c : clips) {
+        c.resize(2 * kMixRate);  // a second each, so they play through the whole run
+        for (int16_t& v : c) v = noise(8000);
+    }
+    std::vector<int16_t> music(2 * kMixBlockFrames), block(music.size());
+    for (int16_t& v : music) v = noise(6000);
+    int k = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (k % 16 == 0)  // a new burst now and then: fresh voices and merges
+            for (size_t v = 0; v < clips.size(); ++v)
+                mixer.Play(clips[v].data(), clips[v].size() / 2,
+                           v % 5 ? SoundClass::Board : SoundClass::Praise, v % 3 ? "drop" : "pops", 1);
+        ++k;
+        block = music;
+        mixer.Render(block.data(), kMixBlockFrames);
+        benchmark::DoNotOptimize(block.data());
+    }
+    // The time per block against the block's play time (23 ms), in percent.
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["realtime_pct"] = 100.0 * spent / (static_cast<double>(k) * kMixBlockFrames / kMixRate);
+}
+BENCHMARK(BM_CascadeMixBlock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

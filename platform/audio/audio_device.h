@@ -1,12 +1,16 @@
 #pragma once
 // Where sound goes: one device for the whole program. The SDL backend plays through
 // SDL_mixer; headless runs record what was played; with no device the game is silent.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mirlobo {
 
 struct AudioClip;
+class EffectMixer;
 
 class AudioDevice {
   public:
@@ -36,21 +40,48 @@ class SilentAudioDevice : public AudioDevice {
     bool playing_ = false;
 };
 
-// Remembers every effect and music change, for tests and headless runs.
+// Where mixed output goes as it is rendered: interleaved stereo 16-bit frames.
+class MixSink {
+  public:
+    virtual ~MixSink() = default;
+    virtual void Write(const int16_t* stereo, size_t frames) = 0;
+};
+
+// Remembers every effect and music change, for tests and headless runs. It can also mix what
+// is played, as the window's device mixes it, for a run's sound to be measured or heard.
 class RecordingAudioDevice : public AudioDevice {
   public:
     struct Played {
         std::string name;
         float volume;
     };
+    RecordingAudioDevice();
+    ~RecordingAudioDevice() override;
+    RecordingAudioDevice(const RecordingAudioDevice&) = delete;
+    RecordingAudioDevice& operator=(const RecordingAudioDevice&) = delete;
+
     void PlayEffect(const AudioClip& clip, float volume) override;
     void PlayMusic(const AudioClip& clip, bool loop, float volume) override;
-    void StopMusic() override { musicPlaying = false; }
-    void SetMusicVolume(float v) override { musicVolume = v; }
+    void StopMusic() override;
+    void SetMusicVolume(float v) override;
     bool MusicPlaying() const override { return musicPlaying; }
-    bool audible() const override { return false; }
+    // A mixing device is heard: the game gives it the sound files.
+    bool audible() const override { return mix_ != nullptr; }
     // Effects that were audible (volume above 0) with this name.
     int Heard(const std::string& name) const;
+
+    // From now on what is played is also mixed as the window's device mixes it: the effects
+    // by the same EffectMixer in blocks of the window's buffer size, over the music at its
+    // volume as SDL_mixer streams it. Sound files are decoded when first played. The sink is
+    // the caller's and must outlive the mixing.
+    void StartMixing(MixSink& sink);
+    // Renders the blocks that the time passed (real seconds, as the audio device plays them)
+    // has filled.
+    void Advance(double seconds);
+    // Renders what is due of an unfinished block; nothing is mixed after it.
+    void FinishMixing();
+    // The mixer once the device mixes, else null.
+    const EffectMixer* mixer() const;
 
     std::vector<Played> effects;
     std::string music;
@@ -58,6 +89,10 @@ class RecordingAudioDevice : public AudioDevice {
     bool musicPlaying = false;
     float musicVolume = 1;
     int musicStarts = 0;
+
+  private:
+    struct Mix;
+    std::unique_ptr<Mix> mix_;
 };
 
 class Audio {

@@ -221,6 +221,71 @@ void MixIntoLooped(Buffer& dst, const Buffer& src, size_t offset, float gain) {
     }
 }
 
+Buffer Struck(float hz, float seconds, const std::vector<Mode>& modes, float tauScale, float attack,
+              int rate) {
+    Buffer out(Frames(seconds, rate), 0.0f);
+    float phase = 0.0f;
+    for (const Mode& m : modes) {
+        const float f = hz * m.ratio;
+        phase += 0.37f;  // spread, so the modes do not all crest together
+        if (f >= 0.45f * static_cast<float>(rate)) continue;
+        Oscillator osc(Wave::Sine, 0.5f, phase);
+        ExpEnvelopeRun env(ExpEnvelope{attack, m.tau * tauScale}, rate);
+        for (size_t i = 0; i < out.size() && !env.Done(); ++i)
+            out[i] += m.level * osc.Next(f, rate) * env.Next();
+    }
+    return out;
+}
+
+Buffer PluckedString(uint64_t seed, float hz, float seconds, float decay, float brightness, int rate) {
+    Buffer out(Frames(seconds, rate), 0.0f);
+    // The loop's average of two samples delays by half a sample: the line is that much shorter.
+    const float period = std::max(2.0f, static_cast<float>(rate) / hz - 0.5f);
+    const size_t size = static_cast<size_t>(period) + 2;
+    Buffer line(size, 0.0f);
+    Noise noise(seed);
+    OnePole soften(OnePole::Mode::LowPass, 500.0f + 12000.0f * std::clamp(brightness, 0.0f, 1.0f), rate);
+    for (float& v : line) v = soften.Process(noise.White());
+    const float offset = Mean(line);  // an offset in the burst would circulate as DC
+    for (float& v : line) v -= offset;
+    const float loss = std::pow(10.0f, -3.0f / (std::max(decay, 0.01f) * hz));
+    size_t write = 0;
+    float previous = 0.0f;
+    for (size_t i = 0; i < out.size(); ++i) {
+        // Read one period back, between two samples of the line.
+        float back = static_cast<float>(write) - period;
+        while (back < 0.0f) back += static_cast<float>(size);
+        const size_t a = static_cast<size_t>(back) % size, b = (a + 1) % size;
+        const float frac = back - std::floor(back);
+        const float delayed = line[a] + frac * (line[b] - line[a]);
+        const float y = loss * 0.5f * (delayed + previous);
+        previous = delayed;
+        out[i] = delayed;
+        line[write] = y;
+        write = (write + 1) % size;
+    }
+    return out;
+}
+
+float Mean(const Buffer& buf) {
+    double sum = 0.0;
+    for (float s : buf) sum += s;
+    return buf.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(buf.size()));
+}
+
+void RemoveDc(Buffer& buf) {
+    const size_t n = buf.size();
+    if (n < 3) return;
+    // The window's sum is (n - 1) / 2, so this takes away exactly the mean's worth.
+    const double k = static_cast<double>(Mean(buf)) * static_cast<double>(n) /
+                     (0.5 * static_cast<double>(n - 1));
+    for (size_t i = 0; i < n; ++i) {
+        const double w = 0.5 -
+                         0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(n - 1));
+        buf[i] -= static_cast<float>(k * w);
+    }
+}
+
 void Gain(Buffer& buf, float gain) {
     for (float& s : buf) s *= gain;
 }

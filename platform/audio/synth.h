@@ -237,6 +237,24 @@ void MixInto(Buffer& dst, const Buffer& src, size_t offset = 0, float gain = 1.0
 // dst += gain * src starting at offset, wrapping past the end of dst to its start.
 void MixIntoLooped(Buffer& dst, const Buffer& src, size_t offset, float gain = 1.0f);
 
+// A struck object: one damped sine per mode, at ratio x hz with its own level and decay
+// (seconds to 1/e, scaled by tauScale). Inharmonic ratios give wood, glass, metal or a drum.
+struct Mode {
+    float ratio;
+    float level;
+    float tau;
+};
+Buffer Struck(float hz, float seconds, const std::vector<Mode>& modes, float tauScale = 1.0f,
+              float attack = 0.001f, int rate = kRate);
+// A plucked string (Karplus-Strong): a burst of seeded noise circulating in a delay of one
+// period, softened on every pass. decay: seconds to fall by 60 dB; brightness 0 (dull) to 1.
+Buffer PluckedString(uint64_t seed, float hz, float seconds, float decay, float brightness, int rate = kRate);
+
+// Subtracts the mean under a raised-cosine window, so the buffer's mean is 0 while its ends
+// (faded to silence) stay where they are.
+void RemoveDc(Buffer& buf);
+float Mean(const Buffer& buf);
+
 void Gain(Buffer& buf, float gain);
 // About tanh(drive x) / drive: smooth saturation that keeps |x| <= 1 / drive.
 void SoftClip(Buffer& buf, float drive = 1.0f);

@@ -73,4 +73,56 @@ bool WriteWav(const AudioClip& clip, const std::filesystem::path& path) {
     return true;
 }
 
+WavFileWriter::~WavFileWriter() {
+    if (file_) Close();
+}
+
+bool WavFileWriter::Open(const std::filesystem::path& path, int channels, int sampleRate) {
+    if (file_) Close();
+    path_ = path;
+    samples_ = 0;
+    failed_ = false;
+    AudioClip format;
+    format.channels = channels;
+    format.sampleRate = sampleRate;
+    const std::vector<uint8_t> header = EncodeWav(format);  // sizes 0 until Close
+    file_ = std::fopen(path.string().c_str(), "wb");
+    if (!file_ || std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
+        Log::Error("{}: cannot be written", path.string());
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void WavFileWriter::Write(const int16_t* samples, size_t count) {
+    if (!file_ || failed_) return;
+    std::vector<uint8_t> bytes(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<uint16_t>(samples[i]);
+        bytes[2 * i] = static_cast<uint8_t>(v);
+        bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    samples_ += count;
+}
+
+bool WavFileWriter::Close() {
+    if (!file_) return false;
+    const uint64_t dataBytes = 2 * static_cast<uint64_t>(samples_);
+    if (dataBytes + 36 > 0xFFFFFFFFull) failed_ = true;  // past what a WAV header can count
+    auto field = [&](long at, uint32_t v) {
+        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+        if (std::fseek(file_, at, SEEK_SET) != 0 || std::fwrite(b, 1, 4, file_) != 4) failed_ = true;
+    };
+    field(4, static_cast<uint32_t>(36 + dataBytes));
+    field(40, static_cast<uint32_t>(dataBytes));
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    if (failed_) Log::Error("{}: could not be written whole", path_.string());
+    return !failed_;
+}
+
 }  // namespace mirlobo

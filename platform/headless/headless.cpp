@@ -62,6 +62,7 @@ void HeadlessRunner::Frame(float seconds, bool allQueued) {
     }
     queue_ = std::move(later);
     engine_.Tick(seconds);
+    audio_.Advance(seconds);  // a mixing device renders the frame's sound
     elapsed_ += seconds;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/audio/sound_analysis.h"
 #include "platform/audio/synth.h"
 #include "platform/core/log.h"
 
@@ -411,8 +412,15 @@ AudioClip RenderScore(const MusicScore& score, int rate) {
     }
     SoftClip(left);
     SoftClip(right);
-    Gain(left, 0.75f);
-    Gain(right, 0.75f);
+    // The loudness the music sits at under the effects (integrated, EBU R128), its true peak
+    // held under the ceiling; one gain for the whole loop keeps the seam as it is.
+    const analysis::Loudness heard = analysis::MeasureStereo(left, right, rate);
+    float gain = std::pow(10.0f, (kMusicLoudness - static_cast<float>(heard.integrated)) / 20.0f);
+    const float truePeak = std::pow(10.0f, static_cast<float>(heard.truePeak) / 20.0f) * gain;
+    const float ceiling = std::pow(10.0f, kSoundTruePeakDb / 20.0f);
+    if (truePeak > ceiling) gain *= ceiling / truePeak;
+    Gain(left, gain);
+    Gain(right, gain);
     return MakeStereoClip(score.name, left, right, rate);
 }
 

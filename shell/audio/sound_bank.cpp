@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/audio/sound_analysis.h"
 #include "platform/audio/synth.h"
 #include "platform/core/log.h"
 
@@ -117,79 +118,225 @@ Buffer Arpeggio(const std::vector<float>& midi, float step, float len,
     return out;
 }
 
-// Final touches of every clip: gentle saturation, level, and short fades so the clip
-// starts and ends at zero.
-AudioClip Finish(std::string name, Buffer b, float peak) {
+// Final touches of every clip. A 30 Hz high pass (nothing a speaker would spend its travel on),
+// gentle saturation, the mean taken out, fades (3 ms in, or 0.7 ms where a click's transient
+// is the point; 12 ms out), then the level: the loudest 400 ms as heard brought to its class's
+// loudness, or lower where the true peak would pass its ceiling.
+AudioClip Finish(std::string name, Buffer b, SoundClass soundClass, bool transient) {
+    Biquad highPass(Biquad::Type::HighPass, 30.0f, 0.7071f);
+    for (float& s : b) s = highPass.Process(s);
     Normalize(b, 1.2f);
     SoftClip(b, 1.0f);
-    Normalize(b, peak);
-    FadeIn(b, 0.0015f);
+    FadeIn(b, transient ? 0.0007f : 0.003f);
     FadeOut(b, 0.012f);
+    RemoveDc(b);
+    const analysis::Loudness heard = analysis::MeasureStereo(b, b, kRate);
+    float gain = std::pow(10.0f,
+                          (SoundLoudness(soundClass) - static_cast<float>(heard.momentaryMax)) / 20.0f);
+    const float peak = static_cast<float>(analysis::TruePeak(b)) * gain;
+    const float ceiling = std::pow(10.0f, kSoundTruePeakDb / 20.0f);
+    if (peak > ceiling) gain *= ceiling / peak;
+    Gain(b, gain);
     return MakeClip(std::move(name), b);
+}
+
+// ---- materials ----
+
+// The modes of struck things (ratio to the lowest, level, decay in seconds).
+const std::vector<Mode> kWood = {
+    {1.0f, 1.0f, 0.045f}, {2.57f, 0.55f, 0.028f}, {4.18f, 0.3f, 0.016f}, {6.3f, 0.14f, 0.01f}};
+const std::vector<Mode> kPlastic = {{1.0f, 1.0f, 0.03f},     {1.594f, 0.7f, 0.024f}, {2.136f, 0.55f, 0.02f},
+                                    {2.296f, 0.45f, 0.017f}, {2.653f, 0.3f, 0.013f}, {3.16f, 0.2f, 0.01f}};
+const std::vector<Mode> kGlass = {
+    {1.0f, 1.0f, 0.11f}, {2.756f, 0.55f, 0.07f}, {5.404f, 0.32f, 0.045f}, {8.933f, 0.16f, 0.028f}};
+const std::vector<Mode> kFelt = {
+    {1.0f, 1.0f, 0.03f}, {1.48f, 0.6f, 0.02f}, {2.02f, 0.35f, 0.012f}, {2.87f, 0.18f, 0.008f}};
+const std::vector<Mode> kStone = {{1.0f, 1.0f, 0.028f},
+                                  {1.83f, 0.85f, 0.02f},
+                                  {2.91f, 0.65f, 0.014f},
+                                  {4.1f, 0.45f, 0.01f},
+                                  {5.6f, 0.3f, 0.007f}};
+const std::vector<Mode> kMetal = {{1.0f, 1.0f, 0.22f},   {2.41f, 0.6f, 0.16f},  {3.93f, 0.5f, 0.11f},
+                                  {5.32f, 0.35f, 0.08f}, {6.81f, 0.22f, 0.06f}, {8.7f, 0.12f, 0.04f}};
+
+// Short noise grains at seeded times: crunches and crackles.
+Buffer Grains(uint64_t seed, int count, float span, float len, float bandHz, float tau, bool high) {
+    Buffer out(Frames(len), 0.0f);
+    Noise pick(seed);
+    for (int k = 0; k < count; ++k) {
+        const float at = span * pick.Uniform() * pick.Uniform();  // denser at the start
+        const float gain = 1.0f - 0.6f * at / span;
+        Buffer g = NoiseBurst(seed * 31 + k, tau * 6.0f, Decay(tau, 0.0003f));
+        if (high)
+            FilterSweep(g, Biquad::Type::HighPass, bandHz, bandHz, 0.7f);
+        else
+            FilterSweep(g, Biquad::Type::BandPass, bandHz * (0.8f + 0.5f * pick.Uniform()), bandHz, 1.2f);
+        AddAt(out, g, Frames(at), gain);
+    }
+    return out;
+}
+
+// Noise shaped to a band: the grain of a hit, a scrape or a crackle.
+Buffer BandNoise(uint64_t seed, float len, float tau, float lowHz, float highHz, float attack = 0.0005f) {
+    Buffer n = NoiseBurst(seed, len, Decay(tau, attack));
+    FilterSweep(n, Biquad::Type::HighPass, lowHz, lowHz, 0.7071f);
+    FilterSweep(n, Biquad::Type::LowPass, highHz, highHz, 0.7071f);
+    return n;
+}
+
+// A knock on a material: its modes, the grain of the contact and, low and short, the weight
+// behind it (support only: the body is the modes).
+Buffer Knock(uint64_t seed, float hz, float len, const std::vector<Mode>& material, float tauScale,
+             float grain, float weightHz, float weight) {
+    Buffer b = Struck(hz, len, material, tauScale, 0.0008f);
+    MixInto(b, BandNoise(seed, std::min(len, 0.03f), 0.004f, 1500.0f, 7000.0f), 0, grain);
+    if (weight > 0.0f)
+        MixInto(b, Voice(Wave::Sine, len, Sweep(weightHz * 1.3f, weightHz, 0.03f), Decay(0.025f, 0.002f)), 0,
+                weight);
+    return b;
 }
 
 // ---- the sounds ----
 
+// A piece bursts: four voices of one chord (G major), each its own material, so a run of
+// pops is not one sound at four pitches.
 Buffer Pop(int v) {
-    static constexpr float kNotes[] = {67, 71, 74, 79};  // G major chord tones
+    static constexpr float kNotes[] = {67, 71, 74, 79};
     const float hz = NoteHz(kNotes[v]);
-    Buffer b = Bubble(hz, 0.13f, 0.035f, 1.7f);
-    MixInto(b, Tick(100 + v, 3500.0f, 0.002f), 0, 0.25f);
+    Buffer b;
+    switch (v) {
+        case 0:  // a bubble: a rising tone whose overtone grows as it closes
+            b = Bubble(hz, 0.13f, 0.035f, 1.7f);
+            MixInto(b, Voice(Wave::Triangle, 0.13f, Sweep(hz * 2.0f, hz * 3.4f, 0.05f), Decay(0.02f)), 0,
+                    0.25f);
+            break;
+        case 1:  // a plucked string
+            b = PluckedString(101, hz, 0.13f, 0.12f, 0.5f);
+            MixInto(b, Voice(Wave::Triangle, 0.13f, Steady(hz), Decay(0.04f)), 0, 0.3f);
+            break;
+        case 2: {  // a round FM blip with a woody knock under it
+            Buffer fm(Frames(0.13f));
+            FmOperator op;
+            ExpEnvelopeRun amp(ExpEnvelope{0.001f, 0.035f}), index(ExpEnvelope{0.0f, 0.02f});
+            GlideRun pitch(hz * 0.9f, hz * 1.05f, 0.03f);
+            for (float& s : fm) s = op.Next(pitch.Next(), 1.5f, 2.5f * index.Next()) * amp.Next();
+            b = fm;
+            MixInto(b, Struck(hz * 0.5f, 0.13f, kWood, 0.5f), 0, 0.35f);
+            break;
+        }
+        default:  // a glass tink
+            b = Struck(hz, 0.13f, kGlass, 0.35f);
+            MixInto(b, Voice(Wave::Sine, 0.13f, Steady(hz), Decay(0.05f)), 0, 0.5f);
+            break;
+    }
+    MixInto(b, Tick(100 + v, 3500.0f + 600.0f * v, 0.002f), 0, 0.15f);
     return b;
 }
 
+// A piece lands: a knock with a body between 350 Hz and 2 kHz, each variant another material
+// (wood, plastic, felt, ceramic), the weight a low touch under it.
 Buffer Drop(int v) {
-    static constexpr float kThud[] = {150, 170, 135, 190};
-    static constexpr float kTick[] = {2500, 3200, 2800, 3600};
-    Buffer b = Thump(kThud[v], kThud[v] * 0.45f, 0.14f, 0.045f);
-    MixInto(b, Tick(200 + v, kTick[v], 0.004f), 0, 0.5f);
-    return b;
+    switch (v) {
+        case 0:
+            return Knock(200, 420.0f, 0.14f, kWood, 1.0f, 0.35f, 140.0f, 0.35f);
+        case 1:
+            return Knock(201, 520.0f, 0.14f, kPlastic, 0.9f, 0.25f, 160.0f, 0.3f);
+        case 2: {
+            Buffer b = Knock(202, 360.0f, 0.14f, kFelt, 1.2f, 0.15f, 130.0f, 0.35f);
+            OnePoleFilter(b, OnePole::Mode::LowPass, 2500.0f);
+            return b;
+        }
+        default:
+            return Knock(203, 640.0f, 0.14f, kGlass, 0.25f, 0.4f, 170.0f, 0.25f);
+    }
 }
 
 Buffer Click() {
-    Buffer b = Voice(Wave::Sine, 0.05f, Steady(2200.0f), Decay(0.006f, 0.0005f));
-    MixInto(b, Tick(300, 4000.0f, 0.003f), 0, 0.6f);
+    Buffer b = Struck(1900.0f, 0.05f, kPlastic, 0.25f, 0.0002f);
+    MixInto(b, Tick(300, 4000.0f, 0.003f), 0, 0.8f);
+    MixInto(b, Struck(950.0f, 0.05f, kWood, 0.3f, 0.0002f), 0, 0.4f);
     return b;
 }
 
 Buffer ButtonSound() {
-    Buffer b = Voice(Wave::Sine, 0.08f, Sweep(1100.0f, 700.0f, 0.02f), Decay(0.015f, 0.001f));
-    MixInto(b, Tick(301, 3000.0f, 0.003f), 0, 0.4f);
+    Buffer b(Frames(0.08f));
+    FmOperator op;
+    GlideRun pitch(1100.0f, 700.0f, 0.02f);
+    ExpEnvelopeRun amp(ExpEnvelope{0.0005f, 0.016f}), index(ExpEnvelope{0.0f, 0.012f});
+    for (float& s : b) s = op.Next(pitch.Next(), 2.0f, 2.0f * index.Next()) * amp.Next();
+    MixInto(b, Tick(301, 3000.0f, 0.003f), 0, 0.5f);
+    MixInto(b, Struck(700.0f, 0.08f, kWood, 0.4f), 0, 0.4f);
     return b;
 }
 
 Buffer ButtonLight() {
-    Buffer b = Voice(Wave::Triangle, 0.12f, Steady(1480.0f), Decay(0.02f, 0.001f));
+    Buffer b = Bell(1480.0f, 0.12f, 0.025f, 3.5f, 1.4f);
     MixInto(b, Bell(2960.0f, 0.12f, 0.03f, 2.0f, 1.0f), 0, 0.5f);
+    MixInto(b, Struck(1480.0f, 0.12f, kGlass, 0.3f), 0, 0.4f);
     MixInto(b, Tick(302, 5000.0f, 0.002f), 0, 0.3f);
     return b;
 }
 
 Buffer BubbleButton() {
-    return Bubble(520.0f, 0.15f, 0.045f, 2.1f);
+    Buffer b = Bubble(520.0f, 0.15f, 0.045f, 2.1f);
+    MixInto(b, Voice(Wave::Triangle, 0.15f, Sweep(1040.0f, 2200.0f, 0.06f), Decay(0.025f)), 0, 0.3f);
+    MixInto(b, BandNoise(304, 0.05f, 0.006f, 1500.0f, 5000.0f), Frames(0.03f), 0.2f);
+    return b;
 }
 
 Buffer Close() {
-    Buffer b = Voice(Wave::Sine, 0.12f, Sweep(900.0f, 450.0f, 0.06f), Decay(0.04f, 0.001f));
+    Buffer b = Voice(Wave::Triangle, 0.12f, Sweep(900.0f, 450.0f, 0.06f), Decay(0.04f, 0.001f));
+    MixInto(b, Struck(600.0f, 0.12f, kWood, 0.8f), 0, 0.6f);
     MixInto(b, Tick(303, 2500.0f, 0.003f), 0, 0.35f);
     return b;
 }
 
+// A rising pentatonic run, one note per piece of a chain: a plucked string over a soft
+// sine, the same voice on every note.
 Buffer Selecting(int v) {
-    // A rising pentatonic run, one note per piece of a chain.
     static constexpr float kNotes[] = {72, 74, 76, 79, 81, 84, 86, 88, 91, 93};  // C5 .. A6
     const float hz = NoteHz(kNotes[v]);
-    return Voice(Wave::Triangle, 0.1f, Sweep(hz * 0.97f, hz, 0.015f), Decay(0.035f, 0.003f));
+    // A tine: FM at a ratio of one, whose overtones fade faster than the note.
+    Buffer b(Frames(0.1f));
+    FmOperator op;
+    ExpEnvelopeRun amp(ExpEnvelope{0.002f, 0.035f}), index(ExpEnvelope{0.0f, 0.05f});
+    for (float& x : b) x = op.Next(hz, 1.0f, 2.2f * index.Next()) * amp.Next();
+    MixInto(b, PluckedString(310, hz, 0.1f, 0.3f, 0.5f), 0, 0.5f);
+    return b;
 }
 
+// Pieces break apart: a noise burst in a falling band over a short knock, each variant its
+// own band and material.
 Buffer Destroy(int v) {
-    static constexpr float kBand[] = {1200, 1600, 900, 2000};
-    Buffer n = NoiseBurst(400 + v, 0.15f, Decay(0.04f, 0.001f), true);
-    FilterSweep(n, Biquad::Type::BandPass, kBand[v], kBand[v] * 0.6f, 1.2f);
-    Normalize(n, 1.0f);
-    Buffer pop = Voice(Wave::Triangle, 0.15f, Sweep(300.0f + 40.0f * v, 200.0f, 0.05f), Decay(0.03f, 0.001f));
-    MixInto(n, pop, 0, 0.6f);
-    return n;
+    const float len = 0.15f;
+    switch (v) {
+        case 0: {  // wood splits: a falling band of pink noise over the knock
+            Buffer n = NoiseBurst(400, len, Decay(0.04f, 0.001f), true);
+            FilterSweep(n, Biquad::Type::BandPass, 1200.0f, 700.0f, 1.2f);
+            Normalize(n, 1.0f);
+            MixInto(n, Struck(320.0f, len, kWood, 0.8f), 0, 0.6f);
+            return n;
+        }
+        case 1: {  // stone crumbles: grains over a short knock
+            Buffer n = Grains(401, 8, 0.08f, len, 1600.0f, 0.004f, false);
+            Normalize(n, 1.0f);
+            MixInto(n, Struck(380.0f, len, kStone, 0.7f), 0, 0.7f);
+            return n;
+        }
+        case 2: {  // plastic cracks: a dull hiss and a hollow knock
+            Buffer n = BandNoise(402, len, 0.03f, 300.0f, 1800.0f);
+            Normalize(n, 1.0f);
+            MixInto(n, Struck(440.0f, len, kPlastic, 1.2f), 0, 0.8f);
+            return n;
+        }
+        default: {  // glass shatters: high grains and a ring
+            Buffer n = Grains(403, 12, 0.1f, len, 3500.0f, 0.002f, true);
+            OnePoleFilter(n, OnePole::Mode::LowPass, 7000.0f);
+            Normalize(n, 1.0f);
+            MixInto(n, Struck(900.0f, len, kGlass, 0.4f), 0, 0.6f);
+            return n;
+        }
+    }
 }
 
 Buffer AppearSpecial() {
@@ -225,6 +372,7 @@ Buffer Complete(int v) {
     return b;
 }
 
+// A spade in earth: a scrape falling in pitch, then the clod's dull knock.
 Buffer Shovel() {
     Buffer n = NoiseBurst(
         600, 0.4f,
@@ -232,9 +380,9 @@ Buffer Shovel() {
             return ExpEnvelope{0.02f, 0.1f}.At(t);
         },
         true);
-    FilterSweep(n, Biquad::Type::BandPass, 2500.0f, 500.0f, 1.0f);
+    FilterSweep(n, Biquad::Type::BandPass, 2500.0f, 600.0f, 1.0f);
     Normalize(n, 1.0f);
-    MixInto(n, Thump(120.0f, 60.0f, 0.28f, 0.06f), Frames(0.12f), 0.8f);
+    MixInto(n, Knock(601, 260.0f, 0.28f, kFelt, 2.0f, 0.4f, 110.0f, 0.3f), Frames(0.12f), 0.9f);
     n.resize(Frames(0.4f));
     return n;
 }
@@ -249,27 +397,31 @@ Buffer Swish(int v) {
     return n;
 }
 
-// Soft beeps: `notes` played one after another, each `dur` long with `gap` between.
+// Beeps: `notes` one after another, each `dur` long with `gap` between; a narrow pulse through
+// a low pass with a bell an octave up, so each beep carries a row of harmonics.
 Buffer Beeps(const std::vector<float>& notes, float dur, float gap, float len) {
     Buffer out(Frames(len), 0.0f);
-    const Adsr env{0.008f, 0.03f, 0.6f, 0.04f};
+    const Adsr env{0.006f, 0.03f, 0.6f, 0.04f};
     for (size_t k = 0; k < notes.size(); ++k) {
         const float hz = NoteHz(notes[k]);
-        Buffer tri = Voice(Wave::Triangle, dur + 0.05f, Steady(hz), [&](float t) { return env.At(t, dur); });
-        Buffer sq = Voice(Wave::Square, dur + 0.05f, Steady(hz), [&](float t) { return env.At(t, dur); });
-        OnePoleFilter(sq, OnePole::Mode::LowPass, 1800.0f);
-        MixInto(tri, sq, 0, 0.4f);
-        AddAt(out, tri, Frames((dur + gap) * static_cast<float>(k)));
+        auto amp = [&](float t) { return env.At(t, dur); };
+        Buffer pulse = Voice(Wave::Square, dur + 0.05f, Steady(hz), amp, 0.22f);
+        OnePoleFilter(pulse, OnePole::Mode::LowPass, 4000.0f);
+        MixInto(pulse, Bell(hz * 2.0f, dur + 0.05f, 0.06f, 1.5f, 1.5f), 0, 0.35f);
+        AddAt(out, pulse, Frames((dur + gap) * static_cast<float>(k)));
     }
     return out;
 }
 
+// A star shows: a bell with inharmonic overtones and a glint of noise.
 Buffer Star(int v) {
     static constexpr float kNotes[] = {88, 91, 96};  // E6 G6 C7
     const float hz = NoteHz(kNotes[v]);
-    Buffer b = Bell(hz, 0.9f, 0.3f, 2.0f, 1.5f);
-    MixInto(b, Bell(hz * 2.0f, 0.9f, 0.12f, 3.0f, 0.8f), 0, 0.3f);
+    Buffer b = Bell(hz, 0.9f, 0.25f, 3.5f, 2.2f);
+    MixInto(b, Bell(hz * 2.0f, 0.9f, 0.12f, 3.0f, 0.8f), 0, 0.35f);
     MixInto(b, Bell(hz * 0.5f, 0.9f, 0.35f, 1.0f, 0.5f), 0, 0.3f);
+    MixInto(b, Struck(hz * 1.5f, 0.9f, kMetal, 0.6f), 0, 0.5f);
+    MixInto(b, BandNoise(510 + v, 0.2f, 0.03f, 5000.0f, 11000.0f), 0, 0.15f);
     Echo(b, 0.09f, 0.3f, 0.3f);
     return b;
 }
@@ -294,13 +446,14 @@ Buffer GameOver(int v) {
         auto amp = [env, gate](float t) { return env.At(t, gate); };
         Buffer tri = Voice(Wave::Triangle, env.Length(gate), pitch, amp);
         Buffer sq = Voice(Wave::Square, env.Length(gate), pitch, amp, 0.4f);
-        OnePoleFilter(sq, OnePole::Mode::LowPass, 1200.0f);
-        MixInto(tri, sq, 0, 0.5f);
+        OnePoleFilter(sq, OnePole::Mode::LowPass, 2500.0f);
+        MixInto(tri, sq, 0, 0.8f);
         AddAt(out, tri, Frames(step * static_cast<float>(k)));
     }
     return out;
 }
 
+// Coins: two bright pulses, the second ringing as metal.
 Buffer Cash() {
     Buffer b(Frames(0.45f), 0.0f);
     Buffer first = Voice(Wave::Square, 0.08f, Steady(NoteHz(83)),
@@ -310,17 +463,22 @@ Buffer Cash() {
     OnePoleFilter(second, OnePole::Mode::LowPass, 3500.0f);
     MixInto(b, first, 0, 0.5f);
     MixInto(b, second, Frames(0.07f), 0.5f);
+    MixInto(b, Struck(NoteHz(88), 0.37f, kMetal, 0.5f), Frames(0.07f), 0.3f);
     MixInto(b, Bell(NoteHz(100), 0.37f, 0.08f, 2.0f, 1.0f), Frames(0.07f), 0.25f);
     b.resize(Frames(0.45f));
     return b;
 }
 
+// A fuse fizzes up, then the charge goes off: the blast's crack carries it, the thump under it.
 Buffer BoostBomb() {
     const float len = 0.5f;
     Buffer rise = Voice(Wave::Saw, len, Sweep(200.0f, 800.0f, 0.32f),
                         [](float t) { return t < 0.32f ? t / 0.32f : std::exp(-(t - 0.32f) / 0.03f); });
     FilterSweep(rise, Biquad::Type::LowPass, 300.0f, 3000.0f, 1.5f);
-    MixInto(rise, Thump(110.0f, 45.0f, 0.18f, 0.05f), Frames(0.32f), 1.2f);
+    Buffer blast = Blast(1200, 0.18f, 0.05f, 5000.0f, 800.0f);
+    Normalize(blast, 1.0f);
+    MixInto(rise, blast, Frames(0.32f), 1.0f);
+    MixInto(rise, Knock(1201, 220.0f, 0.18f, kFelt, 2.0f, 0.0f, 100.0f, 0.4f), Frames(0.32f), 0.6f);
     rise.resize(Frames(len));
     return rise;
 }
@@ -333,20 +491,27 @@ Buffer BoostColorReplace() {
     return b;
 }
 
-Buffer Explosion(uint64_t seed, float len, float tau, float fromHz, float toHz, float thumpHz,
-                 float thumpTau) {
-    Buffer n = Blast(seed, len, tau, fromHz, toHz);
+// A blast: noise whose band falls (its crack and roar are the body), debris crackling in it,
+// a mid-range boom and, low, the thump as support.
+Buffer Explosion(uint64_t seed, float len, float tau, float fromHz, float toHz, float boomHz, float thump) {
+    Buffer n = NoiseBurst(seed, len, Decay(tau, 0.002f), true);
+    FilterSweep(n, Biquad::Type::BandPass, fromHz, toHz, 0.8f);
     Normalize(n, 1.0f);
-    MixInto(n, Thump(thumpHz, thumpHz * 0.45f, len, thumpTau), 0, 0.9f);
+    Buffer crackle = Grains(seed + 1, 10, len * 0.5f, len, 2500.0f, 0.004f, false);
+    Normalize(crackle, 1.0f);
+    MixInto(n, crackle, 0, 0.35f);
+    MixInto(n, Struck(boomHz, len, kStone, 3.0f, 0.002f), 0, 0.6f);
+    MixInto(n, Thump(boomHz * 0.5f, boomHz * 0.25f, len, tau * 0.6f), 0, thump);
     return n;
 }
 
 Buffer ColorBombExpl() {
-    Buffer b = Explosion(800, 0.8f, 0.16f, 6000.0f, 400.0f, 100.0f, 0.1f);
+    Buffer b = Explosion(800, 0.8f, 0.16f, 4000.0f, 600.0f, 240.0f, 0.4f);
     Buffer shimmer(Frames(0.8f), 0.0f);
     for (float m : {84.0f, 88.0f, 91.0f}) {
         const float hz = NoteHz(m);
         MixInto(shimmer, Voice(Wave::Sine, 0.8f, Sweep(hz * 0.8f, hz, 0.25f), Decay(0.25f, 0.02f)), 0, 0.3f);
+        MixInto(shimmer, Bell(hz * 2.0f, 0.8f, 0.2f, 3.0f, 1.0f), Frames(0.05f), 0.1f);
     }
     MixInto(b, shimmer, 0, 1.0f);
     return b;
@@ -363,39 +528,31 @@ Buffer StrippedExplosion() {
 }
 
 Buffer GetStarIngr() {
-    return Arpeggio(
+    Buffer b = Arpeggio(
         {91, 96}, 0.08f, 0.5f, [](float hz, float len) { return Bell(hz, len, 0.14f, 2.0f, 1.3f); }, 1.2f);
+    MixInto(b, Struck(NoteHz(96), 0.42f, kMetal, 0.5f), Frames(0.08f), 0.3f);
+    return b;
 }
 
-// Short noise grains at seeded times: crunches and crackles.
-Buffer Grains(uint64_t seed, int count, float span, float len, float bandHz, float tau, bool high) {
-    Buffer out(Frames(len), 0.0f);
-    Noise pick(seed);
-    for (int k = 0; k < count; ++k) {
-        const float at = span * pick.Uniform() * pick.Uniform();  // denser at the start
-        const float gain = 1.0f - 0.6f * at / span;
-        Buffer g = NoiseBurst(seed * 31 + k, tau * 6.0f, Decay(tau, 0.0003f));
-        if (high)
-            FilterSweep(g, Biquad::Type::HighPass, bandHz, bandHz, 0.7f);
-        else
-            FilterSweep(g, Biquad::Type::BandPass, bandHz * (0.8f + 0.5f * pick.Uniform()), bandHz, 1.2f);
-        AddAt(out, g, Frames(at), gain);
-    }
-    return out;
-}
-
+// A block breaks: crunching grains in the mid-range over a stone's knock.
 Buffer BlockDestroy() {
-    Buffer b = Grains(1000, 7, 0.15f, 0.3f, 1800.0f, 0.006f, false);
+    Buffer b = Grains(1000, 9, 0.15f, 0.3f, 1800.0f, 0.006f, false);
     Normalize(b, 1.0f);
-    MixInto(b, Thump(140.0f, 70.0f, 0.3f, 0.05f), 0, 0.8f);
+    MixInto(b, Knock(1001, 330.0f, 0.3f, kStone, 2.0f, 0.3f, 120.0f, 0.3f), 0, 0.9f);
     return b;
 }
 
 Buffer WrongMatch() {
     Buffer b(Frames(0.3f), 0.0f);
-    MixInto(b, Voice(Wave::Triangle, 0.14f, Sweep(330.0f, 250.0f, 0.1f), Decay(0.05f, 0.002f)));
-    MixInto(b, Voice(Wave::Triangle, 0.16f, Sweep(247.0f, 175.0f, 0.1f), Decay(0.06f, 0.002f)),
-            Frames(0.13f));
+    auto bonk = [](float from, float to, float len, float tau) {
+        Buffer t = Voice(Wave::Triangle, len, Sweep(from, to, 0.1f), Decay(tau, 0.002f));
+        Buffer p = Voice(Wave::Square, len, Sweep(from, to, 0.1f), Decay(tau, 0.002f), 0.35f);
+        OnePoleFilter(p, OnePole::Mode::LowPass, 2500.0f);
+        MixInto(t, p, 0, 0.8f);
+        return t;
+    };
+    MixInto(b, bonk(330.0f, 250.0f, 0.14f, 0.05f));
+    MixInto(b, bonk(247.0f, 175.0f, 0.16f, 0.06f), Frames(0.13f));
     b.resize(Frames(0.3f));
     return b;
 }
@@ -416,29 +573,37 @@ Buffer NoMatch() {
 Buffer AppearPackage() {
     Buffer b = Bubble(300.0f, 0.3f, 0.06f, 2.3f);
     MixInto(b, Bell(NoteHz(88), 0.25f, 0.08f, 2.0f, 1.0f), Frames(0.05f), 0.3f);
+    MixInto(b, Struck(600.0f, 0.3f, kWood, 1.0f), 0, 0.3f);
     b.resize(Frames(0.3f));
     return b;
 }
 
+// Ice cracks: sharp grains in the upper mid-range and the ring of the ice.
 Buffer IceCrack() {
-    Buffer b = Grains(1200, 12, 0.2f, 0.3f, 4000.0f, 0.003f, true);
+    Buffer b = Grains(1200, 12, 0.2f, 0.3f, 2200.0f, 0.003f, true);
+    OnePoleFilter(b, OnePole::Mode::LowPass, 6000.0f);
     Normalize(b, 1.0f);
-    MixInto(b, Bell(3520.0f, 0.3f, 0.05f, 1.41f, 1.0f), 0, 0.3f);
+    MixInto(b, Struck(1150.0f, 0.3f, kGlass, 0.6f), 0, 0.5f);
+    MixInto(b, Bell(2350.0f, 0.3f, 0.05f, 1.41f, 1.0f), 0, 0.3f);
     return b;
 }
 
 Buffer StarRate() {
-    return Bell(NoteHz(93), 0.3f, 0.12f, 2.0f, 1.2f);
+    Buffer b = Bell(NoteHz(93), 0.3f, 0.12f, 3.5f, 1.6f);
+    MixInto(b, Bell(NoteHz(93) * 2.0f, 0.3f, 0.06f, 2.0f, 1.0f), 0, 0.3f);
+    MixInto(b, Struck(NoteHz(93), 0.3f, kMetal, 0.4f), 0, 0.4f);
+    return b;
 }
 
+// A heart fills: two soft beats in the low mid-range, then a chime.
 Buffer NewLife() {
     const float len = 0.9f;
     Buffer b(Frames(len), 0.0f);
-    MixInto(b, Thump(85.0f, 55.0f, 0.2f, 0.06f), 0, 1.0f);
-    MixInto(b, Thump(80.0f, 50.0f, 0.2f, 0.07f), Frames(0.18f), 0.8f);
+    MixInto(b, Knock(1300, 240.0f, 0.2f, kFelt, 2.0f, 0.1f, 90.0f, 0.4f), 0, 1.0f);
+    MixInto(b, Knock(1301, 210.0f, 0.2f, kFelt, 2.2f, 0.1f, 80.0f, 0.4f), Frames(0.18f), 0.8f);
     Buffer chime = Bell(NoteHz(84), 0.55f, 0.22f);
     MixInto(chime, Bell(NoteHz(88), 0.55f, 0.22f));
-    MixInto(b, chime, Frames(0.32f), 0.4f);
+    MixInto(b, chime, Frames(0.32f), 0.5f);
     b.resize(Frames(len));
     return b;
 }
@@ -472,65 +637,68 @@ Buffer TimeOut() {
 }
 
 Buffer PlainExplosion() {
-    return Explosion(1400, 0.6f, 0.15f, 3000.0f, 300.0f, 90.0f, 0.12f);
+    return Explosion(1400, 0.6f, 0.15f, 3000.0f, 500.0f, 200.0f, 0.5f);
 }
 
+// A package bursts: its wood cracks and splinters, with a little weight under it.
 Buffer DestroyPackage() {
-    return Explosion(1500, 0.45f, 0.09f, 5000.0f, 600.0f, 130.0f, 0.08f);
+    Buffer b = Explosion(1500, 0.45f, 0.09f, 5000.0f, 900.0f, 300.0f, 0.3f);
+    MixInto(b, Knock(1501, 480.0f, 0.3f, kWood, 1.5f, 0.5f, 150.0f, 0.0f), 0, 0.6f);
+    return b;
 }
 
 Buffer BombExplosion() {
-    Buffer b = Explosion(1300, 1.0f, 0.3f, 2500.0f, 150.0f, 70.0f, 0.25f);
+    Buffer b = Explosion(1300, 1.0f, 0.3f, 2500.0f, 350.0f, 160.0f, 0.35f);
     Buffer crackle = Grains(1301, 10, 0.5f, 1.0f, 2500.0f, 0.005f, false);
     MixInto(b, crackle, 0, 0.25f);
     return b;
 }
 
-// One field of the bank: its name and variants, the peak level of its clips, and the sound
-// design that makes variant v.
+// One field of the bank: its name, variants and class, the sound design that makes variant
+// v, and whether its onset is a click's transient on purpose (a shorter fade-in).
 struct Design {
     SoundField field;
-    float peak;
     Buffer (*make)(int v);
+    bool transient = false;
 };
 
 constexpr Design kDesigns[] = {
-    {{"click", 1, false}, 0.5f, [](int) { return Click(); }},
-    {{"selecting", 10, true}, 0.45f, Selecting},
-    {{"pops", 4, true}, 0.55f, Pop},
-    {{"appearStipedColorBomb", 1, false}, 0.6f, [](int) { return AppearSpecial(); }},
-    {{"complete", 3, true}, 0.65f, Complete},
-    {{"shovel", 1, false}, 0.65f, [](int) { return Shovel(); }},
-    {{"swish", 2, true}, 0.45f, Swish},
-    {{"drop", 4, true}, 0.5f, Drop},
-    {{"alert", 1, false}, 0.5f, [](int) { return Alert(); }},
-    {{"timeOut", 1, false}, 0.5f, [](int) { return TimeOut(); }},
-    {{"star", 3, true}, 0.6f, Star},
-    {{"gameOver", 2, true}, 0.6f, GameOver},
-    {{"cash", 1, false}, 0.55f, [](int) { return Cash(); }},
-    {{"destroy", 4, true}, 0.55f, Destroy},
-    {{"boostBomb", 1, false}, 0.65f, [](int) { return BoostBomb(); }},
-    {{"boostColorReplace", 1, false}, 0.6f, [](int) { return BoostColorReplace(); }},
-    {{"explosion", 1, false}, 0.75f, [](int) { return PlainExplosion(); }},
-    {{"getStarIngr", 1, false}, 0.6f, [](int) { return GetStarIngr(); }},
-    {{"strippedExplosion", 1, false}, 0.6f, [](int) { return StrippedExplosion(); }},
-    {{"block_destroy", 1, false}, 0.65f, [](int) { return BlockDestroy(); }},
-    {{"wrongMatch", 1, false}, 0.5f, [](int) { return WrongMatch(); }},
-    {{"noMatch", 1, false}, 0.55f, [](int) { return NoMatch(); }},
-    {{"appearPackage", 1, false}, 0.55f, [](int) { return AppearPackage(); }},
-    {{"destroyPackage", 1, false}, 0.7f, [](int) { return DestroyPackage(); }},
-    {{"colorBombExpl", 1, false}, 0.75f, [](int) { return ColorBombExpl(); }},
-    {{"iceCrack", 1, false}, 0.6f, [](int) { return IceCrack(); }},
-    {{"bubbleButton", 1, false}, 0.5f, [](int) { return BubbleButton(); }},
-    {{"buttonLight", 1, false}, 0.5f, [](int) { return ButtonLight(); }},
-    {{"button", 1, false}, 0.5f, [](int) { return ButtonSound(); }},
-    {{"close", 1, false}, 0.5f, [](int) { return Close(); }},
-    {{"starRate", 1, false}, 0.5f, [](int) { return StarRate(); }},
-    {{"newLife", 1, false}, 0.65f, [](int) { return NewLife(); }},
-    {{"gratzWord", 1, false}, 0.6f, [](int) { return Gratz(0); }},
-    {{"gratzWord1", 1, false}, 0.62f, [](int) { return Gratz(1); }},
-    {{"gratzWord2", 1, false}, 0.65f, [](int) { return Gratz(2); }},
-    {{"bombExplosion", 1, false}, 0.8f, [](int) { return BombExplosion(); }},
+    {{"click", 1, false, SoundClass::Interface}, [](int) { return Click(); }, true},
+    {{"selecting", 10, true, SoundClass::Board}, Selecting},
+    {{"pops", 4, true, SoundClass::Board}, Pop},
+    {{"appearStipedColorBomb", 1, false, SoundClass::Special}, [](int) { return AppearSpecial(); }},
+    {{"complete", 3, true, SoundClass::Praise}, Complete},
+    {{"shovel", 1, false, SoundClass::Special}, [](int) { return Shovel(); }},
+    {{"swish", 2, true, SoundClass::Interface}, Swish},
+    {{"drop", 4, true, SoundClass::Board}, Drop},
+    {{"alert", 1, false, SoundClass::Warning}, [](int) { return Alert(); }},
+    {{"timeOut", 1, false, SoundClass::Warning}, [](int) { return TimeOut(); }},
+    {{"star", 3, true, SoundClass::Praise}, Star},
+    {{"gameOver", 2, true, SoundClass::Warning}, GameOver},
+    {{"cash", 1, false, SoundClass::Interface}, [](int) { return Cash(); }},
+    {{"destroy", 4, true, SoundClass::Board}, Destroy},
+    {{"boostBomb", 1, false, SoundClass::Special}, [](int) { return BoostBomb(); }},
+    {{"boostColorReplace", 1, false, SoundClass::Special}, [](int) { return BoostColorReplace(); }},
+    {{"explosion", 1, false, SoundClass::Special}, [](int) { return PlainExplosion(); }},
+    {{"getStarIngr", 1, false, SoundClass::Praise}, [](int) { return GetStarIngr(); }},
+    {{"strippedExplosion", 1, false, SoundClass::Special}, [](int) { return StrippedExplosion(); }},
+    {{"block_destroy", 1, false, SoundClass::Board}, [](int) { return BlockDestroy(); }},
+    {{"wrongMatch", 1, false, SoundClass::Warning}, [](int) { return WrongMatch(); }},
+    {{"noMatch", 1, false, SoundClass::Warning}, [](int) { return NoMatch(); }},
+    {{"appearPackage", 1, false, SoundClass::Board}, [](int) { return AppearPackage(); }},
+    {{"destroyPackage", 1, false, SoundClass::Special}, [](int) { return DestroyPackage(); }},
+    {{"colorBombExpl", 1, false, SoundClass::Special}, [](int) { return ColorBombExpl(); }},
+    {{"iceCrack", 1, false, SoundClass::Board}, [](int) { return IceCrack(); }},
+    {{"bubbleButton", 1, false, SoundClass::Interface}, [](int) { return BubbleButton(); }},
+    {{"buttonLight", 1, false, SoundClass::Interface}, [](int) { return ButtonLight(); }},
+    {{"button", 1, false, SoundClass::Interface}, [](int) { return ButtonSound(); }, true},
+    {{"close", 1, false, SoundClass::Interface}, [](int) { return Close(); }},
+    {{"starRate", 1, false, SoundClass::Interface}, [](int) { return StarRate(); }},
+    {{"newLife", 1, false, SoundClass::Interface}, [](int) { return NewLife(); }},
+    {{"gratzWord", 1, false, SoundClass::Praise}, [](int) { return Gratz(0); }},
+    {{"gratzWord1", 1, false, SoundClass::Praise}, [](int) { return Gratz(1); }},
+    {{"gratzWord2", 1, false, SoundClass::Praise}, [](int) { return Gratz(2); }},
+    {{"bombExplosion", 1, false, SoundClass::Special}, [](int) { return BombExplosion(); }},
 };
 
 // The fields alone, in the same order, for SoundBankFields().
@@ -540,10 +708,18 @@ constexpr auto kFields = [] {
     return fields;
 }();
 
+// What every clip of a field carries, however it was made: its family and class.
+void Label(AudioClip& c, const SoundField& f) {
+    c.family = std::string(f.name);
+    c.soundClass = f.soundClass;
+}
+
 // Variant v of field i.
 AudioClip BuildClip(size_t i, int v) {
     const Design& d = kDesigns[i];
-    return Finish(SoundClipName(d.field, v), d.make(v), d.peak);
+    AudioClip c = Finish(SoundClipName(d.field, v), d.make(v), d.field.soundClass, d.transient);
+    Label(c, d.field);
+    return c;
 }
 
 }  // namespace
@@ -585,6 +761,7 @@ SoundBank SoundBank::NamesOnly() {
         for (int v = 0; v < f.variants; ++v) {
             AudioClip c;
             c.name = SoundClipName(f, v);
+            Label(c, f);
             b.clips_[std::string(f.name)].push_back(std::move(c));
         }
     return b;

@@ -17,7 +17,32 @@ struct SoundField {
     std::string_view name;
     int variants;  // 1 for a single clip
     bool isArray;
+    SoundClass soundClass;  // what the sound is for: how it is mixed, and how loud it is made
 };
+
+// How loud each class of effects is made, as heard: the loudest 400 ms (EBU R128 momentary
+// loudness, a mono clip counted as played on both channels), in LUFS. The board's sounds come
+// in bursts and sit lowest; the praise words and warnings stand out above the music
+// (kMusicLoudness, integrated).
+constexpr float SoundLoudness(SoundClass c) {
+    switch (c) {
+        case SoundClass::Board:
+            return -22.0f;
+        case SoundClass::Special:
+            return -18.0f;
+        case SoundClass::Interface:
+            return -20.0f;
+        case SoundClass::Praise:
+            return -16.0f;
+        case SoundClass::Warning:
+            return -17.0f;
+    }
+    return -20.0f;
+}
+inline constexpr float kMusicLoudness = -19.0f;
+// The true peak no clip or track passes (dBTP), leaving room for the encoding's overshoot
+// under the -1 dBTP that a decoded file keeps.
+inline constexpr float kSoundTruePeakDb = -1.5f;
 
 // The extension of the sound files the build writes (Ogg Vorbis).
 inline constexpr std::string_view kSoundFileExtension = ".ogg";

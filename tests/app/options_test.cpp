@@ -16,6 +16,18 @@ TEST(Options, WindowSizeOutOfRangeNamesTheRange) {
     }
 }
 
+// Only a headless run is mixed into a file: the window plays its sound.
+TEST(Options, AudioDumpTakesAFileAndAHeadlessRun) {
+    std::string error;
+    const auto o = ParseOptions({"--headless", "--audio-dump", "mix.wav"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->audioDump, "mix.wav");
+    EXPECT_FALSE(ParseOptions({"--audio-dump", "mix.wav"}, error));
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    EXPECT_FALSE(ParseOptions({"--headless", "--audio-dump"}, error));
+    EXPECT_NE(UsageText().find("--audio-dump FILE.wav"), std::string::npos);
+}
+
 TEST(Options, HelpListsEveryDeveloperKey) {
     const std::string usage = UsageText();
     const auto dev = usage.find("--dev");

@@ -29,7 +29,10 @@ inline std::string EasyLevel() {
 struct ScriptedGame {
     static constexpr int kMaxFrames = 200000;
 
-    explicit ScriptedGame(bool dev = false) {
+    // With `mix`, what is played is also mixed into it, as the window mixes it (the game then
+    // plays its sound files).
+    explicit ScriptedGame(bool dev = false, MixSink* mix = nullptr) {
+        if (mix) runner.audio().StartMixing(*mix);
         SceneRequest request;
         request.headless = true;
         request.dev = dev;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "match/game_sounds.h"
+#include "platform/audio/sound_analysis.h"
 #include "platform/core/log.h"
 
 namespace mirlobo {
@@ -36,12 +38,10 @@ int Peak(const AudioClip& c) {
     return p;
 }
 
-// Zero crossings per second: rises with the pitch of a tonal clip.
-double CrossingRate(const AudioClip& c) {
-    int n = 0;
-    for (size_t i = 1; i < c.samples.size(); ++i)
-        if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) ++n;
-    return n / c.lengthSeconds();
+// The pitch of a tonal clip: the frequency of its strongest partial. (Zero crossings no longer
+// tell it: the variants differ in timbre, and a brighter one crosses zero more often.)
+double Pitch(const AudioClip& c) {
+    return analysis::MeasureSpectrum(c).strongestHz;
 }
 
 // Every field of the sound component, with the variant count of each array.
@@ -127,10 +127,111 @@ TEST_F(SoundBankTest, VariantsAndFieldsSoundDifferent) {
     for (const char* field : {"pops", "selecting", "star"}) {
         const std::vector<AudioClip>& clips = bank().Clips(field);
         for (size_t v = 1; v < clips.size(); ++v)
-            EXPECT_GT(CrossingRate(clips[v]), CrossingRate(clips[v - 1])) << clips[v].name;
+            EXPECT_GT(Pitch(clips[v]), Pitch(clips[v - 1])) << clips[v].name;
     }
     // The praise words grow with the combo.
     EXPECT_LT(bank().Clips("gratzWord")[0].lengthSeconds(), bank().Clips("gratzWord2")[0].lengthSeconds());
+}
+
+// What is heard of each clip: its loudness (a mono clip counted as played on both channels)
+// and the balance of its spectrum.
+struct Heard {
+    analysis::Loudness loudness;
+    analysis::Spectrum spectrum;
+};
+
+class SoundBankHeardTest : public SoundBankTest {
+  protected:
+    static void SetUpTestSuite() {
+        SoundBankTest::SetUpTestSuite();
+        heard_ = new std::map<std::string, Heard>;
+        for (const auto& [field, clips] : bank().all())
+            for (const AudioClip& c : clips)
+                (*heard_)[c.name] = {analysis::MeasureClip(c), analysis::MeasureSpectrum(c)};
+    }
+    static void TearDownTestSuite() {
+        delete heard_;
+        heard_ = nullptr;
+        SoundBankTest::TearDownTestSuite();
+    }
+    static const Heard& heard(const AudioClip& c) { return heard_->at(c.name); }
+
+  private:
+    static inline std::map<std::string, Heard>* heard_ = nullptr;
+};
+
+// Each class of effects is as loud as its target, as heard: its loudest 400 ms within 1.5 LU
+// below to 0.5 LU above, the whole clip no louder (a long jingle may be up to 6 LU quieter
+// over its length), and no true peak above -1 dBTP.
+TEST_F(SoundBankHeardTest, EveryClipIsAsLoudAsItsClassAndNoTruePeakPassesTheCeiling) {
+    for (const auto& [field, clips] : bank().all())
+        for (const AudioClip& c : clips) {
+            SCOPED_TRACE(c.name);
+            const float target = SoundLoudness(c.soundClass);
+            const analysis::Loudness& l = heard(c).loudness;
+            EXPECT_GE(l.momentaryMax, target - 1.5);
+            EXPECT_LE(l.momentaryMax, target + 0.5);
+            EXPECT_GE(l.integrated, target - 6.0);
+            EXPECT_LE(l.integrated, l.momentaryMax + 0.01);
+            EXPECT_LE(l.truePeak, -1.0);
+        }
+}
+
+// A phone's or a laptop's speaker plays little below 200 Hz: no effect has half its energy
+// there, and the board's sounds (the ones heard most) have their body above 300 Hz.
+TEST_F(SoundBankHeardTest, EffectsHaveTheirBodyWhereSmallSpeakersPlay) {
+    for (const auto& [field, clips] : bank().all())
+        for (const AudioClip& c : clips) {
+            SCOPED_TRACE(c.name);
+            const analysis::Spectrum& s = heard(c).spectrum;
+            EXPECT_LT(s.shareBelow200, 0.5);
+            EXPECT_GT(s.centroid, 300.0);
+            EXPECT_LT(s.centroid, 5000.0);
+            if (c.soundClass == SoundClass::Board) {
+                EXPECT_LT(s.shareBelow200, 0.15);
+                EXPECT_GT(s.shareAbove300, 0.75);
+            }
+        }
+}
+
+// No clip is a near sine (most of its energy in one partial), and the variants of the board's
+// events differ in timbre, not in pitch only.
+TEST_F(SoundBankHeardTest, ClipsAreRichAndVariantsDifferInTimbre) {
+    for (const auto& [field, clips] : bank().all())
+        for (const AudioClip& c : clips) EXPECT_LT(heard(c).spectrum.strongestPartial, 0.75) << c.name;
+    for (const char* field : {"pops", "drop", "destroy"}) {
+        const std::vector<AudioClip>& clips = bank().Clips(field);
+        for (size_t a = 0; a < clips.size(); ++a)
+            for (size_t b = a + 1; b < clips.size(); ++b)
+                EXPECT_LT(analysis::TimbreLikeness(heard(clips[a]).spectrum, heard(clips[b]).spectrum), 0.9)
+                    << clips[a].name << " and " << clips[b].name << " differ in pitch only";
+    }
+}
+
+// Every clip fades in from silence (over 3 ms, or at least 0.5 ms where a click's transient
+// is meant), so none starts with a hard onset, and carries no offset.
+TEST_F(SoundBankHeardTest, ClipsFadeInAndCarryNoOffset) {
+    const std::set<std::string> transients = {"click", "button"};
+    for (const auto& [field, clips] : bank().all())
+        for (const AudioClip& c : clips) {
+            SCOPED_TRACE(c.name);
+            const int peak = Peak(c);
+            auto firstMs = [&](double ms) {
+                int p = 0;
+                for (size_t i = 0; i < static_cast<size_t>(ms * 44.1) && i < c.samples.size(); ++i)
+                    p = std::max(p, std::abs(static_cast<int>(c.samples[i])));
+                return p;
+            };
+            EXPECT_EQ(c.samples.front(), 0);
+            EXPECT_LT(firstMs(0.3), 0.5 * peak);
+            if (!transients.count(field)) {
+                EXPECT_LT(firstMs(2.0), 0.9 * peak) << "a hard onset: 90 % of the peak within 2 ms";
+            }
+            double sum = 0;
+            for (int16_t v : c.samples) sum += v;
+            EXPECT_LT(std::abs(sum / static_cast<double>(c.samples.size())) / 32768.0, 0.001)
+                << "a DC offset";
+        }
 }
 
 TEST_F(SoundBankTest, BuildsAreIdenticalWhateverTheThreads) {

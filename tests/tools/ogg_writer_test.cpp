@@ -1,11 +1,19 @@
 #include "tools/sounds/ogg_writer.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 #include <unistd.h>
+#include <vorbis/codec.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 #include "shell/audio/music.h"
 #include "shell/audio/sound_bank.h"
@@ -35,6 +43,78 @@ Decoded Decode(const fs::path& p) {
                          reinterpret_cast<int16_t*>(buf + n));
     ov_clear(&vf);
     return d;
+}
+
+// Frames decoded by stb_vorbis (the decoder of the browser build's SDL_mixer) read the way
+// SDL_mixer reads a file: the stream's length first, a seek to its start, then blocks of
+// 1024 frames.
+long StbFrames(const fs::path& p) {
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_filename(p.string().c_str(), &error, nullptr);
+    if (!v) return -1;
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_seek(v, 0);
+    std::vector<float> block(1024 * static_cast<size_t>(info.channels));
+    long frames = 0;
+    for (int n; (n = stb_vorbis_get_samples_float_interleaved(v, info.channels, block.data(),
+                                                              static_cast<int>(block.size()))) > 0;)
+        frames += n;
+    stb_vorbis_close(v);
+    return frames;
+}
+
+// The audio pages of a file: each page's granule position and the samples its packets
+// decode to (a packet gives a quarter of its own block and of the block before it).
+struct Page {
+    int64_t granule;
+    int64_t decoded;
+    int64_t lastPacket;  // what the page's last packet decodes to
+    bool last;
+};
+
+std::vector<Page> AudioPages(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    ogg_stream_state stream;
+    vorbis_info vi;
+    vorbis_comment vc;
+    vorbis_info_init(&vi);
+    vorbis_comment_init(&vc);
+    std::vector<Page> pages;
+    int headers = 0;
+    long previousBlock = 0;
+    ogg_page page;
+    for (bool first = true; ogg_sync_pageout(&sync, &page) == 1; first = false) {
+        if (first) ogg_stream_init(&stream, ogg_page_serialno(&page));
+        ogg_stream_pagein(&stream, &page);
+        Page info{ogg_page_granulepos(&page), 0, 0, ogg_page_eos(&page) != 0};
+        bool audio = false;
+        ogg_packet packet;
+        while (ogg_stream_packetout(&stream, &packet) == 1) {
+            if (headers < 3) {
+                vorbis_synthesis_headerin(&vi, &vc, &packet);
+                ++headers;
+                continue;
+            }
+            audio = true;
+            const long block = vorbis_packet_blocksize(&vi, &packet);
+            info.lastPacket = previousBlock ? previousBlock / 4 + block / 4 : 0;
+            info.decoded += info.lastPacket;
+            previousBlock = block;
+        }
+        if (audio) pages.push_back(info);
+    }
+    ogg_stream_clear(&stream);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    ogg_sync_clear(&sync);
+    return pages;
 }
 
 AudioClip Tone(int channels, int frames) {
@@ -76,6 +156,46 @@ TEST_F(OggWriterTest, RoundTripKeepsLengthChannelsAndSignal) {
         }
         EXPECT_LT(err, power * 0.01) << "the signal differs by more than 1 % of its power";
     }
+}
+
+// Every decoder gives back exactly the clip's frames: the first audio page's granule position
+// is what its packets decode (nothing to trim at the start, which stb_vorbis would not do),
+// that page is not also the last (which leaves a decoder to guess whether the position trims
+// the start or the end: FFmpeg guessed wrong), and the last page trims the end within its last
+// packet (stb_vorbis trims no further back).
+TEST_F(OggWriterTest, EveryDecoderGetsTheClipsLength) {
+    for (const auto& [channels, frames] :
+         {std::pair{1, 100}, {1, 2205}, {1, 6174}, {1, 13230}, {2, 13230}, {1, 22050}, {1, 48510}}) {
+        SCOPED_TRACE(testing::Message() << channels << " channels, " << frames << " frames");
+        AudioClip clip = Tone(channels, frames);
+        for (size_t i = 0; i < clip.samples.size(); ++i)  // a decaying tone, as the effects are
+            clip.samples[i] = static_cast<int16_t>(clip.samples[i] *
+                                                   std::exp(-3.0 * i / clip.samples.size()));
+        const fs::path file = dir / "clip.ogg";
+        ASSERT_TRUE(WriteOggVorbis(clip, file, 0.4f));
+        EXPECT_EQ(Decode(file).samples.size(), clip.samples.size()) << "libvorbisfile";
+        EXPECT_EQ(StbFrames(file), frames) << "stb_vorbis";
+        const std::vector<Page> pages = AudioPages(file);
+        ASSERT_GE(pages.size(), 2u) << "the first audio page is also the last";
+        EXPECT_EQ(pages.front().granule, pages.front().decoded);
+        EXPECT_FALSE(pages.front().last);
+        EXPECT_TRUE(pages.back().last);
+        EXPECT_EQ(pages.back().granule, frames);
+        int64_t decoded = 0;
+        for (const Page& p : pages) decoded += p.decoded;
+        EXPECT_GE(decoded, frames);
+        EXPECT_LT(decoded - frames, pages.back().lastPacket) << "the end is trimmed within the last packet";
+    }
+    // And so does every clip of the bank, written as the build writes it.
+    const SoundBank bank = SoundBank::Build();
+    for (const auto& [field, clips] : bank.all())
+        for (const AudioClip& clip : clips) {
+            const fs::path file = dir / (clip.name + ".ogg");
+            ASSERT_TRUE(WriteOggVorbis(clip, file, 0.4f));
+            EXPECT_EQ(Decode(file).samples.size(), clip.samples.size()) << clip.name << ", libvorbisfile";
+            EXPECT_EQ(StbFrames(file), static_cast<long>(clip.frames())) << clip.name << ", stb_vorbis";
+            EXPECT_GE(AudioPages(file).size(), 2u) << clip.name;
+        }
 }
 
 TEST_F(OggWriterTest, SameClipGivesSameBytesAndBadInputFails) {

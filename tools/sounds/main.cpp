@@ -1,10 +1,9 @@
 // mirlobo-sounds OUTDIR: writes every clip of the sound bank and both music tracks as
-// WAV files, with a line of measurements per clip, for listening and review.
+// WAV files, with a line of measurements per clip (its class, length, loudness as heard,
+// true peak, low-end share, centroid), for listening and review.
 // mirlobo-sounds --ogg OUTDIR: writes them as the Ogg Vorbis files the game plays (the
 // build runs this), and last an index.txt naming them.
 #include <chrono>
-#include <cmath>
-#include <complex>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "ogg_writer.h"
 
+#include "platform/audio/sound_analysis.h"
 #include "platform/audio/wav.h"
 #include "platform/core/context.h"
 #include "shell/audio/music.h"
@@ -23,38 +23,20 @@ namespace {
 
 using mirlobo::AudioClip;
 
-// Brightness estimate: magnitude-weighted mean frequency of the first channel, from
-// DFTs of 1024-frame windows every 4096 frames.
-double SpectralCentroid(const AudioClip& clip) {
-    constexpr size_t kWindow = 1024;
-    const size_t frames = clip.frames();
-    double weighted = 0.0, total = 0.0;
-    for (size_t start = 0; start + kWindow <= frames; start += 4096) {
-        for (size_t k = 1; k < kWindow / 2; k += 2) {
-            std::complex<double> sum = 0.0;
-            for (size_t i = 0; i < kWindow; ++i) {
-                const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / kWindow);
-                const double x = clip.samples[(start + i) * clip.channels] / 32768.0 * w;
-                sum += x * std::polar(1.0, -2.0 * M_PI * k * i / kWindow);
-            }
-            const double mag = std::abs(sum);
-            weighted += mag * k * clip.sampleRate / kWindow;
-            total += mag;
-        }
-    }
-    return total > 0.0 ? weighted / total : 0.0;
+// One line per clip, as heard: loudness (a mono clip counted as played on both channels),
+// true peak, the share of the energy below 200 Hz (what a small speaker hardly plays), the
+// spectral centroid and the share of the strongest partial.
+void Report(const AudioClip& clip, const char* what) {
+    const mirlobo::analysis::Loudness l = mirlobo::analysis::MeasureClip(clip);
+    const mirlobo::analysis::Spectrum s = mirlobo::analysis::MeasureSpectrum(clip);
+    std::printf("%-22s %-9s %8.3f %7.1f %7.1f %7.1f %7.1f %8.0f %7.1f\n", clip.name.c_str(), what,
+                clip.lengthSeconds(), l.integrated, l.momentaryMax, l.truePeak, 100 * s.shareBelow200,
+                s.centroid, 100 * s.strongestPartial);
 }
 
-void Report(const AudioClip& clip) {
-    double sum = 0.0;
-    int peak = 0;
-    for (int16_t s : clip.samples) {
-        sum += static_cast<double>(s) * s;
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    }
-    const double rms = clip.samples.empty() ? 0.0 : std::sqrt(sum / clip.samples.size()) / 32767.0;
-    std::printf("%-26s %6.3f s  peak %5.3f  rms %5.3f  centroid %6.0f Hz\n", clip.name.c_str(),
-                clip.lengthSeconds(), peak / 32767.0, rms, SpectralCentroid(clip));
+void ReportHeader() {
+    std::printf("%-22s %-9s %8s %7s %7s %7s %7s %8s %7s\n", "clip", "class", "length s", "LUFS I", "LUFS M",
+                "dBTP", "<200 %", "centr Hz", "part %");
 }
 
 // The files the game plays: the bank and the tracks, made at once on several threads.
@@ -110,10 +92,11 @@ int main(int argc, char** argv) {
     const mirlobo::SoundBank bank = mirlobo::SoundBank::Build();
     const double bankMs = ms(Clock::now() - t0);
     bool ok = true;
+    ReportHeader();
     for (const auto& [field, clips] : bank.all()) {
         for (const AudioClip& clip : clips) {
             ok = mirlobo::WriteWav(clip, out / (clip.name + ".wav")) && ok;
-            Report(clip);
+            Report(clip, mirlobo::kSoundClassNames[static_cast<int>(clip.soundClass)]);
         }
     }
     std::printf("sound bank built in %.1f ms\n", bankMs);
@@ -122,7 +105,7 @@ int main(int argc, char** argv) {
         const AudioClip track = mirlobo::BuildMusicTrack(i);
         const double trackMs = ms(Clock::now() - t1);
         ok = mirlobo::WriteWav(track, out / ("music_track" + std::to_string(i) + ".wav")) && ok;
-        Report(track);
+        Report(track, "music");
         std::printf("music track %d built in %.1f ms\n", i, trackMs);
     }
     return ok ? 0 : 1;

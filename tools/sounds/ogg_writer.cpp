@@ -63,6 +63,14 @@ bool WriteOggVorbis(const AudioClip& clip, const std::filesystem::path& path, fl
     const size_t frames = clip.frames();
     constexpr size_t kBlock = 4096;
     bool end = false;
+    // The first audio page is closed after the first audio packet, which decodes to no samples
+    // (it only primes the overlap): its granule position 0 then says that nothing is trimmed
+    // at the start, and the last page, which trims the end, is always another page. A stream
+    // whose only audio page is both first and last leaves a decoder to guess whether its
+    // granule position trims the start or the end: FFmpeg's guess cut 128 samples from such
+    // clips or kept the whole last block (914 samples more), while libvorbisfile and
+    // stb_vorbis trimmed the end.
+    bool firstPageDone = false;
     for (size_t at = 0; !end;) {
         const size_t n = std::min(kBlock, frames - at);
         if (n == 0) {
@@ -81,6 +89,10 @@ bool WriteOggVorbis(const AudioClip& clip, const std::filesystem::path& path, fl
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
                 ogg_stream_packetin(&os, &packet);
+                if (!firstPageDone && !packet.e_o_s) {
+                    while (ogg_stream_flush(&os, &page) != 0) ok = WritePage(f.get(), page) && ok;
+                    firstPageDone = true;
+                }
                 while (ogg_stream_pageout(&os, &page) != 0) {
                     ok = WritePage(f.get(), page) && ok;
                     if (ogg_page_eos(&page)) end = true;

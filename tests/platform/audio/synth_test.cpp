@@ -1,5 +1,7 @@
 #include "platform/audio/synth.h"
 
+#include "platform/audio/sound_analysis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -244,6 +246,58 @@ TEST(FinishTest, FadesClipAndConversion) {
     const std::vector<int16_t> pcm = ToInt16(Buffer{0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 0.5f, -0.5f});
     EXPECT_EQ(pcm, (std::vector<int16_t>{0, 32767, -32767, 32767, -32767, 16384, -16384}));
     EXPECT_EQ(ToInt16Stereo(Buffer{1.0f, 0.0f}, Buffer{-1.0f}), (std::vector<int16_t>{32767, -32767, 0, 0}));
+}
+
+// A struck object rings at its modes and dies away; a plucked string sounds its pitch, at
+// low and high notes alike (the delay is read between samples).
+TEST(ModesTest, StruckAndPluckedSoundTheirPitchAndDecay) {
+    auto strongest = [](const Buffer& b) {
+        return analysis::MeasureSpectrum(MakeClip("probe", b)).strongestHz;
+    };
+    const Buffer struck = Struck(500.0f, 0.3f, {{1.0f, 1.0f, 0.05f}, {2.7f, 0.3f, 0.03f}});
+    EXPECT_NEAR(strongest(struck), 500.0, 5.0);
+    EXPECT_LT(Rms(Buffer(struck.end() - 2000, struck.end())),
+              0.05f * Rms(Buffer(struck.begin(), struck.begin() + 2000)));
+    // A string's pitch is its period: the sound matches itself best one period later, the
+    // line's length being read between samples.
+    auto likeness = [](const Buffer& b, double lag) {
+        double xy = 0, xx = 0, yy = 0;
+        for (size_t i = 2000; i + static_cast<size_t>(lag) + 1 < b.size(); ++i) {
+            const double frac = lag - std::floor(lag);
+            const size_t j = i + static_cast<size_t>(lag);
+            const double y = b[j] + frac * (b[j + 1] - b[j]);
+            xy += b[i] * y;
+            xx += b[i] * b[i];
+            yy += y * y;
+        }
+        return xy / std::sqrt(xx * yy);
+    };
+    for (float hz : {220.0f, 880.0f, 1760.0f}) {
+        const Buffer string = PluckedString(7, hz, 0.3f, 0.4f, 0.5f);
+        const double period = kRate / static_cast<double>(hz);
+        EXPECT_GT(likeness(string, period), 0.95) << hz;
+        double best = 0, bestLikeness = -1;
+        for (double lag = period * 0.95; lag < period * 1.05; lag += period * 0.001)
+            if (const double l = likeness(string, lag); l > bestLikeness) {
+                best = lag;
+                bestLikeness = l;
+            }
+        EXPECT_NEAR(best, period, period * 0.003) << hz << ": out of tune";
+        EXPECT_NEAR(Mean(string), 0.0f, 1e-3f) << hz;
+        EXPECT_LT(Rms(Buffer(string.end() - 2000, string.end())),
+                  0.5f * Rms(Buffer(string.begin(), string.begin() + 2000)));
+    }
+    EXPECT_EQ(PluckedString(7, 440.0f, 0.1f, 0.4f, 0.5f), PluckedString(7, 440.0f, 0.1f, 0.4f, 0.5f));
+}
+
+TEST(ModesTest, RemoveDcKeepsTheEnds) {
+    Buffer b(1000, 0.2f);
+    FadeIn(b, Seconds(100));
+    FadeOut(b, Seconds(100));
+    RemoveDc(b);
+    EXPECT_NEAR(Mean(b), 0.0f, 1e-6f);
+    EXPECT_EQ(b.front(), 0.0f);
+    EXPECT_NEAR(b.back(), 0.0f, 1e-7f);
 }
 
 }  // namespace
