@@ -9,8 +9,8 @@
 #include "platform/audio/audio_file.h"
 #include "platform/audio/sound_analysis.h"
 #include "platform/io/resources.h"
-#include "shell/music.h"
-#include "shell/sound_bank.h"
+#include "shell/audio/music.h"
+#include "shell/audio/sound_bank.h"
 
 namespace mirlobo {
 namespace {
