@@ -86,7 +86,7 @@ Routine LevelManager::FallingDown() {
         explicit Running(int& c) : n(c) { ++n; }
         ~Running() { --n; }
     } running(cascadesRunning);
-    extraCageAddItem = 0;
+    chain_.ResetBonusShift();
     int combo = 0;
     bool nearEmptySquareDetected = false;  // a diagonal slide happened in the last scan
     // Pieces keep their current animation; the animators have no recorded playback to stop.
@@ -125,7 +125,7 @@ Routine LevelManager::FallingDown() {
                 nearEmptySquareDetected = true;
         });
         while (!IsAllItemsFallDown()) co_await WaitForSeconds(kPoll);
-        if (!destroyAnyway.empty()) {
+        if (!chain_.destroyAnyway().empty()) {
             nearEmptySquareDetected = true;
             co_await WaitForSeconds(kPoll);
             co_await DestroyPass(combo);
@@ -147,7 +147,7 @@ Routine LevelManager::FallingDown() {
     if (GameStatus == GameState::Playing) CheckWinLose();
     SetGratzWord(combo);
     combo = 0;
-    gatheredTypes.clear();
+    chain_.ClearGatheredTypes();
     SetDragBlocked(false);
     co_await WaitForEndOfFrame();
     if (GameField)

@@ -121,7 +121,7 @@ void LevelManager::PrepareGame() {
     Score() = 0;
     moveID = 0;
     stars = 0;
-    selectedColor = -1;
+    chain_.ResetColor();
     if (LevelScoreBar::current()) LevelScoreBar::current()->ResetBar();
     for (GameObject* display : {blocksObject, ingrObject, scoreTargetObject, cageTargetObject,
                                 bombTargetObject, star1Anim, star2Anim, star3Anim})

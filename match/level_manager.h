@@ -13,6 +13,7 @@
 #include "board/level_data.h"
 #include "board/types.h"
 #include "match/boost_button.h"
+#include "match/chain_input.h"
 #include "match/prefab_paths.h"
 #include "match/square.h"
 #include "platform/core/context.h"
@@ -82,7 +83,6 @@ class LevelManager : public Component, public LevelData {
     static int& Score() { return Statics().Score; }
     int moveID = 0;
     int stars = 0;
-    int selectedColor = -1;
     int TargetBombs = 0;
     // Bombs destroyed whose flights to the goal display are still in the air. They count for
     // the goal already (TargetBombs only rises when a flight lands), so the check at the end of
@@ -118,14 +118,11 @@ class LevelManager : public Component, public LevelData {
     std::optional<float> panelTopLaidOutY_;  // the top bar's anchored y as laid out
 
   public:
-    // Chain bookkeeping: the chain while the player drags, the next destruction pass after.
-    std::vector<Ref<Item>> destroyAnyway;
-    std::vector<ItemsTypes> gatheredTypes;
+    // The chain input (chain_input.h): the chain while the player drags, the next
+    // destruction pass after.
+    ChainInput& chain() { return chain_; }
+    const ChainInput& chain() const { return chain_; }
     void ClearSelection();
-    // Chain input (chain_input.cpp): the touch and the chain line, once per frame.
-    float offset = 0;          // grid distance from the chain's last cell to the touched cell
-    int extraCageAddItem = 0;  // shift of the bonus period after caged bonus positions
-    Ref<Line> line;            // the chain line of the scene
     bool DragBlocked() const { return dragBlocked; }
     void SetDragBlocked(bool value) { dragBlocked = value; }
     void Update() override;
@@ -136,7 +133,11 @@ class LevelManager : public Component, public LevelData {
     // piece under `from` only when the finger is still on it).
     void TouchPiecesAlong(Vec2 from, Vec2 to);
     void TouchChainPiece(Item* piece);
-    std::optional<Vec2> chainPointer_;  // world point of the touch in the previous chain pass
+
+  private:
+    ChainInput chain_;
+
+  public:
     // Chain resolution (chain_resolution.cpp): the destruction pass, flowers, praise words.
     GameObject* textGratzWord = nullptr;   // combo 6 to 8
     GameObject* textGratzWord1 = nullptr;  // combo 9 to 11

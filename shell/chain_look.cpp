@@ -114,7 +114,7 @@ void ChainLook::LateUpdate() {
     std::vector<Vec3> points;
     int colour = -1;
     if (lm)
-        for (const Ref<Item>& piece : lm->destroyAnyway)
+        for (const Ref<Item>& piece : lm->chain().destroyAnyway())
             if (piece) {
                 points.push_back(piece->transform().position());
                 if (colour < 0) colour = piece->COLOR;
@@ -187,7 +187,7 @@ void ChainLook::LateUpdate() {
     const bool counted = finger && length >= kCountFrom;
     count_->gameObject()->SetActive(counted);
     if (counted) {
-        const float period = lm->extraItemEvery + static_cast<float>(lm->extraCageAddItem);
+        const float period = lm->extraItemEvery + static_cast<float>(lm->chain().extraCageAddItem());
         const bool bonusDue = period > 0 && static_cast<float>(length) >= period;
         count_->text = std::to_string(length);
         count_->fontSize = cell * kCountOfCell;

@@ -167,7 +167,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     lm->Level = level;
     hud.ConnectTo(*lm);
     boostBar.ConnectTo(*lm);
-    lm->line = MakeChainLine();
+    lm->chain().SetLine(MakeChainLine());
     Canvas* praise = MakeCanvas("CanvasGratz", 5);
     lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", TextKey("PraiseGood"),
                                        Color::RGBA8(255, 236, 120));

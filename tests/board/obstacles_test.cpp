@@ -192,12 +192,12 @@ TEST_F(ObstaclesTest, CageDamage) {
         Build(LevelText(1, 1, std::string(c.token) + "\n", "CAGE " + std::to_string(c.hp) + "\n"));
         Square* s = Cell(0, 0);
         s->cageHP = c.hp;  // also on the cell without cage, to see it untouched
-        lm->destroyAnyway.clear();
+        lm->chain().EndPass();
         bool broke = false;
         if (c.chain < 0) {
             broke = s->CheckDamage(5);
         } else {
-            for (int k = 0; k < c.chain; ++k) lm->destroyAnyway.push_back(s->item);
+            for (int k = 0; k < c.chain; ++k) lm->chain().AddToPass(s->item);
             s->SetActiveCage(true, false);
             broke = s->IsCageGoingToBroke(c.extra);
             EXPECT_FALSE(s->cageActive);
@@ -208,7 +208,7 @@ TEST_F(ObstaclesTest, CageDamage) {
             EXPECT_EQ(s->OldcageHP, c.hp);
             EXPECT_NE(lm->GameField->FindChild("Ice"), nullptr) << "the damage shows ice";
         }
-        lm->destroyAnyway.clear();
+        lm->chain().EndPass();
         for (auto& child : lm->GameField->children()) Destroy(child.get());
         Step();
     }

@@ -29,7 +29,7 @@ class BombsTest : public TipsBoardTest {
     }
     // Runs a cascade with the given pieces to destroy, until the board is handed back.
     void Cascade(std::vector<Item*> destroy = {}) {
-        for (Item* p : destroy) lm->destroyAnyway.push_back(p);
+        for (Item* p : destroy) lm->chain().AddToPass(p);
         lm->SetDragBlocked(true);
         lm->FindMatches();
         for (int frame = 0; frame < 60 * 10 && lm->dragBlocked; ++frame) Step();

@@ -232,7 +232,7 @@ TEST_F(BoostsTest, NoChainIsBuiltWhileATapBoostIsArmed) {
     Colour({{0, 5}, {1, 5}, {2, 5}});
     B(BoostType::Energy)->ActivateBoost();
     Drag({{0, 5}, {1, 5}, {2, 5}});
-    EXPECT_TRUE(lm->destroyAnyway.empty());
+    EXPECT_TRUE(lm->chain().destroyAnyway().empty());
     runner.Release();
     runner.Step();
     EXPECT_EQ(lm->moveID, 0);

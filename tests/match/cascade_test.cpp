@@ -213,10 +213,10 @@ TEST_F(CascadeTest, IngredientsOnTheLowestCellOfTheirColumnLeaveInAnotherPass) {
     At(2, 1)->COLOR = 1002;
     Ref<Item> first = At(0, 3), second = At(1, 2), waiting = At(2, 1);
     lm->CheckIngredient();
-    ASSERT_EQ(lm->destroyAnyway.size(), 2u);
-    EXPECT_EQ(lm->destroyAnyway[0].get(), first.get());
-    EXPECT_EQ(lm->destroyAnyway[1].get(), second.get());
-    lm->destroyAnyway.clear();
+    ASSERT_EQ(lm->chain().destroyAnyway().size(), 2u);
+    EXPECT_EQ(lm->chain().destroyAnyway()[0].get(), first.get());
+    EXPECT_EQ(lm->chain().destroyAnyway()[1].get(), second.get());
+    lm->chain().EndPass();
 
     lm->SetDragBlocked(true);
     lm->FindMatches();

@@ -75,7 +75,7 @@ class ChainTest : public ::testing::Test {
         lm->GameField = GameObject::Create("GameField", root);
         auto* lineGo = GameObject::Create("Line");
         GameObject::Create("Segment", lineGo)->AddComponent<LineRenderer>();
-        lm->line = lineGo->AddComponent<Line>();
+        lm->chain().SetLine(lineGo->AddComponent<Line>());
         runner.Step();
     }
     void TearDown() override {
@@ -153,7 +153,7 @@ class ChainTest : public ::testing::Test {
 
     std::vector<Cell> ChainCells() const {
         std::vector<Cell> out;
-        for (const Ref<Item>& r : lm->destroyAnyway)
+        for (const Ref<Item>& r : lm->chain().destroyAnyway())
             if (r && r->square) out.push_back({r->square->col, r->square->row});
         return out;
     }

@@ -61,7 +61,7 @@ TEST_F(SceneChainTest, AChainOfSixDrawsItsLineAndEarnsThePraiseWord) {
         [] { return LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing; }, 15));
     runner.RunFor(0.5f);
     LevelManager* lm = LevelManager::i();
-    ASSERT_TRUE(lm->line);
+    ASSERT_TRUE(lm->chain().line());
     ASSERT_EQ(lm->flowersPool.size(), 20u);
     for (GameObject* f : lm->flowersPool) {
         ASSERT_NE(f->GetComponent<Flower>(), nullptr);
@@ -79,8 +79,8 @@ TEST_F(SceneChainTest, AChainOfSixDrawsItsLineAndEarnsThePraiseWord) {
     runner.Press(ScreenOf(0, 0));
     for (int c = 1; c < 6; ++c) runner.Move(ScreenOf(c, 0));
     runner.Step(8);
-    ASSERT_EQ(lm->destroyAnyway.size(), 6u);
-    EXPECT_EQ(lm->line->lines.size(), 6u);
+    ASSERT_EQ(lm->chain().destroyAnyway().size(), 6u);
+    EXPECT_EQ(lm->chain().line()->lines.size(), 6u);
     EXPECT_TRUE(lm->GetSquare(5, 0)->item->light->activeSelf());
     runner.Release();
     runner.Step();
@@ -98,9 +98,9 @@ TEST_F(SceneChainTest, AChainOfSixDrawsItsLineAndEarnsThePraiseWord) {
     int striped = 0;
     for (Item* it : lm->GetItems()) striped += it->IsExtraItem() ? 1 : 0;
     EXPECT_EQ(striped, 1);
-    EXPECT_EQ(lm->line->lines.size(), 6u);
-    for (size_t k = 0; k < lm->line->lines.size(); ++k)
-        EXPECT_FALSE(lm->line->lines[k]->gameObject()->activeSelf()) << k;
+    EXPECT_EQ(lm->chain().line()->lines.size(), 6u);
+    for (size_t k = 0; k < lm->chain().line()->lines.size(); ++k)
+        EXPECT_FALSE(lm->chain().line()->lines[k]->gameObject()->activeSelf()) << k;
 }
 
 }  // namespace

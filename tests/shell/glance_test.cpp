@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, GoalSlots,
 TEST_F(Glance, TheChainsCountShowsFromThreeAndTurnsGoldAtTheBonusPiece) {
     Play(2, 540, 960);
     LevelManager* lm = LevelManager::i();
-    ChainLook* look = lm->line ? lm->line->GetComponent<ChainLook>() : nullptr;
+    ChainLook* look = lm->chain().line() ? lm->chain().line()->GetComponent<ChainLook>() : nullptr;
     ASSERT_NE(look, nullptr);
     // Row 1 is a row of plain pieces: seven of one colour.
     std::vector<Item*> row;
@@ -164,7 +164,7 @@ TEST_F(Glance, TheChainsCountShowsFromThreeAndTurnsGoldAtTheBonusPiece) {
             runner_->Step();
             ++taken;
         }
-        ASSERT_EQ(lm->destroyAnyway.size(), s.length);
+        ASSERT_EQ(lm->chain().destroyAnyway().size(), s.length);
         EXPECT_EQ(count->gameObject()->activeInHierarchy(), s.shown) << s.length;
         if (!s.shown) continue;
         EXPECT_EQ(count->text, s.text);
