@@ -164,9 +164,11 @@ void BoostFields(const LevelManager& lm, Fields& field) {
     }
     field("boosts", stock + "}");
     field("activatedBoost", JsonQuote(Name(lm.ActivatedBoost()->Kind())));
-    field("waitingBoost", JsonQuote(Name(lm.waitingBoost ? lm.waitingBoost->Kind() : BoostType::None)));
-    field("BoostStriped", std::to_string(lm.BoostStriped));
-    field("BoostColorfullBomb", std::to_string(lm.BoostColorfullBomb));
+    field("waitingBoost",
+          JsonQuote(Name(lm.boostFiring().waitingBoost() ? lm.boostFiring().waitingBoost()->Kind()
+                                                         : BoostType::None)));
+    field("BoostStriped", std::to_string(lm.boostFiring().BoostStriped()));
+    field("BoostColorfullBomb", std::to_string(lm.boostFiring().BoostColorfullBomb()));
     // The first level's tutorial: whether its overlay with the hand is shown now.
     const GameObject* tutorialGo = GameObject::Find("TutorialManager");
     const TutorialManager* tutorial = tutorialGo ? tutorialGo->GetComponent<TutorialManager>() : nullptr;

@@ -1,5 +1,5 @@
-// LevelManager: the armed in-level boost and its spending, the board tap that applies a tap
-// boost, the pre-level boosts of a starting level and the developer keys.
+// LevelManager and its boost firing: the armed in-level boost and its spending, the board tap that applies a
+// tap boost, the pre-level boosts of a starting level and the developer keys.
 #include <cmath>
 #include <string_view>
 
@@ -42,17 +42,15 @@ BoostButton* ButtonOf(GameObject* go) {
 }  // namespace
 
 BoostButton* LevelManager::ActivatedBoost() const {
-    BoostButton* armed = activatedBoost.get();
-    return armed ? armed : emptyBoostIcon;
+    return boostFiring_.ActivatedBoost();
 }
 
 void LevelManager::SetActivatedBoost(BoostButton* v) {
     if (!v) {
-        if (BoostButton* armed = activatedBoost.get(); armed && GameStatus == GameState::Playing)
-            Spend(armed->Kind());
+        if (boostFiring_.Armed() && GameStatus == GameState::Playing) Spend(ActivatedBoost()->Kind());
         UnLockBoosts();
     }
-    activatedBoost = v;
+    boostFiring_.Arm(v);
     if (!v) return;
     LockBoosts();
     const BoostType kind = v->Kind();
@@ -89,7 +87,7 @@ void LevelManager::ActivateBoost(std::string_view resource, Square* square) {
     fx->ForEachComponentInChildren<Renderer>([](Renderer* r) { r->sortingOrder = board_order::kEffect; },
                                              true);
     if (auto* effect = fx->GetComponentInChildren<BoostEffect>(true)) effect->square = square;
-    waitingBoost = activatedBoost.get();
+    boostFiring_.StartEffect();
     SetActivatedBoost(nullptr);
 }
 
@@ -150,7 +148,7 @@ bool LevelManager::TapBoostArmed() const {
 
 void LevelManager::SetPreBoosts() {
     bool mixStarted = false;
-    if (BoostColorfullBomb >= 1) {
+    if (boostFiring_.TakeColorMix()) {
         Spend(BoostType::Colorful_bomb);
         if (GameObject* mix = Resources::Instantiate(prefabs::kColorMixEffect)) {
             mix->transform().SetPosition({0, -5, 0});
@@ -158,16 +156,14 @@ void LevelManager::SetPreBoosts() {
         } else {
             Log::Error("no effect template '{}' for the colour boost", prefabs::kColorMixEffect);
         }
-        BoostColorfullBomb = 0;
     }
-    if (BoostStriped >= 1) {
+    if (const int striped = boostFiring_.TakeStriped(); striped >= 1) {
         Spend(BoostType::Stripes);
-        for (Item* piece : GetRandomItems(BoostStriped)) {
+        for (Item* piece : GetRandomItems(striped)) {
             piece->NextType = Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED
                                                        : ItemsTypes::HORIZONTAL_STRIPPED;
             piece->ChangeType();
         }
-        BoostStriped = 0;
         SetGameStatus(GameState::Playing);
         return;
     }

@@ -13,6 +13,7 @@
 #include "board/level_data.h"
 #include "board/types.h"
 #include "match/boost_button.h"
+#include "match/boost_firing.h"
 #include "match/chain_input.h"
 #include "match/prefab_paths.h"
 #include "match/square.h"
@@ -293,17 +294,15 @@ class LevelManager : public Component, public LevelData {
     std::vector<Item*> GetAllExtraItems() const;
     void SetColorToRandomItems();  // the colour mix: recolours a third of the pieces
 
-    // Boosts (boosts.cpp). The armed in-level boost is spent when its effect starts;
-    // ExtraMoves and ExtraTime act and are spent at once.
+    // Boosts (boosts.cpp, boost_firing.h). The armed in-level boost is spent when its effect
+    // starts; ExtraMoves and ExtraTime act and are spent at once.
+    BoostFiring& boostFiring() { return boostFiring_; }
+    const BoostFiring& boostFiring() const { return boostFiring_; }
+
   private:
-    NoBoostButton noBoost_;  // the placeholder of "none armed"
+    BoostFiring boostFiring_;
 
   public:
-    Ref<BoostButton> activatedBoost;          // the armed in-level button, or none
-    BoostButton* emptyBoostIcon = &noBoost_;  // what ActivatedBoost() returns when none is armed
-    Ref<BoostButton> waitingBoost;            // the button whose board effect is running
-    int BoostColorfullBomb = 0;               // 1 when the colour-mix pre-level boost is selected
-    int BoostStriped = 0;                     // striped pieces the pre-level boost makes (2)
     // Space (reshuffle), W (win) and L (one move or second left) while playing; off unless
     // the app is started for development.
     bool developerKeys = false;

@@ -126,7 +126,7 @@ TEST_F(BoostsTest, ExtraBoostsAddByTheLimitKindAndAreSpentAtOnce) {
         B(c.pressed)->ActivateBoost();
         EXPECT_EQ(lm->Limit, before + c.added);
         EXPECT_EQ(Stock(c.pressed), 1);
-        EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon) << "not left armed";
+        EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon()) << "not left armed";
         EXPECT_TRUE(B(BoostType::Bomb)->indicator->activeSelf()) << "the others are unlocked again";
         ClearBoard();
     }
@@ -141,7 +141,7 @@ TEST_F(BoostsTest, PressingAnArmedBombAgainDisarmsWithoutSpending) {
     EXPECT_FLOAT_EQ(B(BoostType::Shovel)->image->color.a, 0.5f);
     EXPECT_TRUE(B(BoostType::Bomb)->indicator->activeSelf());
     B(BoostType::Bomb)->ActivateBoost();
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
     EXPECT_EQ(Stock(BoostType::Bomb), 1);
     EXPECT_TRUE(B(BoostType::Shovel)->indicator->activeSelf());
     EXPECT_FLOAT_EQ(B(BoostType::Shovel)->image->color.a, 1.f);
@@ -154,7 +154,7 @@ TEST_F(BoostsTest, AnEmptyStockOpensTheShopInsteadOfArmingAndTheShopPausesTheLev
     B(BoostType::Bomb)->Update();
     EXPECT_TRUE(B(BoostType::Bomb)->plus->activeSelf()) << "the buy badge of an empty stock";
     B(BoostType::Bomb)->ActivateBoost();
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
     EXPECT_TRUE(shop->gameObject()->activeSelf());
     EXPECT_EQ(shop->boostType, BoostType::Bomb);
     EXPECT_EQ(shop->boostShopItems[1]->count, 5);
@@ -213,15 +213,15 @@ TEST_F(BoostsTest, ATapOnAPieceStartsTheEffectAndSpendsOne) {
     EXPECT_EQ(fx->gameObject()->name, "shovel");
     EXPECT_EQ(fx->square.get(), Sq(1, 4));
     EXPECT_EQ(Stock(BoostType::Shovel), 1);
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
-    EXPECT_EQ(lm->waitingBoost.get(), B(BoostType::Shovel));
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
+    EXPECT_EQ(lm->boostFiring().waitingBoost(), B(BoostType::Shovel));
     EXPECT_TRUE(lm->DragBlocked());
     EXPECT_TRUE(B(BoostType::Bomb)->indicator->activeSelf());
 
     Ref<Item> piece = At(1, 4);
     fx->OnFinished(BoostType::None);
     EXPECT_TRUE(piece->destroying);
-    EXPECT_EQ(lm->waitingBoost.get(), nullptr);
+    EXPECT_EQ(lm->boostFiring().waitingBoost(), nullptr);
     ASSERT_TRUE(runner.RunUntil([&] { return !lm->DragBlocked(); }, 20)) << "the cascade releases the board";
     EXPECT_EQ(Effect(), nullptr) << "the effect object is gone";
 }
@@ -306,8 +306,8 @@ TEST_F(BoostsTest, BothPreLevelBoostsAreSpentAndThePlayStartsWithTheStripesWhile
     stripes->ActivateBoost();
     mix->ActivateBoost();
     EXPECT_TRUE(stripes->check && mix->check);
-    EXPECT_EQ(lm->BoostStriped, 2);
-    EXPECT_EQ(lm->BoostColorfullBomb, 1);
+    EXPECT_EQ(lm->boostFiring().BoostStriped(), 2);
+    EXPECT_EQ(lm->boostFiring().BoostColorfullBomb(), 1);
     stripes->ActivateBoost();
     EXPECT_TRUE(stripes->check) << "stays selected";
 
@@ -315,8 +315,8 @@ TEST_F(BoostsTest, BothPreLevelBoostsAreSpentAndThePlayStartsWithTheStripesWhile
     EXPECT_EQ(lm->gameStatus(), GameState::Playing);
     EXPECT_EQ(Stock(BoostType::Stripes), 1);
     EXPECT_EQ(Stock(BoostType::Colorful_bomb), 1);
-    EXPECT_EQ(lm->BoostStriped, 0);
-    EXPECT_EQ(lm->BoostColorfullBomb, 0);
+    EXPECT_EQ(lm->boostFiring().BoostStriped(), 0);
+    EXPECT_EQ(lm->boostFiring().BoostColorfullBomb(), 0);
     EXPECT_NE(GameObject::Find("colorful_mix"), nullptr) << "the mix keeps running";
     runner.RunFor(0.5f);
     int striped = 0;
@@ -366,7 +366,7 @@ TEST_F(BoostsTest, PreparingALevelDisarmsWithoutSpending) {
     B(BoostType::Bomb)->ActivateBoost();
     lm->GameStatus = GameState::PrepareGame;
     lm->SetActivatedBoost(nullptr);
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
     EXPECT_EQ(Stock(BoostType::Bomb), 1);
 }
 

@@ -155,7 +155,7 @@ TEST_P(BoostBarClear, NoCellIsCoveredByTheInterface) {
         EXPECT_TRUE(EventSystem::PointerStartedOnUI(0)) << go->name;
         runner_->Release();
         runner_->Step();
-        if (lm->ActivatedBoost() != lm->emptyBoostIcon) Tap(m);  // disarm again
+        if (lm->ActivatedBoost() != lm->boostFiring().emptyBoostIcon()) Tap(m);  // disarm again
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(BoostUi, APressOnABarButtonArmsItAndASecondDisarmsIt) {
     Tap(ScreenCentre(bomb->gameObject()));
     EXPECT_EQ(lm->ActivatedBoost(), bomb);
     Tap(ScreenCentre(bomb->gameObject()));
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
     EXPECT_EQ(bomb->boostCount->text, "3") << "disarming spends nothing";
 }
 
@@ -311,7 +311,7 @@ TEST_F(BoostUi, ThePreLevelBoostsAreChosenOnThePreLevelMenuAndAppliedAtTheStart)
     Tap(ScreenCentre(play->boost1->gameObject()));
     EXPECT_TRUE(play->boost1->check);
     EXPECT_TRUE(play->boost1->checkbox->activeInHierarchy());
-    EXPECT_EQ(LevelManager::i()->BoostStriped, 2);
+    EXPECT_EQ(LevelManager::i()->boostFiring().BoostStriped(), 2);
     // The choice takes as long as it takes: nothing starts until Play.
     runner_->RunFor(10);
     EXPECT_EQ(LevelManager::i()->gameStatus(), GameState::Map);

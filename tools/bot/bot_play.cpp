@@ -86,8 +86,8 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
         // boosts are selected as its buttons select them, and applied when the board is in.
         if (opt.boosts)
             if (LevelManager* lm = LevelManager::i()) {
-                lm->BoostStriped = 2;
-                lm->BoostColorfullBomb = 1;
+                lm->boostFiring().SelectPreBoost(BoostType::Stripes);
+                lm->boostFiring().SelectPreBoost(BoostType::Colorful_bomb);
             }
         const bool started = runner.RunUntil(
             [&] {
