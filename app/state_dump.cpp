@@ -63,11 +63,11 @@ void LevelFields(const LevelManager& lm, Fields& field) {
     field("Score", std::to_string(LevelManager::Score()));
     field("Limit", std::to_string(lm.Limit));
     field("limitType", JsonQuote(Name(lm.limitType)));
-    field("stars", std::to_string(lm.stars));
+    field("stars", std::to_string(lm.goalTracker().stars()));
     field("target", JsonQuote(Name(lm.target)));
     field("TargetBlocks", std::to_string(lm.TargetBlocks()));
     field("TargetCages", std::to_string(lm.TargetCages));
-    field("TargetBombs", std::to_string(lm.TargetBombs));
+    field("TargetBombs", std::to_string(lm.goalTracker().TargetBombs()));
     field("bombsCollect", std::to_string(lm.bombsCollect));
     std::string ingr = "[";
     for (size_t k = 0; k < lm.ingrTarget.size(); ++k)

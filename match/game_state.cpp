@@ -118,17 +118,16 @@ void LevelManager::SetGameStatus(GameState value) {
 void LevelManager::PrepareGame() {
     if (PlayerProgress::current()) PlayerProgress::current()->SpendLife(1);
     SetActivatedBoost(nullptr);  // not Playing yet: a boost left armed is not spent
-    Score() = 0;
+    ResetScore();
     moveID = 0;
-    stars = 0;
+    goals_.ResetStars();
     chain_.ResetColor();
     if (LevelScoreBar::current()) LevelScoreBar::current()->ResetBar();
     for (GameObject* display : {blocksObject, ingrObject, scoreTargetObject, cageTargetObject,
                                 bombTargetObject, star1Anim, star2Anim, star3Anim})
         ShowObject(display, false);
     collectItems.fill(CollectItems::None);
-    TargetBombs = 0;
-    bombsFlying = 0;
+    goals_.ResetBombs();
     EnableMap(false);
     if (GameField) {
         GameField->transform().SetPosition({0, 0, 0});

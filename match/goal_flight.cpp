@@ -303,7 +303,7 @@ void LevelManager::CheckCollectedTarget(GameObject* obj) {
 }
 
 Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
-    ingredientFly = true;
+    goals_.SetIngredientFly(true);
     GameObject* dest = nullptr;
     if (target == Target::COLLECT || target == Target::ITEMS) {
         if (ingrObject && kind >= 0 && kind < NumIngredients)
@@ -324,7 +324,7 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
         ingrTarget[static_cast<size_t>(kind)].count -= 1;
     // A bomb counts for the goal from here on, like the entries counted just above.
     const bool bomb = target == Target::BOMBS;
-    if (bomb) ++bombsFlying;
+    if (bomb) goals_.BombFlightStarted();
 
     const float startTime = Time::time();
     float d = 0;
@@ -336,16 +336,13 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
         }
         co_await WaitForFixedUpdate();
     }
-    if (bomb) {
-        if (bombsFlying > 0) bombsFlying -= 1;  // a flight from before the level was prepared again
-        TargetBombs += 1;
-    }
+    if (bomb) goals_.BombFlightLanded();
     Destroy(copy);
     // While a move is still being resolved its end decides: the pieces the move has yet to
     // destroy (a long chain goes one piece every 0.03 s) would not be counted by a decision
     // taken here, and a last move would be lost with its goal met.
     if (GameStatus == GameState::Playing && !dragBlocked) CheckWinLose();
-    ingredientFly = false;
+    goals_.SetIngredientFly(false);
 }
 
 }  // namespace mirlobo

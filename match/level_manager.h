@@ -15,6 +15,7 @@
 #include "match/boost_button.h"
 #include "match/boost_firing.h"
 #include "match/chain_input.h"
+#include "match/goal_tracker.h"
 #include "match/prefab_paths.h"
 #include "match/square.h"
 #include "platform/core/context.h"
@@ -81,14 +82,9 @@ class LevelManager : public Component, public LevelData {
     // Raised when a level text could not be read while a level was being prepared.
     static Event<const LevelError&>& OnLevelFailed() { return Statics().OnLevelFailed; }
     static void MenuPlayEvent() { OnMenuPlay().Invoke(); }
-    static int& Score() { return Statics().Score; }
+    static int Score() { return Statics().Score; }
+    static void ResetScore() { Statics().Score = 0; }
     int moveID = 0;
-    int stars = 0;
-    int TargetBombs = 0;
-    // Bombs destroyed whose flights to the goal display are still in the air. They count for
-    // the goal already (TargetBombs only rises when a flight lands), so the check at the end of
-    // a move sees every bomb the move collected.
-    int bombsFlying = 0;
     int ExtraFailedMoves = 5;
     int ExtraFailedSecs = 30;
     int FailedCost = 12;  // gems of one continue after a lost level
@@ -137,6 +133,7 @@ class LevelManager : public Component, public LevelData {
 
   private:
     ChainInput chain_;
+    GoalTracker goals_;
 
   public:
     // Chain resolution (chain_resolution.cpp): the destruction pass, flowers, praise words.
@@ -168,8 +165,9 @@ class LevelManager : public Component, public LevelData {
     Routine InitBombs();  // tops the timed bombs up to bombsCollect
     // Ingredient pieces on the board: every kind for kind < 0, else those of that kind.
     std::vector<Item*> GetIngredients(int kind) const;
-    // Goals (goals.cpp).
-    bool ingredientFly = false;
+    // Goals (goals.cpp, goal_tracker.h): the stars, the bombs collected and in flight.
+    GoalTracker& goalTracker() { return goals_; }
+    const GoalTracker& goalTracker() const { return goals_; }
     bool IsGoalMet() const;
     int GetRestIngredients() const;
     int GetScoresOfTargetStars() const;

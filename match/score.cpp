@@ -35,7 +35,7 @@ Routine ReturnToPool(Ref<GameObject> effect) {
 }  // namespace
 
 void LevelManager::PopupScore(int value, Vec3 pos, int color) {
-    Score() += value;
+    Statics().Score += value;
     UpdateBar();
     CheckStars();
     if (!showPopupScores) return;
@@ -85,7 +85,7 @@ void LevelManager::CheckStars() {
     const int thresholds[3] = {star1, star2, star3};
     GameObject* marks[3] = {star1Anim, star2Anim, star3Anim};
     for (int k = 0; k < 3; ++k)
-        if (Score() >= thresholds[k] && stars < k + 1) stars = k + 1;
+        if (Score() >= thresholds[k]) goals_.ReachStar(k + 1);
     for (int k = 0; k < 3; ++k) {
         if (Score() < thresholds[k] || !marks[k] || marks[k]->activeSelf()) continue;
         if (GameSounds::current()) GameSounds::current()->PlayClip("getStarIngr");

@@ -257,8 +257,8 @@ void MenuFailed::ShowMissingGoals() {
             if (lm->TargetCages > 0) caption = LocalizedFormat("CagesLeft", lm->TargetCages);
             break;
         case Target::BOMBS:
-            if (lm->TargetBombs < lm->bombsCollect)
-                caption = LocalizedFormat("BombsLeft", lm->bombsCollect - lm->TargetBombs);
+            if (lm->goalTracker().TargetBombs() < lm->bombsCollect)
+                caption = LocalizedFormat("BombsLeft", lm->bombsCollect - lm->goalTracker().TargetBombs());
             break;
         case Target::SCORE:
             if (LevelManager::Score() < lm->GetScoresOfTargetStars())

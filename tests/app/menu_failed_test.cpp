@@ -293,7 +293,7 @@ TEST_F(MenuFailedTest, ABombLevelContinueRechargesTheBombs) {
     EXPECT_EQ(beforePlay, Lm().bombTimer) << "the bombs left are recharged before play resumes";
     Run("wait 2\n");
     EXPECT_EQ(Lm().gameStatus(), GameState::Playing);
-    EXPECT_EQ(BombsOnBoard(&lowest), Lm().bombsCollect - Lm().TargetBombs);
+    EXPECT_EQ(BombsOnBoard(&lowest), Lm().bombsCollect - Lm().goalTracker().TargetBombs());
     EXPECT_GE(lowest, 2) << "no bomb is left to run out at the next move";
 }
 

@@ -65,7 +65,7 @@ TEST_F(ObstaclesTest, NeighbourDamageBreaksObstaclesButIsNotPassedOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
         Build(LevelText(static_cast<int>(c.after.size()), 1, std::string(c.row) + "\n", "CAGE 3\n"));
         for (int col : c.hits) Cell(col, 0)->DestroyBlock();
         EXPECT_EQ(Types(0, static_cast<int>(c.after.size())), c.after);
@@ -77,7 +77,7 @@ TEST_F(ObstaclesTest, NeighbourDamageBreaksObstaclesButIsNotPassedOn) {
 
 TEST_F(ObstaclesTest, DestroyBlockOnAPermanentObstacleChangesNothing) {
     Build(LevelText(2, 1, "17 14\n"));
-    LevelManager::Score() = 0;
+    LevelManager::Statics().Score = 0;
     Cell(0, 0)->DestroyBlock();
     EXPECT_EQ(Types(0, 2), (std::vector<SquareTypes>{UNDESTROYABLE, SOLIDBLOCK}));
     EXPECT_EQ(Cell(0, 0)->block.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(ObstaclesTest, SpreadingObstacleIsHiddenAtOnceWithItsBurst) {
 TEST_F(ObstaclesTest, BlockLayersCountDownTheGoal) {
     Build(LevelText(2, 1, "20 60\n"));
     EXPECT_EQ(lm->TargetBlocks(), 3);
-    LevelManager::Score() = 0;
+    LevelManager::Statics().Score = 0;
     Ref<Square> single = Cell(0, 0)->block.back();
     Cell(0, 0)->DestroyBlock();
     EXPECT_EQ(Cell(0, 0)->type, EMPTY);

@@ -200,7 +200,7 @@ TEST_F(BombsTest, CountersAreRecordedInBoardOrderAndSurviveAReshuffle) {
 TEST_F(BombsTest, BombsAreToppedUpToWhatTheLevelKeeps) {
     Board(3, 3, {});
     lm->bombsCollect = 4;
-    lm->TargetBombs = 1;
+    lm->goalTracker().SetTargetBombsForTest(1);
     lm->bombTimer = 6;
     MakeBomb({0, 0}, 2);
     lm->StartCoroutine(lm->InitBombs());

@@ -56,7 +56,7 @@ TEST_F(DestructionTest, ACageThatStillHoldsKeepsItsPiece) {
     for (int hp : {1, 4}) {
         SCOPED_TRACE(hp);
         BuildSettled(LevelText(2, 1, "13 10\n", "CAGE " + std::to_string(hp) + "\n"));
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
         Item* p = Make(0, 0, VERTICAL_STRIPPED);
         p->DestroyItem(true, true);
         StepSeconds(1.f);
@@ -131,7 +131,7 @@ TEST_F(DestructionTest, PopupScoreAddsAndShowsInThePieceColour) {
     for (const Case c :
          {Case{7, true, false}, Case{-1, true, false}, Case{2, true, true}, Case{0, false, false}}) {
         SCOPED_TRACE(c.color);
-        LevelManager::Score() = 5;
+        LevelManager::Statics().Score = 5;
         lm->showPopupScores = c.show;
         GameObject* holder = GameObject::Find("CanvasScore");
         const size_t before = holder ? holder->children().size() : 0;
@@ -177,20 +177,20 @@ TEST_F(DestructionTest, StarsOnlyRiseAndTheirMarksShowOnce) {
     Slider* bar = MakeSlider(MakeCanvas()->gameObject(), "Bar", AnchorPreset::Center, {0, 0}, {600, 40}, "",
                              "");
     lm->scoreBar = bar;
-    LevelManager::Score() = 0;
+    LevelManager::Statics().Score = 0;
     lm->PopupScore(150, {}, 0);
-    EXPECT_EQ(lm->stars, 1);
+    EXPECT_EQ(lm->goalTracker().stars(), 1);
     EXPECT_TRUE(marks[0]->activeSelf());
     EXPECT_FALSE(marks[1]->activeSelf());
     EXPECT_NEAR(bar->value(), 0.5f, 1e-5f);
     lm->PopupScore(200, {}, 0);  // from below the second star to above the third
-    EXPECT_EQ(lm->stars, 3);
+    EXPECT_EQ(lm->goalTracker().stars(), 3);
     EXPECT_TRUE(marks[1]->activeSelf());
     EXPECT_TRUE(marks[2]->activeSelf());
     EXPECT_FLOAT_EQ(bar->value(), 1.f) << "the bar keeps to its range";
-    LevelManager::Score() = 0;
+    LevelManager::Statics().Score = 0;
     lm->CheckStars();
-    EXPECT_EQ(lm->stars, 3) << "stars never fall during a level";
+    EXPECT_EQ(lm->goalTracker().stars(), 3) << "stars never fall during a level";
     lm->star1Anim = lm->star2Anim = lm->star3Anim = nullptr;
 }
 

@@ -252,7 +252,7 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                 lastMove = runner.elapsed();
                 pending = true;
             }
-            res.stars = lm->stars;
+            res.stars = lm->goalTracker().stars();
             res.score = LevelManager::Score();
             if (opt.boosts)
                 for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
