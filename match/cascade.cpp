@@ -79,13 +79,7 @@ bool LevelManager::IsAllItemsFallDown() const {
 }
 
 Routine LevelManager::FallingDown() {
-    // Counted while it runs (also when it is stopped), so that nothing else unblocks the
-    // board in the middle of a cascade.
-    struct Running {
-        int& n;
-        explicit Running(int& c) : n(c) { ++n; }
-        ~Running() { --n; }
-    } running(cascadesRunning);
+    const Cascade::Running running(cascade_);
     chain_.ResetBonusShift();
     int combo = 0;
     bool nearEmptySquareDetected = false;  // a diagonal slide happened in the last scan

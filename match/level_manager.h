@@ -14,6 +14,7 @@
 #include "board/types.h"
 #include "match/boost_button.h"
 #include "match/boost_firing.h"
+#include "match/cascade.h"
 #include "match/chain_input.h"
 #include "match/goal_tracker.h"
 #include "match/prefab_paths.h"
@@ -59,9 +60,6 @@ class LevelManager : public Component, public LevelData {
     bool levelLoaded = false;
     int currentLevel = 1;
     int NumIngredients = 4;
-    bool noMatches = false;
-    // Reshuffles in a row that left the board without a chain (reset when a search finds one).
-    int reshufflesWithoutChain = 0;
     std::optional<LevelError> lastLevelError;  // why the latest read was refused
 
     // Game state; the backing value of the state property.
@@ -134,6 +132,7 @@ class LevelManager : public Component, public LevelData {
   private:
     ChainInput chain_;
     GoalTracker goals_;
+    Cascade cascade_;
 
   public:
     // Chain resolution (chain_resolution.cpp): the destruction pass, flowers, praise words.
@@ -141,7 +140,9 @@ class LevelManager : public Component, public LevelData {
     GameObject* textGratzWord1 = nullptr;  // combo 9 to 11
     GameObject* textGratzWord2 = nullptr;  // combo 12 and more
     Routine FallingDown();
-    int cascadesRunning = 0;  // FallingDown routines under way
+    // The cascade's bookkeeping (cascade.h): routines running, stuck board, reshuffles.
+    Cascade& cascade() { return cascade_; }
+    const Cascade& cascade() const { return cascade_; }
     Routine DestroyPass(int& combo);
     void DestroyGatheredExtraItems(Item* item);
     std::vector<Item*> GetRandomItems(int count);

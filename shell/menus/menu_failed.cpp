@@ -215,7 +215,7 @@ void MenuFailed::OnFinished() {
 
 void MenuFailed::SetWatchVideoUI() {
     LevelManager* lm = LevelManager::i();
-    const bool offered = lm && !lm->noMatches && !videoDisplayedOnce();
+    const bool offered = lm && !lm->cascade().noMatches() && !videoDisplayedOnce();
     if (!offered) {
         if (window) window->SetSize(sizeSmall);
         if (watchVideo) watchVideo->SetActive(false);
@@ -241,7 +241,7 @@ void MenuFailed::ShowMissingGoals() {
     LevelManager* lm = LevelManager::i();
     if (!lm || !textMissing) return;
     if (textReason)
-        textReason->text = lm->noMatches                  ? MenuText("NoMoreMatches")
+        textReason->text = lm->cascade().noMatches()      ? MenuText("NoMoreMatches")
                            : lm->limitType == LIMIT::TIME ? MenuText("OutOfTime")
                                                           : MenuText("OutOfMoves");
     std::string caption;

@@ -138,7 +138,7 @@ TEST_F(MenuFailedTest, ALevelLostForWantOfAChainNeverOffersTheVideo) {
     Run("level " + kFixtures + "no_chain_3x1.txt\nsettle\nset 1,0 0 INGREDIENT:0\n");
     ASSERT_TRUE(
         game->runner.RunUntil([] { return LevelManager::i()->gameStatus() == GameState::GameOver; }, 60));
-    EXPECT_TRUE(Lm().noMatches);
+    EXPECT_TRUE(Lm().cascade().noMatches());
     ASSERT_TRUE(MenuShown());
     EXPECT_FALSE(VideoShown());
     EXPECT_FLOAT_EQ(FrameHeight(), Menu()->sizeSmall.y);

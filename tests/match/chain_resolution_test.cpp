@@ -249,11 +249,11 @@ TEST_F(ChainResolutionTest, AFlowerLandingDuringACascadeKeepsTheBoardBlocked) {
     Drag({{4, 0}, {5, 0}, {6, 0}});
     Release();
     ASSERT_TRUE(lm->DragBlocked());
-    ASSERT_EQ(lm->cascadesRunning, 1);
+    ASSERT_EQ(lm->cascade().cascadesRunning(), 1);
     bool landedDuringCascade = false;
     ASSERT_TRUE(runner.RunUntil(
         [&] {
-            if (!flower->flying() && lm->cascadesRunning > 0) {
+            if (!flower->flying() && lm->cascade().cascadesRunning() > 0) {
                 landedDuringCascade = true;
                 EXPECT_TRUE(lm->DragBlocked()) << "the landing unblocked a running cascade";
             }
@@ -261,7 +261,7 @@ TEST_F(ChainResolutionTest, AFlowerLandingDuringACascadeKeepsTheBoardBlocked) {
         },
         20));
     EXPECT_TRUE(landedDuringCascade) << "the flower should land while the chain resolves";
-    EXPECT_EQ(lm->cascadesRunning, 0);
+    EXPECT_EQ(lm->cascade().cascadesRunning(), 0);
 }
 
 }  // namespace mirlobo::testing
