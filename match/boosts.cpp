@@ -63,18 +63,18 @@ void LevelManager::SetActivatedBoost(BoostButton* v) {
 
 void LevelManager::LockBoosts() {
     BoostButton* armed = ActivatedBoost();
-    for (GameObject* go : InGameBoosts)
+    for (GameObject* go : InGameBoosts_)
         if (BoostButton* b = ButtonOf(go); b && b != armed) b->Lock();
 }
 
 void LevelManager::UnLockBoosts() {
-    for (GameObject* go : InGameBoosts)
+    for (GameObject* go : InGameBoosts_)
         if (BoostButton* b = ButtonOf(go)) b->UnLock();
 }
 
 void LevelManager::ActivateBoost(std::string_view resource, Square* square) {
     if (!square) return;
-    GameObject* fx = Resources::Instantiate(resource, GameField);
+    GameObject* fx = Resources::Instantiate(resource, scene_.GameField);
     if (!fx) {
         // Without its effect the boost could not act nor release the board: it stays armed
         // and unspent.
@@ -99,7 +99,8 @@ Square* LevelManager::TouchedSquare(Vec2 world) const {
         if (!s) continue;
         const Vec3 local = s->transform().InverseTransformPoint(
             {world.x, world.y, s->transform().position().z});
-        if (std::abs(local.x) <= squareWidth * 0.5f && std::abs(local.y) <= squareHeight * 0.5f) return s;
+        if (std::abs(local.x) <= scene_.squareWidth * 0.5f && std::abs(local.y) <= scene_.squareHeight * 0.5f)
+            return s;
     }
     return nullptr;
 }
@@ -183,7 +184,7 @@ void LevelManager::ClearHighlight(bool boost) {
 }
 
 void LevelManager::DeveloperKeys() {
-    if (!developerKeys || GameStatus != GameState::Playing) return;
+    if (!scene_.developerKeys || GameStatus != GameState::Playing) return;
     if (Input::GetKeyDown(KeyCode::Space)) NoMatches();
     if (Input::GetKeyDown(KeyCode::W)) {
         SetGameStatus(GameState::PreWinAnimations);

@@ -67,10 +67,10 @@ Routine LevelManager::FindMatchDelay() {
 
 bool LevelManager::IsAllItemsFallDown() const {
     if (GameStatus == GameState::PreWinAnimations) return true;
-    if (!GameField) return true;
+    if (!scene_.GameField) return true;
     // The "Item" group: the board objects on the "Item" layer (pieces live under the board root).
     const int itemLayer = LayerMask::NameToLayer("Item");
-    for (const auto& child : GameField->children()) {
+    for (const auto& child : scene_.GameField->children()) {
         if (child->destroyed() || child->layer != itemLayer) continue;
         const Item* piece = child->GetComponent<Item>();
         if (!piece || piece->falling) return false;
@@ -144,8 +144,8 @@ Routine LevelManager::FallingDown() {
     chain_.ClearGatheredTypes();
     SetDragBlocked(false);
     co_await WaitForEndOfFrame();
-    if (GameField)
-        for (Item* piece : GameField->GetComponentsInChildren<Item>(true)) piece->BombTick();
+    if (scene_.GameField)
+        for (Item* piece : scene_.GameField->GetComponentsInChildren<Item>(true)) piece->BombTick();
     bombTimers.clear();
     for (Item* piece : GetItems())
         if (piece->CurrentType == ItemsTypes::BOMB) bombTimers.push_back(piece->bombTimer);

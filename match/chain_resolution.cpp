@@ -101,13 +101,13 @@ void LevelManager::SetGratzWord(int combo) {
     GameObject* word = nullptr;
     if (combo >= 12) {
         sound = "gratzWord2";
-        word = textGratzWord2;
+        word = scene_.textGratzWord2;
     } else if (combo >= 9) {
         sound = "gratzWord1";
-        word = textGratzWord1;
+        word = scene_.textGratzWord1;
     } else if (combo >= 6) {
         sound = "gratzWord";
-        word = textGratzWord;
+        word = scene_.textGratzWord;
     }
     if (!sound) return;
     if (GameSounds::current()) GameSounds::current()->PlayClip(sound, 0);

@@ -111,9 +111,9 @@ Routine LevelManager::PreWinAnimationsCor() {
     const std::string scoreKey = LevelScoreKey(currentLevel);
     if (Settings::GetInt(scoreKey) < Score()) Settings::SetInt(scoreKey, Score());
     Settings::Save();
-    if (LevelsMap) {
-        LevelsMap->SetActive(false);
-        LevelsMap->SetActive(true);
+    if (LevelsMap_) {
+        LevelsMap_->SetActive(false);
+        LevelsMap_->SetActive(true);
     }
     SetGameStatus(GameState::Win);
 }

@@ -58,7 +58,7 @@ void Item::SetIngr(int i) {
 
 std::vector<Item*> LevelManager::GetIngredients(int kind) const {
     std::vector<Item*> out;
-    if (GameField) CollectIngredients(GameField, LayerMask::NameToLayer("Item"), kind, out);
+    if (scene_.GameField) CollectIngredients(scene_.GameField, LayerMask::NameToLayer("Item"), kind, out);
     return out;
 }
 

@@ -35,6 +35,39 @@ struct GoalState;
 
 class LevelManager;
 
+// The scene objects the board controller works with and how the scene wants the board, made
+// by the scene that builds it and handed over in one piece (LevelManager::SetUpScene).
+struct BoardScene {
+    float squareWidth = 1.2f;  // cell spacing in world units
+    float squareHeight = 1.2f;
+    GameObject* GameField = nullptr;          // root of every board object
+    GameObject* Level = nullptr;              // the in-level interface; hidden on the map
+    GameObject* textGratzWord = nullptr;      // praise of a combo 6 to 8
+    GameObject* textGratzWord1 = nullptr;     // combo 9 to 11
+    GameObject* textGratzWord2 = nullptr;     // combo 12 and more
+    GameObject* textNoMoreMatches = nullptr;  // the "no more moves" message; hides itself
+    // Space (reshuffle), W (win) and L (one move or second left) while playing; off unless
+    // the app is started for development.
+    bool developerKeys = false;
+    bool FacebookEnable = false;  // the social buttons (share) are shown
+};
+
+// The goal displays, star marks and score bar of the in-level interface, handed over by the
+// interface that builds them (LevelManager::AttachHud); null until then.
+struct HudLinks {
+    GameObject* panelTop = nullptr;
+    GameObject* blocksObject = nullptr;
+    GameObject* ingrObject = nullptr;  // collect and items goals
+    GameObject* scoreTargetObject = nullptr;
+    GameObject* cageTargetObject = nullptr;
+    GameObject* bombTargetObject = nullptr;
+    GameObject* star1Anim = nullptr;
+    GameObject* star2Anim = nullptr;
+    GameObject* star3Anim = nullptr;
+    Ref<Slider> scoreBar;
+    std::vector<std::string> targetDiscriptions;  // entry 6 picks the wording of a score goal
+};
+
 // What the board controller keeps for the whole game rather than per component: its static
 // reference, the score and the notifications. One per context.
 struct LevelManagerStatics {
@@ -49,12 +82,31 @@ class LevelManager : public Component, public LevelData {
     static LevelManagerStatics& Statics() { return Context::Current().Get<LevelManagerStatics>(); }
     static LevelManager*& i() { return Statics().i; }
 
+    // The scene's objects and the interface's displays, each handed over in one piece.
+    void SetUpScene(const BoardScene& scene) { scene_ = scene; }
+    const BoardScene& scene() const { return scene_; }
+    void AttachHud(HudLinks links) { hud_ = std::move(links); }
+    const HudLinks& hud() const { return hud_; }
+    // The level map; shown on the map.
+    void SetLevelsMap(GameObject* map) { LevelsMap_ = map; }
+    GameObject* LevelsMap() const { return LevelsMap_; }
+    // The in-level boost buttons (objects holding a BoostButton): 0 extra moves, 1 extra
+    // time, then the others.
+    void SetInGameBoosts(std::vector<GameObject*> buttons) { InGameBoosts_ = std::move(buttons); }
+    const std::vector<GameObject*>& InGameBoosts() const { return InGameBoosts_; }
+    // More moves (or seconds, by the limit's kind) for the level being played.
+    void AddMoves(int n) { Limit += n; }
+
+  private:
+    BoardScene scene_;
+    HudLinks hud_;
+    GameObject* LevelsMap_ = nullptr;
+    std::vector<GameObject*> InGameBoosts_;
+
+  public:
     // Grid (level_manager.cpp). maxCols, maxRows and levelSquaresFile come from LevelData.
-    float squareWidth = 1.2f;
-    float squareHeight = 1.2f;
     Vec2 firstSquarePosition{0, 0};         // world centre of cell (0, 0)
     std::vector<Ref<Square>> squaresArray;  // row-major; entries are empty until built
-    GameObject* GameField = nullptr;        // root of every board object
 
     // Level loading (level_loader.cpp).
     bool levelLoaded = false;
@@ -89,15 +141,8 @@ class LevelManager : public Component, public LevelData {
     int scoreForItem = 10;
     float extraItemEvery = 6.0f;
     bool enableInApps = false;
-    bool FacebookEnable = false;  // the social buttons (share) are shown
     bool dragBlocked = false;
     std::vector<int> bombTimers;
-    GameObject* Level = nullptr;      // the in-level interface; hidden on the map
-    GameObject* LevelsMap = nullptr;  // the level map; shown on the map
-    // The in-level boost buttons (objects holding a BoostButton): 0 extra moves, 1 extra
-    // time, then the others.
-    std::vector<GameObject*> InGameBoosts;
-    GameObject* panelTop = nullptr;
     std::vector<GameObject*> itemExplPool;
     std::vector<GameObject*> flowersPool;
     std::string itemExplPrefab{prefabs::kItemExpl};
@@ -136,9 +181,6 @@ class LevelManager : public Component, public LevelData {
 
   public:
     // Chain resolution (chain_resolution.cpp): the destruction pass, flowers, praise words.
-    GameObject* textGratzWord = nullptr;   // combo 6 to 8
-    GameObject* textGratzWord1 = nullptr;  // combo 9 to 11
-    GameObject* textGratzWord2 = nullptr;  // combo 12 and more
     Routine FallingDown();
     // The cascade's bookkeeping (cascade.h): routines running, stuck board, reshuffles.
     Cascade& cascade() { return cascade_; }
@@ -157,8 +199,7 @@ class LevelManager : public Component, public LevelData {
     // Starts the search for possible chains of the hint system.
     void StartPossibleMoveSearch();
     // Possible moves and reshuffle (tips_manager.cpp, reshuffle.cpp).
-    GameObject* textNoMoreMatches = nullptr;  // the "no more moves" message; hides itself
-    void NoMatches();                         // declares the board stuck and reshuffles it
+    void NoMatches();  // declares the board stuck and reshuffles it
     Routine NoMatchesCor();
     void ReGenLevel();  // replaces every piece but the ingredients
     void DestroyItems(bool withoutEffects);
@@ -176,13 +217,7 @@ class LevelManager : public Component, public LevelData {
     Routine PreWinAnimationsCor();
     // Goals and HUD (goal_flight.cpp): the goal displays of the in-level interface, the
     // flights of collected pieces to them and the goal's description.
-    GameObject* blocksObject = nullptr;
-    GameObject* ingrObject = nullptr;  // collect and items goals
-    GameObject* scoreTargetObject = nullptr;
-    GameObject* cageTargetObject = nullptr;
-    GameObject* bombTargetObject = nullptr;
     std::vector<Ref<GameObject>> listIngredientsGUIObjects;  // the entries made in ingrObject
-    std::vector<std::string> targetDiscriptions;             // entry 6 picks the wording of a score goal
     std::string collectGuiPrefab{prefabs::kCollectGUIObj};
     void CreateCollectableTarget(GameObject* parent, Target tar, bool ForDialog);
     // The picture of goal entry k of an ingredient or colour goal (empty when it has none).
@@ -274,11 +309,6 @@ class LevelManager : public Component, public LevelData {
     std::vector<Color> scoresColorsOutline{Color::RGBA8(130, 20, 30), Color::RGBA8(140, 80, 0),
                                            Color::RGBA8(30, 100, 30), Color::RGBA8(20, 60, 140),
                                            Color::RGBA8(80, 30, 130), Color::RGBA8(10, 100, 110)};
-    // Star marks and score bar of the in-level interface; null until the interface sets them.
-    GameObject* star1Anim = nullptr;
-    GameObject* star2Anim = nullptr;
-    GameObject* star3Anim = nullptr;
-    Ref<Slider> scoreBar;
     Ref<GameObject> canvasScore;  // holder of the score popups ("CanvasScore")
     GameObject* GetExplFromPool();
     bool IsAllDestoyFinished() const;
@@ -302,9 +332,6 @@ class LevelManager : public Component, public LevelData {
     BoostFiring boostFiring_;
 
   public:
-    // Space (reshuffle), W (win) and L (one move or second left) while playing; off unless
-    // the app is started for development.
-    bool developerKeys = false;
     BoostButton* ActivatedBoost() const;
     // Arms v (locking the other buttons), or with null disarms, spending the armed boost
     // while playing. ExtraMoves and ExtraTime add to the limit and are spent at once.

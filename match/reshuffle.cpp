@@ -34,7 +34,7 @@ Routine LevelManager::NoMatchesCor() {
     }
     cascade_.Reshuffled();
     if (GameSounds::current()) GameSounds::current()->PlayClip("noMatch");
-    if (textNoMoreMatches) textNoMoreMatches->SetActive(true);
+    if (scene_.textNoMoreMatches) scene_.textNoMoreMatches->SetActive(true);
     SetGameStatus(GameState::RegenLevel);
     co_await WaitForSeconds(kMessageTime);
     ReGenLevel();

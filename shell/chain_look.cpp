@@ -33,8 +33,9 @@ const Color kRim = Color(1, 1, 1, 0.92f);
 constexpr std::array<uint32_t, 6> kChainColours{0xe0293a, 0xf59a0c, 0x2fae2b, 0x1f74e0, 0x8d44d6, 0x10b4b8};
 
 float CellSize(const LevelManager& lm) {
-    const float scale = lm.GameField ? std::fabs(lm.GameField->transform().lossyScale().x) : 1.f;
-    return lm.squareWidth * (scale > 0 ? scale : 1.f);
+    const float scale = lm.scene().GameField ? std::fabs(lm.scene().GameField->transform().lossyScale().x)
+                                             : 1.f;
+    return lm.scene().squareWidth * (scale > 0 ? scale : 1.f);
 }
 
 }  // namespace

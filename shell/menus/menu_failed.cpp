@@ -306,7 +306,7 @@ void MenuFailed::GoOnFailed() {
     const bool time = lm->limitType == LIMIT::TIME;
     AnalyticsContinue(time, lm->currentLevel);
     // One second more than the stated extra seconds: the countdown takes one at its first tick.
-    lm->Limit += time ? lm->ExtraFailedSecs + 1 : lm->ExtraFailedMoves;
+    lm->AddMoves(time ? lm->ExtraFailedSecs + 1 : lm->ExtraFailedMoves);
     if (lm->target == Target::BOMBS) lm->RechargeBombs();
     if (GameMusic::current()) GameMusic::current()->PlayMusic();
     CloseMenu();

@@ -131,8 +131,10 @@ TEST_F(WinLoseTest, GoalDescriptionsComeFromTheirKeys) {
     };
     for (const auto& c : cases) {
         lm->target = c.target;
-        lm->targetDiscriptions = std::vector<std::string>(7, "");
-        lm->targetDiscriptions[6] = c.wording;
+        HudLinks links = lm->hud();
+        links.targetDiscriptions = std::vector<std::string>(7, "");
+        links.targetDiscriptions[6] = c.wording;
+        lm->AttachHud(links);
         EXPECT_EQ(lm->GetTargetDescription(), c.text) << c.wording;
     }
     for (const char* key : {"TargetCollect", "TargetItems", "TargetBlocks", "TargetCages", "TargetBombs"})
@@ -217,7 +219,7 @@ TEST_F(GoalSceneTest, CollectedPiecesFlyToTheirEntryAndExtraOnesLeaveTheCountAtZ
                  "COLLECT ITEMS 1/3\n",
                  6, 6));
     ASSERT_EQ(lm->ingrTarget.size(), 2u);
-    GameObject* entry0 = lm->ingrObject->FindChild("Ingr0");
+    GameObject* entry0 = lm->hud().ingrObject->FindChild("Ingr0");
     ASSERT_NE(entry0, nullptr);
     const Vec3 goal = LevelManager::InterfaceWorldPoint(entry0);
     Item* a = PieceOf(lm, 1);
@@ -264,7 +266,7 @@ TEST_F(GoalSceneTest, BlockLayersFlyOnlyWhereTheDisplayHasAPlaceForThem) {
     LevelManager* lm = Open(
         5, Level("MODE 3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\n", 5, 5, "20"));
     ASSERT_GT(lm->TargetBlocks(), 0);
-    ASSERT_TRUE(lm->blocksObject->activeSelf());
+    ASSERT_TRUE(lm->hud().blocksObject->activeSelf());
     Square* cell = lm->GetSquare(2, 2);
     ASSERT_TRUE(cell && !cell->block.empty());
     GameObject* layer = cell->block.back()->gameObject();

@@ -70,7 +70,7 @@ TEST_F(ObstaclesTest, NeighbourDamageBreaksObstaclesButIsNotPassedOn) {
         for (int col : c.hits) Cell(col, 0)->DestroyBlock();
         EXPECT_EQ(Types(0, static_cast<int>(c.after.size())), c.after);
         EXPECT_EQ(LevelManager::Score(), c.score);
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -115,7 +115,7 @@ TEST_F(ObstaclesTest, SpreadingObstacleIsHiddenAtOnceWithItsBurst) {
     ASSERT_TRUE(layer);
     EXPECT_FALSE(layer->gameObject()->GetComponent<SpriteRenderer>()->enabled());
     EXPECT_EQ(layer->gameObject()->GetComponent<Rigidbody2D>(), nullptr);
-    GameObject* boom = lm->GameField->FindChild("Boom");
+    GameObject* boom = lm->scene().GameField->FindChild("Boom");
     ASSERT_NE(boom, nullptr);
     Ref<GameObject> boomRef = boom;
     StepSeconds(1.05f);
@@ -206,10 +206,10 @@ TEST_F(ObstaclesTest, CageDamage) {
         EXPECT_EQ(s->cageHP, c.left);
         if (s->type == WIREBLOCK) {
             EXPECT_EQ(s->OldcageHP, c.hp);
-            EXPECT_NE(lm->GameField->FindChild("Ice"), nullptr) << "the damage shows ice";
+            EXPECT_NE(lm->scene().GameField->FindChild("Ice"), nullptr) << "the damage shows ice";
         }
         lm->chain().EndPass();
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -266,7 +266,7 @@ TEST_F(ObstaclesTest, SpreadingTakesAtMostOneCellPerStepAndRemovesItsPiece) {
     const std::string text = LevelText(4, 4, "18 10 10 10\n10 10 10 10\n10 10 10 18\n10 10 10 10\n");
     std::vector<std::pair<int, int>> first, second;
     for (auto* out : {&first, &second}) {
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
         Random::InitState(77);
         BuildAndStart(text);

@@ -346,7 +346,9 @@ TEST_F(IngredientsTest, LeavesFromTheLowestCellInTheSameCascadeAndCounts) {
     GameObject* display = GameObject::Create("ingr");
     GameObject::Create("Ingr0", display);
     GameObject::Create("Ingr1", display);
-    lm->ingrObject = display;
+    HudLinks links = lm->hud();
+    links.ingrObject = display;
+    lm->AttachHud(links);
     lm->SetGameStatus(GameState::Playing);
     Ref<Item> ingredient = PieceAt({1, 2});
     ingredient->SetIngr(0);

@@ -74,11 +74,13 @@ class BoostsTest : public ChainTest {
     }
     // The boost bar: extra moves, extra time, bomb, shovel, energy.
     void Bar(int stock) {
+        std::vector<GameObject*> buttons = lm->InGameBoosts();
         for (BoostType t : {BoostType::ExtraMoves, BoostType::ExtraTime, BoostType::Bomb, BoostType::Shovel,
                             BoostType::Energy}) {
             bar[static_cast<size_t>(t)] = Button(t, stock);
-            lm->InGameBoosts.push_back(bar[static_cast<size_t>(t)]->gameObject());
+            buttons.push_back(bar[static_cast<size_t>(t)]->gameObject());
         }
+        lm->SetInGameBoosts(buttons);
     }
     BoostIcon* B(BoostType t) { return bar[static_cast<size_t>(t)]; }
 
@@ -87,7 +89,9 @@ class BoostsTest : public ChainTest {
         runner.Step();
         Release();
     }
-    BoostAnimation* Effect() const { return lm->GameField->GetComponentInChildren<BoostAnimation>(true); }
+    BoostAnimation* Effect() const {
+        return lm->scene().GameField->GetComponentInChildren<BoostAnimation>(true);
+    }
 
     // A shop of three rows selling every kind in packs of 3, 5 and 10 for 10, 20 and 30 gems.
     BoostShop* Shop() {
@@ -119,7 +123,7 @@ TEST_F(BoostsTest, ExtraBoostsAddByTheLimitKindAndAreSpentAtOnce) {
     } cases[] = {{false, BoostType::ExtraTime, 5}, {true, BoostType::ExtraMoves, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.pressed));
-        lm->InGameBoosts.clear();
+        lm->SetInGameBoosts({});
         Open(c.timeLevel ? TimeLevel(6, 6) : ChainLevel(6, 6, Grid(6, 6)));
         Bar(2);
         const int before = lm->Limit;
@@ -190,7 +194,8 @@ TEST_F(BoostsTest, ATapThatFindsNoPlainPieceKeepsTheBoostArmed) {
     Open(ChainLevel(6, 6, Grid(6, 6)));
     Bar(2);
     B(BoostType::Bomb)->ActivateBoost();
-    Tap(Screen(Sq(0, 0)->transform().position() + Vec3{-3 * lm->squareWidth, 0, 0}));  // off the board
+    Tap(Screen(Sq(0, 0)->transform().position() +
+               Vec3{-3 * lm->scene().squareWidth, 0, 0}));  // off the board
     Kind({2, 2}, ItemsTypes::INGREDIENT);
     Tap(ScreenOf({2, 2}));
     Item* gone = At(3, 3);
@@ -283,7 +288,7 @@ TEST_F(BoostsTest, EnergyOnASquareThatLostItsPieceClearsTheLinesThroughAHiddenPi
     }
     fx->OnFinished(BoostType::Energy);
     Item* hidden = nullptr;
-    for (auto& child : lm->GameField->children())
+    for (auto& child : lm->scene().GameField->children())
         if (Item* p = child->GetComponent<Item>(); p && p->square.get() == Sq(2, 3)) hidden = p;
     ASSERT_NE(hidden, nullptr) << "a piece generated on the square";
     ASSERT_TRUE(hidden->sprRenderer);
@@ -374,7 +379,9 @@ TEST_F(BoostsTest, DeveloperKeysActOnlyWhenSwitchedOn) {
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "developer keys on" : "developer keys off");
         Open(ChainLevel(6, 6, Grid(6, 6)));
-        lm->developerKeys = on;
+        BoardScene setup = lm->scene();
+        setup.developerKeys = on;
+        lm->SetUpScene(setup);
         const int limit = lm->Limit;
         runner.KeyPress(KeyCode::L);
         runner.Step(2);

@@ -72,7 +72,9 @@ class ChainTest : public ::testing::Test {
         root = GameObject::Create("LevelManager");
         root->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
         lm = root->AddComponent<LevelManager>();
-        lm->GameField = GameObject::Create("GameField", root);
+        BoardScene setup = lm->scene();
+        setup.GameField = GameObject::Create("GameField", root);
+        lm->SetUpScene(setup);
         auto* lineGo = GameObject::Create("Line");
         GameObject::Create("Segment", lineGo)->AddComponent<LineRenderer>();
         lm->chain().SetLine(lineGo->AddComponent<Line>());
@@ -99,7 +101,7 @@ class ChainTest : public ::testing::Test {
     // Takes the board away (before building another one in the same test).
     void ClearBoard() {
         lm->ClearSelection();
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         lm->GameStatus = GameState::Map;  // the next board slides in before play
         runner.Step();
     }

@@ -18,10 +18,12 @@ class ChainResolutionTest : public ChainTest {
   protected:
     void SetUp() override {
         ChainTest::SetUp();
-        for (GameObject** word : {&lm->textGratzWord, &lm->textGratzWord1, &lm->textGratzWord2}) {
+        BoardScene setup = lm->scene();
+        for (GameObject** word : {&setup.textGratzWord, &setup.textGratzWord1, &setup.textGratzWord2}) {
             *word = GameObject::Create("Word");
             (*word)->SetActive(false);
         }
+        lm->SetUpScene(setup);
     }
     int FlowersFlying() const {
         int n = 0;
@@ -30,8 +32,8 @@ class ChainResolutionTest : public ChainTest {
         return n;
     }
     std::vector<bool> WordsShown() const {
-        return {lm->textGratzWord->activeSelf(), lm->textGratzWord1->activeSelf(),
-                lm->textGratzWord2->activeSelf()};
+        return {lm->scene().textGratzWord->activeSelf(), lm->scene().textGratzWord1->activeSelf(),
+                lm->scene().textGratzWord2->activeSelf()};
     }
     // A snake of n cells through the rows of a 7-wide board.
     static std::vector<Cell> Snake(int n) {
@@ -171,7 +173,7 @@ TEST_F(ChainResolutionTest, EveryExtraItemEveryThPositionLaunchesAFlower) {
     EXPECT_EQ(WordsShown(), (std::vector<bool>{false, false, true}));
 
     // Five pieces: no flower and no word.
-    lm->textGratzWord2->SetActive(false);
+    lm->scene().textGratzWord2->SetActive(false);
     Paint();
     Colour(Snake(5));
     Play(Snake(5));
@@ -225,7 +227,9 @@ TEST_F(ChainResolutionTest, PraiseWordsGrowWithTheCombo) {
         SCOPED_TRACE(c.combo);
         lm->SetGratzWord(c.combo);
         EXPECT_EQ(WordsShown(), c.shown);
-        for (GameObject* w : {lm->textGratzWord, lm->textGratzWord1, lm->textGratzWord2}) w->SetActive(false);
+        for (GameObject* w :
+             {lm->scene().textGratzWord, lm->scene().textGratzWord1, lm->scene().textGratzWord2})
+            w->SetActive(false);
     }
     lm->GameStatus = GameState::PreWinAnimations;
     lm->SetGratzWord(12);

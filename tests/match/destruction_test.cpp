@@ -66,7 +66,7 @@ TEST_F(DestructionTest, ACageThatStillHoldsKeepsItsPiece) {
         EXPECT_EQ(Cell(0, 0)->type, SquareTypes::WIREBLOCK);
         EXPECT_TRUE(Piece(1, 0)) << "no line";
         EXPECT_FALSE(p->anim->IsInState("destroy")) << "and it still shows";
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -74,7 +74,7 @@ TEST_F(DestructionTest, ACageThatStillHoldsKeepsItsPiece) {
 TEST_F(DestructionTest, AllDestroyedTestWaitsForPiecesAndItemObjects) {
     BuildSettled(LevelText(2, 1, Grid(2, 1)));
     EXPECT_TRUE(lm->IsAllDestoyFinished());
-    GameObject* stray = GameObject::Create("stray", lm->GameField);
+    GameObject* stray = GameObject::Create("stray", lm->scene().GameField);
     stray->layer = LayerMask::NameToLayer("Item");
     EXPECT_FALSE(lm->IsAllDestoyFinished()) << "an Item object without a piece";
     Destroy(stray);
@@ -103,7 +103,7 @@ TEST_F(DestructionTest, TimeBonusOnlyWhilePlaying) {
         EXPECT_TRUE(bonus->GetComponent<Animation>()->IsPlaying("5secfly"));
         StepSeconds(1.1f);
         EXPECT_FALSE(bonusRef);
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         lm->GameStatus = GameState::Map;
         Step();
     }
@@ -171,12 +171,14 @@ TEST_F(DestructionTest, StarsOnlyRiseAndTheirMarksShowOnce) {
         m = GameObject::Create("star");
         m->SetActive(false);
     }
-    lm->star1Anim = marks[0];
-    lm->star2Anim = marks[1];
-    lm->star3Anim = marks[2];
+    HudLinks links = lm->hud();
+    links.star1Anim = marks[0];
+    links.star2Anim = marks[1];
+    links.star3Anim = marks[2];
     Slider* bar = MakeSlider(MakeCanvas()->gameObject(), "Bar", AnchorPreset::Center, {0, 0}, {600, 40}, "",
                              "");
-    lm->scoreBar = bar;
+    links.scoreBar = bar;
+    lm->AttachHud(links);
     LevelManager::Statics().Score = 0;
     lm->PopupScore(150, {}, 0);
     EXPECT_EQ(lm->goalTracker().stars(), 1);
@@ -191,7 +193,9 @@ TEST_F(DestructionTest, StarsOnlyRiseAndTheirMarksShowOnce) {
     LevelManager::Statics().Score = 0;
     lm->CheckStars();
     EXPECT_EQ(lm->goalTracker().stars(), 3) << "stars never fall during a level";
-    lm->star1Anim = lm->star2Anim = lm->star3Anim = nullptr;
+    HudLinks unset = lm->hud();
+    unset.star1Anim = unset.star2Anim = unset.star3Anim = nullptr;
+    lm->AttachHud(unset);
 }
 
 TEST_F(DestructionTest, KindChangeOfASettledPiece) {
@@ -230,7 +234,7 @@ TEST_F(DestructionTest, KindChangeOfASettledPiece) {
             EXPECT_EQ(p->timerText->text, std::to_string(lm->bombTimer));
             EXPECT_NEAR(p->xScale, scale / 2, 1e-3f);
         }
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -272,7 +276,7 @@ TEST_F(DestructionTest, DestroyedReservedPiecesComeBackAsTheirKind) {
         } else {
             EXPECT_TRUE(back->gameObject()->FindChild("StripeEffect"));
         }
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }

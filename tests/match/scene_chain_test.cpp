@@ -68,7 +68,8 @@ TEST_F(SceneChainTest, AChainOfSixDrawsItsLineAndEarnsThePraiseWord) {
         EXPECT_FALSE(f->GetComponent<SpriteRenderer>()->enabled());
         EXPECT_TRUE(f->GetComponent<ParticleSystem>()->isStopped());
     }
-    for (GameObject* w : {lm->textGratzWord, lm->textGratzWord1, lm->textGratzWord2}) {
+    for (GameObject* w :
+         {lm->scene().textGratzWord, lm->scene().textGratzWord1, lm->scene().textGratzWord2}) {
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->activeSelf());
     }
@@ -86,13 +87,13 @@ TEST_F(SceneChainTest, AChainOfSixDrawsItsLineAndEarnsThePraiseWord) {
     runner.Step();
     EXPECT_EQ(lm->Limit, 19);
     ASSERT_TRUE(runner.RunUntil([&] { return !lm->DragBlocked(); }, 20));
-    EXPECT_TRUE(lm->textGratzWord->activeSelf());
+    EXPECT_TRUE(lm->scene().textGratzWord->activeSelf());
     EXPECT_TRUE(lm->CheckFlowerStillFly());
     // The word hides itself; the flower lands on a piece and turns it striped.
-    auto* word = lm->textGratzWord->GetComponent<PraiseWord>();
+    auto* word = lm->scene().textGratzWord->GetComponent<PraiseWord>();
     ASSERT_NE(word, nullptr);
     runner.RunFor(word->lifetime() + 0.1f);
-    EXPECT_FALSE(lm->textGratzWord->activeSelf());
+    EXPECT_FALSE(lm->scene().textGratzWord->activeSelf());
     ASSERT_TRUE(runner.RunUntil([&] { return !lm->CheckFlowerStillFly(); }, 10));
     runner.RunFor(0.5f);
     int striped = 0;

@@ -79,15 +79,15 @@ TEST_P(GoalSlots, NeverRunTogether) {
     Play(c.level, c.w, c.h);
     LevelManager* lm = LevelManager::i();
     std::vector<GameObject*> entries;
-    for (GameObject* display :
-         {lm->blocksObject, lm->scoreTargetObject, lm->cageTargetObject, lm->bombTargetObject})
+    for (GameObject* display : {lm->hud().blocksObject, lm->hud().scoreTargetObject,
+                                lm->hud().cageTargetObject, lm->hud().bombTargetObject})
         if (display && display->activeInHierarchy()) entries.push_back(display);
-    if (lm->ingrObject && lm->ingrObject->activeInHierarchy())
-        for (auto& child : lm->ingrObject->children())
+    if (lm->hud().ingrObject && lm->hud().ingrObject->activeInHierarchy())
+        for (auto& child : lm->hud().ingrObject->children())
             if (child->activeInHierarchy()) entries.push_back(child.get());
     ASSERT_EQ(entries.size(), c.goals) << "level " << c.level;
 
-    GameObject* panel = lm->panelTop;
+    GameObject* panel = lm->hud().panelTop;
     const Rect limit = ScreenRectOf(panel->FindChild("LimitTitle"));
     const Rect score = ScreenRectOf(panel->FindChild("ScoreTitle"));
     const Rect bar = ScreenRectOf(panel);

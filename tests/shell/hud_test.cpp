@@ -46,7 +46,9 @@ class HudTest : public ::testing::Test {
         auto* root = GameObject::Create("LevelManager");
         root->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
         lm = root->AddComponent<LevelManager>();
-        lm->GameField = GameObject::Create("GameField", root);
+        BoardScene setup = lm->scene();
+        setup.GameField = GameObject::Create("GameField", root);
+        lm->SetUpScene(setup);
         hud.ConnectTo(*lm);
         runner.Step();  // the controller starts on the map
     }

@@ -181,8 +181,8 @@ PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& 
                     (lm->limitType == LIMIT::MOVES ? lm->Limit <= 1 : lm->Limit <= 5)) {
                     usedExtra = true;
                     const size_t which = lm->limitType == LIMIT::MOVES ? 0 : 1;
-                    if (which < lm->InGameBoosts.size() && lm->InGameBoosts[which])
-                        if (auto* button = lm->InGameBoosts[which]->GetComponentInChildren<BoostButton>())
+                    if (which < lm->InGameBoosts().size() && lm->InGameBoosts()[which])
+                        if (auto* button = lm->InGameBoosts()[which]->GetComponentInChildren<BoostButton>())
                             lm->SetActivatedBoost(button);
                 }
                 countRemoved();
