@@ -97,13 +97,6 @@ class LevelManager : public Component, public LevelData {
     // More moves (or seconds, by the limit's kind) for the level being played.
     void AddMoves(int n) { Limit += n; }
 
-  private:
-    BoardScene scene_;
-    HudLinks hud_;
-    GameObject* LevelsMap_ = nullptr;
-    std::vector<GameObject*> InGameBoosts_;
-
-  public:
     // Grid (level_manager.cpp). maxCols, maxRows and levelSquaresFile come from LevelData.
     Vec2 firstSquarePosition{0, 0};         // world centre of cell (0, 0)
     std::vector<Ref<Square>> squaresArray;  // row-major; entries are empty until built
@@ -386,6 +379,13 @@ class LevelManager : public Component, public LevelData {
     // The ingredient catalogue of the player state, empty without one.
     static const std::vector<CollectedIngredients>& IngredientCatalogue();
     static std::string LevelResource(int n) { return "Levels/" + std::to_string(n); }
+
+  private:
+    // Last, after the fields of the concerns: what the scene and the interface handed over.
+    BoardScene scene_;
+    HudLinks hud_;
+    GameObject* LevelsMap_ = nullptr;
+    std::vector<GameObject*> InGameBoosts_;
 };
 
 }  // namespace mirlobo
