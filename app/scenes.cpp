@@ -130,7 +130,7 @@ void RelaunchApp(Engine& engine, double seconds, int scene) {
     Settings::Save();
     WallClock::Shift(seconds);
     InitScript::Statics() = {};
-    LevelManager::Score() = 0;
+    LevelManager::ResetScore();
     // A new process has no fade, load or delayed call left over from the old one.
     if (AppManager* app = AppManager::i()) app->ResetForLaunch();
     if (AdManager* ads = AdManager::i()) ads->ResetForLaunch();

@@ -62,7 +62,7 @@ bool Settled() {
     if (!lm) return true;
     switch (lm->gameStatus()) {
         case GameState::Playing: {
-            if (lm->dragBlocked || lm->ingredientFly || lm->CheckFlowerStillFly() ||
+            if (lm->dragBlocked || lm->goalTracker().ingredientFly() || lm->CheckFlowerStillFly() ||
                 !lm->IsAllItemsFallDown() || !lm->IsAllDestoyFinished())
                 return false;
             // A piece counts as fallen from 30 % of its way; a finger finds it only where it

@@ -63,11 +63,11 @@ void LevelFields(const LevelManager& lm, Fields& field) {
     field("Score", std::to_string(LevelManager::Score()));
     field("Limit", std::to_string(lm.Limit));
     field("limitType", JsonQuote(Name(lm.limitType)));
-    field("stars", std::to_string(lm.stars));
+    field("stars", std::to_string(lm.goalTracker().stars()));
     field("target", JsonQuote(Name(lm.target)));
     field("TargetBlocks", std::to_string(lm.TargetBlocks()));
     field("TargetCages", std::to_string(lm.TargetCages));
-    field("TargetBombs", std::to_string(lm.TargetBombs));
+    field("TargetBombs", std::to_string(lm.goalTracker().TargetBombs()));
     field("bombsCollect", std::to_string(lm.bombsCollect));
     std::string ingr = "[";
     for (size_t k = 0; k < lm.ingrTarget.size(); ++k)
@@ -164,9 +164,11 @@ void BoostFields(const LevelManager& lm, Fields& field) {
     }
     field("boosts", stock + "}");
     field("activatedBoost", JsonQuote(Name(lm.ActivatedBoost()->Kind())));
-    field("waitingBoost", JsonQuote(Name(lm.waitingBoost ? lm.waitingBoost->Kind() : BoostType::None)));
-    field("BoostStriped", std::to_string(lm.BoostStriped));
-    field("BoostColorfullBomb", std::to_string(lm.BoostColorfullBomb));
+    field("waitingBoost",
+          JsonQuote(Name(lm.boostFiring().waitingBoost() ? lm.boostFiring().waitingBoost()->Kind()
+                                                         : BoostType::None)));
+    field("BoostStriped", std::to_string(lm.boostFiring().BoostStriped()));
+    field("BoostColorfullBomb", std::to_string(lm.boostFiring().BoostColorfullBomb()));
     // The first level's tutorial: whether its overlay with the hand is shown now.
     const GameObject* tutorialGo = GameObject::Find("TutorialManager");
     const TutorialManager* tutorial = tutorialGo ? tutorialGo->GetComponent<TutorialManager>() : nullptr;

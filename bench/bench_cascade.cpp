@@ -58,7 +58,9 @@ struct Board {
         auto* root = GameObject::Create("LevelManager");
         root->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
         lm = root->AddComponent<LevelManager>();
-        lm->GameField = GameObject::Create("GameField", root);
+        BoardScene setup = lm->scene();
+        setup.GameField = GameObject::Create("GameField", root);
+        lm->SetUpScene(setup);
         runner.Step();
         if (!lm->ProcessGameDataFromString(kLevel, "bench"))
             Log::Error("bench level refused: {}", lm->lastLevelError ? lm->lastLevelError->ToString() : "");

@@ -49,9 +49,8 @@ void BoostAnimation::OnFinished(BoostType) {
         Destroy(gameObject());
         return;
     }
-    BoostButton* waiting = lm->waitingBoost.get();
+    BoostButton* waiting = lm->boostFiring().TakeWaitingBoost();
     const BoostType kind = waiting ? waiting->Kind() : BoostType::None;
-    lm->waitingBoost.reset();
     if (Square* target = square.get()) {
         switch (kind) {
             case BoostType::Bomb:

@@ -41,11 +41,11 @@ void BoostIcon::ActivateBoost() {
     }
     switch (type) {
         case BoostType::Colorful_bomb:
-            lm->BoostColorfullBomb = 1;
+            lm->boostFiring().SelectPreBoost(type);
             Check();
             break;
         case BoostType::Stripes:
-            lm->BoostStriped = 2;
+            lm->boostFiring().SelectPreBoost(type);
             Check();
             break;
         default:
@@ -57,7 +57,7 @@ void BoostIcon::ActivateBoost() {
 void BoostIcon::UnCheckBoost() {
     LevelManager* lm = LevelManager::i();
     if (!lm) return;
-    lm->activatedBoost.reset();  // directly: disarming spends nothing
+    lm->boostFiring().Disarm();  // directly: disarming spends nothing
     lm->UnLockBoosts();
 }
 
@@ -90,8 +90,7 @@ void BoostIcon::InitBoost() {
     Show(checkbox, false);
     Show(count, true);
     if (LevelManager* lm = LevelManager::i()) {
-        lm->BoostColorfullBomb = 0;
-        lm->BoostStriped = 0;
+        lm->boostFiring().ClearPreBoosts();
     }
     check = false;
 }

@@ -58,11 +58,11 @@ void LevelManager::InitLevel() {
     bombTimers.clear();
     RestartTimer();
     InitTargets();
-    if (GameField) GameField->SetActive(true);
+    if (scene_.GameField) scene_.GameField->SetActive(true);
 }
 
 void LevelManager::GenerateLevel() {
-    const float z = GameField ? GameField->transform().localPosition.z : 0.f;
+    const float z = scene_.GameField ? scene_.GameField->transform().localPosition.z : 0.f;
     const Vec3 pos{-static_cast<float>(maxCols) * 1.6f * 0.5f + 0.8f, static_cast<float>(maxRows) / 1.4f, z};
     // Neighbouring cells differ along rows and columns, for even and odd widths alike.
     bool chessColor = false;
@@ -77,10 +77,10 @@ void LevelManager::GenerateLevel() {
 }
 
 Square* LevelManager::CreateSquare(int col, int row, bool chessColor) {
-    GameObject* go = Resources::Instantiate(squarePrefab, GameField);
+    GameObject* go = Resources::Instantiate(squarePrefab, scene_.GameField);
     if (!go) return nullptr;
-    const Vec2 at = firstSquarePosition +
-                    Vec2{squareWidth * static_cast<float>(col), -squareHeight * static_cast<float>(row)};
+    const Vec2 at = firstSquarePosition + Vec2{scene_.squareWidth * static_cast<float>(col),
+                                               -scene_.squareHeight * static_cast<float>(row)};
     go->transform().localPosition = {at.x, at.y, 0};
     auto* floor = go->GetComponent<SpriteRenderer>();
     if (chessColor && floor) floor->sprite = squareSprite1;
@@ -318,7 +318,7 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
 }
 
 void LevelManager::AnimateField(Vec3 pos) {
-    if (!GameField) return;
+    if (!scene_.GameField) return;
     const float lift = target == Target::COLLECT ? 0.3f : 0.f;
     AnimationClip appear("appear", 1.f);
     appear.SetCurve(ClipChannel::LocalPositionX,
@@ -326,14 +326,14 @@ void LevelManager::AnimateField(Vec3 pos) {
     appear.SetCurve(ClipChannel::LocalPositionY, AnimationCurve{{0, pos.y + lift}, {1, pos.y + lift}});
     appear.AddEvent(1.f, GameFieldAnim::kEndEvent);
 
-    auto* anim = GameField->GetComponent<Animation>();
-    if (!anim) anim = GameField->AddComponent<Animation>();
+    auto* anim = scene_.GameField->GetComponent<Animation>();
+    if (!anim) anim = scene_.GameField->AddComponent<Animation>();
     anim->AddClip(std::move(appear));
     // The clip's end event goes to the board root's receiver, which lets the boosts apply.
-    if (!GameField->GetComponent<GameFieldAnim>()) GameField->AddComponent<GameFieldAnim>();
-    GameField->transform().localPosition = {pos.x + kSlideDistance, pos.y + lift, pos.z};
+    if (!scene_.GameField->GetComponent<GameFieldAnim>()) scene_.GameField->AddComponent<GameFieldAnim>();
+    scene_.GameField->transform().localPosition = {pos.x + kSlideDistance, pos.y + lift, pos.z};
     // The board is laid out for where the slide-in ends.
-    boardRestPosition_ = GameField->transform().position() - Vec3{kSlideDistance, 0, 0};
+    boardRestPosition_ = scene_.GameField->transform().position() - Vec3{kSlideDistance, 0, 0};
     anim->Play("appear");
 }
 
@@ -392,7 +392,7 @@ bool LevelManager::ScreenChangedSinceLayout() const {
 
 Rect LevelManager::BoardWorldRect() const {
     // Where the board is now and where its slide-in leaves it.
-    const Vec3 now = GameField ? GameField->transform().position() : Vec3{};
+    const Vec3 now = scene_.GameField ? scene_.GameField->transform().position() : Vec3{};
     const Vec3 shift = boardRestPosition_ - now;
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool any = false;
@@ -420,7 +420,7 @@ Rect LevelManager::BoardWorldRect() const {
 }
 
 std::optional<Rect> LevelManager::HudScreenRect() const {
-    if (!panelTop || !panelTop->activeInHierarchy()) return std::nullopt;
+    if (!hud_.panelTop || !hud_.panelTop->activeInHierarchy()) return std::nullopt;
     std::optional<Rect> out;
     auto add = [&](const RectTransform* rt) {
         if (!rt || !rt->gameObject()->activeInHierarchy()) return;
@@ -435,8 +435,8 @@ std::optional<Rect> LevelManager::HudScreenRect() const {
         const float y1 = std::max(out->y + out->height, r.y + r.height);
         out = Rect{x0, y0, x1 - x0, y1 - y0};
     };
-    add(panelTop->GetComponent<RectTransform>());
-    for (const RectTransform* rt : panelTop->GetComponentsInChildren<RectTransform>()) add(rt);
+    add(hud_.panelTop->GetComponent<RectTransform>());
+    for (const RectTransform* rt : hud_.panelTop->GetComponentsInChildren<RectTransform>()) add(rt);
     return out;
 }
 

@@ -82,7 +82,7 @@ GoalState LevelManager::Goals() const {
     g.collectItems.assign(collectItems.begin(), collectItems.end());
     g.TargetBlocks = TargetBlocks();
     g.TargetCages = TargetCages;
-    g.TargetBombs = TargetBombs + bombsFlying;
+    g.TargetBombs = goals_.BombsCounted();
     g.bombsCollect = bombsCollect;
     g.Score = Score();
     g.star1 = star1;

@@ -34,7 +34,7 @@ Routine LevelManager::InitBombs() {
     for (Item* piece : GetItems())
         if (piece->CurrentType == ItemsTypes::BOMB) ++onBoard;
     // Bombs still flying to the goal display are collected already.
-    const int wanted = bombsCollect - (TargetBombs + bombsFlying + onBoard);
+    const int wanted = bombsCollect - (goals_.BombsCounted() + onBoard);
     const std::vector<Item*> chosen = GetRandomItems(wanted);
     for (size_t k = 0; k < chosen.size(); ++k) {
         Item* piece = chosen[k];

@@ -1,5 +1,5 @@
-// LevelManager: the armed in-level boost and its spending, the board tap that applies a tap
-// boost, the pre-level boosts of a starting level and the developer keys.
+// LevelManager and its boost firing: the armed in-level boost and its spending, the board tap that applies a
+// tap boost, the pre-level boosts of a starting level and the developer keys.
 #include <cmath>
 #include <string_view>
 
@@ -42,17 +42,15 @@ BoostButton* ButtonOf(GameObject* go) {
 }  // namespace
 
 BoostButton* LevelManager::ActivatedBoost() const {
-    BoostButton* armed = activatedBoost.get();
-    return armed ? armed : emptyBoostIcon;
+    return boostFiring_.ActivatedBoost();
 }
 
 void LevelManager::SetActivatedBoost(BoostButton* v) {
     if (!v) {
-        if (BoostButton* armed = activatedBoost.get(); armed && GameStatus == GameState::Playing)
-            Spend(armed->Kind());
+        if (boostFiring_.Armed() && GameStatus == GameState::Playing) Spend(ActivatedBoost()->Kind());
         UnLockBoosts();
     }
-    activatedBoost = v;
+    boostFiring_.Arm(v);
     if (!v) return;
     LockBoosts();
     const BoostType kind = v->Kind();
@@ -65,18 +63,18 @@ void LevelManager::SetActivatedBoost(BoostButton* v) {
 
 void LevelManager::LockBoosts() {
     BoostButton* armed = ActivatedBoost();
-    for (GameObject* go : InGameBoosts)
+    for (GameObject* go : InGameBoosts_)
         if (BoostButton* b = ButtonOf(go); b && b != armed) b->Lock();
 }
 
 void LevelManager::UnLockBoosts() {
-    for (GameObject* go : InGameBoosts)
+    for (GameObject* go : InGameBoosts_)
         if (BoostButton* b = ButtonOf(go)) b->UnLock();
 }
 
 void LevelManager::ActivateBoost(std::string_view resource, Square* square) {
     if (!square) return;
-    GameObject* fx = Resources::Instantiate(resource, GameField);
+    GameObject* fx = Resources::Instantiate(resource, scene_.GameField);
     if (!fx) {
         // Without its effect the boost could not act nor release the board: it stays armed
         // and unspent.
@@ -89,7 +87,7 @@ void LevelManager::ActivateBoost(std::string_view resource, Square* square) {
     fx->ForEachComponentInChildren<Renderer>([](Renderer* r) { r->sortingOrder = board_order::kEffect; },
                                              true);
     if (auto* effect = fx->GetComponentInChildren<BoostEffect>(true)) effect->square = square;
-    waitingBoost = activatedBoost.get();
+    boostFiring_.StartEffect();
     SetActivatedBoost(nullptr);
 }
 
@@ -101,7 +99,8 @@ Square* LevelManager::TouchedSquare(Vec2 world) const {
         if (!s) continue;
         const Vec3 local = s->transform().InverseTransformPoint(
             {world.x, world.y, s->transform().position().z});
-        if (std::abs(local.x) <= squareWidth * 0.5f && std::abs(local.y) <= squareHeight * 0.5f) return s;
+        if (std::abs(local.x) <= scene_.squareWidth * 0.5f && std::abs(local.y) <= scene_.squareHeight * 0.5f)
+            return s;
     }
     return nullptr;
 }
@@ -150,7 +149,7 @@ bool LevelManager::TapBoostArmed() const {
 
 void LevelManager::SetPreBoosts() {
     bool mixStarted = false;
-    if (BoostColorfullBomb >= 1) {
+    if (boostFiring_.TakeColorMix()) {
         Spend(BoostType::Colorful_bomb);
         if (GameObject* mix = Resources::Instantiate(prefabs::kColorMixEffect)) {
             mix->transform().SetPosition({0, -5, 0});
@@ -158,16 +157,14 @@ void LevelManager::SetPreBoosts() {
         } else {
             Log::Error("no effect template '{}' for the colour boost", prefabs::kColorMixEffect);
         }
-        BoostColorfullBomb = 0;
     }
-    if (BoostStriped >= 1) {
+    if (const int striped = boostFiring_.TakeStriped(); striped >= 1) {
         Spend(BoostType::Stripes);
-        for (Item* piece : GetRandomItems(BoostStriped)) {
+        for (Item* piece : GetRandomItems(striped)) {
             piece->NextType = Random::Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED
                                                        : ItemsTypes::HORIZONTAL_STRIPPED;
             piece->ChangeType();
         }
-        BoostStriped = 0;
         SetGameStatus(GameState::Playing);
         return;
     }
@@ -187,7 +184,7 @@ void LevelManager::ClearHighlight(bool boost) {
 }
 
 void LevelManager::DeveloperKeys() {
-    if (!developerKeys || GameStatus != GameState::Playing) return;
+    if (!scene_.developerKeys || GameStatus != GameState::Playing) return;
     if (Input::GetKeyDown(KeyCode::Space)) NoMatches();
     if (Input::GetKeyDown(KeyCode::W)) {
         SetGameStatus(GameState::PreWinAnimations);

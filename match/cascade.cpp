@@ -67,10 +67,10 @@ Routine LevelManager::FindMatchDelay() {
 
 bool LevelManager::IsAllItemsFallDown() const {
     if (GameStatus == GameState::PreWinAnimations) return true;
-    if (!GameField) return true;
+    if (!scene_.GameField) return true;
     // The "Item" group: the board objects on the "Item" layer (pieces live under the board root).
     const int itemLayer = LayerMask::NameToLayer("Item");
-    for (const auto& child : GameField->children()) {
+    for (const auto& child : scene_.GameField->children()) {
         if (child->destroyed() || child->layer != itemLayer) continue;
         const Item* piece = child->GetComponent<Item>();
         if (!piece || piece->falling) return false;
@@ -79,14 +79,8 @@ bool LevelManager::IsAllItemsFallDown() const {
 }
 
 Routine LevelManager::FallingDown() {
-    // Counted while it runs (also when it is stopped), so that nothing else unblocks the
-    // board in the middle of a cascade.
-    struct Running {
-        int& n;
-        explicit Running(int& c) : n(c) { ++n; }
-        ~Running() { --n; }
-    } running(cascadesRunning);
-    extraCageAddItem = 0;
+    const Cascade::Running running(cascade_);
+    chain_.ResetBonusShift();
     int combo = 0;
     bool nearEmptySquareDetected = false;  // a diagonal slide happened in the last scan
     // Pieces keep their current animation; the animators have no recorded playback to stop.
@@ -125,7 +119,7 @@ Routine LevelManager::FallingDown() {
                 nearEmptySquareDetected = true;
         });
         while (!IsAllItemsFallDown()) co_await WaitForSeconds(kPoll);
-        if (!destroyAnyway.empty()) {
+        if (!chain_.destroyAnyway().empty()) {
             nearEmptySquareDetected = true;
             co_await WaitForSeconds(kPoll);
             co_await DestroyPass(combo);
@@ -147,11 +141,11 @@ Routine LevelManager::FallingDown() {
     if (GameStatus == GameState::Playing) CheckWinLose();
     SetGratzWord(combo);
     combo = 0;
-    gatheredTypes.clear();
+    chain_.ClearGatheredTypes();
     SetDragBlocked(false);
     co_await WaitForEndOfFrame();
-    if (GameField)
-        for (Item* piece : GameField->GetComponentsInChildren<Item>(true)) piece->BombTick();
+    if (scene_.GameField)
+        for (Item* piece : scene_.GameField->GetComponentsInChildren<Item>(true)) piece->BombTick();
     bombTimers.clear();
     for (Item* piece : GetItems())
         if (piece->CurrentType == ItemsTypes::BOMB) bombTimers.push_back(piece->bombTimer);

@@ -1,9 +1,10 @@
-// LevelManager: the chain the player drags through same-coloured neighbours, its release,
+// LevelManager and its chain input: the chain the player drags through same-coloured neighbours, its release,
 // the chain line, and the looks of pieces in the chain.
 #include <algorithm>
 
 #include "board/board_rules.h"
 #include "match/board_snapshot.h"
+#include "match/chain_input.h"
 #include "match/game_sounds.h"
 #include "match/highlight_manager.h"
 #include "match/item.h"
@@ -49,23 +50,27 @@ void LevelManager::Update() {
 }
 
 void LevelManager::DrawChainLine() {
-    Line* l = line.get();
+    chain_.DrawLine();
+}
+
+void ChainInput::DrawLine() {
+    Line* l = line_.get();
     if (!l) return;
-    l->SetVertexCount(static_cast<int>(destroyAnyway.size()));
+    l->SetVertexCount(static_cast<int>(destroyAnyway_.size()));
     int k = 0;
-    for (const Ref<Item>& piece : destroyAnyway)
+    for (const Ref<Item>& piece : destroyAnyway_)
         if (piece) l->AddPoint(piece->transform().position(), k++);
 }
 
 void LevelManager::ChainPass() {
     if (Input::touchCount() == 0) {
-        chainPointer_.reset();
+        chain_.SetPointer(std::nullopt);
         return;
     }
     const Touch& touch = Input::touches()[0];
     // A touch that began on the interface never reaches the board.
     if (EventSystem::PointerStartedOnUI(touch.fingerId) || GameStatus != GameState::Playing) {
-        chainPointer_.reset();
+        chain_.SetPointer(std::nullopt);
         return;
     }
     const bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
@@ -86,12 +91,12 @@ void LevelManager::ChainPass() {
     if (released) {
         // A finger that moved and lifted within one frame passed over pieces on its way to the
         // release point: they join the chain before it is judged, as the player saw them.
-        if (chainPointer_ && !dragBlocked && !path.empty() && path.back() != *chainPointer_)
-            TouchPiecesAlong(chainPointer_, path);
-        chainPointer_.reset();
-        selectedColor = -1;
-        offset = 0;
-        if (destroyAnyway.size() < 3) {
+        if (const std::optional<Vec2> from = chain_.pointer();
+            from && !dragBlocked && !path.empty() && path.back() != *from)
+            TouchPiecesAlong(from, path);
+        chain_.SetPointer(std::nullopt);
+        chain_.Release();
+        if (chain_.destroyAnyway().size() < 3) {
             ClearSelection();
         } else {
             SetDragBlocked(true);
@@ -107,8 +112,8 @@ void LevelManager::ChainPass() {
     if (path.empty()) return;
     // The way starts where the previous pass left the finger, or where this touch began.
     std::optional<Vec2> previous;
-    if (touch.phase != TouchPhase::Began) previous = chainPointer_;
-    chainPointer_ = path.back();
+    if (touch.phase != TouchPhase::Began) previous = chain_.pointer();
+    chain_.SetPointer(path.back());
     // A fast swipe crosses pieces between two frames without a frame landing on them: every
     // piece along the way from the previous point through each of this frame's points is
     // touched, in the order the finger reached them, not only the one under the finger now.
@@ -146,61 +151,74 @@ void LevelManager::TouchPiecesAlong(std::optional<Vec2> previous, const std::vec
 
 void LevelManager::TouchChainPiece(Item* piece) {
     if (TapBoostArmed()) return;  // the touch is the armed boost's tap, not a chain
-    if (!CanTouchChainPiece(PieceModel(*piece), selectedColor)) return;
-    if (extraCageAddItem < 0) extraCageAddItem = 0;
-    selectedColor = piece->COLOR;
+    chain_.Touch(piece, dragBlocked, extraItemEvery);
+}
+
+void ChainInput::Touch(Item* piece, bool dragBlocked, float extraItemEvery) {
+    if (!CanTouchChainPiece(PieceModel(*piece), selectedColor_)) return;
+    if (extraCageAddItem_ < 0) extraCageAddItem_ = 0;
+    selectedColor_ = piece->COLOR;
     if (dragBlocked) return;
 
-    std::erase_if(destroyAnyway, [](const Ref<Item>& r) { return !r; });
+    std::erase_if(destroyAnyway_, [](const Ref<Item>& r) { return !r; });
     std::vector<CellPos> chain;
     int touchedAt = -1;
-    for (size_t k = 0; k < destroyAnyway.size(); ++k) {
-        chain.push_back(PosOf(destroyAnyway[k].get()));
-        if (touchedAt < 0 && destroyAnyway[k].get() == piece) touchedAt = static_cast<int>(k);
+    for (size_t k = 0; k < destroyAnyway_.size(); ++k) {
+        chain.push_back(PosOf(destroyAnyway_[k].get()));
+        if (touchedAt < 0 && destroyAnyway_[k].get() == piece) touchedAt = static_cast<int>(k);
     }
-    const ChainStep step = StepChain(chain, touchedAt, PosOf(piece), offset);
-    offset = step.offset;
-    if (step.revisit && IsBonusPosition(destroyAnyway.size(), extraItemEvery, extraCageAddItem) &&
+    const ChainStep step = StepChain(chain, touchedAt, PosOf(piece), offset_);
+    offset_ = step.offset;
+    if (step.revisit && IsBonusPosition(destroyAnyway_.size(), extraItemEvery, extraCageAddItem_) &&
         HasStandingCage(piece))
-        extraCageAddItem -= 1;
+        extraCageAddItem_ -= 1;
     if (step.action == ChainAction::TakeLast) {
-        Item* last = destroyAnyway.back().get();
-        if (IsStriped(last->CurrentType) && !gatheredTypes.empty()) {
-            const auto it = std::find(gatheredTypes.begin(), gatheredTypes.end(), gatheredTypes.back());
-            gatheredTypes.erase(it);
+        Item* last = destroyAnyway_.back().get();
+        if (IsStriped(last->CurrentType) && !gatheredTypes_.empty()) {
+            const auto it = std::find(gatheredTypes_.begin(), gatheredTypes_.end(), gatheredTypes_.back());
+            gatheredTypes_.erase(it);
         }
         last->SleepItem();
         if (last->square) last->square->SetActiveCage(false, false);
         HighlightManager::DeselectItem(last, piece);
-        destroyAnyway.pop_back();
+        destroyAnyway_.pop_back();
         return;
     }
     if (step.action != ChainAction::Append) return;
-    destroyAnyway.push_back(piece);
-    const size_t len = destroyAnyway.size();
+    destroyAnyway_.push_back(piece);
+    const size_t len = destroyAnyway_.size();
     if (GameSounds::current())
         GameSounds::current()->PlayClip("selecting",
                                         std::clamp(static_cast<int>(len) - 1, 0, kSelectingSounds - 1));
-    if (IsBonusPosition(len, extraItemEvery, extraCageAddItem)) {
+    if (IsBonusPosition(len, extraItemEvery, extraCageAddItem_)) {
         if (HasStandingCage(piece))
-            extraCageAddItem += 1;  // a caged piece is never a bonus: the next positions move on
+            extraCageAddItem_ += 1;  // a caged piece is never a bonus: the next positions move on
         else
             piece->SetLight();
     }
-    if (IsStriped(piece->CurrentType)) gatheredTypes.push_back(piece->CurrentType);
+    if (IsStriped(piece->CurrentType)) gatheredTypes_.push_back(piece->CurrentType);
     HighlightManager::SelectItem(piece);
     if (piece->square) piece->square->SetActiveCage(true, false);
     piece->AwakeItem();
 }
 
 void LevelManager::ClearSelection() {
-    for (auto& piece : destroyAnyway) {
+    chain_.Clear();
+}
+
+void ChainInput::Release() {
+    selectedColor_ = -1;
+    offset_ = 0;
+}
+
+void ChainInput::Clear() {
+    for (auto& piece : destroyAnyway_) {
         if (!piece) continue;
         piece->SleepItem();
         if (Square* sq = piece->square.get()) sq->SetActiveCage(false, false);
     }
-    destroyAnyway.clear();
-    gatheredTypes.clear();
+    destroyAnyway_.clear();
+    gatheredTypes_.clear();
     // The preview belongs to the chain: a chain dropped without a release in Playing (the game
     // coming back to Playing clears it) takes its preview along, so that its striped pieces do
     // not count for the next chain and its lines do not stay lit.

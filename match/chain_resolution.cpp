@@ -16,11 +16,11 @@
 namespace mirlobo {
 
 Routine LevelManager::DestroyPass(int& combo) {
-    combo = static_cast<int>(destroyAnyway.size());
+    combo = static_cast<int>(chain_.destroyAnyway().size());
     const int size = combo;
     int counter = 0;
     // A copy: the list itself is emptied at the end and must not move under the waits.
-    const std::vector<Ref<Item>> pass = destroyAnyway;
+    const std::vector<Ref<Item>> pass = chain_.destroyAnyway();
     for (const Ref<Item>& ref : pass) {
         ++counter;
         Item* piece = ref.get();
@@ -45,12 +45,12 @@ Routine LevelManager::DestroyPass(int& combo) {
             piece->SleepItem();
         }
     }
-    destroyAnyway.clear();
+    chain_.EndPass();
 }
 
 void LevelManager::DestroyGatheredExtraItems(Item* item) {
     if (!item) return;
-    const std::vector<ItemsTypes> lines = gatheredTypes;
+    const std::vector<ItemsTypes> lines = chain_.gatheredTypes();
     if (lines.size() >= 2) {
         // Two or more stripes add a cross from the last piece.
         item->StartCoroutine(item->DestroyStrippedCor(false, true));
@@ -101,13 +101,13 @@ void LevelManager::SetGratzWord(int combo) {
     GameObject* word = nullptr;
     if (combo >= 12) {
         sound = "gratzWord2";
-        word = textGratzWord2;
+        word = scene_.textGratzWord2;
     } else if (combo >= 9) {
         sound = "gratzWord1";
-        word = textGratzWord1;
+        word = scene_.textGratzWord1;
     } else if (combo >= 6) {
         sound = "gratzWord";
-        word = textGratzWord;
+        word = scene_.textGratzWord;
     }
     if (!sound) return;
     if (GameSounds::current()) GameSounds::current()->PlayClip(sound, 0);

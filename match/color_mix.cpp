@@ -47,9 +47,9 @@ Routine Recolour(std::vector<Ref<Item>> pieces, int color) {
 void LevelManager::SetColorToRandomItems() {
     const int color = Random::Range(0, colorLimit);
     int pieces = 0;
-    if (GameField) {
+    if (scene_.GameField) {
         const int itemLayer = LayerMask::NameToLayer("Item");
-        for (const auto& child : GameField->children())
+        for (const auto& child : scene_.GameField->children())
             if (!child->destroyed() && child->layer == itemLayer) ++pieces;
     }
     std::vector<Ref<Item>> chosen;

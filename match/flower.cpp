@@ -96,7 +96,8 @@ void Flower::AnimCallBack() {
     if (item) item->ChangeType();
     // A chain made while the flower flew may be resolving now: its cascade unblocks the
     // board when it ends, and a second chain must not start on top of it.
-    if (LevelManager::i() && LevelManager::i()->cascadesRunning == 0) LevelManager::i()->dragBlocked = false;
+    if (LevelManager::i() && LevelManager::i()->cascade().cascadesRunning() == 0)
+        LevelManager::i()->dragBlocked = false;
 }
 
 }  // namespace mirlobo

@@ -36,7 +36,7 @@ void ShowObject(GameObject* go, bool show) {
 }  // namespace
 
 void LevelManager::Start() {
-    if (Level && Level->activeSelf()) Level->SetActive(false);
+    if (scene_.Level && scene_.Level->activeSelf()) scene_.Level->SetActive(false);
     // Purchases come with the store integration; the failed menu reads this flag.
     enableInApps = true;
     i() = this;
@@ -118,21 +118,21 @@ void LevelManager::SetGameStatus(GameState value) {
 void LevelManager::PrepareGame() {
     if (PlayerProgress::current()) PlayerProgress::current()->SpendLife(1);
     SetActivatedBoost(nullptr);  // not Playing yet: a boost left armed is not spent
-    Score() = 0;
+    ResetScore();
     moveID = 0;
-    stars = 0;
-    selectedColor = -1;
+    goals_.ResetStars();
+    chain_.ResetColor();
     if (LevelScoreBar::current()) LevelScoreBar::current()->ResetBar();
-    for (GameObject* display : {blocksObject, ingrObject, scoreTargetObject, cageTargetObject,
-                                bombTargetObject, star1Anim, star2Anim, star3Anim})
+    for (GameObject* display :
+         {hud_.blocksObject, hud_.ingrObject, hud_.scoreTargetObject, hud_.cageTargetObject,
+          hud_.bombTargetObject, hud_.star1Anim, hud_.star2Anim, hud_.star3Anim})
         ShowObject(display, false);
     collectItems.fill(CollectItems::None);
-    TargetBombs = 0;
-    bombsFlying = 0;
+    goals_.ResetBombs();
     EnableMap(false);
-    if (GameField) {
-        GameField->transform().SetPosition({0, 0, 0});
-        firstSquarePosition = GameField->transform().position().xy();
+    if (scene_.GameField) {
+        scene_.GameField->transform().SetPosition({0, 0, 0});
+        firstSquarePosition = scene_.GameField->transform().position().xy();
     }
     squaresArray.assign(static_cast<size_t>(maxRows) * static_cast<size_t>(maxCols), nullptr);
     if (!LoadLevel()) {
@@ -141,8 +141,8 @@ void LevelManager::PrepareGame() {
         return;
     }
     if (LevelMenus::current()) LevelMenus::current()->ShowPrePlayBanner();
-    if (InGameBoosts.size() > 0 && InGameBoosts[0]) InGameBoosts[0]->SetActive(limitType == LIMIT::MOVES);
-    if (InGameBoosts.size() > 1 && InGameBoosts[1]) InGameBoosts[1]->SetActive(limitType == LIMIT::TIME);
+    if (InGameBoosts_.size() > 0 && InGameBoosts_[0]) InGameBoosts_[0]->SetActive(limitType == LIMIT::MOVES);
+    if (InGameBoosts_.size() > 1 && InGameBoosts_[1]) InGameBoosts_[1]->SetActive(limitType == LIMIT::TIME);
     OnEnterGame().Invoke();
 }
 
@@ -156,8 +156,8 @@ float LevelManager::GameCameraSize() const {
 void LevelManager::ApplyScreenShape() {
     // On the tallest phones the top bar sits 100 units lower than it is laid out; on other
     // shapes (the window may have been resized since) it sits where it is laid out.
-    if (!panelTop) return;
-    auto* rt = panelTop->GetComponent<RectTransform>();
+    if (!hud_.panelTop) return;
+    auto* rt = hud_.panelTop->GetComponent<RectTransform>();
     if (!rt) return;
     const bool tallest = Is(ScreenShape(), 2.17f);
     if (!tallest && !panelTopLaidOutY_) return;
@@ -187,25 +187,25 @@ void LevelManager::EnableMap(bool enable) {
         Vec3 p = cam->transform().position();
         cam->transform().SetPosition({0, p.y, p.z});
     }
-    if (LevelsMap) {
-        LevelsMap->SetActive(false);
-        if (enable) LevelsMap->SetActive(true);
-        for (auto& child : LevelsMap->children())
+    if (LevelsMap_) {
+        LevelsMap_->SetActive(false);
+        if (enable) LevelsMap_->SetActive(true);
+        for (auto& child : LevelsMap_->children())
             if (child->name != "AvatarManager" && child->name != "Character") child->SetActive(enable);
-        if (GameObject* character = LevelsMap->FindChild("Character")) {
+        if (GameObject* character = LevelsMap_->FindChild("Character")) {
             if (auto* sr = character->GetComponent<SpriteRenderer>()) sr->SetEnabled(enable);
             if (character->children().size() > 1) character->children()[1]->SetActive(enable);
         }
     }
-    ShowObject(Level, !enable);
+    ShowObject(scene_.Level, !enable);
     if (enable) {
-        ShowObject(GameField, false);
+        ShowObject(scene_.GameField, false);
     } else if (cam) {
         cam->transform().SetPosition({0, 0, -10});
     }
     // The previous board is discarded.
-    if (GameField)
-        for (auto& child : GameField->children()) Destroy(child.get());
+    if (scene_.GameField)
+        for (auto& child : scene_.GameField->children()) Destroy(child.get());
     if (LevelMenus* menus = LevelMenus::current()) menus->SetSettings(enable);
 }
 

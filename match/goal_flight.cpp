@@ -84,7 +84,7 @@ std::string LevelManager::TargetText(std::string_view key) {
 std::string LevelManager::GetTargetDescription() const {
     switch (target) {
         case Target::SCORE: {
-            const std::string wording = targetDiscriptions.size() > 6 ? targetDiscriptions[6] : "";
+            const std::string wording = hud_.targetDiscriptions.size() > 6 ? hud_.targetDiscriptions[6] : "";
             if (wording.find("%s") != std::string::npos && wording.find("%n") == std::string::npos)
                 return ReplaceFirst(TargetText("TargetStars"), "{0}",
                                     std::to_string(static_cast<int>(starsTargetCount)));
@@ -126,30 +126,30 @@ void LevelManager::RechargeBombs() {
 }
 
 void LevelManager::InitTargets() {
-    for (GameObject* display :
-         {blocksObject, ingrObject, scoreTargetObject, cageTargetObject, bombTargetObject})
+    for (GameObject* display : {hud_.blocksObject, hud_.ingrObject, hud_.scoreTargetObject,
+                                hud_.cageTargetObject, hud_.bombTargetObject})
         Show(display, false);
     for (auto& entry : listIngredientsGUIObjects) Destroy(entry);
     listIngredientsGUIObjects.clear();
 
     if (target == Target::COLLECT || target == Target::ITEMS) {
-        Show(blocksObject, false);
-        CreateCollectableTarget(ingrObject, target, false);
+        Show(hud_.blocksObject, false);
+        CreateCollectableTarget(hud_.ingrObject, target, false);
     } else {
-        Show(ingrObject, false);
+        Show(hud_.ingrObject, false);
     }
     if (target == Target::BLOCKS && TargetBlocks() >= 1) {
-        Show(blocksObject, true);
-        SetGoalTotal(blocksObject, TargetBlocks());
+        Show(hud_.blocksObject, true);
+        SetGoalTotal(hud_.blocksObject, TargetBlocks());
     } else if (target == Target::SCORE) {
-        Show(scoreTargetObject, true);
+        Show(hud_.scoreTargetObject, true);
     } else if (target == Target::BOMBS) {
         StartCoroutine(InitBombs());
-        Show(bombTargetObject, true);
-        SetGoalTotal(bombTargetObject, bombsCollect);
+        Show(hud_.bombTargetObject, true);
+        SetGoalTotal(hud_.bombTargetObject, bombsCollect);
     } else if (target == Target::CAGES) {
-        Show(cageTargetObject, true);
-        SetGoalTotal(cageTargetObject, TargetCages);
+        Show(hud_.cageTargetObject, true);
+        SetGoalTotal(hud_.cageTargetObject, TargetCages);
     }
     // The score bar's markers follow the thresholds of the level just read.
     if (LevelScoreBar::current()) LevelScoreBar::current()->PrepareStars();
@@ -265,11 +265,11 @@ void LevelManager::CheckCollectedTarget(GameObject* obj) {
     // A flight needs a place to go on the goal display.
     auto destination = [this](int kind) -> GameObject* {
         if (target == Target::COLLECT || target == Target::ITEMS) {
-            if (!ingrObject || kind < 0 || kind >= NumIngredients) return nullptr;
-            return ingrObject->FindChild("Ingr" + std::to_string(kind));
+            if (!hud_.ingrObject || kind < 0 || kind >= NumIngredients) return nullptr;
+            return hud_.ingrObject->FindChild("Ingr" + std::to_string(kind));
         }
-        if (target == Target::BLOCKS) return blocksObject;
-        if (target == Target::BOMBS) return bombTargetObject;
+        if (target == Target::BLOCKS) return hud_.blocksObject;
+        if (target == Target::BOMBS) return hud_.bombTargetObject;
         return nullptr;
     };
     auto fly = [&](const std::string& sprite, int kind, float scale) {
@@ -303,15 +303,15 @@ void LevelManager::CheckCollectedTarget(GameObject* obj) {
 }
 
 Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
-    ingredientFly = true;
+    goals_.SetIngredientFly(true);
     GameObject* dest = nullptr;
     if (target == Target::COLLECT || target == Target::ITEMS) {
-        if (ingrObject && kind >= 0 && kind < NumIngredients)
-            dest = ingrObject->FindChild("Ingr" + std::to_string(kind));
+        if (hud_.ingrObject && kind >= 0 && kind < NumIngredients)
+            dest = hud_.ingrObject->FindChild("Ingr" + std::to_string(kind));
     } else if (target == Target::BLOCKS) {
-        dest = blocksObject;
+        dest = hud_.blocksObject;
     } else if (target == Target::BOMBS) {
-        dest = bombTargetObject;
+        dest = hud_.bombTargetObject;
     }
     const Vec3 start = copy ? copy->transform().position() : Vec3{};
     const Vec3 end = dest ? InterfaceWorldPoint(dest) : start;
@@ -324,7 +324,7 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
         ingrTarget[static_cast<size_t>(kind)].count -= 1;
     // A bomb counts for the goal from here on, like the entries counted just above.
     const bool bomb = target == Target::BOMBS;
-    if (bomb) ++bombsFlying;
+    if (bomb) goals_.BombFlightStarted();
 
     const float startTime = Time::time();
     float d = 0;
@@ -336,16 +336,13 @@ Routine LevelManager::StartAnimateIngredient(Ref<GameObject> copy, int kind) {
         }
         co_await WaitForFixedUpdate();
     }
-    if (bomb) {
-        if (bombsFlying > 0) bombsFlying -= 1;  // a flight from before the level was prepared again
-        TargetBombs += 1;
-    }
+    if (bomb) goals_.BombFlightLanded();
     Destroy(copy);
     // While a move is still being resolved its end decides: the pieces the move has yet to
     // destroy (a long chain goes one piece every 0.03 s) would not be counted by a decision
     // taken here, and a last move would be lost with its goal met.
     if (GameStatus == GameState::Playing && !dragBlocked) CheckWinLose();
-    ingredientFly = false;
+    goals_.SetIngredientFly(false);
 }
 
 }  // namespace mirlobo

@@ -107,13 +107,13 @@ Routine LevelManager::PreWinAnimationsCor() {
     // The result is kept only where it improves the stored one, and it is flushed at once:
     // left for a later flush, it was lost when the player quit on the complete menu.
     const std::string key = LevelStarsKey(currentLevel);
-    if (Settings::GetInt(key) < stars) Settings::SetInt(key, stars);
+    if (Settings::GetInt(key) < goals_.stars()) Settings::SetInt(key, goals_.stars());
     const std::string scoreKey = LevelScoreKey(currentLevel);
     if (Settings::GetInt(scoreKey) < Score()) Settings::SetInt(scoreKey, Score());
     Settings::Save();
-    if (LevelsMap) {
-        LevelsMap->SetActive(false);
-        LevelsMap->SetActive(true);
+    if (LevelsMap_) {
+        LevelsMap_->SetActive(false);
+        LevelsMap_->SetActive(true);
     }
     SetGameStatus(GameState::Win);
 }

@@ -58,7 +58,7 @@ void Item::SetIngr(int i) {
 
 std::vector<Item*> LevelManager::GetIngredients(int kind) const {
     std::vector<Item*> out;
-    if (GameField) CollectIngredients(GameField, LayerMask::NameToLayer("Item"), kind, out);
+    if (scene_.GameField) CollectIngredients(scene_.GameField, LayerMask::NameToLayer("Item"), kind, out);
     return out;
 }
 
@@ -68,7 +68,7 @@ void LevelManager::CheckIngredient() {
         for (int row = maxRows - 1; row >= 0; --row) {
             Square* s = GetSquare(col, row);
             if (!s || s->type == SquareTypes::NONE) continue;
-            if (s->item && s->item->CurrentType == ItemsTypes::INGREDIENT) destroyAnyway.push_back(s->item);
+            if (s->item && s->item->CurrentType == ItemsTypes::INGREDIENT) chain_.AddToPass(s->item);
             break;
         }
 }

@@ -59,8 +59,7 @@ bool LevelManager::LoadLevel() {
     const int open = Settings::GetInt(kOpenLevelKey, 0);
     currentLevel = open == 0 ? 1 : open;
     if (!LoadDataFromLocal(currentLevel)) return false;
-    noMatches = false;
-    reshufflesWithoutChain = 0;
+    cascade_.NewLevel();
     NumIngredients = static_cast<int>(ingrTarget.size());
     return true;
 }

@@ -90,7 +90,7 @@ std::vector<Square*> LevelManager::GetBottomRow() const {
 
 Vec2 LevelManager::CellWorldPosition(int col, int row) const {
     return firstSquarePosition +
-           Vec2{squareWidth * static_cast<float>(col), -squareHeight * static_cast<float>(row)};
+           Vec2{scene_.squareWidth * static_cast<float>(col), -scene_.squareHeight * static_cast<float>(row)};
 }
 
 const std::vector<CollectedIngredients>& LevelManager::IngredientCatalogue() {

@@ -13,6 +13,10 @@
 #include "board/level_data.h"
 #include "board/types.h"
 #include "match/boost_button.h"
+#include "match/boost_firing.h"
+#include "match/cascade.h"
+#include "match/chain_input.h"
+#include "match/goal_tracker.h"
 #include "match/prefab_paths.h"
 #include "match/square.h"
 #include "platform/core/context.h"
@@ -31,6 +35,39 @@ struct GoalState;
 
 class LevelManager;
 
+// The scene objects the board controller works with and how the scene wants the board, made
+// by the scene that builds it and handed over in one piece (LevelManager::SetUpScene).
+struct BoardScene {
+    float squareWidth = 1.2f;  // cell spacing in world units
+    float squareHeight = 1.2f;
+    GameObject* GameField = nullptr;          // root of every board object
+    GameObject* Level = nullptr;              // the in-level interface; hidden on the map
+    GameObject* textGratzWord = nullptr;      // praise of a combo 6 to 8
+    GameObject* textGratzWord1 = nullptr;     // combo 9 to 11
+    GameObject* textGratzWord2 = nullptr;     // combo 12 and more
+    GameObject* textNoMoreMatches = nullptr;  // the "no more moves" message; hides itself
+    // Space (reshuffle), W (win) and L (one move or second left) while playing; off unless
+    // the app is started for development.
+    bool developerKeys = false;
+    bool FacebookEnable = false;  // the social buttons (share) are shown
+};
+
+// The goal displays, star marks and score bar of the in-level interface, handed over by the
+// interface that builds them (LevelManager::AttachHud); null until then.
+struct HudLinks {
+    GameObject* panelTop = nullptr;
+    GameObject* blocksObject = nullptr;
+    GameObject* ingrObject = nullptr;  // collect and items goals
+    GameObject* scoreTargetObject = nullptr;
+    GameObject* cageTargetObject = nullptr;
+    GameObject* bombTargetObject = nullptr;
+    GameObject* star1Anim = nullptr;
+    GameObject* star2Anim = nullptr;
+    GameObject* star3Anim = nullptr;
+    Ref<Slider> scoreBar;
+    std::vector<std::string> targetDiscriptions;  // entry 6 picks the wording of a score goal
+};
+
 // What the board controller keeps for the whole game rather than per component: its static
 // reference, the score and the notifications. One per context.
 struct LevelManagerStatics {
@@ -45,20 +82,29 @@ class LevelManager : public Component, public LevelData {
     static LevelManagerStatics& Statics() { return Context::Current().Get<LevelManagerStatics>(); }
     static LevelManager*& i() { return Statics().i; }
 
+    // The scene's objects and the interface's displays, each handed over in one piece.
+    void SetUpScene(const BoardScene& scene) { scene_ = scene; }
+    const BoardScene& scene() const { return scene_; }
+    void AttachHud(HudLinks links) { hud_ = std::move(links); }
+    const HudLinks& hud() const { return hud_; }
+    // The level map; shown on the map.
+    void SetLevelsMap(GameObject* map) { LevelsMap_ = map; }
+    GameObject* LevelsMap() const { return LevelsMap_; }
+    // The in-level boost buttons (objects holding a BoostButton): 0 extra moves, 1 extra
+    // time, then the others.
+    void SetInGameBoosts(std::vector<GameObject*> buttons) { InGameBoosts_ = std::move(buttons); }
+    const std::vector<GameObject*>& InGameBoosts() const { return InGameBoosts_; }
+    // More moves (or seconds, by the limit's kind) for the level being played.
+    void AddMoves(int n) { Limit += n; }
+
     // Grid (level_manager.cpp). maxCols, maxRows and levelSquaresFile come from LevelData.
-    float squareWidth = 1.2f;
-    float squareHeight = 1.2f;
     Vec2 firstSquarePosition{0, 0};         // world centre of cell (0, 0)
     std::vector<Ref<Square>> squaresArray;  // row-major; entries are empty until built
-    GameObject* GameField = nullptr;        // root of every board object
 
     // Level loading (level_loader.cpp).
     bool levelLoaded = false;
     int currentLevel = 1;
     int NumIngredients = 4;
-    bool noMatches = false;
-    // Reshuffles in a row that left the board without a chain (reset when a search finds one).
-    int reshufflesWithoutChain = 0;
     std::optional<LevelError> lastLevelError;  // why the latest read was refused
 
     // Game state; the backing value of the state property.
@@ -79,30 +125,17 @@ class LevelManager : public Component, public LevelData {
     // Raised when a level text could not be read while a level was being prepared.
     static Event<const LevelError&>& OnLevelFailed() { return Statics().OnLevelFailed; }
     static void MenuPlayEvent() { OnMenuPlay().Invoke(); }
-    static int& Score() { return Statics().Score; }
+    static int Score() { return Statics().Score; }
+    static void ResetScore() { Statics().Score = 0; }
     int moveID = 0;
-    int stars = 0;
-    int selectedColor = -1;
-    int TargetBombs = 0;
-    // Bombs destroyed whose flights to the goal display are still in the air. They count for
-    // the goal already (TargetBombs only rises when a flight lands), so the check at the end of
-    // a move sees every bomb the move collected.
-    int bombsFlying = 0;
     int ExtraFailedMoves = 5;
     int ExtraFailedSecs = 30;
     int FailedCost = 12;  // gems of one continue after a lost level
     int scoreForItem = 10;
     float extraItemEvery = 6.0f;
     bool enableInApps = false;
-    bool FacebookEnable = false;  // the social buttons (share) are shown
     bool dragBlocked = false;
     std::vector<int> bombTimers;
-    GameObject* Level = nullptr;      // the in-level interface; hidden on the map
-    GameObject* LevelsMap = nullptr;  // the level map; shown on the map
-    // The in-level boost buttons (objects holding a BoostButton): 0 extra moves, 1 extra
-    // time, then the others.
-    std::vector<GameObject*> InGameBoosts;
-    GameObject* panelTop = nullptr;
     std::vector<GameObject*> itemExplPool;
     std::vector<GameObject*> flowersPool;
     std::string itemExplPrefab{prefabs::kItemExpl};
@@ -118,14 +151,11 @@ class LevelManager : public Component, public LevelData {
     std::optional<float> panelTopLaidOutY_;  // the top bar's anchored y as laid out
 
   public:
-    // Chain bookkeeping: the chain while the player drags, the next destruction pass after.
-    std::vector<Ref<Item>> destroyAnyway;
-    std::vector<ItemsTypes> gatheredTypes;
+    // The chain input (chain_input.h): the chain while the player drags, the next
+    // destruction pass after.
+    ChainInput& chain() { return chain_; }
+    const ChainInput& chain() const { return chain_; }
     void ClearSelection();
-    // Chain input (chain_input.cpp): the touch and the chain line, once per frame.
-    float offset = 0;          // grid distance from the chain's last cell to the touched cell
-    int extraCageAddItem = 0;  // shift of the bonus period after caged bonus positions
-    Ref<Line> line;            // the chain line of the scene
     bool DragBlocked() const { return dragBlocked; }
     void SetDragBlocked(bool value) { dragBlocked = value; }
     void Update() override;
@@ -137,13 +167,18 @@ class LevelManager : public Component, public LevelData {
     // under it only when the finger is still on it) or else from the first point.
     void TouchPiecesAlong(std::optional<Vec2> previous, const std::vector<Vec2>& points);
     void TouchChainPiece(Item* piece);
-    std::optional<Vec2> chainPointer_;  // world point of the touch in the previous chain pass
+
+  private:
+    ChainInput chain_;
+    GoalTracker goals_;
+    Cascade cascade_;
+
+  public:
     // Chain resolution (chain_resolution.cpp): the destruction pass, flowers, praise words.
-    GameObject* textGratzWord = nullptr;   // combo 6 to 8
-    GameObject* textGratzWord1 = nullptr;  // combo 9 to 11
-    GameObject* textGratzWord2 = nullptr;  // combo 12 and more
     Routine FallingDown();
-    int cascadesRunning = 0;  // FallingDown routines under way
+    // The cascade's bookkeeping (cascade.h): routines running, stuck board, reshuffles.
+    Cascade& cascade() { return cascade_; }
+    const Cascade& cascade() const { return cascade_; }
     Routine DestroyPass(int& combo);
     void DestroyGatheredExtraItems(Item* item);
     std::vector<Item*> GetRandomItems(int count);
@@ -158,8 +193,7 @@ class LevelManager : public Component, public LevelData {
     // Starts the search for possible chains of the hint system.
     void StartPossibleMoveSearch();
     // Possible moves and reshuffle (tips_manager.cpp, reshuffle.cpp).
-    GameObject* textNoMoreMatches = nullptr;  // the "no more moves" message; hides itself
-    void NoMatches();                         // declares the board stuck and reshuffles it
+    void NoMatches();  // declares the board stuck and reshuffles it
     Routine NoMatchesCor();
     void ReGenLevel();  // replaces every piece but the ingredients
     void DestroyItems(bool withoutEffects);
@@ -167,8 +201,9 @@ class LevelManager : public Component, public LevelData {
     Routine InitBombs();  // tops the timed bombs up to bombsCollect
     // Ingredient pieces on the board: every kind for kind < 0, else those of that kind.
     std::vector<Item*> GetIngredients(int kind) const;
-    // Goals (goals.cpp).
-    bool ingredientFly = false;
+    // Goals (goals.cpp, goal_tracker.h): the stars, the bombs collected and in flight.
+    GoalTracker& goalTracker() { return goals_; }
+    const GoalTracker& goalTracker() const { return goals_; }
     bool IsGoalMet() const;
     int GetRestIngredients() const;
     int GetScoresOfTargetStars() const;
@@ -176,13 +211,7 @@ class LevelManager : public Component, public LevelData {
     Routine PreWinAnimationsCor();
     // Goals and HUD (goal_flight.cpp): the goal displays of the in-level interface, the
     // flights of collected pieces to them and the goal's description.
-    GameObject* blocksObject = nullptr;
-    GameObject* ingrObject = nullptr;  // collect and items goals
-    GameObject* scoreTargetObject = nullptr;
-    GameObject* cageTargetObject = nullptr;
-    GameObject* bombTargetObject = nullptr;
     std::vector<Ref<GameObject>> listIngredientsGUIObjects;  // the entries made in ingrObject
-    std::vector<std::string> targetDiscriptions;             // entry 6 picks the wording of a score goal
     std::string collectGuiPrefab{prefabs::kCollectGUIObj};
     void CreateCollectableTarget(GameObject* parent, Target tar, bool ForDialog);
     // The picture of goal entry k of an ingredient or colour goal (empty when it has none).
@@ -274,11 +303,6 @@ class LevelManager : public Component, public LevelData {
     std::vector<Color> scoresColorsOutline{Color::RGBA8(130, 20, 30), Color::RGBA8(140, 80, 0),
                                            Color::RGBA8(30, 100, 30), Color::RGBA8(20, 60, 140),
                                            Color::RGBA8(80, 30, 130), Color::RGBA8(10, 100, 110)};
-    // Star marks and score bar of the in-level interface; null until the interface sets them.
-    GameObject* star1Anim = nullptr;
-    GameObject* star2Anim = nullptr;
-    GameObject* star3Anim = nullptr;
-    Ref<Slider> scoreBar;
     Ref<GameObject> canvasScore;  // holder of the score popups ("CanvasScore")
     GameObject* GetExplFromPool();
     bool IsAllDestoyFinished() const;
@@ -293,20 +317,15 @@ class LevelManager : public Component, public LevelData {
     std::vector<Item*> GetAllExtraItems() const;
     void SetColorToRandomItems();  // the colour mix: recolours a third of the pieces
 
-    // Boosts (boosts.cpp). The armed in-level boost is spent when its effect starts;
-    // ExtraMoves and ExtraTime act and are spent at once.
+    // Boosts (boosts.cpp, boost_firing.h). The armed in-level boost is spent when its effect
+    // starts; ExtraMoves and ExtraTime act and are spent at once.
+    BoostFiring& boostFiring() { return boostFiring_; }
+    const BoostFiring& boostFiring() const { return boostFiring_; }
+
   private:
-    NoBoostButton noBoost_;  // the placeholder of "none armed"
+    BoostFiring boostFiring_;
 
   public:
-    Ref<BoostButton> activatedBoost;          // the armed in-level button, or none
-    BoostButton* emptyBoostIcon = &noBoost_;  // what ActivatedBoost() returns when none is armed
-    Ref<BoostButton> waitingBoost;            // the button whose board effect is running
-    int BoostColorfullBomb = 0;               // 1 when the colour-mix pre-level boost is selected
-    int BoostStriped = 0;                     // striped pieces the pre-level boost makes (2)
-    // Space (reshuffle), W (win) and L (one move or second left) while playing; off unless
-    // the app is started for development.
-    bool developerKeys = false;
     BoostButton* ActivatedBoost() const;
     // Arms v (locking the other buttons), or with null disarms, spending the armed boost
     // while playing. ExtraMoves and ExtraTime add to the limit and are spent at once.
@@ -361,6 +380,13 @@ class LevelManager : public Component, public LevelData {
     // The ingredient catalogue of the player state, empty without one.
     static const std::vector<CollectedIngredients>& IngredientCatalogue();
     static std::string LevelResource(int n) { return "Levels/" + std::to_string(n); }
+
+  private:
+    // Last, after the fields of the concerns: what the scene and the interface handed over.
+    BoardScene scene_;
+    HudLinks hud_;
+    GameObject* LevelsMap_ = nullptr;
+    std::vector<GameObject*> InGameBoosts_;
 };
 
 }  // namespace mirlobo

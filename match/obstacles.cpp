@@ -139,7 +139,8 @@ void Square::DestroyBlock() {
 
 bool Square::IsCageGoingToBroke(int extraDamage) {
     if (type != SquareTypes::WIREBLOCK || cageHP < 0) return true;
-    const int chain = LevelManager::i() ? static_cast<int>(LevelManager::i()->destroyAnyway.size()) : 0;
+    const int chain = LevelManager::i() ? static_cast<int>(LevelManager::i()->chain().destroyAnyway().size())
+                                        : 0;
     const int damage = chain + extraDamage;
     OldcageHP = cageHP;
     cageActive = false;

@@ -19,21 +19,22 @@ constexpr int kMaxReshufflesWithoutChain = 5;
 }  // namespace
 
 void LevelManager::NoMatches() {
-    noMatches = true;
+    cascade_.DeclareStuck();
     StartCoroutine(NoMatchesCor());
 }
 
 Routine LevelManager::NoMatchesCor() {
     if (GameStatus != GameState::Playing) co_return;  // only a board in play is reshuffled
-    if (reshufflesWithoutChain >= kMaxReshufflesWithoutChain) {
-        Log::Warning("no chain after {} reshuffles in a row: the level is lost", reshufflesWithoutChain);
-        reshufflesWithoutChain = 0;  // a continue gets as many reshuffles again
+    if (cascade_.reshufflesWithoutChain() >= kMaxReshufflesWithoutChain) {
+        Log::Warning("no chain after {} reshuffles in a row: the level is lost",
+                     cascade_.reshufflesWithoutChain());
+        cascade_.ChainFound();  // a continue gets as many reshuffles again
         SetGameStatus(GameState::GameOver);
         co_return;
     }
-    ++reshufflesWithoutChain;
+    cascade_.Reshuffled();
     if (GameSounds::current()) GameSounds::current()->PlayClip("noMatch");
-    if (textNoMoreMatches) textNoMoreMatches->SetActive(true);
+    if (scene_.textNoMoreMatches) scene_.textNoMoreMatches->SetActive(true);
     SetGameStatus(GameState::RegenLevel);
     co_await WaitForSeconds(kMessageTime);
     ReGenLevel();

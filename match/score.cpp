@@ -35,7 +35,7 @@ Routine ReturnToPool(Ref<GameObject> effect) {
 }  // namespace
 
 void LevelManager::PopupScore(int value, Vec3 pos, int color) {
-    Score() += value;
+    Statics().Score += value;
     UpdateBar();
     CheckStars();
     if (!showPopupScores) return;
@@ -70,9 +70,9 @@ GameObject* LevelManager::GetExplFromPool() {
 }
 
 bool LevelManager::IsAllDestoyFinished() const {
-    if (!GameField) return true;
+    if (!scene_.GameField) return true;
     const int itemLayer = LayerMask::NameToLayer("Item");
-    for (const auto& child : GameField->children()) {
+    for (const auto& child : scene_.GameField->children()) {
         if (child->destroyed() || child->layer != itemLayer) continue;
         const Item* piece = child->GetComponent<Item>();
         if (!piece) return false;
@@ -83,9 +83,9 @@ bool LevelManager::IsAllDestoyFinished() const {
 
 void LevelManager::CheckStars() {
     const int thresholds[3] = {star1, star2, star3};
-    GameObject* marks[3] = {star1Anim, star2Anim, star3Anim};
+    GameObject* marks[3] = {hud_.star1Anim, hud_.star2Anim, hud_.star3Anim};
     for (int k = 0; k < 3; ++k)
-        if (Score() >= thresholds[k] && stars < k + 1) stars = k + 1;
+        if (Score() >= thresholds[k]) goals_.ReachStar(k + 1);
     for (int k = 0; k < 3; ++k) {
         if (Score() < thresholds[k] || !marks[k] || marks[k]->activeSelf()) continue;
         if (GameSounds::current()) GameSounds::current()->PlayClip("getStarIngr");
@@ -94,8 +94,8 @@ void LevelManager::CheckStars() {
 }
 
 void LevelManager::UpdateBar() {
-    if (!scoreBar || star3 <= 0) return;
-    scoreBar->SetValue(static_cast<float>(Score()) / static_cast<float>(star3));
+    if (!hud_.scoreBar || star3 <= 0) return;
+    hud_.scoreBar->SetValue(static_cast<float>(Score()) / static_cast<float>(star3));
 }
 
 }  // namespace mirlobo

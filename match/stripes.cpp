@@ -138,7 +138,7 @@ void Item::DestroyVertical(bool boost) {
 
 void LevelManager::StrippedShow(Item* item, bool horrizontal) {
     if (!item) return;
-    GameObject* beam = Resources::Instantiate(stripesEffect, GameField);
+    GameObject* beam = Resources::Instantiate(stripesEffect, scene_.GameField);
     if (!beam) return;
     beam->transform().SetPosition(item->transform().position() + Vec3{0, 0, -0.5f});
     // The template lies along a row.
@@ -157,9 +157,9 @@ std::vector<Square*> LevelManager::GetSquaresAround(Square* square) const {
 
 std::vector<Item*> LevelManager::GetAllExtraItems() const {
     std::vector<Item*> out;
-    if (!GameField) return out;
+    if (!scene_.GameField) return out;
     const int itemLayer = LayerMask::NameToLayer("Item");
-    for (const auto& child : GameField->children()) {
+    for (const auto& child : scene_.GameField->children()) {
         if (child->destroyed() || child->layer != itemLayer) continue;
         if (Item* it = child->GetComponent<Item>(); it && it->CurrentType != ItemsTypes::NONE)
             out.push_back(it);

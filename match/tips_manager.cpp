@@ -87,7 +87,7 @@ Routine TipsManager::CheckPossibleCombines() {
     }
     if (search.found) {
         chainKnown = true;
-        lm->reshufflesWithoutChain = 0;
+        lm->cascade().ChainFound();
         showTip(nextMoveItems);
         co_return;
     }

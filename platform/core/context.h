@@ -16,7 +16,8 @@
 // Accessor convention: state keeps the name it has always had and is reached through a
 // static function of that name returning a reference; reads call it, writes assign through
 // it: `Time::deltaTime()`, `Time::timeScale() = 0;`, `LevelManager::i() = this;`,
-// `LevelManager::Score() += 10;`, `LevelManager::OnWin().Invoke();`.
+// `LevelManager::OnWin().Invoke();`. A value that one owner changes through verbs reads
+// through a function returning a copy instead (`LevelManager::Score()`).
 //
 // Slots: Get<T>() returns the context's T, default-constructing it on first use. Each type
 // gets a slot index once per process, before main, so a lookup is the thread-local load, a

@@ -92,8 +92,9 @@ BoostIcon* MakeBoostIcon(GameObject* parent, BoostType type, Vec2 pos, float siz
 }
 
 void BoostBar::ConnectTo(LevelManager& lm) const {
-    lm.InGameBoosts.clear();
-    for (BoostIcon* b : buttons) lm.InGameBoosts.push_back(b->gameObject());
+    std::vector<GameObject*> objects;
+    for (BoostIcon* b : buttons) objects.push_back(b->gameObject());
+    lm.SetInGameBoosts(std::move(objects));
 }
 
 BoostBar BuildBoostBar(GameObject* panelTop) {

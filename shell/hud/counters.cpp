@@ -213,8 +213,8 @@ void Counter_::Update() {
         txt->text = Fraction(totalCount - lm->TargetCages, totalCount);
         if (lm->TargetCages == 0) SetDone();
     } else if (name == "TargetBombs") {
-        txt->text = Fraction(lm->TargetBombs, totalCount);
-        if (lm->TargetBombs >= totalCount) SetDone();
+        txt->text = Fraction(lm->goalTracker().TargetBombs(), totalCount);
+        if (lm->goalTracker().TargetBombs() >= totalCount) SetDone();
     } else if (name == "CountIngr") {
         if (ingrTrackNumber < 0 || ingrTrackNumber >= static_cast<int>(lm->ingrTarget.size())) return;
         const int count = lm->ingrTarget[static_cast<size_t>(ingrTrackNumber)].count;
@@ -222,8 +222,8 @@ void Counter_::Update() {
         if (count == 0) SetDone();
     } else if (name == "CountStar") {
         const int goal = static_cast<int>(lm->starsTargetCount);
-        txt->text = Fraction(lm->stars, goal);
-        if (lm->stars == goal) SetDone();
+        txt->text = Fraction(lm->goalTracker().stars(), goal);
+        if (lm->goalTracker().stars() == goal) SetDone();
     } else if (name == "CountIngrForMenu") {
         txt->text = std::to_string(lm->target == Target::BOMBS ? lm->bombsCollect : totalCount);
     } else if (name == "TargetDescription1") {

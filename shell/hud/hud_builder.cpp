@@ -232,21 +232,23 @@ Hud BuildHud(GameObject* levelCanvas) {
 }
 
 void Hud::ConnectTo(LevelManager& lm) const {
-    lm.panelTop = panelTop;
-    lm.blocksObject = blocksObject;
-    lm.ingrObject = ingrObject;
-    lm.scoreTargetObject = scoreTargetObject;
-    lm.cageTargetObject = cageTargetObject;
-    lm.bombTargetObject = bombTargetObject;
-    lm.star1Anim = star1Anim;
-    lm.star2Anim = star2Anim;
-    lm.star3Anim = star3Anim;
-    lm.scoreBar = scoreBar;
+    HudLinks links;
+    links.panelTop = panelTop;
+    links.blocksObject = blocksObject;
+    links.ingrObject = ingrObject;
+    links.scoreTargetObject = scoreTargetObject;
+    links.cageTargetObject = cageTargetObject;
+    links.bombTargetObject = bombTargetObject;
+    links.star1Anim = star1Anim;
+    links.star2Anim = star2Anim;
+    links.star3Anim = star3Anim;
+    links.scoreBar = scoreBar;
     // Scene texts of the goal kinds; entry 6 ("%n": points, "%s": stars) picks the wording
     // of a score goal.
-    lm.targetDiscriptions = {
+    links.targetDiscriptions = {
         "Reach the score", "Bring the ingredients down", "Collect the pieces", "Clear the blocks",
         "Break the cages", "Collect the bombs",          "Get %n points"};
+    lm.AttachHud(std::move(links));
 }
 
 }  // namespace mirlobo

@@ -94,7 +94,8 @@ std::vector<GoalIcon> GoalIconsOf(const LevelManager& lm, bool whole) {
             if (lm.TargetCages > 0) icons.push_back({"cage", lm.TargetCages});
             break;
         case Target::BOMBS:
-            if (const int n = whole ? lm.bombsCollect : lm.bombsCollect - lm.TargetBombs; n > 0)
+            if (const int n = whole ? lm.bombsCollect : lm.bombsCollect - lm.goalTracker().TargetBombs();
+                n > 0)
                 icons.push_back({"item_0_bomb", n});
             break;
         case Target::SCORE:

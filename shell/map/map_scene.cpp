@@ -459,7 +459,7 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
     map->IsGenerated = true;
 
     BuildMapInterface(root, mapCamera, layout.moreLevelsNote);
-    lm.LevelsMap = root;
+    lm.SetLevelsMap(root);
     root->SetActive(true);
     return root;
 }

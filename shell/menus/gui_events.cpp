@@ -7,7 +7,7 @@ void GUIEvents::Update() {
     const std::string& name = gameObject()->name;
     if (name != "FaceBook" && name != "Share" && name != "FaceBookLogout") return;
     LevelManager* lm = LevelManager::i();
-    if (lm && !lm->FacebookEnable) gameObject()->SetActive(false);
+    if (lm && !lm->scene().FacebookEnable) gameObject()->SetActive(false);
 }
 
 }  // namespace mirlobo

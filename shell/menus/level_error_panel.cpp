@@ -78,7 +78,7 @@ void LevelErrorPanel::Show(const LevelError& error) {
     // chosen on shows behind the dialog.
     if (LevelManager* lm = LevelManager::i()) {
         lm->EnableMap(true);
-        if (lm->Level) lm->Level->SetActive(false);
+        if (lm->scene().Level) lm->scene().Level->SetActive(false);
     }
     // The life the attempt took is given back now rather than when the dialog closes: the
     // map's lives and their clock, shown behind the dialog, then read what they will read

@@ -218,7 +218,7 @@ void MenuFailed::OnFinished() {
 
 void MenuFailed::SetWatchVideoUI() {
     LevelManager* lm = LevelManager::i();
-    const bool offered = lm && !lm->noMatches && !videoDisplayedOnce();
+    const bool offered = lm && !lm->cascade().noMatches() && !videoDisplayedOnce();
     if (!offered) {
         if (window) window->SetSize(sizeSmall);
         if (watchVideo) watchVideo->SetActive(false);
@@ -244,7 +244,7 @@ void MenuFailed::ShowMissingGoals() {
     LevelManager* lm = LevelManager::i();
     if (!lm || !textMissing) return;
     if (textReason)
-        textReason->text = lm->noMatches                  ? MenuText("NoMoreMatches")
+        textReason->text = lm->cascade().noMatches()      ? MenuText("NoMoreMatches")
                            : lm->limitType == LIMIT::TIME ? MenuText("OutOfTime")
                                                           : MenuText("OutOfMoves");
     std::string caption;
@@ -260,8 +260,8 @@ void MenuFailed::ShowMissingGoals() {
             if (lm->TargetCages > 0) caption = LocalizedFormat("CagesLeft", lm->TargetCages);
             break;
         case Target::BOMBS:
-            if (lm->TargetBombs < lm->bombsCollect)
-                caption = LocalizedFormat("BombsLeft", lm->bombsCollect - lm->TargetBombs);
+            if (lm->goalTracker().TargetBombs() < lm->bombsCollect)
+                caption = LocalizedFormat("BombsLeft", lm->bombsCollect - lm->goalTracker().TargetBombs());
             break;
         case Target::SCORE:
             if (LevelManager::Score() < lm->GetScoresOfTargetStars())
@@ -309,7 +309,7 @@ void MenuFailed::GoOnFailed() {
     const bool time = lm->limitType == LIMIT::TIME;
     AnalyticsContinue(time, lm->currentLevel);
     // One second more than the stated extra seconds: the countdown takes one at its first tick.
-    lm->Limit += time ? lm->ExtraFailedSecs + 1 : lm->ExtraFailedMoves;
+    lm->AddMoves(time ? lm->ExtraFailedSecs + 1 : lm->ExtraFailedMoves);
     if (lm->target == Target::BOMBS) lm->RechargeBombs();
     if (GameMusic::current()) GameMusic::current()->PlayMusic();
     CloseMenu();

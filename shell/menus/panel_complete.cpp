@@ -127,7 +127,7 @@ void PanelComplete::OnShown() {
 Routine PanelComplete::StarsRoutine() {
     co_await WaitForSeconds(kWait);
     const LevelManager* lm = LevelManager::i();
-    const int won = lm ? std::min(lm->stars, static_cast<int>(stars.size())) : 0;
+    const int won = lm ? std::min(lm->goalTracker().stars(), static_cast<int>(stars.size())) : 0;
     for (int i = 0; i < won; ++i) {
         if (GameObject* star = stars[static_cast<size_t>(i)]) {
             star->SetActive(true);

@@ -33,8 +33,9 @@ const Color kRim = Color(1, 1, 1, 0.92f);
 constexpr std::array<uint32_t, 6> kChainColours{0xe0293a, 0xf59a0c, 0x2fae2b, 0x1f74e0, 0x8d44d6, 0x10b4b8};
 
 float CellSize(const LevelManager& lm) {
-    const float scale = lm.GameField ? std::fabs(lm.GameField->transform().lossyScale().x) : 1.f;
-    return lm.squareWidth * (scale > 0 ? scale : 1.f);
+    const float scale = lm.scene().GameField ? std::fabs(lm.scene().GameField->transform().lossyScale().x)
+                                             : 1.f;
+    return lm.scene().squareWidth * (scale > 0 ? scale : 1.f);
 }
 
 }  // namespace
@@ -114,7 +115,7 @@ void ChainLook::LateUpdate() {
     std::vector<Vec3> points;
     int colour = -1;
     if (lm)
-        for (const Ref<Item>& piece : lm->destroyAnyway)
+        for (const Ref<Item>& piece : lm->chain().destroyAnyway())
             if (piece) {
                 points.push_back(piece->transform().position());
                 if (colour < 0) colour = piece->COLOR;
@@ -187,7 +188,7 @@ void ChainLook::LateUpdate() {
     const bool counted = finger && length >= kCountFrom;
     count_->gameObject()->SetActive(counted);
     if (counted) {
-        const float period = lm->extraItemEvery + static_cast<float>(lm->extraCageAddItem);
+        const float period = lm->extraItemEvery + static_cast<float>(lm->chain().extraCageAddItem());
         const bool bonusDue = period > 0 && static_cast<float>(length) >= period;
         count_->text = std::to_string(length);
         count_->fontSize = cell * kCountOfCell;

@@ -158,27 +158,29 @@ void BuildGameScene(const GameSceneOptions& options) {
     init->collectedIngredients = DefaultIngredientCatalogue();
     init->developerShortcut = options.developerShortcuts;
     auto* lm = lmGo->AddComponent<LevelManager>();
-    lm->developerKeys = options.developerShortcuts;
+    BoardScene scene;
+    scene.developerKeys = options.developerShortcuts;
     // Cells are 1.6 units apart in this scene (the board's resting place and the outline
     // offsets are laid out for that spacing), and the cell pictures are drawn that size.
-    lm->squareWidth = 1.6f;
-    lm->squareHeight = 1.6f;
-    lm->GameField = GameObject::Create("GameField");
-    lm->Level = level;
+    scene.squareWidth = 1.6f;
+    scene.squareHeight = 1.6f;
+    scene.GameField = GameObject::Create("GameField");
+    scene.Level = level;
     hud.ConnectTo(*lm);
     boostBar.ConnectTo(*lm);
-    lm->line = MakeChainLine();
+    lm->chain().SetLine(MakeChainLine());
     Canvas* praise = MakeCanvas("CanvasGratz", 5);
-    lm->textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", TextKey("PraiseGood"),
-                                       Color::RGBA8(255, 236, 120));
-    lm->textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", TextKey("PraiseGreat"),
-                                        Color::RGBA8(140, 240, 255));
-    lm->textGratzWord2 = MakePraiseWord(praise->gameObject(), "GratzWord2", TextKey("PraiseAmazing"),
-                                        Color::RGBA8(255, 150, 220));
-    lm->textNoMoreMatches = BuildNoMoreMatches(level);
+    scene.textGratzWord = MakePraiseWord(praise->gameObject(), "GratzWord", TextKey("PraiseGood"),
+                                         Color::RGBA8(255, 236, 120));
+    scene.textGratzWord1 = MakePraiseWord(praise->gameObject(), "GratzWord1", TextKey("PraiseGreat"),
+                                          Color::RGBA8(140, 240, 255));
+    scene.textGratzWord2 = MakePraiseWord(praise->gameObject(), "GratzWord2", TextKey("PraiseAmazing"),
+                                          Color::RGBA8(255, 150, 220));
+    scene.textNoMoreMatches = BuildNoMoreMatches(level);
     GameObject* map = BuildLevelsMap(*lm, CountLevels());
     gm->noLives = BuildNoLivesNotice(global->gameObject(), map);
-    lm->FacebookEnable = true;
+    scene.FacebookEnable = true;
+    lm->SetUpScene(scene);
     if (GameObject* mapCanvas = map ? map->FindChild("MapCanvas") : nullptr) BuildShareButton(mapCanvas);
     lmGo->SetActive(true);
     // The search for possible chains and the show of a bomb that ran out.

@@ -60,8 +60,8 @@ class AdsTest : public ScriptedGameTest {
         Settings::SetInt(kOpenLevelKey, n);
         Settings::SetInt(LevelStarsKey(n), 1);
         Run("level " + std::to_string(n) + "\n");
-        LevelManager::Score() = 100;
-        LevelManager::i()->stars = 1;
+        LevelManager::Statics().Score = 100;
+        LevelManager::i()->goalTracker().SetStarsForTest(1);
         LevelManager::i()->SetGameStatus(GameState::Win);
         Run("wait 1\nbutton Next\nwait 1\n");
     }

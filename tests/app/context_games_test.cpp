@@ -160,7 +160,7 @@ TEST(ContextGamesTest, AGameDestroyedLeavesNothingForTheNextContext) {
         }
         // The game left state behind in its context: a board, a score, time, tweens.
         ASSERT_NE(LevelManager::i(), nullptr);
-        LevelManager::Score() = 120;
+        LevelManager::Statics().Score = 120;
         InitScript::lifes() = 2;
         Time::timeScale() = 0;
         Tweens::DelayedCall(100, [] {});

@@ -56,7 +56,7 @@ class LevelErrorPanelTest : public ::testing::Test {
     }
     bool HudShown() const {
         LevelManager* lm = LevelManager::i();
-        return lm && lm->Level && lm->Level->activeInHierarchy();
+        return lm && lm->scene().Level && lm->scene().Level->activeInHierarchy();
     }
 
     fs::path dir;
@@ -94,7 +94,7 @@ TEST_F(LevelErrorPanelTest, TheScreenLeadsBackToTheMapWithTheLifeGivenBack) {
     r.script = "unused";  // on the map at once, as a script starts
     ASSERT_EQ(StartScenes(engine, r), -1);
     runner.RunFor(0.1f);
-    GameObject* map = LevelManager::i()->LevelsMap;
+    GameObject* map = LevelManager::i()->LevelsMap();
     ASSERT_NE(map, nullptr);
     GameObject* livesLabel = map->FindChild("MapCanvas/Top/Lives/Lifes");
     GameObject* clockLabel = map->FindChild("MapCanvas/Top/Lives/LifeTimer");
@@ -142,7 +142,7 @@ TEST_F(LevelErrorPanelTest, BelowTheCapTheLifeComesBackAndTheClockGoesOn) {
     ASSERT_TRUE(GameObject::Find("LevelError")->FindChild("Panel")->activeSelf());
     EXPECT_EQ(InitScript::lifes(), 3);
     EXPECT_EQ(
-        LevelManager::i()->LevelsMap->FindChild("MapCanvas/Top/Lives/Lifes")->GetComponent<Text>()->text,
+        LevelManager::i()->LevelsMap()->FindChild("MapCanvas/Top/Lives/Lifes")->GetComponent<Text>()->text,
         "3");
     EXPECT_LT(InitScript::RestLifeTimer(), clock) << "the clock runs on";
     EXPECT_GT(InitScript::RestLifeTimer(), clock - 1) << "from where it was";
@@ -159,8 +159,8 @@ TEST_F(LevelErrorPanelTest, TheDialogStaysOverTheMapUntilClosedByTheBackKey) {
     ASSERT_TRUE(panel->activeInHierarchy()) << "it waits for the player";
     EXPECT_EQ(PopupWindow::Topmost(), panel->GetComponent<PopupWindow>());
     LevelManager* lm = LevelManager::i();
-    ASSERT_TRUE(lm->LevelsMap);
-    EXPECT_TRUE(lm->LevelsMap->activeInHierarchy()) << "the map shows behind the dialog";
+    ASSERT_TRUE(lm->LevelsMap());
+    EXPECT_TRUE(lm->LevelsMap()->activeInHierarchy()) << "the map shows behind the dialog";
     EXPECT_FALSE(HudShown());
     EXPECT_EQ(InitScript::lifes(), InitScript::Instance()->CapOfLife) << "the level was never played";
     runner.KeyPress(KeyCode::Escape);

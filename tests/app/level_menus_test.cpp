@@ -63,8 +63,8 @@ class LevelMenusTest : public ScriptedGameTest {
     }
     // The complete menu as the win shows it, for a score and stars of the level in play.
     PanelComplete* ShowComplete(int score, int stars) {
-        LevelManager::Score() = score;
-        Lm().stars = stars;
+        LevelManager::Statics().Score = score;
+        Lm().goalTracker().SetStarsForTest(stars);
         Lm().SetGameStatus(GameState::Win);
         return Gm().menuComplete->GetComponent<PanelComplete>();
     }

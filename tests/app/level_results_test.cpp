@@ -69,7 +69,7 @@ Result WinLevelOneAndDestroyTheGame(const fs::path& db) {
     EXPECT_LE(game.script->status(), 0) << game.err.str() << game.out.str();
     if (LevelManager* lm = LevelManager::i()) {
         EXPECT_EQ(lm->gameStatus(), GameState::Win);
-        won = {lm->stars, LevelManager::Score()};
+        won = {lm->goalTracker().stars(), LevelManager::Score()};
     } else {
         ADD_FAILURE() << "no level was played";
     }

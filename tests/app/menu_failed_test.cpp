@@ -138,7 +138,7 @@ TEST_F(MenuFailedTest, ALevelLostForWantOfAChainNeverOffersTheVideo) {
     Run("level " + kFixtures + "no_chain_3x1.txt\nsettle\nset 1,0 0 INGREDIENT:0\n");
     ASSERT_TRUE(
         game->runner.RunUntil([] { return LevelManager::i()->gameStatus() == GameState::GameOver; }, 60));
-    EXPECT_TRUE(Lm().noMatches);
+    EXPECT_TRUE(Lm().cascade().noMatches());
     ASSERT_TRUE(MenuShown());
     EXPECT_FALSE(VideoShown());
     EXPECT_FLOAT_EQ(FrameHeight(), Menu()->sizeSmall.y);
@@ -293,7 +293,7 @@ TEST_F(MenuFailedTest, ABombLevelContinueRechargesTheBombs) {
     EXPECT_EQ(beforePlay, Lm().bombTimer) << "the bombs left are recharged before play resumes";
     Run("wait 2\n");
     EXPECT_EQ(Lm().gameStatus(), GameState::Playing);
-    EXPECT_EQ(BombsOnBoard(&lowest), Lm().bombsCollect - Lm().TargetBombs);
+    EXPECT_EQ(BombsOnBoard(&lowest), Lm().bombsCollect - Lm().goalTracker().TargetBombs());
     EXPECT_GE(lowest, 2) << "no bomb is left to run out at the next move";
 }
 

@@ -112,7 +112,9 @@ TEST_F(ServicesTest, TheShareButtonHidesWhileTheSocialSwitchIsOff) {
     GameObject* button = GameObject::Find("Share");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->activeInHierarchy());
-    Lm().FacebookEnable = false;
+    BoardScene setup = Lm().scene();
+    setup.FacebookEnable = false;
+    Lm().SetUpScene(setup);
     Run("wait 0.1\n");
     EXPECT_FALSE(button->activeSelf());
 }

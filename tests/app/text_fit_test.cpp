@@ -212,7 +212,8 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
     // The praise words of long chains, the notice of a board without a move and the banner
     // that offers a continue, one at a time.
     LevelManager& lm = *LevelManager::i();
-    for (GameObject* word : {lm.textGratzWord, lm.textGratzWord1, lm.textGratzWord2, lm.textNoMoreMatches}) {
+    for (GameObject* word : {lm.scene().textGratzWord, lm.scene().textGratzWord1, lm.scene().textGratzWord2,
+                             lm.scene().textNoMoreMatches}) {
         ASSERT_NE(word, nullptr);
         word->SetActive(true);
         Run("wait 0.3\n");

@@ -124,8 +124,8 @@ TEST_F(TutorialTest, TheFirstTouchHidesItForTheRestOfTheGameScene) {
     Run("press " + CellOf(*chain[0]) + "\nframe 0.016\n");
     EXPECT_FALSE(Shown());
     EXPECT_TRUE(Tutorial().showed);
-    ASSERT_EQ(Lm().destroyAnyway.size(), 1u);
-    EXPECT_EQ(Lm().destroyAnyway[0].get(), chain[0].get());
+    ASSERT_EQ(Lm().chain().destroyAnyway().size(), 1u);
+    EXPECT_EQ(Lm().chain().destroyAnyway()[0].get(), chain[0].get());
     for (const Ref<Item>& piece : chain) {
         EXPECT_EQ(FloorOrder(*piece), 0) << "the chain's cells are back in the board";
         EXPECT_EQ(piece->sprRenderer->sortingOrder, 2);

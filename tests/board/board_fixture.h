@@ -24,7 +24,9 @@ class BoardTest : public ::testing::Test {
         init = root->AddComponent<InitScript>();
         init->collectedIngredients = DefaultIngredientCatalogue();
         lm = root->AddComponent<LevelManager>();
-        lm->GameField = GameObject::Create("GameField", root);
+        BoardScene setup = lm->scene();
+        setup.GameField = GameObject::Create("GameField", root);
+        lm->SetUpScene(setup);
         // The board controller starts on the map, which clears the board root: let that
         // happen before the tests build their cells.
         engine.Tick(0);
@@ -50,7 +52,7 @@ class BoardTest : public ::testing::Test {
         for (int r = 0; r < lm->maxRows; ++r)
             for (int c = 0; c < lm->maxCols; ++c) {
                 const SquareBlocks b = lm->levelSquaresFile[static_cast<size_t>(r * lm->maxCols + c)];
-                GameObject* go = GameObject::Create("Square", lm->GameField);
+                GameObject* go = GameObject::Create("Square", lm->scene().GameField);
                 Square* s = go->AddComponent<Square>();
                 s->col = c;
                 s->row = r;
@@ -72,7 +74,7 @@ class BoardTest : public ::testing::Test {
                 }
                 s->UpdateTypeFromBlocks();
                 if (s->CanGoInto()) {
-                    Item* item = GameObject::Create("Item", lm->GameField)->AddComponent<Item>();
+                    Item* item = GameObject::Create("Item", lm->scene().GameField)->AddComponent<Item>();
                     item->square = s;
                     s->item = item;
                 }

@@ -259,8 +259,7 @@ TEST_P(PackChainTest, DraggedChainIsTheModelsChain) {
         // Let go of chains too short to be a move; a longer one would change the board.
         if (chain.size() >= 3) {
             lm->ClearSelection();
-            lm->selectedColor = -1;
-            lm->offset = 0;
+            lm->chain().Release();
             runner.Release();
             runner.Step();
             continue;

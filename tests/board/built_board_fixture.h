@@ -34,7 +34,9 @@ class BuiltBoardTest : public ::testing::Test {
         init = root->AddComponent<InitScript>();
         init->collectedIngredients = DefaultIngredientCatalogue();
         lm = root->AddComponent<LevelManager>();
-        lm->GameField = GameObject::Create("GameField", root);
+        BoardScene setup = lm->scene();
+        setup.GameField = GameObject::Create("GameField", root);
+        lm->SetUpScene(setup);
         Step();  // the scene starts on the map
     }
     void TearDown() override {

@@ -73,7 +73,7 @@ TEST_F(GameStateTest, OpenLevelTestPreparesTheLevelInsteadOfTheMap) {
     // Banner, board build, slide-in, boosts, then play.
     ASSERT_TRUE(RunUntilState(GameState::Playing));
     EXPECT_EQ(Time::timeScale(), 1);
-    EXPECT_FALSE(lm->GameField->children().empty());
+    EXPECT_FALSE(lm->scene().GameField->children().empty());
 }
 
 TEST_F(GameStateTest, StartUpFillsBothPoolsWithHiddenPictures) {
@@ -122,7 +122,7 @@ TEST_F(GameStateTest, MovesLevelShowsTheExtraMovesBoostAndRunsNoCountdown) {
     LevelManager* lm = Open(1, kMovesLevel);
     auto* moves = GameObject::Create("ExtraMoves");
     auto* time = GameObject::Create("ExtraTime");
-    lm->InGameBoosts = {moves, time};
+    lm->SetInGameBoosts({moves, time});
     ASSERT_TRUE(RunUntilState(GameState::Playing));
     EXPECT_TRUE(moves->activeSelf());
     EXPECT_FALSE(time->activeSelf());
@@ -136,7 +136,7 @@ TEST_F(GameStateTest, CountdownTicksOncePerSecondOfGameTimeAndNotWhilePaused) {
     LevelManager* lm = Open(1, TimeLevel(30));
     auto* moves = GameObject::Create("ExtraMoves");
     auto* time = GameObject::Create("ExtraTime");
-    lm->InGameBoosts = {moves, time};
+    lm->SetInGameBoosts({moves, time});
     ASSERT_TRUE(RunUntilState(GameState::Playing));
     EXPECT_FALSE(moves->activeSelf());
     EXPECT_TRUE(time->activeSelf());
@@ -173,8 +173,8 @@ TEST_F(GameStateTest, LastSecondEndsTheLevelAndStopsTheCountdown) {
 TEST_F(GameStateTest, ScreenShapeSetsTheCameraSizes) {
     LevelManager* lm = Open(1, kMovesLevel);
     runner.Step();  // the board is entered on a 9:16 screen
-    ASSERT_NE(lm->panelTop, nullptr);
-    auto* rt = lm->panelTop->GetComponent<RectTransform>();
+    ASSERT_NE(lm->hud().panelTop, nullptr);
+    auto* rt = lm->hud().panelTop->GetComponent<RectTransform>();
     const float laidOut = rt->anchoredPosition().y;
     Screen::width() = 1000;  // r = 2.17
     Screen::height() = 2170;
@@ -200,7 +200,7 @@ TEST_F(GameStateTest, BrokenLevelIsNotPlayedAndTheErrorIsShown) {
     EXPECT_EQ(errors[0].line, 4);
     EXPECT_EQ(lm->gameStatus(), GameState::PrepareGame);
     EXPECT_FALSE(lm->levelLoaded);
-    EXPECT_TRUE(lm->GameField->children().empty()) << "no board is built";
+    EXPECT_TRUE(lm->scene().GameField->children().empty()) << "no board is built";
     GameObject* panel = GameObject::Find("LevelError");
     ASSERT_NE(panel, nullptr);
     GameObject* shown = panel->FindChild("Panel");

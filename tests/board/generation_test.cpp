@@ -43,7 +43,7 @@ TEST_F(GenerationTest, ChequerFloorsDifferAlongRowsAndColumns) {
             }
         // The bit is inverted at the start of each row of an even width, so the first cell differs.
         EXPECT_EQ(FloorOf(Cell(0, 0)), cols % 2 ? "floor_a" : "floor_b");
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -57,12 +57,12 @@ TEST_F(GenerationTest, CellsSitOnTheGridUnderTheBoardRoot) {
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(s->col, c);
             EXPECT_EQ(s->row, r);
-            EXPECT_EQ(s->gameObject()->parent(), lm->GameField);
+            EXPECT_EQ(s->gameObject()->parent(), lm->scene().GameField);
             const Vec3 p = s->transform().localPosition;
             EXPECT_NEAR(p.x, 1.2f * c, 1e-5f);
             EXPECT_NEAR(p.y, -1.2f * r, 1e-5f);
         }
-    EXPECT_TRUE(lm->GameField->activeSelf());
+    EXPECT_TRUE(lm->scene().GameField->activeSelf());
 }
 
 struct LayerCase {
@@ -142,20 +142,21 @@ TEST_F(GenerationTest, BoardSlidesInFromTheRightAndEndsWithItsEvent) {
         text.replace(0, 6, "MODE " + std::to_string(static_cast<int>(c.goal)));
         Build(text);
         const float restX = -3.2f, restY = 4.f / 1.4f + c.lift;
-        EXPECT_NEAR(lm->GameField->transform().localPosition.x, restX + 15.f, 1e-4f);
-        EXPECT_NEAR(lm->GameField->transform().localPosition.y, restY, 1e-4f);
+        EXPECT_NEAR(lm->scene().GameField->transform().localPosition.x, restX + 15.f, 1e-4f);
+        EXPECT_NEAR(lm->scene().GameField->transform().localPosition.y, restY, 1e-4f);
         StepSeconds(0.7f);
-        EXPECT_NEAR(lm->GameField->transform().localPosition.x, restX - 0.2f, 0.1f);  // the small overshoot
+        EXPECT_NEAR(lm->scene().GameField->transform().localPosition.x, restX - 0.2f,
+                    0.1f);  // the small overshoot
         EXPECT_EQ(lm->GameStatus, GameState::Map);
         StepSeconds(0.25f);
-        EXPECT_NEAR(lm->GameField->transform().localPosition.x, restX, 1e-4f);
+        EXPECT_NEAR(lm->scene().GameField->transform().localPosition.x, restX, 1e-4f);
         EXPECT_EQ(lm->GameStatus, GameState::Map) << "the event comes at 1 s";
         StepSeconds(0.1f);
-        EXPECT_NEAR(lm->GameField->transform().localPosition.y, restY, 1e-4f);
+        EXPECT_NEAR(lm->scene().GameField->transform().localPosition.y, restY, 1e-4f);
         // The event entered PrepareBoosts, which goes on to Playing without boosts.
         EXPECT_TRUE(lm->GameStatus == GameState::PrepareBoosts || lm->GameStatus == GameState::Playing)
             << Name(lm->GameStatus);
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -203,7 +204,7 @@ TEST_F(GenerationTest, ScaleFitsTheWholeBoardButNeverShrinks) {
         // Never smaller than the size passed in, however close.
         lm->Scale(fit + 0.01f);
         EXPECT_NEAR(cam->orthographicSize, fit + 0.01f, 1e-4f);
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -316,7 +317,7 @@ TEST_F(GenerationTest, OutlinePiecesByCell) {
         std::vector<Piece> expected = c.expected;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(OutlineOf(Cell(c.col, c.row)), expected);
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }

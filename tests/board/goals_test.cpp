@@ -37,7 +37,7 @@ class WinLoseTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Settings::Use(std::make_unique<MemoryBackend>());
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
         root = GameObject::Create("LevelManager");
         lm = root->AddComponent<LevelManager>();
         engine.Tick(1.f / 60);
@@ -46,7 +46,7 @@ class WinLoseTest : public ::testing::Test {
         lm->star2 = 200;
         lm->star3 = 300;
     }
-    void TearDown() override { LevelManager::Score() = 0; }
+    void TearDown() override { LevelManager::Statics().Score = 0; }
     Engine engine;
     GameObject* root = nullptr;
     LevelManager* lm = nullptr;
@@ -83,10 +83,10 @@ TEST_F(WinLoseTest, GoalAndFirstStarDecideWhenTheLimitRunsOut) {
     for (const auto& c : cases) {
         lm->GameStatus = GameState::Playing;
         lm->target = c.target;
-        LevelManager::Score() = c.score;
+        LevelManager::Statics().Score = c.score;
         lm->Limit = c.limit;
         lm->SetTargetBlocks(c.blocks);
-        lm->TargetBombs = c.bombs;
+        lm->goalTracker().SetTargetBombsForTest(c.bombs);
         lm->bombsCollect = c.bombsCollect;
         lm->starsTargetCount = c.starsGoal;
         lm->CheckWinLose();
@@ -98,7 +98,7 @@ TEST_F(WinLoseTest, GoalAndFirstStarDecideWhenTheLimitRunsOut) {
 TEST_F(WinLoseTest, CollectGoalsAreMetWhenNothingIsLeftAndTheLimitNeverGoesBelowZero) {
     lm->target = Target::ITEMS;
     lm->ingrTarget = {{"", "", false, 0}, {"", "", false, 1}};
-    LevelManager::Score() = 150;
+    LevelManager::Statics().Score = 150;
     lm->Limit = -2;
     lm->CheckWinLose();
     EXPECT_EQ(lm->Limit, 0);
@@ -131,8 +131,10 @@ TEST_F(WinLoseTest, GoalDescriptionsComeFromTheirKeys) {
     };
     for (const auto& c : cases) {
         lm->target = c.target;
-        lm->targetDiscriptions = std::vector<std::string>(7, "");
-        lm->targetDiscriptions[6] = c.wording;
+        HudLinks links = lm->hud();
+        links.targetDiscriptions = std::vector<std::string>(7, "");
+        links.targetDiscriptions[6] = c.wording;
+        lm->AttachHud(links);
         EXPECT_EQ(lm->GetTargetDescription(), c.text) << c.wording;
     }
     for (const char* key : {"TargetCollect", "TargetItems", "TargetBlocks", "TargetCages", "TargetBombs"})
@@ -160,11 +162,11 @@ class GoalSceneTest : public ::testing::Test {
         Resources::ClearOverrides();
         Random::InitState(77);
         Time::timeScale() = 1;
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
     }
     void TearDown() override {
         Resources::ClearOverrides();
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
     }
     LevelManager* Open(int n, const std::string& text) {
         Resources::OverrideText(LevelManager::LevelResource(n), text);
@@ -217,7 +219,7 @@ TEST_F(GoalSceneTest, CollectedPiecesFlyToTheirEntryAndExtraOnesLeaveTheCountAtZ
                  "COLLECT ITEMS 1/3\n",
                  6, 6));
     ASSERT_EQ(lm->ingrTarget.size(), 2u);
-    GameObject* entry0 = lm->ingrObject->FindChild("Ingr0");
+    GameObject* entry0 = lm->hud().ingrObject->FindChild("Ingr0");
     ASSERT_NE(entry0, nullptr);
     const Vec3 goal = LevelManager::InterfaceWorldPoint(entry0);
     Item* a = PieceOf(lm, 1);
@@ -227,7 +229,7 @@ TEST_F(GoalSceneTest, CollectedPiecesFlyToTheirEntryAndExtraOnesLeaveTheCountAtZ
     EXPECT_EQ(lm->ingrTarget[0].count, 0);
     EXPECT_EQ(lm->ingrTarget[1].count, 5);
     ASSERT_EQ(FlightCount(), 2);
-    EXPECT_TRUE(lm->ingredientFly);
+    EXPECT_TRUE(lm->goalTracker().ingredientFly());
     auto* sr = flights[0]->GetComponent<SpriteRenderer>();
     EXPECT_EQ(sr->sprite, a->items[1]);
     EXPECT_FLOAT_EQ(flights[0]->transform().localScale.x, 0.5f);
@@ -255,7 +257,7 @@ TEST_F(GoalSceneTest, CollectedPiecesFlyToTheirEntryAndExtraOnesLeaveTheCountAtZ
     EXPECT_NEAR(last.x, goal.x, 0.05f);
     EXPECT_NEAR(last.y, goal.y, 0.3f);
     EXPECT_GT(spin, 360.f);
-    EXPECT_FALSE(lm->ingredientFly);
+    EXPECT_FALSE(lm->goalTracker().ingredientFly());
     EXPECT_EQ(lm->ingrTarget[0].count, 0);
     EXPECT_EQ(lm->gameStatus(), GameState::Playing);  // below the first star
 }
@@ -264,7 +266,7 @@ TEST_F(GoalSceneTest, BlockLayersFlyOnlyWhereTheDisplayHasAPlaceForThem) {
     LevelManager* lm = Open(
         5, Level("MODE 3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\n", 5, 5, "20"));
     ASSERT_GT(lm->TargetBlocks(), 0);
-    ASSERT_TRUE(lm->blocksObject->activeSelf());
+    ASSERT_TRUE(lm->hud().blocksObject->activeSelf());
     Square* cell = lm->GetSquare(2, 2);
     ASSERT_TRUE(cell && !cell->block.empty());
     GameObject* layer = cell->block.back()->gameObject();
@@ -286,21 +288,21 @@ TEST_F(GoalSceneTest, ScoreGoalStartsNoFlight) {
                             Level("MODE 0\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\n", 5, 5));
     Track([&] { lm->CheckCollectedTarget(PieceOf(lm, 0)->gameObject()); });
     EXPECT_EQ(FlightCount(), 0);
-    EXPECT_FALSE(lm->ingredientFly);
+    EXPECT_FALSE(lm->goalTracker().ingredientFly());
 }
 
 TEST_F(GoalSceneTest, ALandedBombCountsAndTheLastOneWinsTheLevel) {
     LevelManager* lm = Open(8, Level("MODE 5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 10/20/30\nBOMBS 1/9\n", 5, 5));
-    LevelManager::Score() = 50;
+    LevelManager::Statics().Score = 50;
     Item* bomb = PieceOf(lm, 2);
     ASSERT_NE(bomb, nullptr);
     bomb->CurrentType = bomb->debugType = ItemsTypes::BOMB;
     Track([&] { lm->CheckCollectedTarget(bomb->gameObject()); });
     ASSERT_EQ(FlightCount(), 1);
     EXPECT_FLOAT_EQ(flights[0]->transform().localScale.x, 0.25f);
-    EXPECT_EQ(lm->TargetBombs, 0);
+    EXPECT_EQ(lm->goalTracker().TargetBombs(), 0);
     ASSERT_TRUE(runner.RunUntil([&] { return FlightCount() == 0; }, 5));
-    EXPECT_EQ(lm->TargetBombs, 1);
+    EXPECT_EQ(lm->goalTracker().TargetBombs(), 1);
     EXPECT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
 }
 
@@ -326,7 +328,7 @@ TEST_F(GoalSceneTest, TwelveMovesLeftGiveEightFlowersAndStoredStarsNeverDrop) {
     Settings::SetInt(LevelScoreKey(7), 99999);
     lm->showPopupScores = false;
     lm->PopupScore(10, {0, 0, 0}, 0);
-    ASSERT_EQ(lm->stars, 1);
+    ASSERT_EQ(lm->goalTracker().stars(), 1);
     lm->CheckWinLose();
     ASSERT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
     FlowerCounter flowers;
@@ -353,7 +355,7 @@ TEST_F(GoalSceneTest, ATimeLevelGivesThreeFlowersAndRecordsABetterResult) {
     Settings::SetInt(LevelScoreKey(9), 5);
     lm->showPopupScores = false;
     lm->PopupScore(25, {0, 0, 0}, 0);
-    ASSERT_EQ(lm->stars, 2);
+    ASSERT_EQ(lm->goalTracker().stars(), 2);
     lm->CheckWinLose();
     ASSERT_EQ(lm->gameStatus(), GameState::PreWinAnimations);
     FlowerCounter flowers;

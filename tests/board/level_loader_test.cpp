@@ -73,11 +73,11 @@ TEST_F(LoaderTest, LoadLevelReadsTheOpenLevelResource) {
     Resources::OverrideText("Levels/7", std::string(kWorkedExample) + "CAGE 2\n");
     Resources::OverrideText("Levels/1", "MODE 0\nLIMIT 1/60\n");
     Settings::SetInt(kOpenLevelKey, 7);
-    lm->noMatches = true;
+    lm->cascade().DeclareStuck();
     ASSERT_TRUE(lm->LoadLevel());
     EXPECT_EQ(lm->currentLevel, 7);
     EXPECT_EQ(lm->cageHP, 2);
-    EXPECT_FALSE(lm->noMatches);
+    EXPECT_FALSE(lm->cascade().noMatches());
     EXPECT_EQ(lm->NumIngredients, 0);
     EXPECT_TRUE(lm->levelLoaded);
     // "OpenLevel" absent (0) is level 1.

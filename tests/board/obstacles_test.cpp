@@ -65,19 +65,19 @@ TEST_F(ObstaclesTest, NeighbourDamageBreaksObstaclesButIsNotPassedOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
         Build(LevelText(static_cast<int>(c.after.size()), 1, std::string(c.row) + "\n", "CAGE 3\n"));
         for (int col : c.hits) Cell(col, 0)->DestroyBlock();
         EXPECT_EQ(Types(0, static_cast<int>(c.after.size())), c.after);
         EXPECT_EQ(LevelManager::Score(), c.score);
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
 
 TEST_F(ObstaclesTest, DestroyBlockOnAPermanentObstacleChangesNothing) {
     Build(LevelText(2, 1, "17 14\n"));
-    LevelManager::Score() = 0;
+    LevelManager::Statics().Score = 0;
     Cell(0, 0)->DestroyBlock();
     EXPECT_EQ(Types(0, 2), (std::vector<SquareTypes>{UNDESTROYABLE, SOLIDBLOCK}));
     EXPECT_EQ(Cell(0, 0)->block.size(), 1u);
@@ -115,7 +115,7 @@ TEST_F(ObstaclesTest, SpreadingObstacleIsHiddenAtOnceWithItsBurst) {
     ASSERT_TRUE(layer);
     EXPECT_FALSE(layer->gameObject()->GetComponent<SpriteRenderer>()->enabled());
     EXPECT_EQ(layer->gameObject()->GetComponent<Rigidbody2D>(), nullptr);
-    GameObject* boom = lm->GameField->FindChild("Boom");
+    GameObject* boom = lm->scene().GameField->FindChild("Boom");
     ASSERT_NE(boom, nullptr);
     Ref<GameObject> boomRef = boom;
     StepSeconds(1.05f);
@@ -127,7 +127,7 @@ TEST_F(ObstaclesTest, SpreadingObstacleIsHiddenAtOnceWithItsBurst) {
 TEST_F(ObstaclesTest, BlockLayersCountDownTheGoal) {
     Build(LevelText(2, 1, "20 60\n"));
     EXPECT_EQ(lm->TargetBlocks(), 3);
-    LevelManager::Score() = 0;
+    LevelManager::Statics().Score = 0;
     Ref<Square> single = Cell(0, 0)->block.back();
     Cell(0, 0)->DestroyBlock();
     EXPECT_EQ(Cell(0, 0)->type, EMPTY);
@@ -192,12 +192,12 @@ TEST_F(ObstaclesTest, CageDamage) {
         Build(LevelText(1, 1, std::string(c.token) + "\n", "CAGE " + std::to_string(c.hp) + "\n"));
         Square* s = Cell(0, 0);
         s->cageHP = c.hp;  // also on the cell without cage, to see it untouched
-        lm->destroyAnyway.clear();
+        lm->chain().EndPass();
         bool broke = false;
         if (c.chain < 0) {
             broke = s->CheckDamage(5);
         } else {
-            for (int k = 0; k < c.chain; ++k) lm->destroyAnyway.push_back(s->item);
+            for (int k = 0; k < c.chain; ++k) lm->chain().AddToPass(s->item);
             s->SetActiveCage(true, false);
             broke = s->IsCageGoingToBroke(c.extra);
             EXPECT_FALSE(s->cageActive);
@@ -206,10 +206,10 @@ TEST_F(ObstaclesTest, CageDamage) {
         EXPECT_EQ(s->cageHP, c.left);
         if (s->type == WIREBLOCK) {
             EXPECT_EQ(s->OldcageHP, c.hp);
-            EXPECT_NE(lm->GameField->FindChild("Ice"), nullptr) << "the damage shows ice";
+            EXPECT_NE(lm->scene().GameField->FindChild("Ice"), nullptr) << "the damage shows ice";
         }
-        lm->destroyAnyway.clear();
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        lm->chain().EndPass();
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -266,7 +266,7 @@ TEST_F(ObstaclesTest, SpreadingTakesAtMostOneCellPerStepAndRemovesItsPiece) {
     const std::string text = LevelText(4, 4, "18 10 10 10\n10 10 10 10\n10 10 10 18\n10 10 10 10\n");
     std::vector<std::pair<int, int>> first, second;
     for (auto* out : {&first, &second}) {
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
         Random::InitState(77);
         BuildAndStart(text);

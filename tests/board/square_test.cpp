@@ -240,8 +240,8 @@ TEST(LevelManagerDefaults, BeforeAnyLevel) {
     LevelManager* lm = GameObject::Create("lm")->AddComponent<LevelManager>();
     EXPECT_EQ(lm->maxCols, 7);
     EXPECT_EQ(lm->maxRows, 8);
-    EXPECT_FLOAT_EQ(lm->squareWidth, 1.2f);
-    EXPECT_FLOAT_EQ(lm->squareHeight, 1.2f);
+    EXPECT_FLOAT_EQ(lm->scene().squareWidth, 1.2f);
+    EXPECT_FLOAT_EQ(lm->scene().squareHeight, 1.2f);
     EXPECT_EQ(lm->Limit, 30);
     EXPECT_EQ(lm->currentLevel, 1);
     EXPECT_EQ(lm->NumIngredients, 4);

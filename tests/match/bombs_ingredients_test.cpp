@@ -29,7 +29,7 @@ class BombsTest : public TipsBoardTest {
     }
     // Runs a cascade with the given pieces to destroy, until the board is handed back.
     void Cascade(std::vector<Item*> destroy = {}) {
-        for (Item* p : destroy) lm->destroyAnyway.push_back(p);
+        for (Item* p : destroy) lm->chain().AddToPass(p);
         lm->SetDragBlocked(true);
         lm->FindMatches();
         for (int frame = 0; frame < 60 * 10 && lm->dragBlocked; ++frame) Step();
@@ -200,7 +200,7 @@ TEST_F(BombsTest, CountersAreRecordedInBoardOrderAndSurviveAReshuffle) {
 TEST_F(BombsTest, BombsAreToppedUpToWhatTheLevelKeeps) {
     Board(3, 3, {});
     lm->bombsCollect = 4;
-    lm->TargetBombs = 1;
+    lm->goalTracker().SetTargetBombsForTest(1);
     lm->bombTimer = 6;
     MakeBomb({0, 0}, 2);
     lm->StartCoroutine(lm->InitBombs());
@@ -346,7 +346,9 @@ TEST_F(IngredientsTest, LeavesFromTheLowestCellInTheSameCascadeAndCounts) {
     GameObject* display = GameObject::Create("ingr");
     GameObject::Create("Ingr0", display);
     GameObject::Create("Ingr1", display);
-    lm->ingrObject = display;
+    HudLinks links = lm->hud();
+    links.ingrObject = display;
+    lm->AttachHud(links);
     lm->SetGameStatus(GameState::Playing);
     Ref<Item> ingredient = PieceAt({1, 2});
     ingredient->SetIngr(0);

@@ -74,11 +74,13 @@ class BoostsTest : public ChainTest {
     }
     // The boost bar: extra moves, extra time, bomb, shovel, energy.
     void Bar(int stock) {
+        std::vector<GameObject*> buttons = lm->InGameBoosts();
         for (BoostType t : {BoostType::ExtraMoves, BoostType::ExtraTime, BoostType::Bomb, BoostType::Shovel,
                             BoostType::Energy}) {
             bar[static_cast<size_t>(t)] = Button(t, stock);
-            lm->InGameBoosts.push_back(bar[static_cast<size_t>(t)]->gameObject());
+            buttons.push_back(bar[static_cast<size_t>(t)]->gameObject());
         }
+        lm->SetInGameBoosts(buttons);
     }
     BoostIcon* B(BoostType t) { return bar[static_cast<size_t>(t)]; }
 
@@ -87,7 +89,9 @@ class BoostsTest : public ChainTest {
         runner.Step();
         Release();
     }
-    BoostAnimation* Effect() const { return lm->GameField->GetComponentInChildren<BoostAnimation>(true); }
+    BoostAnimation* Effect() const {
+        return lm->scene().GameField->GetComponentInChildren<BoostAnimation>(true);
+    }
 
     // A shop of three rows selling every kind in packs of 3, 5 and 10 for 10, 20 and 30 gems.
     BoostShop* Shop() {
@@ -119,14 +123,14 @@ TEST_F(BoostsTest, ExtraBoostsAddByTheLimitKindAndAreSpentAtOnce) {
     } cases[] = {{false, BoostType::ExtraTime, 5}, {true, BoostType::ExtraMoves, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.pressed));
-        lm->InGameBoosts.clear();
+        lm->SetInGameBoosts({});
         Open(c.timeLevel ? TimeLevel(6, 6) : ChainLevel(6, 6, Grid(6, 6)));
         Bar(2);
         const int before = lm->Limit;
         B(c.pressed)->ActivateBoost();
         EXPECT_EQ(lm->Limit, before + c.added);
         EXPECT_EQ(Stock(c.pressed), 1);
-        EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon) << "not left armed";
+        EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon()) << "not left armed";
         EXPECT_TRUE(B(BoostType::Bomb)->indicator->activeSelf()) << "the others are unlocked again";
         ClearBoard();
     }
@@ -141,7 +145,7 @@ TEST_F(BoostsTest, PressingAnArmedBombAgainDisarmsWithoutSpending) {
     EXPECT_FLOAT_EQ(B(BoostType::Shovel)->image->color.a, 0.5f);
     EXPECT_TRUE(B(BoostType::Bomb)->indicator->activeSelf());
     B(BoostType::Bomb)->ActivateBoost();
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
     EXPECT_EQ(Stock(BoostType::Bomb), 1);
     EXPECT_TRUE(B(BoostType::Shovel)->indicator->activeSelf());
     EXPECT_FLOAT_EQ(B(BoostType::Shovel)->image->color.a, 1.f);
@@ -154,7 +158,7 @@ TEST_F(BoostsTest, AnEmptyStockOpensTheShopInsteadOfArmingAndTheShopPausesTheLev
     B(BoostType::Bomb)->Update();
     EXPECT_TRUE(B(BoostType::Bomb)->plus->activeSelf()) << "the buy badge of an empty stock";
     B(BoostType::Bomb)->ActivateBoost();
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
     EXPECT_TRUE(shop->gameObject()->activeSelf());
     EXPECT_EQ(shop->boostType, BoostType::Bomb);
     EXPECT_EQ(shop->boostShopItems[1]->count, 5);
@@ -190,7 +194,8 @@ TEST_F(BoostsTest, ATapThatFindsNoPlainPieceKeepsTheBoostArmed) {
     Open(ChainLevel(6, 6, Grid(6, 6)));
     Bar(2);
     B(BoostType::Bomb)->ActivateBoost();
-    Tap(Screen(Sq(0, 0)->transform().position() + Vec3{-3 * lm->squareWidth, 0, 0}));  // off the board
+    Tap(Screen(Sq(0, 0)->transform().position() +
+               Vec3{-3 * lm->scene().squareWidth, 0, 0}));  // off the board
     Kind({2, 2}, ItemsTypes::INGREDIENT);
     Tap(ScreenOf({2, 2}));
     Item* gone = At(3, 3);
@@ -213,15 +218,15 @@ TEST_F(BoostsTest, ATapOnAPieceStartsTheEffectAndSpendsOne) {
     EXPECT_EQ(fx->gameObject()->name, "shovel");
     EXPECT_EQ(fx->square.get(), Sq(1, 4));
     EXPECT_EQ(Stock(BoostType::Shovel), 1);
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
-    EXPECT_EQ(lm->waitingBoost.get(), B(BoostType::Shovel));
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
+    EXPECT_EQ(lm->boostFiring().waitingBoost(), B(BoostType::Shovel));
     EXPECT_TRUE(lm->DragBlocked());
     EXPECT_TRUE(B(BoostType::Bomb)->indicator->activeSelf());
 
     Ref<Item> piece = At(1, 4);
     fx->OnFinished(BoostType::None);
     EXPECT_TRUE(piece->destroying);
-    EXPECT_EQ(lm->waitingBoost.get(), nullptr);
+    EXPECT_EQ(lm->boostFiring().waitingBoost(), nullptr);
     ASSERT_TRUE(runner.RunUntil([&] { return !lm->DragBlocked(); }, 20)) << "the cascade releases the board";
     EXPECT_EQ(Effect(), nullptr) << "the effect object is gone";
 }
@@ -232,7 +237,7 @@ TEST_F(BoostsTest, NoChainIsBuiltWhileATapBoostIsArmed) {
     Colour({{0, 5}, {1, 5}, {2, 5}});
     B(BoostType::Energy)->ActivateBoost();
     Drag({{0, 5}, {1, 5}, {2, 5}});
-    EXPECT_TRUE(lm->destroyAnyway.empty());
+    EXPECT_TRUE(lm->chain().destroyAnyway().empty());
     runner.Release();
     runner.Step();
     EXPECT_EQ(lm->moveID, 0);
@@ -283,7 +288,7 @@ TEST_F(BoostsTest, EnergyOnASquareThatLostItsPieceClearsTheLinesThroughAHiddenPi
     }
     fx->OnFinished(BoostType::Energy);
     Item* hidden = nullptr;
-    for (auto& child : lm->GameField->children())
+    for (auto& child : lm->scene().GameField->children())
         if (Item* p = child->GetComponent<Item>(); p && p->square.get() == Sq(2, 3)) hidden = p;
     ASSERT_NE(hidden, nullptr) << "a piece generated on the square";
     ASSERT_TRUE(hidden->sprRenderer);
@@ -306,8 +311,8 @@ TEST_F(BoostsTest, BothPreLevelBoostsAreSpentAndThePlayStartsWithTheStripesWhile
     stripes->ActivateBoost();
     mix->ActivateBoost();
     EXPECT_TRUE(stripes->check && mix->check);
-    EXPECT_EQ(lm->BoostStriped, 2);
-    EXPECT_EQ(lm->BoostColorfullBomb, 1);
+    EXPECT_EQ(lm->boostFiring().BoostStriped(), 2);
+    EXPECT_EQ(lm->boostFiring().BoostColorfullBomb(), 1);
     stripes->ActivateBoost();
     EXPECT_TRUE(stripes->check) << "stays selected";
 
@@ -315,8 +320,8 @@ TEST_F(BoostsTest, BothPreLevelBoostsAreSpentAndThePlayStartsWithTheStripesWhile
     EXPECT_EQ(lm->gameStatus(), GameState::Playing);
     EXPECT_EQ(Stock(BoostType::Stripes), 1);
     EXPECT_EQ(Stock(BoostType::Colorful_bomb), 1);
-    EXPECT_EQ(lm->BoostStriped, 0);
-    EXPECT_EQ(lm->BoostColorfullBomb, 0);
+    EXPECT_EQ(lm->boostFiring().BoostStriped(), 0);
+    EXPECT_EQ(lm->boostFiring().BoostColorfullBomb(), 0);
     EXPECT_NE(GameObject::Find("colorful_mix"), nullptr) << "the mix keeps running";
     runner.RunFor(0.5f);
     int striped = 0;
@@ -366,7 +371,7 @@ TEST_F(BoostsTest, PreparingALevelDisarmsWithoutSpending) {
     B(BoostType::Bomb)->ActivateBoost();
     lm->GameStatus = GameState::PrepareGame;
     lm->SetActivatedBoost(nullptr);
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
     EXPECT_EQ(Stock(BoostType::Bomb), 1);
 }
 
@@ -374,7 +379,9 @@ TEST_F(BoostsTest, DeveloperKeysActOnlyWhenSwitchedOn) {
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "developer keys on" : "developer keys off");
         Open(ChainLevel(6, 6, Grid(6, 6)));
-        lm->developerKeys = on;
+        BoardScene setup = lm->scene();
+        setup.developerKeys = on;
+        lm->SetUpScene(setup);
         const int limit = lm->Limit;
         runner.KeyPress(KeyCode::L);
         runner.Step(2);

@@ -14,10 +14,12 @@ class CascadeTest : public ChainTest {
   protected:
     void SetUp() override {
         ChainTest::SetUp();
-        for (GameObject** word : {&lm->textGratzWord, &lm->textGratzWord1, &lm->textGratzWord2}) {
+        BoardScene setup = lm->scene();
+        for (GameObject** word : {&setup.textGratzWord, &setup.textGratzWord1, &setup.textGratzWord2}) {
             *word = GameObject::Create("Word");
             (*word)->SetActive(false);
         }
+        lm->SetUpScene(setup);
     }
     // Takes the piece off a cell at once (the object goes at the end of the frame).
     void Empty(Cell cell) {
@@ -155,9 +157,9 @@ TEST_F(CascadeTest, ASlideAddsAnEmptyPassSoItsMoveShowsNoPraise) {
         Open(ChainLevel(3, 4, "10 " + std::string(c.topOfColumn1) + " 10\n" + Grid(3, 3)));
         Colour(chain);
         Play(chain);
-        EXPECT_EQ(lm->textGratzWord->activeSelf(), c.praised);
+        EXPECT_EQ(lm->scene().textGratzWord->activeSelf(), c.praised);
         for (int r = 1; r < 4; ++r) EXPECT_TRUE(At(1, r)) << r;
-        lm->textGratzWord->SetActive(false);
+        lm->scene().textGratzWord->SetActive(false);
         ClearBoard();
     }
 }
@@ -213,10 +215,10 @@ TEST_F(CascadeTest, IngredientsOnTheLowestCellOfTheirColumnLeaveInAnotherPass) {
     At(2, 1)->COLOR = 1002;
     Ref<Item> first = At(0, 3), second = At(1, 2), waiting = At(2, 1);
     lm->CheckIngredient();
-    ASSERT_EQ(lm->destroyAnyway.size(), 2u);
-    EXPECT_EQ(lm->destroyAnyway[0].get(), first.get());
-    EXPECT_EQ(lm->destroyAnyway[1].get(), second.get());
-    lm->destroyAnyway.clear();
+    ASSERT_EQ(lm->chain().destroyAnyway().size(), 2u);
+    EXPECT_EQ(lm->chain().destroyAnyway()[0].get(), first.get());
+    EXPECT_EQ(lm->chain().destroyAnyway()[1].get(), second.get());
+    lm->chain().EndPass();
 
     lm->SetDragBlocked(true);
     lm->FindMatches();
@@ -227,7 +229,7 @@ TEST_F(CascadeTest, IngredientsOnTheLowestCellOfTheirColumnLeaveInAnotherPass) {
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->square.get(), Sq(2, 1));
     // The last pass held the two ingredients: too few for a praise word.
-    EXPECT_FALSE(lm->textGratzWord->activeSelf());
+    EXPECT_FALSE(lm->scene().textGratzWord->activeSelf());
 }
 
 TEST_F(CascadeTest, FindMatchDelayStartsTheCascadeAfterAFifthOfASecond) {

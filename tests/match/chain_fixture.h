@@ -72,10 +72,12 @@ class ChainTest : public ::testing::Test {
         root = GameObject::Create("LevelManager");
         root->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
         lm = root->AddComponent<LevelManager>();
-        lm->GameField = GameObject::Create("GameField", root);
+        BoardScene setup = lm->scene();
+        setup.GameField = GameObject::Create("GameField", root);
+        lm->SetUpScene(setup);
         auto* lineGo = GameObject::Create("Line");
         GameObject::Create("Segment", lineGo)->AddComponent<LineRenderer>();
-        lm->line = lineGo->AddComponent<Line>();
+        lm->chain().SetLine(lineGo->AddComponent<Line>());
         runner.Step();
     }
     void TearDown() override {
@@ -99,7 +101,7 @@ class ChainTest : public ::testing::Test {
     // Takes the board away (before building another one in the same test).
     void ClearBoard() {
         lm->ClearSelection();
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         lm->GameStatus = GameState::Map;  // the next board slides in before play
         runner.Step();
     }
@@ -153,7 +155,7 @@ class ChainTest : public ::testing::Test {
 
     std::vector<Cell> ChainCells() const {
         std::vector<Cell> out;
-        for (const Ref<Item>& r : lm->destroyAnyway)
+        for (const Ref<Item>& r : lm->chain().destroyAnyway())
             if (r && r->square) out.push_back({r->square->col, r->square->row});
         return out;
     }

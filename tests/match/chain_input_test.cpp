@@ -61,12 +61,12 @@ TEST_F(ChainInputTest, NeighboursJoinAndTheFingerStepsBackOnePieceAtATime) {
         for (Cell cell : c.coloured) Colour({cell});
         Drag(c.path);
         EXPECT_EQ(ChainCells(), c.chain);
-        for (const Ref<Item>& r : lm->destroyAnyway) EXPECT_TRUE(r->awaken);
+        for (const Ref<Item>& r : lm->chain().destroyAnyway()) EXPECT_TRUE(r->awaken);
         // Two pieces or fewer are no move: the chain goes, nothing is charged.
         const int limit = lm->Limit;
         Release();
         if (c.chain.size() < 3) {
-            EXPECT_TRUE(lm->destroyAnyway.empty());
+            EXPECT_TRUE(lm->chain().destroyAnyway().empty());
             EXPECT_EQ(lm->Limit, limit);
             EXPECT_EQ(lm->moveID, 0);
             for (Cell cell : c.coloured) EXPECT_FALSE(At(cell.first, cell.second)->awaken);
@@ -75,8 +75,8 @@ TEST_F(ChainInputTest, NeighboursJoinAndTheFingerStepsBackOnePieceAtATime) {
             runner.Step(2);
             lm->moveID = 0;
         }
-        EXPECT_EQ(lm->selectedColor, -1);
-        EXPECT_EQ(lm->offset, 0.f);
+        EXPECT_EQ(lm->chain().selectedColor(), -1);
+        EXPECT_EQ(lm->chain().offset(), 0.f);
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(ChainInputTest, ChainedPiecesShowTheirChainPictureUntilTheyAreLetGo) {
     Drag({{1, 1}, {2, 1}});
     auto* sr = At(2, 1)->gameObject()->GetComponent<SpriteRenderer>();
     EXPECT_EQ(sr->sprite, "item_5_chain");
-    EXPECT_EQ(lm->selectedColor, kChainColour);
+    EXPECT_EQ(lm->chain().selectedColor(), kChainColour);
     Release();
     EXPECT_EQ(sr->sprite, "item_5");
     EXPECT_FALSE(At(2, 1)->awaken);
@@ -99,8 +99,8 @@ TEST_F(ChainInputTest, EverySixthPieceIsLitAndACageMovesTheNextBonusOn) {
     for (int c = 6; c >= 0; --c) snake.push_back({c, 1});
     const auto litPositions = [&] {
         std::vector<int> lit;
-        for (size_t k = 0; k < lm->destroyAnyway.size(); ++k)
-            if (Item* it = lm->destroyAnyway[k].get(); it->light && it->light->activeSelf())
+        for (size_t k = 0; k < lm->chain().destroyAnyway().size(); ++k)
+            if (Item* it = lm->chain().destroyAnyway()[k].get(); it->light && it->light->activeSelf())
                 lit.push_back(static_cast<int>(k) + 1);
         return lit;
     };
@@ -116,13 +116,13 @@ TEST_F(ChainInputTest, EverySixthPieceIsLitAndACageMovesTheNextBonusOn) {
         Open(ChainLevel(7, 4, grid, "CAGE 20\n"));
         Colour(snake);
         Drag(snake);
-        ASSERT_EQ(lm->destroyAnyway.size(), snake.size());
+        ASSERT_EQ(lm->chain().destroyAnyway().size(), snake.size());
         EXPECT_EQ(litPositions(), c.lit);
-        EXPECT_EQ(lm->extraCageAddItem, c.shift);
+        EXPECT_EQ(lm->chain().extraCageAddItem(), c.shift);
         // Stepping back off the 14th piece leaves the marks as they are.
         runner.Move(ScreenOf(snake[12]));
         runner.Step();
-        EXPECT_EQ(lm->destroyAnyway.size(), 13u);
+        EXPECT_EQ(lm->chain().destroyAnyway().size(), 13u);
         lm->ClearSelection();
         Release();
         ClearBoard();
@@ -134,7 +134,7 @@ TEST_F(ChainInputTest, ReleaseChargesTheMoveBeforeAnythingIsDestroyed) {
     lm->Limit = 1;
     Colour({{0, 0}, {1, 1}, {2, 2}});
     Drag({{0, 0}, {1, 1}, {2, 2}});
-    std::vector<Ref<Item>> chain = lm->destroyAnyway;
+    std::vector<Ref<Item>> chain = lm->chain().destroyAnyway();
     runner.Release();
     runner.Step();
     EXPECT_EQ(lm->Limit, 0);
@@ -156,10 +156,10 @@ TEST_F(ChainInputTest, TouchesOutsidePlayingAndOnBlockedBoardsDoNotChain) {
     // While the board is blocked the first touched piece still locks the colour.
     lm->SetDragBlocked(true);
     Drag({{3, 3}, {2, 2}});
-    EXPECT_TRUE(lm->destroyAnyway.empty());
-    EXPECT_EQ(lm->selectedColor, kChainColour);
+    EXPECT_TRUE(lm->chain().destroyAnyway().empty());
+    EXPECT_EQ(lm->chain().selectedColor(), kChainColour);
     Release();
-    EXPECT_EQ(lm->selectedColor, -1);
+    EXPECT_EQ(lm->chain().selectedColor(), -1);
     lm->SetDragBlocked(false);
 
     // A release outside Playing keeps the chain and the colour lock.
@@ -168,13 +168,13 @@ TEST_F(ChainInputTest, TouchesOutsidePlayingAndOnBlockedBoardsDoNotChain) {
     runner.Release();
     runner.Step();
     EXPECT_EQ(ChainCells(), (std::vector<Cell>{{0, 0}, {1, 1}, {2, 2}}));
-    EXPECT_EQ(lm->selectedColor, kChainColour);
+    EXPECT_EQ(lm->chain().selectedColor(), kChainColour);
     EXPECT_EQ(lm->Limit, 20);
     EXPECT_EQ(lm->moveID, 0);
     EXPECT_FALSE(lm->DragBlocked());
     // Nor does a touch outside Playing add pieces.
     Drag({{3, 3}});
-    EXPECT_EQ(lm->destroyAnyway.size(), 3u);
+    EXPECT_EQ(lm->chain().destroyAnyway().size(), 3u);
 }
 
 TEST_F(ChainInputTest, IngredientsCannotBeChained) {
@@ -207,15 +207,15 @@ TEST_F(ChainInputTest, TheLineRunsThroughTheChainedPieces) {
     Colour({{0, 0}, {1, 1}, {2, 1}, {3, 2}});
     Drag({{0, 0}, {1, 1}, {2, 1}, {3, 2}});
     runner.Step(3);
-    Line* line = lm->line.get();
+    Line* line = lm->chain().line();
     ASSERT_EQ(line->lines.size(), 4u);
     for (int k = 1; k < 4; ++k) {
         const LineRenderer* seg = line->lines[static_cast<size_t>(k)].get();
         EXPECT_TRUE(seg->gameObject()->activeSelf());
         EXPECT_EQ(seg->sortingOrder, 1);
         ASSERT_EQ(seg->positions.size(), 2u);
-        const Vec3 from = lm->destroyAnyway[static_cast<size_t>(k) - 1]->transform().position();
-        const Vec3 to = lm->destroyAnyway[static_cast<size_t>(k)]->transform().position();
+        const Vec3 from = lm->chain().destroyAnyway()[static_cast<size_t>(k) - 1]->transform().position();
+        const Vec3 to = lm->chain().destroyAnyway()[static_cast<size_t>(k)]->transform().position();
         EXPECT_EQ(seg->positions[0], from);
         EXPECT_EQ(seg->positions[1], to);
     }

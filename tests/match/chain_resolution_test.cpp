@@ -18,10 +18,12 @@ class ChainResolutionTest : public ChainTest {
   protected:
     void SetUp() override {
         ChainTest::SetUp();
-        for (GameObject** word : {&lm->textGratzWord, &lm->textGratzWord1, &lm->textGratzWord2}) {
+        BoardScene setup = lm->scene();
+        for (GameObject** word : {&setup.textGratzWord, &setup.textGratzWord1, &setup.textGratzWord2}) {
             *word = GameObject::Create("Word");
             (*word)->SetActive(false);
         }
+        lm->SetUpScene(setup);
     }
     int FlowersFlying() const {
         int n = 0;
@@ -30,8 +32,8 @@ class ChainResolutionTest : public ChainTest {
         return n;
     }
     std::vector<bool> WordsShown() const {
-        return {lm->textGratzWord->activeSelf(), lm->textGratzWord1->activeSelf(),
-                lm->textGratzWord2->activeSelf()};
+        return {lm->scene().textGratzWord->activeSelf(), lm->scene().textGratzWord1->activeSelf(),
+                lm->scene().textGratzWord2->activeSelf()};
     }
     // A snake of n cells through the rows of a 7-wide board.
     static std::vector<Cell> Snake(int n) {
@@ -171,7 +173,7 @@ TEST_F(ChainResolutionTest, EveryExtraItemEveryThPositionLaunchesAFlower) {
     EXPECT_EQ(WordsShown(), (std::vector<bool>{false, false, true}));
 
     // Five pieces: no flower and no word.
-    lm->textGratzWord2->SetActive(false);
+    lm->scene().textGratzWord2->SetActive(false);
     Paint();
     Colour(Snake(5));
     Play(Snake(5));
@@ -225,7 +227,9 @@ TEST_F(ChainResolutionTest, PraiseWordsGrowWithTheCombo) {
         SCOPED_TRACE(c.combo);
         lm->SetGratzWord(c.combo);
         EXPECT_EQ(WordsShown(), c.shown);
-        for (GameObject* w : {lm->textGratzWord, lm->textGratzWord1, lm->textGratzWord2}) w->SetActive(false);
+        for (GameObject* w :
+             {lm->scene().textGratzWord, lm->scene().textGratzWord1, lm->scene().textGratzWord2})
+            w->SetActive(false);
     }
     lm->GameStatus = GameState::PreWinAnimations;
     lm->SetGratzWord(12);
@@ -249,11 +253,11 @@ TEST_F(ChainResolutionTest, AFlowerLandingDuringACascadeKeepsTheBoardBlocked) {
     Drag({{4, 0}, {5, 0}, {6, 0}});
     Release();
     ASSERT_TRUE(lm->DragBlocked());
-    ASSERT_EQ(lm->cascadesRunning, 1);
+    ASSERT_EQ(lm->cascade().cascadesRunning(), 1);
     bool landedDuringCascade = false;
     ASSERT_TRUE(runner.RunUntil(
         [&] {
-            if (!flower->flying() && lm->cascadesRunning > 0) {
+            if (!flower->flying() && lm->cascade().cascadesRunning() > 0) {
                 landedDuringCascade = true;
                 EXPECT_TRUE(lm->DragBlocked()) << "the landing unblocked a running cascade";
             }
@@ -261,7 +265,7 @@ TEST_F(ChainResolutionTest, AFlowerLandingDuringACascadeKeepsTheBoardBlocked) {
         },
         20));
     EXPECT_TRUE(landedDuringCascade) << "the flower should land while the chain resolves";
-    EXPECT_EQ(lm->cascadesRunning, 0);
+    EXPECT_EQ(lm->cascade().cascadesRunning(), 0);
 }
 
 }  // namespace mirlobo::testing

@@ -15,7 +15,7 @@ class DestructionTest : public BuiltBoardTest {
   protected:
     // Builds a level and lets the board slide in and the pieces appear.
     void BuildSettled(const std::string& text) {
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
         BuildAndStart(text);
         StepSeconds(1.2f);  // the slide-in ends by starting the play
     }

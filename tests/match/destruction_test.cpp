@@ -56,7 +56,7 @@ TEST_F(DestructionTest, ACageThatStillHoldsKeepsItsPiece) {
     for (int hp : {1, 4}) {
         SCOPED_TRACE(hp);
         BuildSettled(LevelText(2, 1, "13 10\n", "CAGE " + std::to_string(hp) + "\n"));
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
         Item* p = Make(0, 0, VERTICAL_STRIPPED);
         p->DestroyItem(true, true);
         StepSeconds(1.f);
@@ -66,7 +66,7 @@ TEST_F(DestructionTest, ACageThatStillHoldsKeepsItsPiece) {
         EXPECT_EQ(Cell(0, 0)->type, SquareTypes::WIREBLOCK);
         EXPECT_TRUE(Piece(1, 0)) << "no line";
         EXPECT_FALSE(p->anim->IsInState("destroy")) << "and it still shows";
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -74,7 +74,7 @@ TEST_F(DestructionTest, ACageThatStillHoldsKeepsItsPiece) {
 TEST_F(DestructionTest, AllDestroyedTestWaitsForPiecesAndItemObjects) {
     BuildSettled(LevelText(2, 1, Grid(2, 1)));
     EXPECT_TRUE(lm->IsAllDestoyFinished());
-    GameObject* stray = GameObject::Create("stray", lm->GameField);
+    GameObject* stray = GameObject::Create("stray", lm->scene().GameField);
     stray->layer = LayerMask::NameToLayer("Item");
     EXPECT_FALSE(lm->IsAllDestoyFinished()) << "an Item object without a piece";
     Destroy(stray);
@@ -103,7 +103,7 @@ TEST_F(DestructionTest, TimeBonusOnlyWhilePlaying) {
         EXPECT_TRUE(bonus->GetComponent<Animation>()->IsPlaying("5secfly"));
         StepSeconds(1.1f);
         EXPECT_FALSE(bonusRef);
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         lm->GameStatus = GameState::Map;
         Step();
     }
@@ -131,7 +131,7 @@ TEST_F(DestructionTest, PopupScoreAddsAndShowsInThePieceColour) {
     for (const Case c :
          {Case{7, true, false}, Case{-1, true, false}, Case{2, true, true}, Case{0, false, false}}) {
         SCOPED_TRACE(c.color);
-        LevelManager::Score() = 5;
+        LevelManager::Statics().Score = 5;
         lm->showPopupScores = c.show;
         GameObject* holder = GameObject::Find("CanvasScore");
         const size_t before = holder ? holder->children().size() : 0;
@@ -171,27 +171,31 @@ TEST_F(DestructionTest, StarsOnlyRiseAndTheirMarksShowOnce) {
         m = GameObject::Create("star");
         m->SetActive(false);
     }
-    lm->star1Anim = marks[0];
-    lm->star2Anim = marks[1];
-    lm->star3Anim = marks[2];
+    HudLinks links = lm->hud();
+    links.star1Anim = marks[0];
+    links.star2Anim = marks[1];
+    links.star3Anim = marks[2];
     Slider* bar = MakeSlider(MakeCanvas()->gameObject(), "Bar", AnchorPreset::Center, {0, 0}, {600, 40}, "",
                              "");
-    lm->scoreBar = bar;
-    LevelManager::Score() = 0;
+    links.scoreBar = bar;
+    lm->AttachHud(links);
+    LevelManager::Statics().Score = 0;
     lm->PopupScore(150, {}, 0);
-    EXPECT_EQ(lm->stars, 1);
+    EXPECT_EQ(lm->goalTracker().stars(), 1);
     EXPECT_TRUE(marks[0]->activeSelf());
     EXPECT_FALSE(marks[1]->activeSelf());
     EXPECT_NEAR(bar->value(), 0.5f, 1e-5f);
     lm->PopupScore(200, {}, 0);  // from below the second star to above the third
-    EXPECT_EQ(lm->stars, 3);
+    EXPECT_EQ(lm->goalTracker().stars(), 3);
     EXPECT_TRUE(marks[1]->activeSelf());
     EXPECT_TRUE(marks[2]->activeSelf());
     EXPECT_FLOAT_EQ(bar->value(), 1.f) << "the bar keeps to its range";
-    LevelManager::Score() = 0;
+    LevelManager::Statics().Score = 0;
     lm->CheckStars();
-    EXPECT_EQ(lm->stars, 3) << "stars never fall during a level";
-    lm->star1Anim = lm->star2Anim = lm->star3Anim = nullptr;
+    EXPECT_EQ(lm->goalTracker().stars(), 3) << "stars never fall during a level";
+    HudLinks unset = lm->hud();
+    unset.star1Anim = unset.star2Anim = unset.star3Anim = nullptr;
+    lm->AttachHud(unset);
 }
 
 TEST_F(DestructionTest, KindChangeOfASettledPiece) {
@@ -230,7 +234,7 @@ TEST_F(DestructionTest, KindChangeOfASettledPiece) {
             EXPECT_EQ(p->timerText->text, std::to_string(lm->bombTimer));
             EXPECT_NEAR(p->xScale, scale / 2, 1e-3f);
         }
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -272,7 +276,7 @@ TEST_F(DestructionTest, DestroyedReservedPiecesComeBackAsTheirKind) {
         } else {
             EXPECT_TRUE(back->gameObject()->FindChild("StripeEffect"));
         }
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }

@@ -229,7 +229,7 @@ TEST_F(HighlightTest, AChainDroppedByTheGameTakesItsPreviewAlong) {
     runner.Step();
     lm->SetGameStatus(GameState::Playing);
     runner.Step();
-    ASSERT_TRUE(lm->destroyAnyway.empty());
+    ASSERT_TRUE(lm->chain().destroyAnyway().empty());
     ExpectAllWhiteAndOff();
     EXPECT_TRUE(HighlightManager::State().extraItems.empty());
     // The striped piece of the dropped chain does not count for the next one.

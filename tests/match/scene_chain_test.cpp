@@ -61,14 +61,15 @@ TEST_F(SceneChainTest, AChainOfSixDrawsItsLineAndEarnsThePraiseWord) {
         [] { return LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing; }, 15));
     runner.RunFor(0.5f);
     LevelManager* lm = LevelManager::i();
-    ASSERT_TRUE(lm->line);
+    ASSERT_TRUE(lm->chain().line());
     ASSERT_EQ(lm->flowersPool.size(), 20u);
     for (GameObject* f : lm->flowersPool) {
         ASSERT_NE(f->GetComponent<Flower>(), nullptr);
         EXPECT_FALSE(f->GetComponent<SpriteRenderer>()->enabled());
         EXPECT_TRUE(f->GetComponent<ParticleSystem>()->isStopped());
     }
-    for (GameObject* w : {lm->textGratzWord, lm->textGratzWord1, lm->textGratzWord2}) {
+    for (GameObject* w :
+         {lm->scene().textGratzWord, lm->scene().textGratzWord1, lm->scene().textGratzWord2}) {
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->activeSelf());
     }
@@ -79,28 +80,28 @@ TEST_F(SceneChainTest, AChainOfSixDrawsItsLineAndEarnsThePraiseWord) {
     runner.Press(ScreenOf(0, 0));
     for (int c = 1; c < 6; ++c) runner.Move(ScreenOf(c, 0));
     runner.Step(8);
-    ASSERT_EQ(lm->destroyAnyway.size(), 6u);
-    EXPECT_EQ(lm->line->lines.size(), 6u);
+    ASSERT_EQ(lm->chain().destroyAnyway().size(), 6u);
+    EXPECT_EQ(lm->chain().line()->lines.size(), 6u);
     EXPECT_TRUE(lm->GetSquare(5, 0)->item->light->activeSelf());
     runner.Release();
     runner.Step();
     EXPECT_EQ(lm->Limit, 19);
     ASSERT_TRUE(runner.RunUntil([&] { return !lm->DragBlocked(); }, 20));
-    EXPECT_TRUE(lm->textGratzWord->activeSelf());
+    EXPECT_TRUE(lm->scene().textGratzWord->activeSelf());
     EXPECT_TRUE(lm->CheckFlowerStillFly());
     // The word hides itself; the flower lands on a piece and turns it striped.
-    auto* word = lm->textGratzWord->GetComponent<PraiseWord>();
+    auto* word = lm->scene().textGratzWord->GetComponent<PraiseWord>();
     ASSERT_NE(word, nullptr);
     runner.RunFor(word->lifetime() + 0.1f);
-    EXPECT_FALSE(lm->textGratzWord->activeSelf());
+    EXPECT_FALSE(lm->scene().textGratzWord->activeSelf());
     ASSERT_TRUE(runner.RunUntil([&] { return !lm->CheckFlowerStillFly(); }, 10));
     runner.RunFor(0.5f);
     int striped = 0;
     for (Item* it : lm->GetItems()) striped += it->IsExtraItem() ? 1 : 0;
     EXPECT_EQ(striped, 1);
-    EXPECT_EQ(lm->line->lines.size(), 6u);
-    for (size_t k = 0; k < lm->line->lines.size(); ++k)
-        EXPECT_FALSE(lm->line->lines[k]->gameObject()->activeSelf()) << k;
+    EXPECT_EQ(lm->chain().line()->lines.size(), 6u);
+    for (size_t k = 0; k < lm->chain().line()->lines.size(); ++k)
+        EXPECT_FALSE(lm->chain().line()->lines[k]->gameObject()->activeSelf()) << k;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(SpawningTest, FirstFillPutsAPieceOnEveryPlayableCell) {
         if (!s->item) continue;
         Item* p = s->item.get();
         EXPECT_EQ(p->square.get(), s);
-        EXPECT_EQ(p->gameObject()->parent(), lm->GameField);
+        EXPECT_EQ(p->gameObject()->parent(), lm->scene().GameField);
         EXPECT_FALSE(p->falling);
         EXPECT_FLOAT_EQ(p->xScale, 0.9f);
         EXPECT_FLOAT_EQ(p->yScale, 0.9f);
@@ -128,7 +128,7 @@ TEST_F(SpawningTest, ColourChoiceLooksAtExchangedNeighbours) {
             Step();
             seen.insert(p->COLOR);
             EXPECT_EQ(Sprite(p), "item_" + std::to_string(p->COLOR));
-            for (auto& child : lm->GameField->children()) Destroy(child.get());
+            for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
             Step();
         }
         EXPECT_EQ(seen, c.allowed);
@@ -161,7 +161,7 @@ TEST_F(SpawningTest, ReservedStripedPieceTakesItsKindWithoutFalling) {
         Step(30);  // the board slides meanwhile; the piece moves with it
         EXPECT_NEAR(Vec3::Distance(p->transform().position(), s->transform().position()), 0, 1e-4f)
             << "and it stays there";
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -235,7 +235,7 @@ TEST_F(SpawningTest, StartFallingMovesAPieceToItsNewCell) {
 
 TEST_F(SpawningTest, TheSameSeedGivesTheSameBoard) {
     auto colours = [&](uint64_t seed) {
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
         Random::InitState(seed);
         BuildAndStart(LevelText(5, 5, kObstacles));

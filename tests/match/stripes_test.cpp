@@ -50,14 +50,14 @@ TEST_F(StripesTest, LinesClearWhatTheirKindSays) {
         Item* first = c.top != NONE ? Piece(1, 0) : Piece(1, 1);
         first->DestroyItem(true, c.directly);
         if (c.directly) {
-            GameObject* beam = lm->GameField->FindChild("StripesEffect");
+            GameObject* beam = lm->scene().GameField->FindChild("StripesEffect");
             ASSERT_NE(beam, nullptr);
         }
         StepSeconds(1.1f);
         EXPECT_EQ(Occupied(), Without(all, c.gone));
         EXPECT_EQ(LevelManager::Score(), 10 * static_cast<int>(c.gone.size()));
-        EXPECT_FALSE(lm->GameField->FindChild("StripesEffect")) << "beams go after a second";
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        EXPECT_FALSE(lm->scene().GameField->FindChild("StripesEffect")) << "beams go after a second";
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }
@@ -67,7 +67,7 @@ TEST_F(StripesTest, ABeamAlongAColumnIsTurned) {
     lm->StrippedShow(Piece(0, 0), false);
     lm->StrippedShow(Piece(0, 0), true);
     std::vector<float> turns;
-    for (auto& child : lm->GameField->children())
+    for (auto& child : lm->scene().GameField->children())
         if (child->name == "StripesEffect") turns.push_back(child->transform().localRotation);
     EXPECT_EQ(turns, (std::vector<float>{90, 0}));
 }
@@ -89,7 +89,7 @@ TEST_F(StripesTest, CagesInTheLineTakeFive) {
         EXPECT_EQ(Cell(1, 0)->type, c.destroyed ? SquareTypes::EMPTY : SquareTypes::WIREBLOCK)
             << "the broken cage goes with its piece";
         EXPECT_FALSE(Piece(2, 0)) << "the line goes on past the cage";
-        for (auto& child : lm->GameField->children()) Destroy(child.get());
+        for (auto& child : lm->scene().GameField->children()) Destroy(child.get());
         Step();
     }
 }

@@ -31,7 +31,9 @@ class TipsBoardTest : public BuiltBoardTest {
         helper = GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();
         message = GameObject::Create("NoMoreMatches");
         message->SetActive(false);
-        lm->textNoMoreMatches = message;
+        BoardScene setup = lm->scene();
+        setup.textNoMoreMatches = message;
+        lm->SetUpScene(setup);
         Step();
     }
 

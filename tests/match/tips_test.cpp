@@ -111,7 +111,7 @@ TEST_P(CornerTripleTest, IsHintedAndTheBoardIsNotReshuffled) {
     PlayAndScan();
     EXPECT_EQ(Hint(), PiecesAt(k.hint));
     EXPECT_EQ(lm->gameStatus(), GameState::Playing);
-    EXPECT_FALSE(lm->noMatches);
+    EXPECT_FALSE(lm->cascade().noMatches());
     StepSeconds(2.f);
     for (Item* p : PiecesAt(k.hint)) EXPECT_TRUE(Wobbles(p));
     StepSeconds(4.f);  // the hint repeats; the board stays as it is
@@ -197,7 +197,7 @@ TEST_P(StuckBoardTest, IsReshuffledTwoSecondsAfterTheSearchStarts) {
     lm->SetGameStatus(GameState::Playing);
     StepSeconds(1.1f);
     EXPECT_EQ(lm->gameStatus(), GameState::RegenLevel);
-    EXPECT_TRUE(lm->noMatches);
+    EXPECT_TRUE(lm->cascade().noMatches());
     EXPECT_TRUE(message->activeSelf());
     StepSeconds(0.8f);
     EXPECT_EQ(Pieces(), before) << "the message shows for a second first";
@@ -272,10 +272,10 @@ TEST_F(TipsTest, ABoardThatNeverGetsAChainIsReshuffledFiveTimesThenTheLevelIsLos
 
 TEST_F(TipsTest, AChainFoundStartsTheCountOfFruitlessReshufflesAgain) {
     Board(3, 3, {});
-    lm->reshufflesWithoutChain = 4;
+    lm->cascade().SetReshufflesForTest(4);
     Paint({{0, 0}, {1, 1}, {2, 2}});
     PlayAndScan();
-    EXPECT_EQ(lm->reshufflesWithoutChain, 0);
+    EXPECT_EQ(lm->cascade().reshufflesWithoutChain(), 0);
     EXPECT_EQ(lm->gameStatus(), GameState::Playing);
 }
 

@@ -321,7 +321,9 @@ class LevelClickTest : public ProgressTest {
         init = MakeInitScript();
         GameObject* board = GameObject::Create("LevelManager");
         lm = board->AddComponent<LevelManager>();
-        lm->GameField = GameObject::Create("GameField", board);
+        BoardScene setup = lm->scene();
+        setup.GameField = GameObject::Create("GameField", board);
+        lm->SetUpScene(setup);
         events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
         menuPlay = Subscription(LevelManager::OnMenuPlay(), [this] {
             ++menuPlays;

@@ -71,7 +71,7 @@ TEST_F(MapLabelsTest, LevelDetailsFillTheLabelsThereAre) {
     LevelManager lm;
     LevelManager::i() = &lm;
     lm.currentLevel = 8;
-    LevelManager::Score() = 420;
+    LevelManager::Statics().Score = 420;
     Settings::SetInt(kOpenLevelKey, 8);
     Settings::SetInt(LevelScoreKey(8), 3100);
     Canvas* canvas = MakeCanvas("Menu");

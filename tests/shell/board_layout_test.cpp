@@ -65,7 +65,7 @@ class BoardLayout : public RealGameScene {
 
     // Screen pixels of the top panel and everything on it.
     static Box PanelOnScreen() {
-        GameObject* panel = LevelManager::i()->panelTop;
+        GameObject* panel = LevelManager::i()->hud().panelTop;
         Box b{1e9f, 1e9f, -1e9f, -1e9f};
         for (const RectTransform* rt : panel->GetComponentsInChildren<RectTransform>()) {
             const Rect r = rt->screenRect();

@@ -66,7 +66,7 @@ class BoostUi : public ::testing::Test {
     }
 
     BoostIcon* BarButton(BoostType t) const {
-        for (GameObject* go : LevelManager::i()->InGameBoosts)
+        for (GameObject* go : LevelManager::i()->InGameBoosts())
             if (auto* b = go->GetComponent<BoostIcon>(); b && b->type == t) return b;
         return nullptr;
     }
@@ -94,10 +94,10 @@ class BoostUi : public ::testing::Test {
 TEST_F(BoostUi, TheBarHoldsTheFiveButtonsInOrderAndShowsTheLimitsOne) {
     Play(1);
     LevelManager* lm = LevelManager::i();
-    ASSERT_EQ(lm->InGameBoosts.size(), 5u);
+    ASSERT_EQ(lm->InGameBoosts().size(), 5u);
     const char* names[] = {"ExtraMoves", "ExtraTime", "Bomb", "Shovel", "Energy"};
     for (size_t k = 0; k < 5; ++k) {
-        GameObject* go = lm->InGameBoosts[k];
+        GameObject* go = lm->InGameBoosts()[k];
         ASSERT_NE(go, nullptr);
         EXPECT_EQ(go->name, names[k]);
         auto* icon = go->GetComponent<BoostIcon>();
@@ -111,9 +111,9 @@ TEST_F(BoostUi, TheBarHoldsTheFiveButtonsInOrderAndShowsTheLimitsOne) {
     }
     // Level 1 is played against a move limit: the extra moves button shows, extra time not.
     EXPECT_EQ(lm->limitType, LIMIT::MOVES);
-    EXPECT_TRUE(lm->InGameBoosts[0]->activeInHierarchy());
-    EXPECT_FALSE(lm->InGameBoosts[1]->activeInHierarchy());
-    for (size_t k = 2; k < 5; ++k) EXPECT_TRUE(lm->InGameBoosts[k]->activeInHierarchy()) << names[k];
+    EXPECT_TRUE(lm->InGameBoosts()[0]->activeInHierarchy());
+    EXPECT_FALSE(lm->InGameBoosts()[1]->activeInHierarchy());
+    for (size_t k = 2; k < 5; ++k) EXPECT_TRUE(lm->InGameBoosts()[k]->activeInHierarchy()) << names[k];
     // The badge shows the stock, and the buy badge stays hidden while there is some.
     EXPECT_EQ(BarButton(BoostType::Bomb)->boostCount->text, "3");
     EXPECT_FALSE(BarButton(BoostType::Bomb)->plus->activeInHierarchy());
@@ -143,7 +143,7 @@ TEST_P(BoostBarClear, NoCellIsCoveredByTheInterface) {
     }
     EXPECT_GT(cells, 0);
     // And the bar's buttons are on the screen, where a press reaches them.
-    for (GameObject* go : lm->InGameBoosts) {
+    for (GameObject* go : lm->InGameBoosts()) {
         if (!go->activeInHierarchy()) continue;
         const Vec2 m = ScreenCentre(go);
         EXPECT_GT(m.x, 0.f);
@@ -155,7 +155,7 @@ TEST_P(BoostBarClear, NoCellIsCoveredByTheInterface) {
         EXPECT_TRUE(EventSystem::PointerStartedOnUI(0)) << go->name;
         runner_->Release();
         runner_->Step();
-        if (lm->ActivatedBoost() != lm->emptyBoostIcon) Tap(m);  // disarm again
+        if (lm->ActivatedBoost() != lm->boostFiring().emptyBoostIcon()) Tap(m);  // disarm again
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(BoostUi, APressOnABarButtonArmsItAndASecondDisarmsIt) {
     Tap(ScreenCentre(bomb->gameObject()));
     EXPECT_EQ(lm->ActivatedBoost(), bomb);
     Tap(ScreenCentre(bomb->gameObject()));
-    EXPECT_EQ(lm->ActivatedBoost(), lm->emptyBoostIcon);
+    EXPECT_EQ(lm->ActivatedBoost(), lm->boostFiring().emptyBoostIcon());
     EXPECT_EQ(bomb->boostCount->text, "3") << "disarming spends nothing";
 }
 
@@ -311,7 +311,7 @@ TEST_F(BoostUi, ThePreLevelBoostsAreChosenOnThePreLevelMenuAndAppliedAtTheStart)
     Tap(ScreenCentre(play->boost1->gameObject()));
     EXPECT_TRUE(play->boost1->check);
     EXPECT_TRUE(play->boost1->checkbox->activeInHierarchy());
-    EXPECT_EQ(LevelManager::i()->BoostStriped, 2);
+    EXPECT_EQ(LevelManager::i()->boostFiring().BoostStriped(), 2);
     // The choice takes as long as it takes: nothing starts until Play.
     runner_->RunFor(10);
     EXPECT_EQ(LevelManager::i()->gameStatus(), GameState::Map);

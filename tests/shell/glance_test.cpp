@@ -80,15 +80,15 @@ TEST_P(GoalSlots, NeverRunTogether) {
     Play(c.level, c.w, c.h);
     LevelManager* lm = LevelManager::i();
     std::vector<GameObject*> entries;
-    for (GameObject* display :
-         {lm->blocksObject, lm->scoreTargetObject, lm->cageTargetObject, lm->bombTargetObject})
+    for (GameObject* display : {lm->hud().blocksObject, lm->hud().scoreTargetObject,
+                                lm->hud().cageTargetObject, lm->hud().bombTargetObject})
         if (display && display->activeInHierarchy()) entries.push_back(display);
-    if (lm->ingrObject && lm->ingrObject->activeInHierarchy())
-        for (auto& child : lm->ingrObject->children())
+    if (lm->hud().ingrObject && lm->hud().ingrObject->activeInHierarchy())
+        for (auto& child : lm->hud().ingrObject->children())
             if (child->activeInHierarchy()) entries.push_back(child.get());
     ASSERT_EQ(entries.size(), c.goals) << "level " << c.level;
 
-    GameObject* panel = lm->panelTop;
+    GameObject* panel = lm->hud().panelTop;
     const Rect limit = ScreenRectOf(panel->FindChild("LimitTitle"));
     const Rect score = ScreenRectOf(panel->FindChild("ScoreTitle"));
     const Rect bar = ScreenRectOf(panel);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, GoalSlots,
 TEST_F(Glance, TheChainsCountShowsFromThreeAndTurnsGoldAtTheBonusPiece) {
     Play(2, 540, 960);
     LevelManager* lm = LevelManager::i();
-    ChainLook* look = lm->line ? lm->line->GetComponent<ChainLook>() : nullptr;
+    ChainLook* look = lm->chain().line() ? lm->chain().line()->GetComponent<ChainLook>() : nullptr;
     ASSERT_NE(look, nullptr);
     // Row 1 is a row of plain pieces: seven of one colour.
     std::vector<Item*> row;
@@ -176,7 +176,7 @@ TEST_F(Glance, TheChainsCountShowsFromThreeAndTurnsGoldAtTheBonusPiece) {
             runner_->Step();
             ++taken;
         }
-        ASSERT_EQ(lm->destroyAnyway.size(), s.length);
+        ASSERT_EQ(lm->chain().destroyAnyway().size(), s.length);
         EXPECT_EQ(count->gameObject()->activeInHierarchy(), s.shown) << s.length;
         if (!s.shown) continue;
         EXPECT_EQ(count->text, s.text);

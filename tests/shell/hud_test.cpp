@@ -38,7 +38,7 @@ class HudTest : public ::testing::Test {
         Settings::Use(std::make_unique<MemoryBackend>());
         Resources::ClearOverrides();
         Time::timeScale() = 1;
-        LevelManager::Score() = 0;
+        LevelManager::Statics().Score = 0;
         RegisterBoardPrefabs();
         RegisterGamePrefabs();
         Canvas* canvas = MakeCanvas("Level");
@@ -46,7 +46,9 @@ class HudTest : public ::testing::Test {
         auto* root = GameObject::Create("LevelManager");
         root->AddComponent<InitScript>()->collectedIngredients = DefaultIngredientCatalogue();
         lm = root->AddComponent<LevelManager>();
-        lm->GameField = GameObject::Create("GameField", root);
+        BoardScene setup = lm->scene();
+        setup.GameField = GameObject::Create("GameField", root);
+        lm->SetUpScene(setup);
         hud.ConnectTo(*lm);
         runner.Step();  // the controller starts on the map
     }
@@ -280,7 +282,7 @@ TEST_F(HudTest, StarMarkersSitAtTheThresholdsAndTheBarFollowsTheScore) {
     lm->PopupScore(1500, {0, 0, 0}, 0);
     EXPECT_FLOAT_EQ(hud.scoreBar->value(), 0.5f);
     EXPECT_FALSE(hud.progressBar->IsFull());
-    EXPECT_EQ(lm->stars, 1);
+    EXPECT_EQ(lm->goalTracker().stars(), 1);
     EXPECT_TRUE(hud.star1Anim->activeSelf());
     EXPECT_FALSE(hud.star2Anim->activeSelf());
     EXPECT_EQ(runner.audio().Heard("getStarIngr"), 1);
@@ -297,16 +299,16 @@ TEST_F(HudTest, ScoreJumpingPastEveryStarShowsAllThreeMarksWithOneSoundEach) {
     Load(Level("MODE 0\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n", 3, 3));
     lm->showPopupScores = false;
     lm->PopupScore(50, {0, 0, 0}, 0);
-    EXPECT_EQ(lm->stars, 0);
+    EXPECT_EQ(lm->goalTracker().stars(), 0);
     lm->PopupScore(500, {0, 0, 0}, 0);
-    EXPECT_EQ(lm->stars, 3);
+    EXPECT_EQ(lm->goalTracker().stars(), 3);
     for (GameObject* lit : {hud.star1Anim, hud.star2Anim, hud.star3Anim}) EXPECT_TRUE(lit->activeSelf());
     EXPECT_EQ(runner.audio().Heard("getStarIngr"), 3);
 }
 
 TEST_F(HudTest, ScoreLimitLabelAndPictureFollowTheLevel) {
     Load(Level("MODE 0\nLIMIT 1/75\nCOLOR LIMIT 4\nSTARS 100/200/300\n", 3, 3));
-    LevelManager::Score() = 1234;
+    LevelManager::Statics().Score = 1234;
     auto* label = MakeText(hud.panelTop, "Label", AnchorPreset::Center, {0, 0}, {100, 40}, "", 30);
     label->gameObject()->SetActive(false);
     label->gameObject()->AddComponent<MovesLabel>();
@@ -322,7 +324,7 @@ TEST_F(HudTest, ScoreLimitLabelAndPictureFollowTheLevel) {
     EXPECT_EQ(TextOf(hud.panelTop->FindChild("ScoreTitle"))->text, "Score");
     EXPECT_EQ(hud.panelTop->FindChild("MovesTime")->GetComponent<Image>()->sprite, "icon_time");
     EXPECT_EQ(TextOf(hud.panelTop->FindChild("Level"))->text, "LEVEL 7");
-    LevelManager::Score() = 0;
+    LevelManager::Statics().Score = 0;
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ bool LevelPlay::Open(const std::string& text) {
     // boosts are selected as its buttons select them, and applied when the board is in.
     if (opt_.boosts)
         if (LevelManager* lm = LevelManager::i()) {
-            lm->BoostStriped = 2;
-            lm->BoostColorfullBomb = 1;
+            lm->boostFiring().SelectPreBoost(BoostType::Stripes);
+            lm->boostFiring().SelectPreBoost(BoostType::Colorful_bomb);
         }
     const bool started = runner_.RunUntil(
         [&] {
@@ -156,7 +156,7 @@ void LevelPlay::Play() {
     start_ = lastMove_ = runner_.elapsed();
     while (Turn()) {
     }
-    res_.stars = lm_->stars;
+    res_.stars = lm_->goalTracker().stars();
     res_.score = LevelManager::Score();
     if (opt_.boosts)
         for (int k = 0; k < static_cast<int>(BoostType::None); ++k)
@@ -251,8 +251,8 @@ void LevelPlay::UseExtraBoostAtTheEnd() {
         return;
     usedExtra_ = true;
     const size_t which = lm_->limitType == LIMIT::MOVES ? 0 : 1;
-    if (which < lm_->InGameBoosts.size() && lm_->InGameBoosts[which])
-        if (auto* button = lm_->InGameBoosts[which]->GetComponentInChildren<BoostButton>())
+    if (which < lm_->InGameBoosts().size() && lm_->InGameBoosts()[which])
+        if (auto* button = lm_->InGameBoosts()[which]->GetComponentInChildren<BoostButton>())
             lm_->SetActivatedBoost(button);
 }
 
