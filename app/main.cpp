@@ -7,7 +7,13 @@
 #include "app/options.h"
 #include "platform/core/context.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRLOBO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(MIRLOBO_ADDRESS_SANITIZER)
 // The leak checker of the sanitizer build ignores what system libraries keep for the life of
 // the process (the desktop bus that SDL's window talks to holds a buffer it never frees). Only
 // whole system libraries are named, so a leak of our own code still fails the run.

@@ -31,30 +31,30 @@ void HeadlessRunner::Frame(float seconds, bool allQueued) {
     bool pointerDone = false, keyDone = false;
     std::vector<Pending> later;
     for (auto& p : queue_) {
-        const bool isKey = p.kind == Pending::KeyDown || p.kind == Pending::KeyUp;
+        const bool isKey = p.kind == Pending::Kind::KeyDown || p.kind == Pending::Kind::KeyUp;
         bool& done = isKey ? keyDone : pointerDone;
         if (done) {
             later.push_back(p);
             continue;
         }
         switch (p.kind) {
-            case Pending::Down:
+            case Pending::Kind::Down:
                 Input::PointerDown(p.pos, p.finger);
                 break;
-            case Pending::MoveTo:
+            case Pending::Kind::MoveTo:
                 Input::PointerMove(p.pos, p.finger);
                 break;
-            case Pending::Up:
+            case Pending::Kind::Up:
                 Input::PointerUp(p.pos, p.finger);
                 break;
-            case Pending::Click:
+            case Pending::Kind::Click:
                 Input::PointerDown(p.pos, p.finger);
                 Input::PointerUp(p.pos, p.finger);
                 break;
-            case Pending::KeyDown:
+            case Pending::Kind::KeyDown:
                 Input::KeyDown(p.key);
                 break;
-            case Pending::KeyUp:
+            case Pending::Kind::KeyUp:
                 Input::KeyUp(p.key);
                 break;
         }
@@ -88,32 +88,32 @@ bool HeadlessRunner::RunUntil(const std::function<bool()>& pred, float maxRealSe
 
 void HeadlessRunner::Press(Vec2 s, int finger) {
     pointer_ = s;
-    queue_.push_back({Pending::Down, s, finger, KeyCode::None});
+    queue_.push_back({Pending::Kind::Down, s, finger, KeyCode::None});
 }
 void HeadlessRunner::Move(Vec2 s, int finger) {
     pointer_ = s;
-    queue_.push_back({Pending::MoveTo, s, finger, KeyCode::None});
+    queue_.push_back({Pending::Kind::MoveTo, s, finger, KeyCode::None});
 }
 void HeadlessRunner::Release(Vec2 s, int finger) {
     pointer_ = s;
-    queue_.push_back({Pending::Up, s, finger, KeyCode::None});
+    queue_.push_back({Pending::Kind::Up, s, finger, KeyCode::None});
 }
 void HeadlessRunner::Release(int finger) {
     Release(pointer_, finger);
 }
 void HeadlessRunner::Click(Vec2 s, int finger) {
     pointer_ = s;
-    queue_.push_back({Pending::Click, s, finger, KeyCode::None});
+    queue_.push_back({Pending::Kind::Click, s, finger, KeyCode::None});
 }
 void HeadlessRunner::KeyDown(KeyCode k) {
-    queue_.push_back({Pending::KeyDown, {}, 0, k});
+    queue_.push_back({Pending::Kind::KeyDown, {}, 0, k});
 }
 void HeadlessRunner::KeyUp(KeyCode k) {
-    queue_.push_back({Pending::KeyUp, {}, 0, k});
+    queue_.push_back({Pending::Kind::KeyUp, {}, 0, k});
 }
 void HeadlessRunner::KeyPress(KeyCode k) {
-    queue_.push_back({Pending::KeyDown, {}, 0, k});
-    queue_.push_back({Pending::KeyUp, {}, 0, k});
+    queue_.push_back({Pending::Kind::KeyDown, {}, 0, k});
+    queue_.push_back({Pending::Kind::KeyUp, {}, 0, k});
 }
 
 }  // namespace mirlobo

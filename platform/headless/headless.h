@@ -53,7 +53,7 @@ class HeadlessRunner {
   private:
     void Frame(float seconds, bool allQueued);
     struct Pending {
-        enum Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp } kind;
+        enum class Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp } kind;
         Vec2 pos;
         int finger;
         KeyCode key;

@@ -24,7 +24,6 @@ constexpr bool kPictureWorker = true;
 #endif
 
 namespace {
-constexpr int kMaxSide = SvgCache::kMaxSide;
 
 // The SVG with its root element set to draw exactly w x h pixels: its own width, height
 // and aspect handling are replaced (the viewBox, added from the natural size when absent,

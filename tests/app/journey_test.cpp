@@ -2,7 +2,6 @@
 // lives that come back over real time across restarts, pauses and clock changes, the map's
 // scrolling, and the save data surviving a killed process.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,9 +24,11 @@
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
 #include "shell/map/map_scene.h"
+#include "support/child_program.h"
 #include "tests/app/scripted_game.h"
 
 using namespace mirlobo;
+using mirlobo::testing::ChildGame;
 using mirlobo::testing::ScriptedGame;
 
 namespace {
@@ -343,36 +344,15 @@ TEST(JourneyProgramTest, AKillAfterAWinLosesNothingThatWasFlushed) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path level = dir / "easy.txt";
     std::ofstream(level) << EasyLevel();
-    int toChild[2], fromChild[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(fromChild), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
-        close(toChild[1]);
-        close(fromChild[0]);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const std::string exe = std::string(MIRLOBO_BIN_DIR) + "/mirlobo";
-        execl(exe.c_str(), exe.c_str(), "--headless", "--log-level", "error", "--seed", "4", "--data-dir",
-              dir.c_str(), "--script", "-", nullptr);
-        _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
+    ChildGame game(
+        {"--headless", "--log-level", "error", "--seed", "4", "--data-dir", dir.string(), "--script", "-"});
+    ASSERT_TRUE(game.started());
     const std::string commands = "level " + level.string() + "\n" + kWinChain +
                                  "wait 30\nexpect state Win\ndump\n";
-    ASSERT_EQ(write(toChild[1], commands.data(), commands.size()), (ssize_t)commands.size());
-    FILE* in = fdopen(fromChild[0], "r");
-    char buf[1 << 16];
-    ASSERT_NE(fgets(buf, sizeof buf, in), nullptr);
-    const std::string dump = buf;
-    kill(pid, SIGKILL);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    close(toChild[1]);
-    fclose(in);
+    ASSERT_TRUE(game.Send(commands));
+    const std::string dump = game.ReadLine();
+    ASSERT_FALSE(dump.empty());
+    const int st = game.Kill();
     ASSERT_TRUE(WIFSIGNALED(st));
     ASSERT_EQ(DumpValue(dump, "state"), "\"Win\"") << dump;
 

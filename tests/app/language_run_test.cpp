@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/state_dump.h"
+#include "support/child_program.h"
 
 using namespace mirlobo;
 
@@ -18,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using mirlobo::testing::ProgramRun;
 
 // The program on a data folder, with the desktop set to locale, playing a player's launch
 // to the main menu and dumping it.
@@ -36,20 +34,10 @@ class LanguageRunTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     ProgramRun Play(const std::string& locale, const std::string& options = {}) {
-        const std::string cmd = "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=" + locale +
-                                " SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " +
-                                std::string(MIRLOBO_BIN_DIR) +
-                                "/mirlobo --headless --seed 1 --log-level error --data-dir " +
-                                (dir / "data").string() + " --script " + (dir / "menu.script").string() +
-                                " " + options + " 2>&1";
-        ProgramRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        char buf[4096];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        return mirlobo::testing::RunGame(
+            "--headless --seed 1 --log-level error --data-dir " + (dir / "data").string() + " --script " +
+                (dir / "menu.script").string() + " " + options,
+            "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=" + locale + " SDL_VIDEODRIVER=dummy");
     }
     fs::path dir;
 };

@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/state_dump.h"
+#include "support/child_program.h"
 
 using namespace mirlobo;
 
@@ -83,9 +84,10 @@ TEST(PerfStatsProgramTest, FirstFrameIsTimedFromTheProcessStart) {
     };
     for (const Case& c : cases) {
         const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy sh -c 'sleep 0.2; exec " +
-                                std::string(MIRLOBO_BIN_DIR) + "/mirlobo --log-level error --stats " +
-                                report + " " + c.args + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+                                mirlobo::testing::ProgramPath("mirlobo") + " --log-level error --stats " +
+                                report + " " + c.args + "' 2>&1";
+        const mirlobo::testing::ProgramRun run = mirlobo::testing::RunShell(cmd);
+        ASSERT_EQ(run.status, 0) << cmd << "\n" << run.out;
         std::stringstream in;
         in << std::ifstream(report).rdbuf();
         const std::string json = in.str();

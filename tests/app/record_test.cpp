@@ -1,7 +1,6 @@
 // Recorded runs: what a run plays, written as a script, plays back headless to the same dumps.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/render_system.h"
 #include "platform/sdl/sdl_device.h"
+#include "support/child_program.h"
 
 using namespace mirlobo;
 namespace fs = std::filesystem;
@@ -210,16 +210,9 @@ TEST(RecordTest, EachTouchIsWrittenOnceWhereItWasFed) {
 // The program itself.
 int RunProgram(const std::string& command, std::string* output) {
     // The window, where one is opened, on SDL's dummy video driver: no display is needed.
-    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + std::string(MIRLOBO_BIN_DIR) +
-                            "/mirlobo " + command + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    *output = out;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const mirlobo::testing::ProgramRun run = mirlobo::testing::RunGame(command, "SDL_VIDEODRIVER=dummy");
+    *output = run.out;
+    return run.status;
 }
 
 // The dump lines of a program's output (the log lines differ between window and headless).
@@ -412,38 +405,18 @@ TEST(RecordProgramTest, WindowRunReplaysHeadlessToTheSameDumps) {
 TEST(RecordProgramTest, KilledRunLeavesAReplayablePrefix) {
     const TempDir dir("mirlobo_record_killed");
     const std::string rec = (dir.path / "killed.script").string();
-    int toChild[2], fromChild[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(fromChild), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
-        close(toChild[1]);
-        close(fromChild[0]);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const std::string exe = std::string(MIRLOBO_BIN_DIR) + "/mirlobo";
-        execl(exe.c_str(), exe.c_str(), "--headless", "--log-level", "error", "--seed", "9", "--record",
-              rec.c_str(), "--script", "-", nullptr);
-        _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
+    mirlobo::testing::ChildGame game(
+        {"--headless", "--log-level", "error", "--seed", "9", "--record", rec, "--script", "-"});
+    ASSERT_TRUE(game.started());
     const std::string commands = Replace(kScripts[0], "@FIXTURES@", kFixtures);
-    ASSERT_EQ(write(toChild[1], commands.data(), commands.size()), (ssize_t)commands.size());
-    FILE* in = fdopen(fromChild[0], "r");
-    char buf[1 << 16];
+    ASSERT_TRUE(game.Send(commands));
     std::string answers;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_NE(fgets(buf, sizeof buf, in), nullptr);
-        answers += buf;
+        const std::string line = game.ReadLine();
+        ASSERT_FALSE(line.empty());
+        answers += line;
     }
-    kill(pid, SIGKILL);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    close(toChild[1]);
-    fclose(in);
+    const int st = game.Kill();
     EXPECT_TRUE(WIFSIGNALED(st));
     const std::string prefix = dir.Read("killed.script");
     ASSERT_GE(prefix.size(), 5u);

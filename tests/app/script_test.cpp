@@ -21,6 +21,7 @@
 #include "platform/headless/headless.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "support/child_program.h"
 
 using namespace mirlobo;
 using mirlobo::testing::ScriptedGame;
@@ -229,16 +230,9 @@ TEST(ScriptWaitTest, WaitingCommandsThatCannotFinishEndWithStatusOne) {
 
 // The program itself: statuses and line-by-line standard input.
 int RunProgram(const std::string& command, std::string* output = nullptr, const std::string& env = "") {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " " + std::string(MIRLOBO_BIN_DIR) +
-                            "/mirlobo " + command + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    if (output) *output = out;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const mirlobo::testing::ProgramRun run = mirlobo::testing::RunGame(command, env);
+    if (output) *output = run.out;
+    return run.status;
 }
 
 TEST(ScriptProgramTest, StatusesOfTheCommandLine) {
@@ -349,17 +343,11 @@ TEST(ScriptProgramTest, ScreenshotInTheWindowExitsWhenWritten) {
     fs::create_directories(dir);
     const std::string shot = (dir / "shot.png").string();
     // timeout only guards against a window that never closes; the run takes about a second.
-    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen timeout 120 " +
-                            std::string(MIRLOBO_BIN_DIR) + "/mirlobo --software --screenshot " + shot +
-                            " --after 0.2 --data-dir " + (dir / "data").string() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int st = pclose(p);
-    const int status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    EXPECT_EQ(status, 0) << out;
+    const mirlobo::testing::ProgramRun run = mirlobo::testing::RunGame(
+        "--software --screenshot " + shot + " --after 0.2 --data-dir " + (dir / "data").string(),
+        "SDL_VIDEODRIVER=offscreen timeout 120");
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 0) << out;
     EXPECT_TRUE(fs::exists(shot)) << out;
     EXPECT_GT(fs::file_size(shot), 1000u);
     fs::remove_all(dir);
@@ -368,39 +356,19 @@ TEST(ScriptProgramTest, ScreenshotInTheWindowExitsWhenWritten) {
 // Another program drives the game line by line: the answer to a dump arrives before the
 // next command is written.
 TEST(ScriptProgramTest, StandardInputIsReadAndAnsweredLineByLine) {
-    int toChild[2], fromChild[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(fromChild), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
-        close(toChild[1]);
-        close(fromChild[0]);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const std::string exe = std::string(MIRLOBO_BIN_DIR) + "/mirlobo";
-        execl(exe.c_str(), exe.c_str(), "--headless", "--log-level", "error", "--script", "-", nullptr);
-        _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    auto send = [&](const std::string& line) {
-        ASSERT_EQ(write(toChild[1], line.data(), line.size()), (ssize_t)line.size());
-    };
-    FILE* in = fdopen(fromChild[0], "r");
-    char buf[1 << 16];
+    mirlobo::testing::ChildGame game({"--headless", "--log-level", "error", "--script", "-"});
+    ASSERT_TRUE(game.started());
+    auto send = [&](const std::string& line) { ASSERT_TRUE(game.Send(line)); };
     send("level " + std::string(MIRLOBO_FIXTURES) + "/levels/plain_5x5.txt\n");
     send("dump\n");
-    ASSERT_NE(fgets(buf, sizeof buf, in), nullptr) << "no answer while standard input stays open";
-    EXPECT_NE(std::string(buf).find("\"state\":\"Playing\""), std::string::npos) << buf;
+    std::string answer = game.ReadLine();
+    ASSERT_FALSE(answer.empty()) << "no answer while standard input stays open";
+    EXPECT_NE(answer.find("\"state\":\"Playing\""), std::string::npos) << answer;
     send("set 0,0 1\nset 1,0 1\nset 2,0 1\ndrag 0,0 1,0 2,0\nsettle\ndump\n");
-    ASSERT_NE(fgets(buf, sizeof buf, in), nullptr);
-    EXPECT_NE(std::string(buf).find("\"moveID\":1"), std::string::npos) << buf;
-    close(toChild[1]);
-    fclose(in);
-    int st = 0;
-    waitpid(pid, &st, 0);
+    answer = game.ReadLine();
+    ASSERT_FALSE(answer.empty());
+    EXPECT_NE(answer.find("\"moveID\":1"), std::string::npos) << answer;
+    const int st = game.Wait();
     EXPECT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 0);
 }

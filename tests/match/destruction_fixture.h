@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "board/built_board_fixture.h"
+#include "match/built_board_fixture.h"
 #include "match/square.h"
 #include "platform/render/sprite_renderer.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/built_board_fixture.h"
+#include "match/built_board_fixture.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "board/built_board_fixture.h"
 #include "boosts/animator_helper.h"
+#include "match/built_board_fixture.h"
 #include "match/square.h"
 #include "match/tips_manager.h"
 #include "platform/anim/animator.h"

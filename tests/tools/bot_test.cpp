@@ -11,6 +11,7 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "platform/io/resources.h"
+#include "support/child_program.h"
 #include "tools/bot/bot_play.h"
 
 using namespace mirlobo;
@@ -90,22 +91,10 @@ TEST(BotPlay, ASeedReplaysTheSameGame) {
 
 namespace {
 
-struct BotRun {
-    int status = -1;
-    std::string out;
-};
+using BotRun = mirlobo::testing::ProgramRun;
 
 BotRun Bot(const std::string& args) {
-    const std::string cmd = std::string(MIRLOBO_BIN_DIR "/mirlobo-bot") + " " + args + " 2>&1";
-    BotRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return mirlobo::testing::RunShell(mirlobo::testing::ProgramPath("mirlobo-bot") + " " + args + " 2>&1");
 }
 
 const std::string kFixtureLevels = MIRLOBO_FIXTURES "/levels/";

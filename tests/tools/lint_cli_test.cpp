@@ -1,29 +1,16 @@
 // mirlobo-lint run as a program on level files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "support/child_program.h"
 
 namespace {
 
-struct LintRun {
-    int status = -1;
-    std::string out;
-};
+using LintRun = mirlobo::testing::ProgramRun;
 
 LintRun Lint(const std::string& args) {
-    const std::string cmd = std::string(MIRLOBO_BIN_DIR "/mirlobo-lint") + " " + args + " 2>&1";
-    LintRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return mirlobo::testing::RunShell(mirlobo::testing::ProgramPath("mirlobo-lint") + " " + args + " 2>&1");
 }
 
 const std::string kLevels = MIRLOBO_FIXTURES "/levels/";

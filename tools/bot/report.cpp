@@ -57,7 +57,7 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
     int failedPlays = 0;
     for (size_t l = 0; l < infos.size(); ++l) {
         const LevelInfo& info = infos[l];
-        int played = 0, won = 0, stars = 0, moves = 0, left = 0, logErrors = 0;
+        int played = 0, won = 0, stars = 0, moves = 0, left = 0;
         int boostedPlayed = 0, boostedWon = 0;
         double score = 0, game = 0, wallSum = 0;
         int64_t removed = 0;
@@ -67,7 +67,6 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
             const TaskResult& t = results[k];
             const PlayResult& r = t.play;
             covered.insert(r.coveredCells.begin(), r.coveredCells.end());
-            logErrors += t.logErrors;
             if (t.logErrors > 0)
                 problems.push_back(files[l] + " seed " + std::to_string(tasks[k].seed) + ": " +
                                    std::to_string(t.logErrors) + " error lines, first: " + t.firstLogError);

@@ -9,7 +9,7 @@
 
 #include "board/board_model.h"
 #include "board/board_rules.h"
-#include "board/built_board_fixture.h"
+#include "match/built_board_fixture.h"
 #include "match/chain_fixture.h"
 #include "match/tips_fixture.h"
 #include "platform/io/resources.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/built_board_fixture.h"
+#include "match/built_board_fixture.h"
 #include "match/cage.h"
 #include "platform/anim/animation.h"
 #include "platform/physics/physics2d.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "board/built_board_fixture.h"
+#include "match/built_board_fixture.h"
 #include "platform/anim/animation.h"
 #include "platform/core/input.h"
 #include "platform/render/camera.h"
