@@ -36,6 +36,10 @@ struct Case {
     std::optional<LintCell> cell;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LintGoalTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LintGoalTest, ReportsTheProblemWithItsLineAndCell) {
