@@ -77,6 +77,9 @@ struct LevelLines {
 struct LevelParse {
     LevelData data;         // the fields after the text (meaningful when ok())
     bool sizeRead = false;  // a SIZE line was read: the cell array is new
+    // Every line was read into data. Also true for a board refused only for having no room
+    // for a chain: such a text is whole, the game just cannot play it.
+    bool readWhole = false;
     LevelLines lines;
     std::vector<LevelError> errors;  // limits the text breaks, in line order
     bool ok() const { return errors.empty(); }

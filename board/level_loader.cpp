@@ -161,7 +161,8 @@ class Parser {
             if (b.block == SquareTypes::DOUBLEBLOCK) d_.targetBlocks += 2;
             if (b.obstacle == SquareTypes::WIREBLOCK) d_.TargetCages += 1;
         }
-        if (p_.errors.empty()) ChainRoom();
+        p_.readWhole = p_.errors.empty();
+        if (p_.readWhole) ChainRoom();
     }
 
   private:

@@ -28,11 +28,7 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const LintProblem& p : LintLevelText(file, *text)) {
-            const char* kind = p.isError ? "error" : "warning";
-            if (p.line > 0)
-                std::printf("%s:%d: %s: %s\n", file.c_str(), p.line, kind, p.message.c_str());
-            else
-                std::printf("%s: %s: %s\n", file.c_str(), kind, p.message.c_str());
+            std::printf("%s\n", FormatLintProblem(file, p).c_str());
             failed = failed || p.isError;
         }
     }
