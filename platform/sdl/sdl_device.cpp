@@ -61,6 +61,9 @@ bool SdlRenderDevice::Command::operator==(const Command& o) const {
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
+    // The pictures' budget follows the output's size (read every frame: a resize is seen
+    // whether or not the window system told of it).
+    svg_->SetScreenSize(outputWidth(), outputHeight());
     svg_->NewFrame();
     texts_->NewFrame();
     quads_ = 0;
