@@ -216,6 +216,8 @@ void SvgCache::NewFrame() {
 }
 
 void SvgCache::SetScreenSize(int w, int h) {
+    // A window with no area (minimised, on some systems) keeps what it will show again.
+    if (w <= 0 || h <= 0) return;
     const size_t budget = BudgetFor(w, h);
     if (budget == budget_) return;
     budget_ = budget;

@@ -71,7 +71,8 @@ class SvgCache {
     // Marks the start of a frame: what was used before it may be evicted, and short-lived
     // rasters the frame before did not use go.
     void NewFrame();
-    // The output is w x h pixels: the budget follows it (a smaller window evicts at once).
+    // The output is w x h pixels: the budget follows it (a smaller window evicts at once; an
+    // output of no pixels changes nothing).
     void SetScreenSize(int w, int h);
     void Clear();
 

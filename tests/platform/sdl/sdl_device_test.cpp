@@ -235,6 +235,8 @@ TEST_F(SdlDeviceTest, PicturesKeptFollowTheOutputSize) {
     own.Get("red", 150, 150);
     own.Get("halves", 150, 150);
     own.NewFrame();
+    own.SetScreenSize(0, 0);  // a minimised window
+    EXPECT_EQ(own.entryCount(), 2u) << "no pixels to show: nothing is evicted for it";
     own.SetScreenSize(60, 60);
     EXPECT_EQ(own.entryCount(), 0u) << "neither fits in four screens of 60 x 60";
 }
