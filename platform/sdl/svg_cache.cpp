@@ -338,7 +338,11 @@ std::string LatestName(const std::string& name, bool gray) {
 }  // namespace
 
 PictureTexture SvgCache::Get(std::string_view name, int w, int h, bool gray) {
-    const int rw = RoundUp(w), rh = RoundUp(h);
+    int rw = RoundUp(w), rh = RoundUp(h);
+    // A large picture (a background, a panel) is made at exactly its size: rounded up, it
+    // was drawn scaled down by a few pixels, and the software renderer kept a second copy of
+    // it at the drawn size (see SdlRenderDevice::Prescaled), as large as the first.
+    if (rw * rh >= kBackgroundArea) rw = std::clamp(w, 1, kMaxSide), rh = std::clamp(h, 1, kMaxSide);
     std::string key = std::string(name);
     key += '@';
     key += std::to_string(rw);
@@ -352,27 +356,33 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h, bool gray) {
             Log::Error("missing picture {}", Resources::AssetPath("sprites/" + n + ".svg").string());
         return Placeholder();
     }
-    const std::string text = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh);
     if (kPictureWorker && rw * rh >= kBackgroundArea) {
         CollectFinished(false);
         if (auto it = map_.find(key); it != map_.end()) return Use(it->second);
-        if (!pending_.count(key)) {
+        // One raster of a picture is made at a time: while the window is resized or a panel
+        // grows, the size asked for when it is done is made next, not every size in between.
+        const bool busy = std::any_of(pending_.begin(), pending_.end(), [&](const auto& p) {
+            return p.second.name == n && p.second.gray == gray;
+        });
+        if (!busy) {
             // The worker gets its own copy of the text; nanosvg keeps no shared state.
-            pending_[key] = {n,
-                             std::async(std::launch::async,
-                                        [svg = text, rw, rh]() -> SDL_Surface* {
-                                            SDL_RWops* o = SDL_RWFromConstMem(svg.data(),
-                                                                              static_cast<int>(svg.size()));
-                                            SDL_Surface* r = o ? IMG_LoadSizedSVG_RW(o, rw, rh) : nullptr;
-                                            if (o) SDL_RWclose(o);
-                                            return r;
-                                        }),
-                             gray};
+            pending_[key] = {
+                n,
+                std::async(
+                    std::launch::async,
+                    [svg = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh), rw, rh]() -> SDL_Surface* {
+                        SDL_RWops* o = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+                        SDL_Surface* r = o ? IMG_LoadSizedSVG_RW(o, rw, rh) : nullptr;
+                        if (o) SDL_RWclose(o);
+                        return r;
+                    }),
+                gray};
         }
         if (auto l = latest_.find(LatestName(n, gray)); l != latest_.end())
             if (auto it = map_.find(l->second); it != map_.end()) return Use(it->second, false);
         return {};
     }
+    const std::string text = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh);
     SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
     if (ops) SDL_RWclose(ops);

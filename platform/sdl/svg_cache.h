@@ -48,7 +48,8 @@ class SvgCache {
 
     // Natural size in pixels from the SVG's width/height (or viewBox); read once per name.
     std::optional<Vec2> NaturalSize(std::string_view name);
-    // Texture of the picture for about w x h pixels; the placeholder when it is missing.
+    // Texture of the picture for about w x h pixels (exactly w x h for a large one, of
+    // kBackgroundArea pixels or more); the placeholder when it is missing.
     // Large rasters (backgrounds, panels) are made on a worker thread so that no frame
     // waits for them: until one is ready the picture at its last size is given, or
     // nothing (id 0) the first time.

@@ -305,6 +305,26 @@ TEST_F(SdlDeviceTest, NoRastersOfPassingAnglesPlacesOrSizesStayAfterTheMotion) {
     }
 }
 
+// A large picture at rest (a background) is rasterized at exactly the size it is drawn and
+// copied pixel for pixel: no second, scaled copy of it is kept, and the cache holds one raster.
+TEST_F(SdlDeviceTest, ALargePictureAtRestIsDrawnFromOneRasterOfItsSize) {
+    OffscreenTarget big(500, 500);
+    ASSERT_TRUE(big.ok());
+    RenderSystem::SetDevice(&big.device());
+    camera->orthographicSize = 2.5f;  // 100 pixels per unit on 500 pixels
+    auto* s = Sprite("red");
+    s->transform().localScale = {4.37f, 4.37f, 1};  // 437 x 437 px, off the rounding steps
+    RenderSystem::RenderFrame();
+    big.device().pictures().Finish();  // made in the background
+    for (int i = 0; i < 4; ++i) RenderSystem::RenderFrame();
+    EXPECT_TRUE(Near(big.PixelAt(250, 250), 255, 0, 0));
+    EXPECT_TRUE(Near(big.PixelAt(36, 250), 255, 0, 0)) << "to its edge";
+    EXPECT_TRUE(Near(big.PixelAt(28, 250), 0, 0, 0));
+    EXPECT_EQ(big.device().pictures().bytes(), size_t{437} * 437 * 4) << "one raster, of the drawn size";
+    EXPECT_EQ(big.device().prescaledBytes(), 0u) << "and no scaled copy of it";
+    RenderSystem::SetDevice(&target.device());
+}
+
 TEST_F(SdlDeviceTest, NaturalSizeComesFromTheSvg) {
     auto& dev = target.device();
     EXPECT_EQ(dev.PictureSize("red"), (Vec2{100, 100}));
