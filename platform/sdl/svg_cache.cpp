@@ -341,8 +341,11 @@ PictureTexture SvgCache::Get(std::string_view name, int w, int h, bool gray) {
     int rw = RoundUp(w), rh = RoundUp(h);
     // A large picture (a background, a panel) is made at exactly its size: rounded up, it
     // was drawn scaled down by a few pixels, and the software renderer kept a second copy of
-    // it at the drawn size (see SdlRenderDevice::Prescaled), as large as the first.
-    if (rw * rh >= kBackgroundArea) rw = std::clamp(w, 1, kMaxSide), rh = std::clamp(h, 1, kMaxSide);
+    // it at the drawn size (see SdlRenderDevice::Prescaled), as large as the first. The
+    // browser build, which makes it in the frame that asks (no worker) and draws through
+    // WebGL, keeps the rounding: a resize of the page does not make it again every frame.
+    if (kPictureWorker && rw * rh >= kBackgroundArea)
+        rw = std::clamp(w, 1, kMaxSide), rh = std::clamp(h, 1, kMaxSide);
     std::string key = std::string(name);
     key += '@';
     key += std::to_string(rw);
