@@ -17,9 +17,11 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 // SDL's software triangle filler leaves hairline gaps between quads that share an edge at a
 // fractional pixel; axis-aligned quads (board tiles) are snapped to whole pixels there.
+bool AxisAligned(const Quad& q) {
+    return q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+}
 Quad Snap(const Quad& q) {
-    const bool axisAligned = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
-    if (!axisAligned) return q;
+    if (!AxisAligned(q)) return q;
     Quad r;
     for (int i = 0; i < 4; ++i) r[i] = {std::round(q[i].x), std::round(q[i].y)};
     return r;
@@ -61,6 +63,9 @@ bool SdlRenderDevice::Command::operator==(const Command& o) const {
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
+    // The pictures' budget follows the output's size (read every frame: a resize is seen
+    // whether or not the window system told of it).
+    svg_->SetScreenSize(outputWidth(), outputHeight());
     svg_->NewFrame();
     texts_->NewFrame();
     quads_ = 0;
@@ -445,6 +450,17 @@ void SdlRenderDevice::DrawPicture(std::string_view name, const Quad& q, UvRect u
     const float w = e.magnitude(), h = f.magnitude();
     const bool rectangle = w > 0 && h > 0 && std::fabs(e.x * f.x + e.y * f.y) <= 0.01f * w * h;
     const bool mirrored = e.x * f.y - e.y * f.x < 0;
+    if (software_ && AxisAligned(q)) {
+        // Drawn over its quad rounded to whole pixels (see Snap): the picture is asked for at
+        // that many pixels, so a large one (a background) is copied pixel for pixel instead
+        // of being kept a second time, scaled by a pixel or two (see Prescaled).
+        const Quad s = Snap(q);
+        const int pw = static_cast<int>(std::fabs(s[1].x - s[0].x)),
+                  ph = static_cast<int>(std::fabs(s[3].y - s[0].y));
+        if (pw <= 0 || ph <= 0) return;  // less than half a pixel: nothing to cover
+        DrawTexturedQuad(Picture(name, pw, ph).id, q, uv, tint);
+        return;
+    }
     if (!software_ || !rectangle || mirrored || uv != UvRect{}) {
         RenderDevice::DrawPicture(name, q, uv, tint);
         return;

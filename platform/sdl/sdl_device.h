@@ -45,6 +45,13 @@ class SdlRenderDevice : public RenderDevice {
     Fonts& fonts() { return *fonts_; }
     // Quads sent to SDL in the last frame.
     int quadCount() const { return quads_; }
+    // Bytes of the scaled copies of pictures kept for the software renderer (see Prescaled).
+    size_t prescaledBytes() const {
+        size_t bytes = 0;
+        for (const PrescaledCopy& p : prescaled_)
+            bytes += static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4;
+        return bytes;
+    }
     // Pixels drawn again in the last frame that was drawn (the whole output, or the part
     // of it that changed).
     long long redrawnPixels() const { return redrawn_; }

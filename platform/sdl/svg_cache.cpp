@@ -164,12 +164,55 @@ SvgCache::~SvgCache() {
 void SvgCache::Clear() {
     CollectFinished(true);
     for (auto& e : lru_) textures_.Remove(e.tex.id);
+    for (auto& e : passing_) textures_.Remove(e.tex.id);
     lru_.clear();
+    passing_.clear();
     map_.clear();
     nearPlaced_.clear();
     bytes_ = 0;
     if (placeholder_.id) textures_.Remove(placeholder_.id);
     placeholder_ = {};
+}
+
+void SvgCache::NewFrame() {
+    ++frame_;
+    placedBefore_.swap(placedNow_);
+    placedNow_.clear();
+    // Short-lived rasters the frame that just ended did not draw: the angle, place or size
+    // they were made for has passed.
+    while (!passing_.empty() && passing_.back().lastFrame + 1 < frame_) Drop(std::prev(passing_.end()));
+}
+
+void SvgCache::SetScreenSize(int w, int h) {
+    // A window with no area (minimised, on some systems) keeps what it will show again.
+    if (w <= 0 || h <= 0) return;
+    const size_t budget = BudgetFor(w, h);
+    if (budget == budget_) return;
+    budget_ = budget;
+    Evict();
+}
+
+PictureTexture SvgCache::Use(EntryIt e, bool rest) {
+    e->lastFrame = frame_;
+    if (rest && e->lastRestFrame != frame_) {
+        e->restStreak = e->lastRestFrame + 1 == frame_ ? e->restStreak + 1 : 1;
+        e->lastRestFrame = frame_;
+    }
+    if (e->passing && e->restStreak >= kRestFrames) {
+        e->passing = false;  // at rest: kept like every picture at rest
+        lru_.splice(lru_.begin(), passing_, e);
+    } else {
+        std::list<Entry>& list = e->passing ? passing_ : lru_;
+        list.splice(list.begin(), list, e);
+    }
+    return e->tex;
+}
+
+void SvgCache::Drop(EntryIt e) {
+    textures_.Remove(e->tex.id);
+    bytes_ -= e->bytes;
+    map_.erase(e->key);
+    (e->passing ? passing_ : lru_).erase(e);
 }
 
 int SvgCache::RoundUp(int px) {
@@ -246,48 +289,54 @@ std::string LatestName(const std::string& name, bool gray) {
 }  // namespace
 
 PictureTexture SvgCache::Get(std::string_view name, int w, int h, bool gray) {
-    const int rw = RoundUp(w), rh = RoundUp(h);
+    int rw = RoundUp(w), rh = RoundUp(h);
+    // A large picture (a background, a panel) is made at exactly its size: rounded up, it
+    // was drawn scaled down by a few pixels, and the software renderer kept a second copy of
+    // it at the drawn size (see SdlRenderDevice::Prescaled), as large as the first. The
+    // browser build, which makes it in the frame that asks (no worker) and draws through
+    // WebGL, keeps the rounding: a resize of the page does not make it again every frame.
+    if (kPictureWorker && rw * rh >= kBackgroundArea)
+        rw = std::clamp(w, 1, kMaxSide), rh = std::clamp(h, 1, kMaxSide);
     std::string key = std::string(name);
     key += '@';
     key += std::to_string(rw);
     key += 'x';
     key += std::to_string(rh);
     if (gray) key += 'g';
-    if (auto it = map_.find(key); it != map_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        it->second->lastFrame = frame_;
-        return it->second->tex;
-    }
+    if (auto it = map_.find(key); it != map_.end()) return Use(it->second);
     const std::string n(name);
     if (!NaturalSize(n)) {
         if (reportedMissing_.insert(n).second)
             Log::Error("missing picture {}", Resources::AssetPath("sprites/" + n + ".svg").string());
         return Placeholder();
     }
-    const std::string text = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh);
     if (kPictureWorker && rw * rh >= kBackgroundArea) {
         CollectFinished(false);
-        if (auto it = map_.find(key); it != map_.end()) return it->second->tex;
-        if (!pending_.count(key)) {
+        if (auto it = map_.find(key); it != map_.end()) return Use(it->second);
+        // One raster of a picture is made at a time: while the window is resized or a panel
+        // grows, the size asked for when it is done is made next, not every size in between.
+        const bool busy = std::any_of(pending_.begin(), pending_.end(), [&](const auto& p) {
+            return p.second.name == n && p.second.gray == gray;
+        });
+        if (!busy) {
             // The worker gets its own copy of the text; nanosvg keeps no shared state.
-            pending_[key] = {n,
-                             std::async(std::launch::async,
-                                        [svg = text, rw, rh]() -> SDL_Surface* {
-                                            SDL_RWops* o = SDL_RWFromConstMem(svg.data(),
-                                                                              static_cast<int>(svg.size()));
-                                            SDL_Surface* r = o ? IMG_LoadSizedSVG_RW(o, rw, rh) : nullptr;
-                                            if (o) SDL_RWclose(o);
-                                            return r;
-                                        }),
-                             gray};
+            pending_[key] = {
+                n,
+                std::async(
+                    std::launch::async,
+                    [svg = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh), rw, rh]() -> SDL_Surface* {
+                        SDL_RWops* o = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+                        SDL_Surface* r = o ? IMG_LoadSizedSVG_RW(o, rw, rh) : nullptr;
+                        if (o) SDL_RWclose(o);
+                        return r;
+                    }),
+                gray};
         }
         if (auto l = latest_.find(LatestName(n, gray)); l != latest_.end())
-            if (auto it = map_.find(l->second); it != map_.end()) {
-                it->second->lastFrame = frame_;
-                return it->second->tex;
-            }
+            if (auto it = map_.find(l->second); it != map_.end()) return Use(it->second, false);
         return {};
     }
+    const std::string text = StretchedSvg(svgText_[n], *NaturalSize(n), rw, rh);
     SDL_RWops* ops = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
     if (ops) SDL_RWclose(ops);
@@ -301,11 +350,7 @@ PictureTexture SvgCache::GetTurned(std::string_view name, int w, int h, float de
     const int rw = RoundUp(w), rh = RoundUp(h);
     std::string key = std::string(name) + '@' + std::to_string(rw) + 'x' + std::to_string(rh) + 'r' +
                       std::to_string(static_cast<int>(std::lround(turn * 2)));
-    if (auto it = map_.find(key); it != map_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second);
-        it->second->lastFrame = frame_;
-        return it->second->tex;
-    }
+    if (auto it = map_.find(key); it != map_.end()) return Use(it->second);
     const std::string n(name);
     const auto natural = NaturalSize(n);
     if (!natural) return Get(name, w, h);  // the placeholder, reported once
@@ -339,12 +384,7 @@ PictureTexture SvgCache::GetPlaced(std::string_view name, const Quad& corners, i
         q[i] = {static_cast<float>(x) / 64, static_cast<float>(y) / 64};
         key += std::to_string(x) + ',' + std::to_string(y) + ';';
     }
-    auto use = [&](std::list<Entry>::iterator e) {
-        lru_.splice(lru_.begin(), lru_, e);
-        e->lastFrame = frame_;
-        return e->tex;
-    };
-    if (auto it = map_.find(key); it != map_.end()) return use(it->second);
+    if (auto it = map_.find(key); it != map_.end()) return Use(it->second);
     // A picture in motion (the board sliding in) lands a new fraction of a pixel off every
     // frame, and rasterizing it exactly each time cost hundreds of rasterizations in a
     // second. While it moves, a raster of the same picture, size and shape within half a
@@ -359,7 +399,7 @@ PictureTexture SvgCache::GetPlaced(std::string_view name, const Quad& corners, i
         if (auto near = nearPlaced_.find(nearKey); near != nearPlaced_.end()) {
             if (auto it = map_.find(near->second); it != map_.end()) {
                 placedNow_.insert(key);
-                return use(it->second);
+                return Use(it->second, false);  // stands in for another place: not at rest
             }
             nearPlaced_.erase(near);  // that raster was evicted
         }
@@ -416,14 +456,18 @@ PictureTexture SvgCache::Insert(const std::string& key, SDL_Surface* s, bool gra
     e.key = key;
     e.tex = {textures_.Add(t, s->w, s->h, FullyOpaque(s)), s->w, s->h};
     e.bytes = static_cast<size_t>(s->w) * s->h * 4;
-    e.lastFrame = frame_;
+    e.lastFrame = e.lastRestFrame = frame_;
+    e.restStreak = 1;
     SDL_FreeSurface(s);
     bytes_ += e.bytes;
-    lru_.push_front(std::move(e));
-    map_[key] = lru_.begin();
+    // A replaced raster of the same key (a resize finished in the background) goes.
+    if (auto old = map_.find(key); old != map_.end()) Drop(old->second);
+    passing_.push_front(std::move(e));
+    map_[key] = passing_.begin();
     latest_[LatestName(n, gray)] = key;
+    const PictureTexture tex = passing_.front().tex;
     Evict();
-    return lru_.front().tex;
+    return tex;
 }
 
 void SvgCache::CollectFinished(bool wait) {
@@ -449,14 +493,11 @@ void SvgCache::Finish() {
 }
 
 void SvgCache::Evict() {
-    // Oldest first; what this frame uses stays even over budget.
-    while (bytes_ > budget_ && !lru_.empty() && lru_.back().lastFrame < frame_) {
-        Entry& e = lru_.back();
-        textures_.Remove(e.tex.id);
-        bytes_ -= e.bytes;
-        map_.erase(e.key);
-        lru_.pop_back();
-    }
+    // Short-lived rasters first, then pictures at rest, oldest first; what this frame uses
+    // stays even over budget.
+    for (std::list<Entry>* list : {&passing_, &lru_})
+        while (bytes_ > budget_ && !list->empty() && list->back().lastFrame < frame_)
+            Drop(std::prev(list->end()));
 }
 
 }  // namespace mirlobo

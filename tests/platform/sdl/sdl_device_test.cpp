@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -192,6 +194,135 @@ TEST_F(SdlDeviceTest, CacheEvictsLeastRecentlyUsedOverBudgetButNotThisFrame) {
     EXPECT_EQ(table.Find(a.id), nullptr) << "the red raster unused this frame was evicted";
     EXPECT_NE(table.Find(b.id), nullptr);
     EXPECT_LE(cache.entryCount(), 2u);
+}
+
+// The cache keeps a few screens' worth of pixels at the output's size, besides what the frame
+// draws: pictures shown one after another push the oldest out, and a smaller output (a window
+// made smaller) holds less at once; a larger one gets its room back.
+TEST_F(SdlDeviceTest, PicturesKeptFollowTheOutputSize) {
+    SvgCache& cache = target.device().pictures();
+    auto* s = Sprite("red");
+    const size_t screen = 200 * 200 * 4;
+    auto rest = [&](float scale) {  // drawn long enough to be a picture at rest
+        s->transform().localScale = {scale, scale, 1};
+        for (int i = 0; i < SvgCache::kRestFrames + 1; ++i) RenderSystem::RenderFrame();
+    };
+    for (int k = 0; k < 12; ++k) rest(0.9f + 0.09f * static_cast<float>(k));  // 96 to 200 px
+    EXPECT_LE(cache.bytes(), 4 * screen) << "four screens of 200 x 200";
+    EXPECT_GE(cache.bytes(), 2 * screen) << "and not much less: recent pictures stay";
+    const int made = cache.rasterizations();
+    rest(0.9f + 0.09f * 10);
+    EXPECT_EQ(cache.rasterizations(), made) << "the one before last is still there";
+
+    // The output becomes 100 x 100 (drawing into a smaller target, as a smaller window).
+    SDL_Texture* small = SDL_CreateTexture(target.renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, 100, 100);
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(SDL_SetRenderTarget(target.renderer(), small), 0);
+    s->transform().localScale = {0.5f, 0.5f, 1};
+    RenderSystem::RenderFrame();
+    RenderSystem::RenderFrame();
+    EXPECT_LE(cache.bytes(), 4u * 100 * 100 * 4) << "a quarter of the pixels, a quarter of the room";
+    EXPECT_EQ(cache.budget(), SvgCache::BudgetFor(100, 100));
+    SDL_SetRenderTarget(target.renderer(), nullptr);
+    SDL_DestroyTexture(small);
+    RenderSystem::RenderFrame();
+    EXPECT_EQ(cache.budget(), SvgCache::BudgetFor(200, 200)) << "back to the whole output";
+    // The cache's own unit: setting the screen size evicts at once.
+    TextureTable table;
+    SvgCache own(target.renderer(), table, SvgCache::BudgetFor(200, 200));
+    own.NewFrame();
+    own.Get("red", 150, 150);
+    own.Get("halves", 150, 150);
+    own.NewFrame();
+    own.SetScreenSize(0, 0);  // a minimised window
+    EXPECT_EQ(own.entryCount(), 2u) << "no pixels to show: nothing is evicted for it";
+    own.SetScreenSize(60, 60);
+    EXPECT_EQ(own.entryCount(), 0u) << "neither fits in four screens of 60 x 60";
+}
+
+// A raster made for a picture in passing (drawn a frame or two, then no more) goes before a
+// picture at rest when the cache is full, however long ago the picture at rest was last drawn.
+TEST_F(SdlDeviceTest, RastersInPassingAreEvictedBeforePicturesAtRest) {
+    TextureTable table;
+    SvgCache cache(target.renderer(), table, 2 * 96 * 96 * 4 + 1);  // room for two 96 x 96
+    PictureTexture atRest{};
+    for (int i = 0; i < SvgCache::kRestFrames; ++i) {
+        cache.NewFrame();
+        atRest = cache.Get("red", 96, 96);
+    }
+    cache.NewFrame();
+    const PictureTexture passing = cache.Get("halves", 96, 96);  // drawn in this frame only
+    cache.NewFrame();
+    cache.Get("red", 88, 88);  // another picture: one of the two must go
+    EXPECT_EQ(table.Find(passing.id), nullptr) << "the raster in passing went, though drawn last";
+    EXPECT_NE(table.Find(atRest.id), nullptr) << "the picture at rest stays";
+    // Unused, a raster in passing goes once a frame has passed without it, budget or not.
+    cache.NewFrame();
+    cache.NewFrame();
+    EXPECT_EQ(cache.passingCount(), 0u);
+    EXPECT_NE(table.Find(atRest.id), nullptr) << "a picture at rest stays until the budget needs it";
+}
+
+// Pictures turning, sliding by fractions of a pixel and changing size leave no rasters of the
+// angles, places and sizes they went through once they are at rest; a picture at rest at an
+// angle keeps its one raster and is not made again.
+TEST_F(SdlDeviceTest, NoRastersOfPassingAnglesPlacesOrSizesStayAfterTheMotion) {
+    SvgCache& cache = target.device().pictures();
+    const struct {
+        const char* what;
+        bool placed;
+        std::function<void(Transform&, float)> move;  // t from 0 to 1, at rest from 1 on
+    } motions[] = {
+        {"turned there and back", false,
+         [](Transform& t, float u) { t.localRotation = 60 * std::sin(3.14159f * u); }},
+        {"turned and left at an angle", false, [](Transform& t, float u) { t.localRotation = 33 * u; }},
+        {"slid by fractions of a pixel", true,
+         [](Transform& t, float u) {
+             t.localPosition = {0.0031f + 0.23f * u, -0.0017f + 0.11f * u, 0};
+         }},
+        {"grown", false,
+         [](Transform& t, float u) {
+             const float k = 0.4f + 0.6f * u;
+             t.localScale = {k, k, 1};
+         }},
+    };
+    for (const auto& m : motions) {
+        auto* s = Sprite(m.placed ? "strip" : "red");
+        s->exactPlacement = m.placed;
+        for (int i = 0; i <= 60; ++i) {
+            m.move(s->transform(), static_cast<float>(i) / 60);
+            RenderSystem::RenderFrame();
+        }
+        for (int i = 0; i < SvgCache::kRestFrames + 2; ++i) RenderSystem::RenderFrame();
+        EXPECT_EQ(cache.entryCount(), 1u) << m.what << ": only the raster of the picture at rest";
+        const int made = cache.rasterizations();
+        for (int i = 0; i < 5; ++i) RenderSystem::RenderFrame();
+        EXPECT_EQ(cache.rasterizations(), made) << m.what << ": drawn from that raster";
+        engine.DestroyNow(s->gameObject());
+        for (int i = 0; i < 2; ++i) RenderSystem::RenderFrame();
+        cache.Clear();
+    }
+}
+
+// A large picture at rest (a background) is rasterized at exactly the size it is drawn and
+// copied pixel for pixel: no second, scaled copy of it is kept, and the cache holds one raster.
+TEST_F(SdlDeviceTest, ALargePictureAtRestIsDrawnFromOneRasterOfItsSize) {
+    OffscreenTarget big(500, 500);
+    ASSERT_TRUE(big.ok());
+    RenderSystem::SetDevice(&big.device());
+    camera->orthographicSize = 2.5f;  // 100 pixels per unit on 500 pixels
+    auto* s = Sprite("red");
+    s->transform().localScale = {4.37f, 4.37f, 1};  // 437 x 437 px, off the rounding steps
+    RenderSystem::RenderFrame();
+    big.device().pictures().Finish();  // made in the background
+    for (int i = 0; i < 4; ++i) RenderSystem::RenderFrame();
+    EXPECT_TRUE(Near(big.PixelAt(250, 250), 255, 0, 0));
+    EXPECT_TRUE(Near(big.PixelAt(36, 250), 255, 0, 0)) << "to its edge";
+    EXPECT_TRUE(Near(big.PixelAt(28, 250), 0, 0, 0));
+    EXPECT_EQ(big.device().pictures().bytes(), size_t{437} * 437 * 4) << "one raster, of the drawn size";
+    EXPECT_EQ(big.device().prescaledBytes(), 0u) << "and no scaled copy of it";
+    RenderSystem::SetDevice(&target.device());
 }
 
 TEST_F(SdlDeviceTest, NaturalSizeComesFromTheSvg) {
@@ -444,12 +575,14 @@ TEST_F(SdlDeviceTest, ScaledPicturePastTheEdgeLooksAsSdlDrawsIt) {
             SDL_SetRenderDrawColor(t->renderer(), 0, 0, 0, 255);
             SDL_RenderClear(t->renderer());
         }
-        mine.device().BeginFrame({0, 0, 0, 1});
-        mine.device().DrawTexturedQuad(a.id, RectQuad({-30, -10, 260, 190}), UvRect{}, tint);
-        mine.device().EndFrame();
-        mine.device().BeginFrame({0, 0, 0, 1});  // again: the kept copy is drawn
-        mine.device().DrawTexturedQuad(a.id, RectQuad({-30, -10, 260, 190}), UvRect{}, tint);
-        mine.device().EndFrame();
+        // Each frame asks for the picture it draws, as drawing code does (an id is good for
+        // the frame it was given in).
+        for (int frame = 0; frame < 2; ++frame) {  // the second draws the kept copy
+            mine.device().BeginFrame({0, 0, 0, 1});
+            ASSERT_EQ(mine.device().Picture("halves", 100, 100).id, a.id);
+            mine.device().DrawTexturedQuad(a.id, RectQuad({-30, -10, 260, 190}), UvRect{}, tint);
+            mine.device().EndFrame();
+        }
         // The same picture in the other renderer, drawn by SDL alone.
         SDL_Texture* raw = sdl.device().textureOf(b.id);
         ASSERT_NE(raw, nullptr);
