@@ -50,7 +50,7 @@ MenuPrivacyPolicy* MenuPrivacyPolicy::Build(GameObject* canvasRoot) {
     auto* menu = f.root->AddComponent<MenuPrivacyPolicy>();
     menu->textPrivacyHeadline = MakeHeader(f.box, "Header", AnchorPreset::TopCenter, {0, -40}, {700, 110}, "",
                                            72);
-    menu->textPrivacyFree = MakeCaption(f.box, "Free", AnchorPreset::TopCenter, {0, -220}, {780, 110}, "", 46,
+    menu->textPrivacyFree = MakeCaption(f.box, "Free", AnchorPreset::TopCenter, {0, -245}, {780, 110}, "", 46,
                                         menu_ui::kInk);
     menu->textPrivacyData = MakeCaption(f.box, "Data", AnchorPreset::TopCenter, {0, -415}, {780, 230}, "", 40,
                                         menu_ui::kInk, false);
