@@ -19,7 +19,7 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
     using menu_ui::kInk;
     menu->levelDetails->textLevel = MakeHeader(box, "TextLevel", AnchorPreset::TopCenter, {0, -80},
                                                {640, 120}, "", 84);
-    menu->textLevelTarget = MakeCaption(box, "TextLevelTarget", AnchorPreset::TopCenter, {0, -210}, {760, 70},
+    menu->textLevelTarget = MakeCaption(box, "TextLevelTarget", AnchorPreset::TopCenter, {0, -224}, {760, 70},
                                         "", 50, kInk);
     // The goal icons are built here and kept out of sight; the dialog shows its own row of
     // the goals' pictures with their counts, over the goal in words.
