@@ -11,10 +11,10 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "platform/io/resources.h"
-#include "tools/bot/bot_play.h"
+#include "sim/level_play.h"
 
 using namespace mirlobo;
-using namespace mirlobo::bot;
+using namespace mirlobo::sim;
 
 namespace {
 

@@ -23,11 +23,12 @@
 #include "platform/core/log.h"
 #include "platform/io/resources.h"
 #include "progress/init_script.h"
-#include "tools/bot/bot_play.h"
+#include "sim/level_play.h"
 #include "tools/bot/chart.h"
 #include "tools/bot/report.h"
 
 using namespace mirlobo;
+using namespace mirlobo::sim;
 using namespace mirlobo::bot;
 
 namespace {

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "board/types.h"
-#include "tools/bot/bot_play.h"
+#include "sim/level_play.h"
 
 namespace mirlobo::bot {
+
+using sim::PlayResult;
+using sim::TaskResult;
 
 struct LevelInfo {
     std::string name;

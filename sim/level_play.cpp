@@ -1,4 +1,4 @@
-#include "tools/bot/bot_play.h"
+#include "sim/level_play.h"
 
 #include <chrono>
 #include <cmath>
@@ -31,9 +31,9 @@
 #include "platform/ui/event_system.h"
 #include "shell/boosts/boost_bar.h"
 #include "shell/scenes/game_scene.h"
-#include "tools/bot/invariants.h"
+#include "sim/invariants.h"
 
-namespace mirlobo::bot {
+namespace mirlobo::sim {
 
 bool IsLoss(GameState s) {
     return s == GameState::GameOver || s == GameState::PreFailed || s == GameState::PreFailedBomb;
@@ -369,4 +369,4 @@ TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boo
     return t;
 }
 
-}  // namespace mirlobo::bot
+}  // namespace mirlobo::sim

@@ -15,7 +15,7 @@ namespace mirlobo {
 class LevelManager;
 }  // namespace mirlobo
 
-namespace mirlobo::bot {
+namespace mirlobo::sim {
 
 // The level number whose text the bot replaces with the file it plays.
 inline constexpr int kBotLevel = 9999;
@@ -80,4 +80,4 @@ struct TaskResult {
 TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts = false,
                                 bool checkInvariants = false);
 
-}  // namespace mirlobo::bot
+}  // namespace mirlobo::sim
