@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,12 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "platform/io/resources.h"
+#include "sim/estimate.h"
+#include "sim/level_play.h"
 #include "support/child_program.h"
-#include "tools/bot/bot_play.h"
 
 using namespace mirlobo;
-using namespace mirlobo::bot;
+using namespace mirlobo::sim;
 
 namespace {
 
@@ -119,6 +121,66 @@ TEST(BotProgram, WithBoostsShowsTheWinRateWithBoostsAndTheGain) {
     EXPECT_NE(r.out.find("4 plays in"), std::string::npos) << r.out;
 }
 
+std::string Fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+}
+
+// The line of the output that begins with the level's name, after the one that begins with `after`.
+std::string LevelLine(const std::string& out, const std::string& name, const std::string& after = "") {
+    const size_t from = after.empty() ? 0 : out.find(after);
+    const size_t at = out.find("\n" + name + " ", from == std::string::npos ? 0 : from);
+    if (at == std::string::npos) return "";
+    return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+}
+
+// The report's row and star scores are the estimate's figures for the same level, seed and
+// number of plays, also at a person's pace.
+TEST(BotProgram, ReportsTheFiguresOfTheEstimate) {
+    const std::string file = kFixtureLevels + "estimate_small.txt";
+    const auto level = Resources::ReadFile(file);
+    ASSERT_TRUE(level);
+    for (const float pace : {0.0f, 1.0f}) {
+        SCOPED_TRACE(::testing::Message() << "pace " << pace);
+        EstimateOptions opt;
+        opt.plays = 6;
+        opt.seed = 9;
+        opt.threads = 2;
+        opt.play.reactionSeconds = pace;
+        opt.starRates = {80, 50, 20};
+        const Figures f = RunEstimate(*level, opt).figures;
+        const BotRun r = Bot(file + " --plays 6 --seed 9 --jobs 2 --star-rates 80/50/20 --pace " +
+                             Fixed(pace, 1));
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::vector<std::string> row = Words(LevelLine(r.out, "estimate_small.txt"));
+        ASSERT_EQ(row.size(), 12u) << r.out;
+        EXPECT_EQ(row[4], std::to_string(f.plays));
+        EXPECT_EQ(row[5], Fixed(f.WinRate(), 0) + "%");
+        EXPECT_EQ(row[6], Fixed(f.MeanStars(), 2));
+        EXPECT_EQ(row[7], f.won ? Fixed(f.MeanLeft(), 1) : "-");
+        EXPECT_EQ(row[8], Fixed(f.MeanScore(), 0));
+        EXPECT_EQ(row[9], Fixed(f.MeanMoves(), 1));
+        EXPECT_EQ(row[10], Fixed(f.PiecesPerMove(), 2));
+        const std::vector<std::string> stars = Words(LevelLine(r.out, "estimate_small.txt", "star scores"));
+        ASSERT_EQ(stars.size(), 4u) << r.out;
+        auto three = [](int a, int b, int c) {
+            return std::to_string(a) + "/" + std::to_string(b) + "/" + std::to_string(c);
+        };
+        EXPECT_EQ(stars[1], std::to_string(f.stars[0]) + "/" + three(f.stars[1], f.stars[2], f.stars[3]));
+        EXPECT_EQ(stars[2], "560/640/760");
+        EXPECT_EQ(stars[3], three(f.suggestedStars[0], f.suggestedStars[1], f.suggestedStars[2]));
+        EXPECT_EQ(r.out.find("person's pace") != std::string::npos, pace > 0) << r.out;
+    }
+}
+
 TEST(BotProgram, RefusesBadFilesAndOptionsBeforePlaying) {
     struct Case {
         std::string args;
@@ -129,6 +191,10 @@ TEST(BotProgram, RefusesBadFilesAndOptionsBeforePlaying) {
         {kFixtureLevels + "no_such_level.txt", "no_such_level.txt: error: cannot read the file"},
         {kFixtureLevels + "bot_easy.txt --plays 0", "--plays 0: expected a whole number from 1"},
         {kFixtureLevels + "bot_easy.txt --jobs", "--jobs needs a number"},
+        {kFixtureLevels + "bot_easy.txt --pace -1", "--pace needs the seconds of a move, from 0 to 60"},
+        {kFixtureLevels + "bot_easy.txt --pace 2x", "--pace needs the seconds of a move"},
+        {kFixtureLevels + "bot_easy.txt --star-rates 60/90/25", "--star-rates needs three percentages"},
+        {kFixtureLevels + "bot_easy.txt --star-rates 90/60", "--star-rates needs three percentages"},
         {"", "no level file given"},
     };
     for (const Case& c : cases) {

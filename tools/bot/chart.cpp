@@ -84,27 +84,18 @@ std::string Label(const LevelSummary& l, size_t index) {
 std::vector<LevelSummary> Summarize(const std::vector<LevelInfo>& infos, const std::vector<Task>& tasks,
                                     const std::vector<TaskResult>& results) {
     std::vector<LevelSummary> out(infos.size());
-    std::vector<int> stars(infos.size(), 0);
     for (size_t l = 0; l < infos.size(); ++l) {
         out[l].name = infos[l].name;
         out[l].target = infos[l].target;
         out[l].limitType = infos[l].limitType;
+        const sim::Figures plain = sim::Summarize(PlaysOf(static_cast<int>(l), false, tasks, results));
+        const sim::Figures boosted = sim::Summarize(PlaysOf(static_cast<int>(l), true, tasks, results));
+        out[l].plays = plain.plays;
+        out[l].won = plain.won;
+        out[l].meanStars = plain.MeanStars();
+        out[l].boostedPlays = boosted.plays;
+        out[l].boostedWon = boosted.won;
     }
-    for (size_t k = 0; k < tasks.size() && k < results.size(); ++k) {
-        const auto l = static_cast<size_t>(tasks[k].level);
-        if (l >= out.size() || !results[k].play.error.empty()) continue;
-        const PlayResult& r = results[k].play;
-        if (tasks[k].boosts) {
-            ++out[l].boostedPlays;
-            out[l].boostedWon += r.won;
-        } else {
-            ++out[l].plays;
-            out[l].won += r.won;
-            stars[l] += r.stars;
-        }
-    }
-    for (size_t l = 0; l < out.size(); ++l)
-        out[l].meanStars = out[l].plays ? static_cast<double>(stars[l]) / out[l].plays : 0;
     return out;
 }
 

@@ -1,12 +1,12 @@
-// mirlobo-bot FILES... [--plays N] [--seed S] [--jobs J] [--boosts] [--chart FILE.svg] [--check-curve]:
-// plays every level text N times headless (play k with seed S + k) and prints the difficulty
-// report, one row per level; draws it as a chart and checks the pack's difficulty curve.
+// mirlobo-bot FILES... [--plays N] [--seed S] [--jobs J] [--boosts] [--pace SECONDS] [--suggest-stars]
+// [--star-rates A/B/C] [--chart FILE.svg] [--check-curve]: plays every level text N times headless
+// (play k with seed S + k) and prints the difficulty report, one row per level; draws it as a
+// chart and checks the pack's difficulty curve.
 // mirlobo-bot FILES... --soak N [--seed S] [--jobs J]: plays the levels round and round, with
 // fresh seeds, until N moves are made, and checks the board's invariants after every cascade.
 // Plays run on J threads of this process; each play has a context of its own (the engine,
 // Time, Input, Random, the settings store, the board controller), so they share nothing.
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -23,22 +23,28 @@
 #include "platform/core/log.h"
 #include "platform/io/resources.h"
 #include "progress/init_script.h"
-#include "tools/bot/bot_play.h"
+#include "sim/estimate.h"
+#include "sim/level_play.h"
 #include "tools/bot/chart.h"
 #include "tools/bot/report.h"
 
 using namespace mirlobo;
+using namespace mirlobo::sim;
 using namespace mirlobo::bot;
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mirlobo-bot FILE... [--plays N] [--seed S] [--jobs J] [--boosts] [--chart FILE.svg]\n"
-    "                   [--check-curve]\n"
+    "usage: mirlobo-bot FILE... [--plays N] [--seed S] [--jobs J] [--boosts] [--pace SECONDS]\n"
+    "                   [--suggest-stars] [--star-rates A/B/C] [--chart FILE.svg] [--check-curve]\n"
     "Plays each level text N times (default 10) headless, play k with seed S + k (default 1),\n"
     "on J threads at once (default: one per core), and prints the difficulty report with the\n"
     "levels in natural order of their file names. With --boosts each seed is played again with\n"
-    "boosts, and the report shows how much they raise the win rate. --chart writes the report as\n"
+    "boosts, and the report shows how much they raise the win rate. --pace plays at a person's pace:\n"
+    "the bot looks at the still board for SECONDS of game time before each chain (the clock of a time\n"
+    "level runs meanwhile). --suggest-stars lists per level the plays that ended with 0, 1, 2 and 3\n"
+    "stars and the star scores reached in 90 %, 60 % and 25 % of the plays (--star-rates sets the\n"
+    "three shares, in percent, each below the one before). --chart writes the report as\n"
     "an SVG chart (win rate and mean stars per level, goal and limit kinds marked). --check-curve\n"
     "fails (status 1) when the win rates break the rules of a pack's difficulty curve: every level\n"
     "won at least 10 % of the time, a level easier than the one before only as a breather at most\n"
@@ -56,6 +62,7 @@ struct Options {
     std::string chart;  // the SVG file to write, none when empty
     bool checkCurve = false;
     long long soak = 0;  // moves to play in the soak, 0 for the report
+    ReportOptions report;
 };
 
 std::optional<long long> ParseNumber(const std::string& s) {
@@ -119,6 +126,37 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
                 o.jobs = static_cast<int>(*n);
             continue;
         }
+        if (arg == "--pace") {
+            char* end = nullptr;
+            const double v = a + 1 < argc ? std::strtod(argv[a + 1], &end) : 0;
+            if (a + 1 >= argc || end == argv[a + 1] || *end || !(v >= 0 && v <= 60)) {
+                error = "--pace needs the seconds of a move, from 0 to 60";
+                return std::nullopt;
+            }
+            o.report.reactionSeconds = static_cast<float>(v);
+            ++a;
+            continue;
+        }
+        if (arg == "--suggest-stars") {
+            o.report.suggestStars = true;
+            continue;
+        }
+        if (arg == "--star-rates") {
+            int r[3] = {0, 0, 0};
+            char tail = 0;
+            if (a + 1 >= argc || std::sscanf(argv[a + 1], "%d/%d/%d%c", &r[0], &r[1], &r[2], &tail) != 3 ||
+                !(100 >= r[0] && r[0] > r[1] && r[1] > r[2] && r[2] > 0)) {
+                error =
+                    "--star-rates needs three percentages of the plays, each below the one before "
+                    "(e.g. 90/60/25)";
+                return std::nullopt;
+            }
+            o.report.starRates = {static_cast<double>(r[0]), static_cast<double>(r[1]),
+                                  static_cast<double>(r[2])};
+            o.report.suggestStars = true;
+            ++a;
+            continue;
+        }
         if (arg == "--boosts") {
             o.boosts = true;
             continue;
@@ -151,46 +189,31 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
     return o;
 }
 
-// The tasks are taken in order by the threads as they become free; results[k] is the play
-// of tasks[k], whatever thread played it.
-std::vector<TaskResult> RunTasks(const std::vector<Task>& tasks, const std::vector<std::string>& files,
-                                 int jobs) {
-    std::vector<TaskResult> results(tasks.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < tasks.size();)
-            results[k] = PlayFileInOwnContext(files[static_cast<size_t>(tasks[k].level)], tasks[k].seed,
-                                              tasks[k].boosts);
-    };
-    const size_t threads = std::min<size_t>(static_cast<size_t>(jobs), tasks.size());
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();  // this thread plays too
-    for (std::thread& t : pool) t.join();
+// The tasks played on the threads: results[k] is the play of tasks[k], whatever thread played it.
+std::vector<TaskResult> RunTasks(const std::vector<Task>& tasks, const std::vector<std::string>& texts,
+                                 int jobs, const PlayOptions& base, bool checkInvariants = false) {
+    std::vector<PlayJob> plays;
+    for (const Task& t : tasks) {
+        PlayJob job{&texts[static_cast<size_t>(t.level)], t.seed, base};
+        job.options.boosts = t.boosts;
+        job.options.checkInvariants = checkInvariants;
+        plays.push_back(job);
+    }
+    std::vector<TaskResult> results;
+    for (std::optional<TaskResult>& r : RunPlays(plays, jobs)) results.push_back(std::move(*r));
     return results;
 }
 
 // The soak: rounds over every level, play k of level l with seed S + round, on the threads,
 // until the moves reach the goal; prints one line a round and the first broken invariant.
-int Soak(const Options& o) {
+int Soak(const Options& o, const std::vector<std::string>& texts) {
     long long moves = 0, cascades = 0, plays = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     for (uint64_t round = 0; moves < o.soak; ++round) {
         std::vector<Task> tasks;
         for (size_t l = 0; l < o.files.size(); ++l)
             tasks.push_back({static_cast<int>(l), o.seed + round, false});
-        std::vector<TaskResult> results(tasks.size());
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (size_t k; (k = next.fetch_add(1)) < tasks.size();)
-                results[k] = PlayFileInOwnContext(o.files[static_cast<size_t>(tasks[k].level)], tasks[k].seed,
-                                                  false, true);
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < std::min<int>(o.jobs, static_cast<int>(tasks.size())); ++t)
-            pool.emplace_back(work);
-        work();
-        for (std::thread& t : pool) t.join();
+        const std::vector<TaskResult> results = RunTasks(tasks, texts, o.jobs, PlayOptions{}, true);
         for (size_t k = 0; k < tasks.size(); ++k) {
             const PlayResult& p = results[k].play;
             moves += p.moves;
@@ -224,6 +247,7 @@ int main(int argc, char** argv) {
     }
     // Every file is read and checked before anything is played.
     std::vector<LevelInfo> infos;
+    std::vector<std::string> texts;
     bool bad = false;
     for (const std::string& f : opt->files) {
         const auto text = Resources::ReadFile(f);
@@ -242,12 +266,14 @@ int main(int argc, char** argv) {
         info.target = p.data.target;
         info.limitType = p.data.limitType;
         info.limit = p.data.Limit;
+        info.stars = {p.data.star1, p.data.star2, p.data.star3};
         infos.push_back(info);
+        texts.push_back(*text);
     }
     if (bad) return 2;
     if (opt->soak > 0) {
         Log::SetMinLevel(LogLevel::Off);
-        return Soak(*opt);
+        return Soak(*opt, texts);
     }
 
     std::vector<Task> tasks;
@@ -260,10 +286,12 @@ int main(int argc, char** argv) {
     // The game's log lines would drown the report; each play counts its error lines instead.
     Log::SetMinLevel(LogLevel::Off);
     const auto wallStart = std::chrono::steady_clock::now();
-    const std::vector<TaskResult> results = RunTasks(tasks, opt->files, opt->jobs);
+    PlayOptions base;
+    base.reactionSeconds = opt->report.reactionSeconds;
+    const std::vector<TaskResult> results = RunTasks(tasks, texts, opt->jobs, base);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    int status = PrintReport(infos, opt->files, tasks, results, wall, opt->jobs) > 0 ? 1 : 0;
+    int status = PrintReport(infos, opt->files, tasks, results, wall, opt->jobs, opt->report) > 0 ? 1 : 0;
     const std::vector<LevelSummary> summary = Summarize(infos, tasks, results);
     if (!opt->chart.empty()) {
         std::ofstream out(opt->chart, std::ios::binary | std::ios::trunc);

@@ -42,9 +42,17 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
 
 }  // namespace
 
+std::vector<TaskResult> PlaysOf(int level, bool boosts, const std::vector<Task>& tasks,
+                                const std::vector<TaskResult>& results) {
+    std::vector<TaskResult> plays;
+    for (size_t k = 0; k < tasks.size() && k < results.size(); ++k)
+        if (tasks[k].level == level && tasks[k].boosts == boosts) plays.push_back(results[k]);
+    return plays;
+}
+
 int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::string>& files,
-                const std::vector<Task>& tasks, const std::vector<TaskResult>& results, double wall,
-                int jobs) {
+                const std::vector<Task>& tasks, const std::vector<TaskResult>& results, double wall, int jobs,
+                const ReportOptions& options) {
     const bool boosted = std::any_of(tasks.begin(), tasks.end(), [](const Task& t) { return t.boosts; });
     std::vector<std::vector<std::string>> rows{{"level", "goal", "limit", "plays", "won", "stars", "left",
                                                 "score", "moves", "pieces/move", "game s/wall s"}};
@@ -53,14 +61,11 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
         rows[0].push_back("gain");
     }
     std::vector<std::string> problems;
+    std::vector<std::vector<std::string>> suggestions{{"level", "0/1/2/3 stars", "STARS now", "suggested"}};
     double allGame = 0, allWall = 0;
     int failedPlays = 0;
     for (size_t l = 0; l < infos.size(); ++l) {
         const LevelInfo& info = infos[l];
-        int played = 0, won = 0, stars = 0, moves = 0, left = 0;
-        int boostedPlayed = 0, boostedWon = 0;
-        double score = 0, game = 0, wallSum = 0;
-        int64_t removed = 0;
         std::set<std::pair<int, int>> covered;
         for (size_t k = 0; k < tasks.size(); ++k) {
             if (tasks[k].level != static_cast<int>(l)) continue;
@@ -73,22 +78,7 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
             if (!r.error.empty()) {
                 ++failedPlays;
                 problems.push_back(files[l] + " seed " + std::to_string(tasks[k].seed) + ": " + r.error);
-                continue;
             }
-            if (tasks[k].boosts) {
-                ++boostedPlayed;
-                boostedWon += r.won;
-                continue;
-            }
-            ++played;
-            won += r.won;
-            stars += r.stars;
-            if (r.won) left += r.left;
-            score += r.score;
-            moves += r.moves;
-            removed += r.removed;
-            game += r.gameSeconds;
-            wallSum += r.wallSeconds;
         }
         if (!covered.empty()) {
             std::string cells;
@@ -96,23 +86,34 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
             problems.push_back(files[l] + ": the interface covers cells" + cells +
                                " (a press there never reaches the board)");
         }
-        allGame += game;
-        allWall += wallSum;
+        // The figures are the estimate's own (the level editor shows the same).
+        const sim::Figures f = sim::Summarize(PlaysOf(static_cast<int>(l), false, tasks, results),
+                                              options.starRates);
+        const sim::Figures fb = sim::Summarize(PlaysOf(static_cast<int>(l), true, tasks, results));
+        const int played = f.plays;
+        allGame += f.gameSeconds;
+        allWall += f.wallSeconds;
         const std::string limit = std::to_string(info.limit) +
                                   (info.limitType == LIMIT::TIME ? " s" : " moves");
         rows.push_back({info.name, std::string(Name(info.target)), limit, std::to_string(played),
-                        played ? Fixed(100.0 * won / played, 0) + "%" : "-",
-                        played ? Fixed(static_cast<double>(stars) / played, 2) : "-",
-                        won ? Fixed(static_cast<double>(left) / won, 1) : "-",
-                        played ? Fixed(score / played, 0) : "-",
-                        played ? Fixed(static_cast<double>(moves) / played, 1) : "-",
-                        moves ? Fixed(static_cast<double>(removed) / moves, 2) : "-",
-                        wallSum > 0 ? Fixed(game / wallSum, 0) : "-"});
+                        played ? Fixed(f.WinRate(), 0) + "%" : "-", played ? Fixed(f.MeanStars(), 2) : "-",
+                        f.won ? Fixed(f.MeanLeft(), 1) : "-", played ? Fixed(f.MeanScore(), 0) : "-",
+                        played ? Fixed(f.MeanMoves(), 1) : "-", f.moves ? Fixed(f.PiecesPerMove(), 2) : "-",
+                        f.wallSeconds > 0 ? Fixed(f.gameSeconds / f.wallSeconds, 0) : "-"});
         if (boosted) {
-            const bool both = played && boostedPlayed;
-            rows.back().push_back(boostedPlayed ? Fixed(100.0 * boostedWon / boostedPlayed, 0) + "%" : "-");
-            rows.back().push_back(
-                both ? Fixed(100.0 * boostedWon / boostedPlayed - 100.0 * won / played, 0) + " pts" : "-");
+            const bool both = played && fb.plays;
+            rows.back().push_back(fb.plays ? Fixed(fb.WinRate(), 0) + "%" : "-");
+            rows.back().push_back(both ? Fixed(fb.WinRate() - f.WinRate(), 0) + " pts" : "-");
+        }
+        if (options.suggestStars) {
+            const auto& now = info.stars;
+            const auto& s = f.suggestedStars;
+            auto three = [](int a, int b, int c) {
+                return std::to_string(a) + "/" + std::to_string(b) + "/" + std::to_string(c);
+            };
+            suggestions.push_back(
+                {info.name, std::to_string(f.stars[0]) + "/" + three(f.stars[1], f.stars[2], f.stars[3]),
+                 three(now[0], now[1], now[2]), played ? three(s[0], s[1], s[2]) : "-"});
         }
     }
     PrintTable(rows);
@@ -122,6 +123,10 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
         "per\n"
         "chain, with what its lines and bonus flowers took along; game s/wall s: game time simulated per\n"
         "second of one core.\n");
+    if (options.reactionSeconds > 0)
+        std::printf(
+            "played at a person's pace: %s s of game time looking at the still board before each chain.\n",
+            Fixed(options.reactionSeconds, 2).c_str());
     if (boosted)
         std::printf(
             "won with boosts: the same seeds played with both pre-level boosts (two striped pieces, the\n"
@@ -132,6 +137,16 @@ int PrintReport(const std::vector<LevelInfo>& infos, const std::vector<std::stri
         "core.\n",
         tasks.size(), wall, std::min<int>(jobs, static_cast<int>(tasks.size())), allGame,
         wall > 0 ? allGame / wall : 0, allWall > 0 ? allGame / allWall : 0);
+    if (options.suggestStars) {
+        std::printf(
+            "\nstar scores: the plays that ended with 0/1/2/3 stars, the level's STARS line, and the scores\n"
+            "reached in %s %%, %s %% and %s %% of the plays (rounded down to tens, each at least 10 above "
+            "the\n"
+            "one before):\n\n",
+            Fixed(options.starRates.one, 0).c_str(), Fixed(options.starRates.two, 0).c_str(),
+            Fixed(options.starRates.three, 0).c_str());
+        PrintTable(suggestions);
+    }
     if (!problems.empty()) {
         std::printf("\nproblems:\n");
         for (const std::string& p : problems) std::printf("  %s\n", p.c_str());

@@ -4,6 +4,7 @@
 // real touch input, one pointer step per frame, until the level is won or lost.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,10 +13,12 @@
 #include "board/types.h"
 
 namespace mirlobo {
+class Context;
 class LevelManager;
+class LogCapture;
 }  // namespace mirlobo
 
-namespace mirlobo::bot {
+namespace mirlobo::sim {
 
 // The level number whose text the bot replaces with the file it plays.
 inline constexpr int kBotLevel = 9999;
@@ -34,6 +37,9 @@ struct PlayOptions {
     // move, and a move whose cascade takes longer than this (game seconds) is an error.
     bool checkInvariants = false;
     float maxCascadeSeconds = 90;
+    // The pace of a person: game seconds the bot looks at the still board before each chain,
+    // with the clock running (a time level's seconds go by meanwhile). 0 plays at once.
+    float reactionSeconds = 0;
     // Runs just before each check (the tests break the board with it).
     std::function<void(LevelManager&)> beforeCheck;
 };
@@ -65,19 +71,62 @@ GoalFocus Focus(const LevelManager& lm);
 // every piece stands on its cell.
 bool Settled(const LevelManager& lm);
 
-// Plays a level text once with the given seed in the current context. The settings store,
-// the text overrides and the generator are set afresh, so plays in one context do not depend
-// on each other.
+// One play of a level text with the given seed in the current context, a step at a time: a
+// frame of the game, or a chain found and dragged. The settings store, the text overrides and
+// the generator are set afresh when it begins, so plays in one context do not depend on each
+// other; the game scene is gone once the play is over (or the stepper destroyed).
+class PlayStepper {
+  public:
+    PlayStepper(const std::string& text, uint64_t seed, const PlayOptions& opt = {});
+    ~PlayStepper();
+    PlayStepper(const PlayStepper&) = delete;
+    PlayStepper& operator=(const PlayStepper&) = delete;
+
+    // Runs the next step; false once the play is over.
+    bool Step();
+    bool Done() const;
+    // The result so far; final once the play is over (wallSeconds: the real time of its steps).
+    const PlayResult& Result() const;
+
+  private:
+    void End();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Plays a level text once, to its end, in the current context.
 PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& opt = {});
 
-// One play of a level file in a context of its own, made and destroyed here, so that plays
-// can run on several threads at once; the game's error lines are counted instead of printed.
+// A play and the game's error lines it logged, counted instead of printed.
 struct TaskResult {
     PlayResult play;
     int logErrors = 0;
     std::string firstLogError;
 };
+
+// One play in a context of its own, made and destroyed with it and current only while the
+// play steps, so that plays can run on several threads at once, or one after another in
+// slices on a thread that runs a game of its own.
+class OwnContextPlay {
+  public:
+    OwnContextPlay(const std::string& text, uint64_t seed, const PlayOptions& opt = {});
+    ~OwnContextPlay();
+    OwnContextPlay(const OwnContextPlay&) = delete;
+    OwnContextPlay& operator=(const OwnContextPlay&) = delete;
+
+    bool Step();
+    bool Done() const;
+    TaskResult Result() const;
+
+  private:
+    std::unique_ptr<Context> context_;
+    std::unique_ptr<LogCapture> capture_;
+    std::unique_ptr<PlayStepper> play_;
+};
+
+// A play of a level text, or of a level file, to its end in a context of its own.
+TaskResult PlayTextInOwnContext(const std::string& text, uint64_t seed, const PlayOptions& opt = {});
 TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts = false,
                                 bool checkInvariants = false);
 
-}  // namespace mirlobo::bot
+}  // namespace mirlobo::sim

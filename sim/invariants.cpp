@@ -1,4 +1,4 @@
-#include "tools/bot/invariants.h"
+#include "sim/invariants.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 
-namespace mirlobo::bot {
+namespace mirlobo::sim {
 
 std::string BoardInvariantError(const LevelManager& lm) {
     std::unordered_map<const Item*, const Square*> owner;
@@ -56,4 +56,4 @@ std::string BoardInvariantError(const LevelManager& lm) {
     return {};
 }
 
-}  // namespace mirlobo::bot
+}  // namespace mirlobo::sim

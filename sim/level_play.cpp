@@ -1,4 +1,4 @@
-#include "tools/bot/bot_play.h"
+#include "sim/level_play.h"
 
 #include <chrono>
 #include <cmath>
@@ -31,9 +31,9 @@
 #include "platform/ui/event_system.h"
 #include "shell/boosts/boost_bar.h"
 #include "shell/scenes/game_scene.h"
-#include "tools/bot/invariants.h"
+#include "sim/invariants.h"
 
-namespace mirlobo::bot {
+namespace mirlobo::sim {
 
 bool IsLoss(GameState s) {
     return s == GameState::GameOver || s == GameState::PreFailed || s == GameState::PreFailedBomb;
@@ -68,22 +68,35 @@ namespace {
 constexpr int kStock = 9;  // boosts of each kind in stock for a play with boosts
 
 // One play under way in a game scene on the headless runner: the level opened, then one turn
-// after another (the board waited for, checked, a chain found and dragged) until it ends.
+// after another (the board waited for, checked, a chain found and dragged) until it ends, then
+// the end-of-level bonus of a won level. It goes a step at a time (Step), so that a caller can
+// run it in slices between its own frames.
 class LevelPlay {
   public:
     LevelPlay(HeadlessRunner& runner, const PlayOptions& opt, PlayResult& res)
         : runner_(runner), opt_(opt), res_(res) {}
 
-    // Puts the level text in place of the bot's level and runs until it is played; false
-    // with the error set when it does not load or start.
-    bool Open(const std::string& text);
-    // Plays turns until the level is won or lost or the play is given up, then notes the result.
-    void Play();
+    // Puts the level text in place of the bot's level and builds the game scene; the steps
+    // then wait for it to start.
+    void Open(const std::string& text);
+    // The next step: a frame or a turn; false when the play is over and its result noted (the
+    // error set when the level did not load or start).
+    bool Step();
 
   private:
+    enum class Phase { Starting, Playing, Bonus, Over };
+    // A frame while the level is not being played yet; false when it failed to load or start.
+    bool WaitForStart();
     // One turn; false when the play is over.
     bool Turn();
     void Won();
+    // A frame of the end-of-level bonus; false when it is over.
+    bool WaitForBonus();
+    // Notes the play's stars, score, boosts spent and game time.
+    void Finish();
+    // The reaction time of a player: a frame while the bot still looks at the still board;
+    // false once it has looked long enough for the next chain.
+    bool Think();
     void Lost(GameState s);
     void GiveUp();
     // The board is not still yet: a frame for its cascade; false when the cascade runs too long.
@@ -117,12 +130,17 @@ class LevelPlay {
     double noChainSince_ = -1;  // when the board was first seen still and without a chain
     BoardModel board_;          // the still board, refilled before each chain
     std::vector<char> startable_;
+    Phase phase_ = Phase::Starting;
+    std::string levelError_;  // the level text's error, when it did not load
+    Subscription failed_;     // hears it while the level starts
+    double openedAt_ = 0;
+    double bonusFrom_ = 0;
+    double thinkingSince_ = -1;  // when the bot began to look at the still board
 };
 
-bool LevelPlay::Open(const std::string& text) {
-    std::string levelError;
-    Subscription failed(LevelManager::OnLevelFailed(),
-                        [&](const LevelError& e) { levelError = e.ToString(); });
+void LevelPlay::Open(const std::string& text) {
+    failed_ = Subscription(LevelManager::OnLevelFailed(),
+                           [this](const LevelError& e) { levelError_ = e.ToString(); });
     Resources::OverrideText(LevelManager::LevelResource(kBotLevel), text);
     Settings::SetInt(kOpenLevelKey, kBotLevel);
     Settings::SetInt(kOpenLevelTestKey, kBotLevel);
@@ -137,25 +155,51 @@ bool LevelPlay::Open(const std::string& text) {
             lm->boostFiring().SelectPreBoost(BoostType::Stripes);
             lm->boostFiring().SelectPreBoost(BoostType::Colorful_bomb);
         }
-    const bool started = runner_.RunUntil(
-        [&] {
-            return !levelError.empty() ||
-                   (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing);
-        },
-        opt_.startSeconds);
-    lm_ = LevelManager::i();
-    if (!levelError.empty())
-        res_.error = levelError;
-    else if (!started || !lm_)
-        res_.error = "the level did not start";
-    return res_.error.empty();
+    openedAt_ = runner_.elapsed();
 }
 
-void LevelPlay::Play() {
+bool LevelPlay::Step() {
+    switch (phase_) {
+        case Phase::Starting:
+            return WaitForStart();
+        case Phase::Playing:
+            if (Turn()) return true;
+            if (phase_ == Phase::Bonus) return true;
+            Finish();
+            return false;
+        case Phase::Bonus:
+            return WaitForBonus();
+        case Phase::Over:
+            break;
+    }
+    return false;
+}
+
+bool LevelPlay::WaitForStart() {
+    const bool started = !levelError_.empty() ||
+                         (LevelManager::i() && LevelManager::i()->gameStatus() == GameState::Playing);
+    if (!started && runner_.elapsed() - openedAt_ < opt_.startSeconds) {
+        runner_.Step();
+        return true;
+    }
+    failed_.Reset();
+    lm_ = LevelManager::i();
+    if (!levelError_.empty())
+        res_.error = levelError_;
+    else if (!started || !lm_)
+        res_.error = "the level did not start";
+    if (!res_.error.empty()) {
+        phase_ = Phase::Over;
+        return false;
+    }
     res_.limitType = lm_->limitType;
     start_ = lastMove_ = runner_.elapsed();
-    while (Turn()) {
-    }
+    phase_ = Phase::Playing;
+    return true;
+}
+
+void LevelPlay::Finish() {
+    phase_ = Phase::Over;
     res_.stars = lm_->goalTracker().stars();
     res_.score = LevelManager::Score();
     if (opt_.boosts)
@@ -182,7 +226,16 @@ bool LevelPlay::Turn() {
     if (!CheckStillBoard()) return false;
     UseExtraBoostAtTheEnd();
     CountRemoved();
+    if (Think()) return true;
     return PlayNextChain();
+}
+
+bool LevelPlay::Think() {
+    if (opt_.reactionSeconds <= 0) return false;
+    if (thinkingSince_ < 0) thinkingSince_ = runner_.elapsed();
+    if (runner_.elapsed() - thinkingSince_ >= opt_.reactionSeconds) return false;
+    runner_.Step();
+    return true;
 }
 
 void LevelPlay::CountRemoved() {
@@ -196,8 +249,18 @@ void LevelPlay::Won() {
     res_.won = true;
     res_.left = lm_->Limit;
     // The end-of-level bonus plays out before the result is final.
-    runner_.RunUntil([&] { return lm_->gameStatus() != GameState::PreWinAnimations; }, 300);
+    phase_ = Phase::Bonus;
+    bonusFrom_ = runner_.elapsed();
+}
+
+bool LevelPlay::WaitForBonus() {
+    if (lm_->gameStatus() == GameState::PreWinAnimations && runner_.elapsed() - bonusFrom_ < 300) {
+        runner_.Step();
+        return true;
+    }
     if (lm_->gameStatus() != GameState::Win) res_.error = "the end-of-level bonus did not finish";
+    Finish();
+    return false;
 }
 
 void LevelPlay::Lost(GameState s) {
@@ -271,6 +334,7 @@ bool LevelPlay::PlayNextChain() {
     chained_.clear();
     for (Item* it : lm_->GetItems()) chained_.emplace_back(it);
     const int movesBefore = lm_->moveID;
+    thinkingSince_ = -1;  // the next chain is looked for afresh
     if (!Drag(chain, *cam)) return true;
     if (lm_->moveID == movesBefore) {
         if (++refused_ >= opt_.maxRefusedChains) {
@@ -331,42 +395,126 @@ bool LevelPlay::Drag(const ChainChoice& chain, Camera& cam) {
 
 }  // namespace
 
-PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& opt) {
-    const auto wallStart = std::chrono::steady_clock::now();
+struct PlayStepper::Impl {
+    PlayOptions opt;
     PlayResult res;
+    std::optional<Engine> engine;
+    std::optional<HeadlessRunner> runner;
+    std::optional<LevelPlay> play;
+    bool done = false;
+};
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double SecondsSince(WallClock::time_point t) {
+    return std::chrono::duration<double>(WallClock::now() - t).count();
+}
+
+}  // namespace
+
+PlayStepper::PlayStepper(const std::string& text, uint64_t seed, const PlayOptions& opt)
+    : impl_(std::make_unique<Impl>()) {
+    const auto wallStart = WallClock::now();
+    impl_->opt = opt;
     Settings::Use(std::make_unique<MemoryBackend>());
     Resources::ClearOverrides();
     Random::InitState(seed);
-    {
-        Engine engine;
-        HeadlessRunner runner(engine);
-        LevelPlay play(runner, opt, res);
-        if (play.Open(text)) play.Play();
-        engine.ApplicationQuit();
-    }
-    Resources::ClearOverrides();
-    res.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    return res;
+    impl_->engine.emplace();
+    impl_->runner.emplace(*impl_->engine);
+    impl_->play.emplace(*impl_->runner, impl_->opt, impl_->res);
+    impl_->play->Open(text);
+    impl_->res.wallSeconds += SecondsSince(wallStart);
 }
 
-TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts, bool checkInvariants) {
-    Context context;
-    ContextScope scope(context);
-    TaskResult t;
-    if (const auto text = Resources::ReadFile(path)) {
-        LogCapture capture;
-        PlayOptions opt;
-        opt.boosts = boosts;
-        opt.checkInvariants = checkInvariants;
-        t.play = PlayLevel(*text, seed, opt);
-        for (const LogLine& l : capture.lines())
-            if (l.level >= LogLevel::Error) {
-                if (t.logErrors++ == 0) t.firstLogError = l.text;
-            }
-    } else {
-        t.play.error = path + ": cannot read the file";
+PlayStepper::~PlayStepper() {
+    if (!impl_->done) End();
+}
+
+void PlayStepper::End() {
+    impl_->done = true;
+    impl_->engine->ApplicationQuit();
+    impl_->play.reset();
+    impl_->runner.reset();
+    impl_->engine.reset();
+    Resources::ClearOverrides();
+}
+
+bool PlayStepper::Step() {
+    if (impl_->done) return false;
+    const auto wallStart = WallClock::now();
+    if (!impl_->play->Step()) End();
+    impl_->res.wallSeconds += SecondsSince(wallStart);
+    return !impl_->done;
+}
+
+bool PlayStepper::Done() const {
+    return impl_->done;
+}
+
+const PlayResult& PlayStepper::Result() const {
+    return impl_->res;
+}
+
+PlayResult PlayLevel(const std::string& text, uint64_t seed, const PlayOptions& opt) {
+    PlayStepper play(text, seed, opt);
+    while (play.Step()) {
     }
+    return play.Result();
+}
+
+OwnContextPlay::OwnContextPlay(const std::string& text, uint64_t seed, const PlayOptions& opt)
+    : context_(std::make_unique<Context>()) {
+    ContextScope scope(*context_);
+    capture_ = std::make_unique<LogCapture>();
+    play_ = std::make_unique<PlayStepper>(text, seed, opt);
+}
+
+OwnContextPlay::~OwnContextPlay() {
+    // The play and the capture belong to the play's context: they go while it is current.
+    ContextScope scope(*context_);
+    play_.reset();
+    capture_.reset();
+}
+
+bool OwnContextPlay::Step() {
+    ContextScope scope(*context_);
+    return play_->Step();
+}
+
+bool OwnContextPlay::Done() const {
+    return play_->Done();
+}
+
+TaskResult OwnContextPlay::Result() const {
+    TaskResult t;
+    t.play = play_->Result();
+    for (const LogLine& l : capture_->lines())
+        if (l.level >= LogLevel::Error) {
+            if (t.logErrors++ == 0) t.firstLogError = l.text;
+        }
     return t;
 }
 
-}  // namespace mirlobo::bot
+TaskResult PlayTextInOwnContext(const std::string& text, uint64_t seed, const PlayOptions& opt) {
+    OwnContextPlay play(text, seed, opt);
+    while (play.Step()) {
+    }
+    return play.Result();
+}
+
+TaskResult PlayFileInOwnContext(const std::string& path, uint64_t seed, bool boosts, bool checkInvariants) {
+    const auto text = Resources::ReadFile(path);
+    if (!text) {
+        TaskResult t;
+        t.play.error = path + ": cannot read the file";
+        return t;
+    }
+    PlayOptions opt;
+    opt.boosts = boosts;
+    opt.checkInvariants = checkInvariants;
+    return PlayTextInOwnContext(*text, seed, opt);
+}
+
+}  // namespace mirlobo::sim

@@ -9,9 +9,9 @@ namespace mirlobo {
 class LevelManager;
 }  // namespace mirlobo
 
-namespace mirlobo::bot {
+namespace mirlobo::sim {
 
 // The first broken invariant, said in a sentence naming the cell; empty when all hold.
 std::string BoardInvariantError(const LevelManager& lm);
 
-}  // namespace mirlobo::bot
+}  // namespace mirlobo::sim
