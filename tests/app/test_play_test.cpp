@@ -97,7 +97,7 @@ class TestPlayTest : public ScriptedGameTest {
 struct ExitCase {
     const char* name;
     const char* level;  // a fixture, or empty for the easy level
-    GameState end;      // where the level is when the way out is taken
+    GameState end;      // where the level is when the way out is taken (PrepareGame: it never played)
     const char* out;    // the script lines of the way out
 };
 
@@ -117,7 +117,7 @@ TEST_P(TestPlayExitTest, ReturnsToTheCallerWithNothingSpentOrKept) {
     if (c.end != GameState::Playing && !broken) {
         Run(kChain);
         WaitFor(c.end);
-        EXPECT_EQ(InitScript::lifes(), lives) << "a win gives no life back";
+        EXPECT_EQ(InitScript::lifes(), lives) << "the end gives no life back";
     }
     if (c.end == GameState::GameOver) {
         // Nothing of value is exchanged: the gem continue is greyed, no video is offered.
@@ -126,6 +126,14 @@ TEST_P(TestPlayExitTest, ReturnsToTheCallerWithNothingSpentOrKept) {
         EXPECT_FALSE(menu->watchVideo->activeSelf());
     }
     EXPECT_EQ(returns_, 0);
+    // The level is numbered as a level played from a text, and has no best score; a text
+    // that does not read is named as the editor's.
+    game->out.str("");
+    Run("wait 1\ndump\n");
+    const std::string shown = game->out.str().substr(game->out.str().find("\"texts\""));
+    EXPECT_NE(shown.find(broken ? "\"(level in the editor)\"" : "\"LEVEL 9999\""), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Best score"), std::string::npos) << shown;
     Run(std::string(c.out) + kAfterButton);
     ExpectBackWithNothingChanged();
 }
