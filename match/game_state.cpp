@@ -1,6 +1,10 @@
 // LevelManager: the game state and its entry actions, the preparation of a level, the
-// switch between map and board, and the countdown of a time limit.
+// switch between map and board, the countdown of a time limit, and the test play of a level
+// text.
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "match/game_sounds.h"
 #include "match/item.h"
@@ -56,6 +60,7 @@ void LevelManager::Start() {
 }
 
 void LevelManager::SetGameStatus(GameState value) {
+    const bool testPlay = testPlaying();
     GameStatus = value;
     LevelMenus* menus = LevelMenus::current();
     switch (value) {
@@ -112,11 +117,28 @@ void LevelManager::SetGameStatus(GameState value) {
         default:
             break;
     }
-    if (PlayerProgress::current()) PlayerProgress::current()->CheckAdsEvents(value);
+    if (!testPlay && PlayerProgress::current()) PlayerProgress::current()->CheckAdsEvents(value);
+    // The level of a test play is left (the map is back): whoever started it takes over.
+    if (testPlay && testPlay_ && GameStatus == GameState::Map) {
+        std::function<void()> onEnd = std::move(testPlay_->onEnd);
+        testPlay_.reset();
+        Time::timeScale() = 1;  // also when it was left from the pause
+        if (onEnd) onEnd();
+    }
+}
+
+void LevelManager::StartTestPlay(std::string levelText, std::string origin, std::function<void()> onEnd) {
+    testPlay_ = TestPlay{std::move(levelText), std::move(origin), std::move(onEnd)};
+    SetGameStatus(GameState::PrepareGame);
 }
 
 void LevelManager::PrepareGame() {
-    if (PlayerProgress::current()) PlayerProgress::current()->SpendLife(1);
+    if (testPlay_) {
+        // A test play costs nothing: no life, and no pre-level boost chosen on a menu before.
+        boostFiring_.ClearPreBoosts();
+    } else if (PlayerProgress::current()) {
+        PlayerProgress::current()->SpendLife(1);
+    }
     SetActivatedBoost(nullptr);  // not Playing yet: a boost left armed is not spent
     ResetScore();
     moveID = 0;

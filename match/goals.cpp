@@ -53,7 +53,9 @@ constexpr int kBonusFlowerOrder = 50;  // the bonus flowers fly over the interfa
 
 Routine LevelManager::PreWinAnimationsCor() {
     LevelMenus* menus = LevelMenus::current();
-    if (PlayerProgress* progress = PlayerProgress::current(); progress && !progress->LosesLifeEveryGame())
+    // A test play took no life, so it gives none back.
+    if (PlayerProgress* progress = PlayerProgress::current();
+        progress && !testPlaying() && !progress->LosesLifeEveryGame())
         progress->AddLife(1);
     if (GameSounds::current()) GameSounds::current()->PlayClip("complete", 1);
     if (menus) menus->ShowPreCompleteBanner();
@@ -105,7 +107,12 @@ Routine LevelManager::PreWinAnimationsCor() {
     while (dragBlocked) co_await WaitForSeconds(0.2f);
 
     // The result is kept only where it improves the stored one, and it is flushed at once:
-    // left for a later flush, it was lost when the player quit on the complete menu.
+    // left for a later flush, it was lost when the player quit on the complete menu. A test
+    // play's result is kept nowhere.
+    if (testPlaying()) {
+        SetGameStatus(GameState::Win);
+        co_return;
+    }
     const std::string key = LevelStarsKey(currentLevel);
     if (Settings::GetInt(key) < goals_.stars()) Settings::SetInt(key, goals_.stars());
     const std::string scoreKey = LevelScoreKey(currentLevel);

@@ -56,9 +56,14 @@ bool LevelManager::LoadDataFromLocal(int n) {
 }
 
 bool LevelManager::LoadLevel() {
-    const int open = Settings::GetInt(kOpenLevelKey, 0);
-    currentLevel = open == 0 ? 1 : open;
-    if (!LoadDataFromLocal(currentLevel)) return false;
+    if (testPlay_) {
+        currentLevel = kTestPlayLevel;
+        if (!ProcessGameDataFromString(testPlay_->levelText, testPlay_->origin)) return false;
+    } else {
+        const int open = Settings::GetInt(kOpenLevelKey, 0);
+        currentLevel = open == 0 ? 1 : open;
+        if (!LoadDataFromLocal(currentLevel)) return false;
+    }
     cascade_.NewLevel();
     NumIngredients = static_cast<int>(ingrTarget.size());
     return true;

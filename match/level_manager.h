@@ -125,6 +125,17 @@ class LevelManager : public Component, public LevelData {
     // Raised when a level text could not be read while a level was being prepared.
     static Event<const LevelError&>& OnLevelFailed() { return Statics().OnLevelFailed; }
     static void MenuPlayEvent() { OnMenuPlay().Invoke(); }
+
+    // The level number under which a level played from a text in memory is shown.
+    static constexpr int kTestPlayLevel = 9999;
+    // A test play (the level editor's): `levelText` is prepared and played at once as a level
+    // of the pack is (the banner, then the same rules, HUD and menus) under kTestPlayLevel,
+    // but it takes no life and gives none back, stores no result and gives the advert rules
+    // no look; `origin` is what a message about the text names in place of a file. Replaying
+    // plays the same text. The next entry into Map ends it: the map comes back as after any
+    // level, then onEnd runs.
+    void StartTestPlay(std::string levelText, std::string origin, std::function<void()> onEnd);
+    bool testPlaying() const { return testPlay_.has_value(); }
     static int Score() { return Statics().Score; }
     static void ResetScore() { Statics().Score = 0; }
     int moveID = 0;
@@ -387,6 +398,11 @@ class LevelManager : public Component, public LevelData {
     HudLinks hud_;
     GameObject* LevelsMap_ = nullptr;
     std::vector<GameObject*> InGameBoosts_;
+    struct TestPlay {
+        std::string levelText, origin;
+        std::function<void()> onEnd;
+    };
+    std::optional<TestPlay> testPlay_;
 };
 
 }  // namespace mirlobo

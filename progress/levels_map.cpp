@@ -493,7 +493,9 @@ void LevelDetails::Show() {
     if (textLevel && lm) textLevel->text = fmt::format("{0} {1}", LocalizedText("Level"), lm->currentLevel);
     if (textScore) textScore->text = std::to_string(LevelManager::Score());
     if (textTargetDescription && lm) textTargetDescription->text = lm->GetTargetDescription();
-    if (textBestScore) {
+    if (textBestScore && lm && lm->testPlaying()) {
+        textBestScore->text.clear();  // nothing is kept for a test play
+    } else if (textBestScore) {
         const int level = Settings::GetInt(kOpenLevelKey, 0);
         textBestScore->text = LocalizedFormat("BestScore", Settings::GetInt(LevelScoreKey(level), 0));
     }

@@ -201,8 +201,9 @@ void Counter_::Update() {
         return;
     }
     if (name == "Level") {
+        // The level being played (a test play's is not the one chosen on the map).
         txt->text = UpperAscii(LocalizedText("Level")) + " " +
-                    std::to_string(Settings::GetInt(kOpenLevelKey));
+                    std::to_string(lm ? lm->currentLevel : Settings::GetInt(kOpenLevelKey));
         return;
     }
     if (!lm) return;

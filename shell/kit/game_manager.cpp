@@ -76,6 +76,11 @@ void GameManager::BackToMenu() {
 }
 
 void GameManager::BackToMain() {
+    // A test play's level is left for what started it, not for the main menu.
+    if (TestPlaying()) {
+        BackToMenu();
+        return;
+    }
     if (AppService* app = AppService::current())
         app->LoadMain();
     else
@@ -83,11 +88,24 @@ void GameManager::BackToMain() {
 }
 
 void GameManager::Again() {
-    if (InitScript::lifes() <= 0) {
+    if (InitScript::lifes() <= 0 && !TestPlaying()) {
         BuyLifeShop();
         return;
     }
     SetState(GameState::PrepareGame);
+}
+
+void GameManager::ShowInterstitial(std::function<void()> then) {
+    if (AppService* app = AppService::current(); app && !TestPlaying()) {
+        app->ShowInterstitial(std::move(then));
+        return;
+    }
+    if (then) then();
+}
+
+bool GameManager::TestPlaying() {
+    const LevelManager* lm = LevelManager::i();
+    return lm && lm->testPlaying();
 }
 
 bool GameManager::LevelChoiceBlocked() const {

@@ -50,10 +50,17 @@ class GameManager : public Component, public LevelMenus {
     void BuyLifeShop();  // the life shop, only while lives are below the cap
     // Closes a panel that is not a dialog; from the pause it waits for the player to go on.
     void CloseMenu(GameObject* panel);
-    void BackToMap();            // gives the level up: the failed menu opens
-    void BackToMenu();           // the level map of this scene
-    void BackToMain() override;  // the main menu scene
-    void Again();                // the level again, or the life shop without a life left
+    void BackToMap();   // gives the level up: the failed menu opens
+    void BackToMenu();  // the level map of this scene
+    // The main menu scene; during a test play, the way out of its level (BackToMenu).
+    void BackToMain() override;
+    // The level again, or the life shop without a life left (a test play needs none).
+    void Again();
+    // An interstitial advert when the advert rules give one, then `then` (at once during a
+    // test play, which shows no advert).
+    void ShowInterstitial(std::function<void()> then);
+    // A level text is being played from the level editor (LevelManager::StartTestPlay).
+    static bool TestPlaying();
 
     // The menus the game state shows.
     void ShowFailedMenu() override { ShowMenu(menuFailed); }

@@ -84,7 +84,9 @@ void LevelErrorPanel::Show(const LevelError& error) {
     // map's lives and their clock, shown behind the dialog, then read what they will read
     // once it is closed (the level was never played). A frame has not run since the life
     // was spent, so the clock of the next life never started.
-    if (InitScript* init = InitScript::Instance()) init->AddLife(1);
+    // A test play took none.
+    const LevelManager* lm = LevelManager::i();
+    if (InitScript* init = InitScript::Instance(); init && !(lm && lm->testPlaying())) init->AddLife(1);
     if (panel_) panel_->SetActive(true);
 }
 

@@ -10,7 +10,6 @@
 #include "progress/init_script.h"
 #include "shell/ads/watch_video.h"
 #include "shell/kit/animated_button_delay.h"
-#include "shell/kit/app_service.h"
 #include "shell/kit/game_manager.h"
 #include "shell/kit/menu_texts.h"
 #include "shell/kit/menu_ui.h"
@@ -184,7 +183,8 @@ void MenuFailed::Awake() {
 
 void MenuFailed::OnShown() {
     LevelManager* lm = LevelManager::i();
-    AnalyticsLevelFailed(lm ? lm->currentLevel : 0);
+    const bool testPlay = lm && lm->testPlaying();
+    if (!testPlay) AnalyticsLevelFailed(lm ? lm->currentLevel : 0);
     // The level information, as the level menus' shared block shows it.
     if (lm) {
         if (textLevel) textLevel->text = MenuText("Level") + " " + std::to_string(lm->currentLevel);
@@ -201,7 +201,8 @@ void MenuFailed::OnShown() {
         textPrice->text = std::to_string(lm->FailedCost);
     }
     if (buyButton) {
-        const bool spends = Settings::CanSave();
+        // A test play exchanges nothing of value: its continue is greyed, its video not offered.
+        const bool spends = Settings::CanSave() && !testPlay;
         buyButton->interactable = spends;
         buyButton->SetGray(!spends);
     }
@@ -218,7 +219,7 @@ void MenuFailed::OnFinished() {
 
 void MenuFailed::SetWatchVideoUI() {
     LevelManager* lm = LevelManager::i();
-    const bool offered = lm && !lm->cascade().noMatches() && !videoDisplayedOnce();
+    const bool offered = lm && !lm->cascade().noMatches() && !videoDisplayedOnce() && !lm->testPlaying();
     if (!offered) {
         if (window) window->SetSize(sizeSmall);
         if (watchVideo) watchVideo->SetActive(false);
@@ -281,7 +282,7 @@ void MenuFailed::ShowMissingGoals() {
 
 void MenuFailed::BuyFailed() {
     LevelManager* lm = LevelManager::i();
-    if (!lm) return;
+    if (!lm || lm->testPlaying()) return;
     if (!Settings::CanSave()) {
         Log::Warning("failed menu: this copy of the game cannot save ({}); no gems are spent",
                      Settings::Store().backend().Problem());
@@ -322,7 +323,7 @@ void MenuFailed::Again() {
     // Without a life and without a life shop to get one, another try cannot start: the
     // player goes back to the map, where the notice says when the next life comes (rather
     // than a closed menu over a lost board).
-    if (InitScript::lifes() <= 0 && (!gm || !gm->liveShop)) {
+    if (InitScript::lifes() <= 0 && (!gm || !gm->liveShop) && !GameManager::TestPlaying()) {
         CloseMenu([] {
             if (LevelManager* lm = LevelManager::i()) lm->SetGameStatus(GameState::Map);
             if (GameManager* g = GameManager::i(); g && g->noLives) g->ShowMenu(g->noLives);
@@ -330,13 +331,10 @@ void MenuFailed::Again() {
         return;
     }
     CloseMenu([] {
-        auto again = [] {
-            if (GameManager* g = GameManager::i()) g->Again();
-        };
-        if (AppService* app = AppService::current())
-            app->ShowInterstitial(again);
-        else
-            again();
+        if (GameManager* g = GameManager::i())
+            g->ShowInterstitial([] {
+                if (GameManager* later = GameManager::i()) later->Again();
+            });
     });
 }
 

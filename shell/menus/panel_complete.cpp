@@ -10,7 +10,6 @@
 #include "platform/services/analytics.h"
 #include "progress/levels_map.h"
 #include "shell/audio/sound_base.h"
-#include "shell/kit/app_service.h"
 #include "shell/kit/fireworks.h"
 #include "shell/kit/game_manager.h"
 #include "shell/kit/menu_texts.h"
@@ -97,7 +96,7 @@ PanelComplete::~PanelComplete() {
 }
 
 void PanelComplete::OnShown() {
-    if (LevelManager* lm = LevelManager::i())
+    if (LevelManager* lm = LevelManager::i(); lm && !lm->testPlaying())
         Analytics::LogEvent(
             {"gameplay", "level end", "level complete", lm->currentLevel, LevelManager::Score()});
     if (levelDetails) levelDetails->Show();
@@ -168,7 +167,10 @@ void PanelComplete::NextLevel() {
     LevelManager* lm = LevelManager::i();
     if (!lm) return;
     const int won = lm->currentLevel;
+    const bool testPlay = lm->testPlaying();
     lm->SetGameStatus(GameState::Map);
+    // A test play's next step is what started it (entering Map ended it): no map progress.
+    if (testPlay) return;
     // The map puts the avatar on the last open level; when this win opened it, the avatar
     // starts on the level just won and walks there.
     if (LevelsMap* map = LevelsMap::instance()) {
@@ -185,8 +187,8 @@ void PanelComplete::NextLevel() {
         auto showMenu = [] {
             if (GameManager* g = GameManager::i()) g->ShowMenuPlay();
         };
-        if (AppService* app = AppService::current())
-            app->ShowInterstitial(showMenu);
+        if (gm)
+            gm->ShowInterstitial(showMenu);
         else
             showMenu();
         return;
