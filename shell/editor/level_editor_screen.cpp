@@ -241,6 +241,9 @@ void LevelEditorScreen::Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget
     lastRefusal_.clear();
     status_.clear();
     closeArmed_ = false;
+    // Each level starts with the plain floor as the brush, painting.
+    brush_ = EditorBrush{EditTool::Plain};
+    fill_ = false;
     Show();
 }
 
