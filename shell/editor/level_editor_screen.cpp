@@ -527,20 +527,32 @@ void LevelEditorScreen::HandleTouches() {
     if (path.empty()) path.push_back(touch.position);
     if (touch.phase == TouchPhase::Began) {
         lastCell_.reset();
+        lastPoint_.reset();
         if (!fill_) BeginStroke();
     }
-    if (touch.phase == TouchPhase::Began || (!fill_ && stroking_)) {
+    if (touch.phase == TouchPhase::Began && fill_) {
+        if (const auto cell = CellAt(path.front())) PressCell(cell->first, cell->second);
+    } else if (touch.phase == TouchPhase::Began || stroking_) {
+        // Every cell the finger passed over, also between the points of a fast move: the way
+        // from the last point to each new one is walked in steps of a few pixels.
         for (const Vec2& p : path) {
-            const auto cell = CellAt(p);
-            if (!cell || cell == lastCell_) continue;
-            lastCell_ = cell;
-            PressCell(cell->first, cell->second);
-            if (fill_) break;  // a fill is one press
+            const Vec2 from = touch.phase == TouchPhase::Began && !lastPoint_ ? p : lastPoint_.value_or(p);
+            const float length = Vec2::Distance(from, p);
+            const int steps = std::max(1, static_cast<int>(length / 4.f));
+            for (int k = 1; k <= steps; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(steps);
+                const auto cell = CellAt(from + (p - from) * t);
+                if (!cell || cell == lastCell_) continue;
+                lastCell_ = cell;
+                PressCell(cell->first, cell->second);
+            }
+            lastPoint_ = p;
         }
     }
     if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
         EndStroke();
         lastCell_.reset();
+        lastPoint_.reset();
     }
 }
 

@@ -150,6 +150,7 @@ class LevelEditorScreen : public Component {
     bool fill_ = false;
     bool stroking_ = false;
     std::optional<std::pair<int, int>> lastCell_;
+    std::optional<Vec2> lastPoint_;  // where the finger was last seen in this stroke (screen pixels)
     std::string lastRefusal_;
     std::string status_;
     std::optional<std::pair<int, int>> laidOut_;  // the screen size the board was fitted to

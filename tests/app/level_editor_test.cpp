@@ -90,6 +90,8 @@ TEST_F(LevelEditorTest, EditsChangeTheBoardAndTheTextAsTheirToolSays) {
         {"edit set stars 300,200,100\n", "10 10 10 10 10", false},
         // A drag of the mouse over the board paints like a stroke.
         {"edit tool block\ndrag 0,0 1,0 2,0\n", "20 20 20 10 10", true},
+        // A fast move jumps over cells between two frames: they are painted too.
+        {"edit tool block\ndrag 0,0 4,0\n", "20 20 20 20 20", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
