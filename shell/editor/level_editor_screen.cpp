@@ -436,7 +436,7 @@ void LevelEditorScreen::DrawBoard() {
         if (sq->type != SquareTypes::NONE) continue;
         auto* ghost = GameObject::Create("EditorHole", sq->gameObject());
         auto* sr = ghost->AddComponent<SpriteRenderer>("floor_b");
-        sr->color = Color(1, 1, 1, 0.16f);
+        sr->color = Color(0.2f, 0.15f, 0.35f, 0.35f);
         sr->sortingOrder = board_order::kFloor;
     }
     for (const LintProblem& p : editor_->Problems()) {
@@ -891,7 +891,6 @@ LevelEditorScreen* BuildLevelEditor() {
     W.failureText = MakeText(W.failure, "OpenFailureText", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", 30,
                              kErrorColor, TextAnchor::UpperLeft);
     W.failureText->richText = false;
-    W.failure->SetActive(false);
 
     // Everything above placed at the top left is placed by its centre, measured from the
     // parent's top left corner (the rows by their top edges keep their own pivots).
@@ -899,6 +898,7 @@ LevelEditorScreen* BuildLevelEditor() {
         if (rt->anchorMin == Vec2{0, 1} && rt->anchorMax == Vec2{0, 1} && rt->pivot == Vec2{0, 1})
             rt->pivot = {0.5f, 0.5f};
     });
+    W.failure->SetActive(false);
     root->SetActive(false);
     holder->SetActive(true);
     return screen;
