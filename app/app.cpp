@@ -67,6 +67,7 @@ SceneRequest MakeRequest(const AppOptions& o, Recorder* recorder) {
     SceneRequest r;
     r.gallery = o.gallery;
     r.level = o.level;
+    r.edit = o.edit;
     r.script = o.script;
     r.headless = o.headless;
     r.dev = o.dev;

@@ -43,6 +43,8 @@ bool TextFileOk(const std::string& option, const std::string& path, std::string&
 std::string UsageText() {
     return R"(usage: mirlobo [options]
   --level N|PATH         start a level at once: level N of the game, or the level text in PATH
+  --edit N|PATH          open the level editor on level N (saved to levels/N.txt in the data
+                         folder) or on the level text in PATH, existing or new (saved there)
   --window WxH           window size in pixels, 90x160 to 16384x16384 (default 540x960)
   --fullscreen           start in full screen (F11 switches at any time)
   --software             use the software renderer
@@ -145,6 +147,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!IsNumber(*v) && std::filesystem::exists(*v, ec) && !TextFileOk(a, *v, error))
                 return std::nullopt;
             o.level = *v;
+        } else if (a == "--edit") {
+            auto v = value("a level number or path");
+            if (!v) return std::nullopt;
+            // As for --level: a missing path is a new level, a folder or a device is refused.
+            std::error_code ec;
+            if (!IsNumber(*v) && std::filesystem::exists(*v, ec) && !TextFileOk(a, *v, error))
+                return std::nullopt;
+            o.edit = *v;
         } else if (a == "--print-level") {
             auto v = value("a level number or path");
             if (!v) return std::nullopt;
@@ -195,6 +205,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (o.audioDump && !o.headless) {
         error = "--audio-dump: only a headless run is mixed into a file (add --headless)";
+        return std::nullopt;
+    }
+    if (o.edit && (o.level || o.gallery)) {
+        error =
+            "--edit: the editor opens instead of a level or the gallery (leave out --level and --gallery)";
         return std::nullopt;
     }
     if (o.record && o.gallery) {

@@ -17,6 +17,7 @@ struct AppOptions {
     std::optional<std::string> script;      // file, or "-" for standard input
     std::optional<std::string> record;      // where the run is written as a script
     std::optional<std::string> level;       // number or path of a level text
+    std::optional<std::string> edit;        // --edit: number or path of the level to edit
     std::optional<std::string> printLevel;  // number or path
     std::optional<std::string> screenshot;  // PNG path
     float screenshotAfter = 1.0f;           // seconds of real time

@@ -79,6 +79,7 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     engine.RegisterScene(kMainScene, "main", [] { BuildMainScene(); });
     GameSceneOptions options;
     options.developerShortcuts = request.dev;
+    options.edit = request.edit;
     engine.RegisterScene(kGameScene, "game", [options] { BuildGameScene(options); });
     if (request.gallery) {
         engine.LoadSceneNow(kGalleryScene);
@@ -95,7 +96,7 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     if (!request.level) {
         // A player's launch opens on the splash; a script starts on the level map and
         // chooses its levels from there (`launch` plays a player's launch).
-        engine.LoadSceneNow(request.script ? kGameScene : kSplashScene);
+        engine.LoadSceneNow(request.script || request.edit ? kGameScene : kSplashScene);
         return -1;
     }
     std::string error;

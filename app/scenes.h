@@ -20,6 +20,7 @@ inline constexpr char kHeadlessDate[] = "2026-01-01T12:00:00";
 struct SceneRequest {
     bool gallery = false;
     std::optional<std::string> level;   // number or path of a level text to play at once
+    std::optional<std::string> edit;    // number or path of a level to open in the editor at once
     std::optional<std::string> script;  // scenario script, "-" for standard input
     bool headless = false;
     bool dev = false;  // developer shortcuts

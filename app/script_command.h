@@ -64,7 +64,8 @@ struct ScriptCommand {
         Marker,
         DragMap,
         Button,
-        Ads
+        Ads,
+        Edit
     } kind;
     const script::CommandType* type = nullptr;  // its row of the command table
     int line = 0;

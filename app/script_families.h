@@ -80,6 +80,13 @@ bool ParseAds(Line& l);
 bool AdsStart(Run& run, const ScriptCommand& c);
 }  // namespace ads
 
+// The level editor: edit open, tool, paint, set, undo, redo, save, play, close.
+namespace edit {
+bool ParseEdit(Line& l);
+bool EditStart(Run& run, const ScriptCommand& c);
+bool EditStep(Run& run, const ScriptCommand& c, int s);
+}  // namespace edit
+
 // What the state is: dump, expect.
 namespace dump {
 bool ParseExpect(Line& l);

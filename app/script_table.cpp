@@ -47,6 +47,8 @@ const CommandType kCommands[] = {
     {"button", K::Button, map::ParseButton, nullptr, map::ButtonStep, R::Played},
     // adverts
     {"ads", K::Ads, ads::ParseAds, ads::AdsStart, nullptr, R::AsWritten},
+    // the level editor
+    {"edit", K::Edit, edit::ParseEdit, edit::EditStart, edit::EditStep, R::AsWritten},
     // dump
     {"dump", K::Dump, ParseNothing, dump::DumpStart, nullptr, R::AsWritten},
     {"expect", K::Expect, dump::ParseExpect, dump::ExpectStart, nullptr, R::AsWritten},

@@ -27,6 +27,7 @@
 #include "shell/ads/ad_manager.h"
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/audio/sound_base.h"
+#include "shell/editor/level_editor_screen.h"
 #include "shell/kit/game_manager.h"
 #include "shell/kit/language_manager.h"
 #include "shell/kit/popup_window.h"
@@ -248,6 +249,39 @@ void AppFields(Fields& field) {
     field("InstertitialOccurrenceCounter", std::to_string(AdInterstitial::adOccurrenceCounter()));
 }
 
+// The level editor while it is shown: the level as it would be saved, the checker's messages
+// with their cells, whether it can be played, and the editor's own state.
+void EditorFields(Fields& field) {
+    const LevelEditorScreen* screen = LevelEditorScreen::current();
+    if (!screen || !screen->shown()) return;
+    const LevelEditor* e = screen->editor();
+    field("editorLevel", JsonQuote(e ? e->Resource() : ""));
+    field("editorSaveTo", JsonQuote(screen->saveTarget() ? screen->saveTarget()->Name() : ""));
+    field("editorOpenFailure", List(screen->openFailure()));
+    field("editorTool", JsonQuote(LevelEditorScreen::BrushName(screen->brush())));
+    field("editorFill", screen->fillMode() ? "true" : "false");
+    field("editorText", JsonQuote(e ? e->Text() : ""));
+    std::string messages = "[";
+    if (e)
+        for (const LintProblem& p : e->Problems()) {
+            const std::string cell = p.cell ? "[" + std::to_string(p.cell->col) + "," +
+                                                  std::to_string(p.cell->row) + "]"
+                                            : "null";
+            messages += fmt::format(
+                "{}{{\"line\":{},\"error\":{},\"unplayable\":{},\"cell\":{},\"message\":{}}}",
+                messages.size() > 1 ? "," : "", p.line, p.isError ? "true" : "false",
+                p.unplayable ? "true" : "false", cell, JsonQuote(p.message));
+        }
+    field("editorMessages", messages + "]");
+    field("editorPlayable", e && e->Playable() ? "true" : "false");
+    field("editorWhyNot", JsonQuote(e ? e->WhyNotPlayable() : ""));
+    field("editorEdited", e && e->Edited() ? "true" : "false");
+    field("editorCanUndo", e && e->CanUndo() ? "true" : "false");
+    field("editorCanRedo", e && e->CanRedo() ? "true" : "false");
+    field("editorRefused", JsonQuote(screen->lastRefusal()));
+    field("editorStatus", JsonQuote(screen->status()));
+}
+
 }  // namespace
 
 std::string DumpState(const LevelManager& lm) {
@@ -256,6 +290,7 @@ std::string DumpState(const LevelManager& lm) {
     JourneyFields(field);
     BoostFields(lm, field);
     AppFields(field);
+    EditorFields(field);
     return field.j + "}";
 }
 

@@ -54,10 +54,11 @@ std::string_view Name(CollectStars v) {
 }
 
 std::string_view Name(GameState v) {
-    static constexpr std::array<std::string_view, 18> n{
+    static constexpr std::array<std::string_view, 19> n{
         "Map",      "PrepareGame",      "PrepareBoosts", "Playing",      "Highscore",      "GameOver",
         "Pause",    "PreWinAnimations", "Win",           "WaitForPopup", "WaitAfterClose", "BlockedGame",
-        "Tutorial", "PreTutorial",      "WaitForPotion", "PreFailed",    "PreFailedBomb",  "RegenLevel"};
+        "Tutorial", "PreTutorial",      "WaitForPotion", "PreFailed",    "PreFailedBomb",  "RegenLevel",
+        "Editor"};
     return Lookup(n, static_cast<int32_t>(v));
 }
 

@@ -92,6 +92,7 @@ enum class GameState : int32_t {
     PreFailed = 15,
     PreFailedBomb = 16,
     RegenLevel = 17,
+    Editor = 18,  // the level editor is shown: the board is being drawn, not played
 };
 
 // The kinds of boost the player keeps a stock of; the stock of a kind is stored under its

@@ -352,33 +352,39 @@ void LevelManager::SetupGameCamera() {
 // outer columns off on windows narrower than 9:16 and let the top panel cover the top
 // row. The camera never gets smaller than defaultScale.
 void LevelManager::Scale(float defaultScale) {
+    const int sw = Screen::width(), sh = Screen::height();
+    if (!Camera::main() || sw <= 0 || sh <= 0) return;
+    // The free part of the screen in pixels: below the top panel, a margin inside the window.
+    const float W = static_cast<float>(sw), H = static_cast<float>(sh);
+    const float margin = std::max(4.f, std::min(W, H) * kBoardMarginShare);
+    float freeTop = H;
+    if (const std::optional<Rect> hud = HudScreenRect()) freeTop = std::min(H, hud->y);
+    // The board never gets less than a third of the screen's height, however tall the panel.
+    const float freeH = std::max(freeTop - 2 * margin, H / 3);
+    FitBoardInto({margin, margin, W - 2 * margin, freeH}, defaultScale);
+}
+
+void LevelManager::FitBoardInto(Rect free, float minSize) {
     Camera* cam = Camera::main();
     const int sw = Screen::width(), sh = Screen::height();
     if (!cam || sw <= 0 || sh <= 0) return;
     laidOutScreen_ = std::pair{sw, sh};
     const Rect board = BoardWorldRect();
     if (board.width <= 0 || board.height <= 0) return;
-
-    // The free part of the screen in pixels: below the top panel, a margin inside the window.
+    if (free.width <= 0 || free.height <= 0) return;
     const float W = static_cast<float>(sw), H = static_cast<float>(sh);
-    const float margin = std::max(4.f, std::min(W, H) * kBoardMarginShare);
-    float freeTop = H;
-    if (const std::optional<Rect> hud = HudScreenRect()) freeTop = std::min(H, hud->y);
-    const float freeW = W - 2 * margin;
-    // The board never gets less than a third of the screen's height, however tall the panel.
-    const float freeH = std::max(freeTop - 2 * margin, H / 3);
-    if (freeW <= 0 || freeH <= 0) return;
 
-    // Half-height that shows the board's width in freeW pixels and its height in freeH pixels.
-    const float size = std::max(board.width * H / (2 * freeW), board.height * H / (2 * freeH));
-    cam->orthographicSize = std::max(size, defaultScale);
+    // Half-height that shows the board's width in free.width pixels and its height in
+    // free.height pixels.
+    const float size = std::max(board.width * H / (2 * free.width), board.height * H / (2 * free.height));
+    cam->orthographicSize = std::max(size, minSize);
 
     // The board's centre goes to the centre of the free part.
     const float ppu = H / (2 * cam->orthographicSize);
-    const float freeCentreY = margin + freeH / 2;
+    const float freeCentreX = free.x + free.width / 2, freeCentreY = free.y + free.height / 2;
     const Vec3 p = cam->transform().position();
     const float cx = board.x + board.width / 2, cy = board.y + board.height / 2;
-    cam->transform().SetPosition({cx, cy - (freeCentreY - H / 2) / ppu, p.z});
+    cam->transform().SetPosition({cx - (freeCentreX - W / 2) / ppu, cy - (freeCentreY - H / 2) / ppu, p.z});
 }
 
 void LevelManager::RelayoutBoard() {

@@ -276,6 +276,15 @@ class LevelManager : public Component, public LevelData {
     // Fits the camera to the board again (the screen size changed while the board is shown).
     void RelayoutBoard();
     bool ScreenChangedSinceLayout() const;
+    // The board of `level` drawn still (board_preview.cpp): the cells, layers, cages,
+    // obstacles and outline as play builds them, without pieces and without the slide-in, the
+    // map and the in-level interface hidden. Each call builds it anew; the level editor draws
+    // its board so.
+    void ShowBoardPreview(const LevelData& level);
+    // Sizes and moves the camera so that the board with its outline fits inside `free`
+    // (screen pixels, origin bottom-left) and sits in its middle, the camera never smaller
+    // than minSize: Scale's rule for any part of the screen.
+    void FitBoardInto(Rect free, float minSize);
     // The board with its outline, in world units, where the slide-in leaves it (empty
     // without a board), and the screen pixels the top panel covers (none when hidden).
     Rect BoardWorldRect() const;

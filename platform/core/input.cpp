@@ -8,12 +8,12 @@ namespace mirlobo {
 
 namespace {
 constexpr std::string_view kNames[] = {
-    "None", "Escape", "Return", "Space",    "Backspace", "Tab", "F1",  "F2",  "F3",   "F4",
-    "F5",   "F6",     "F7",     "F8",       "F9",        "F10", "F11", "F12", "Left", "Right",
-    "Up",   "Down",   "PageUp", "PageDown", "A",         "B",   "C",   "D",   "E",    "F",
-    "G",    "H",      "I",      "J",        "K",         "L",   "M",   "N",   "O",    "P",
-    "Q",    "R",      "S",      "T",        "U",         "V",   "W",   "X",   "Y",    "Z",
-    "0",    "1",      "2",      "3",        "4",         "5",   "6",   "7",   "8",    "9"};
+    "None",   "Escape",   "Return", "Space", "Backspace", "Tab",     "F1",   "F2",   "F3",    "F4", "F5",
+    "F6",     "F7",       "F8",     "F9",    "F10",       "F11",     "F12",  "Left", "Right", "Up", "Down",
+    "PageUp", "PageDown", "A",      "B",     "C",         "D",       "E",    "F",    "G",     "H",  "I",
+    "J",      "K",        "L",      "M",     "N",         "O",       "P",    "Q",    "R",     "S",  "T",
+    "U",      "V",        "W",      "X",     "Y",         "Z",       "0",    "1",    "2",     "3",  "4",
+    "5",      "6",        "7",      "8",     "9",         "Control", "Shift"};
 static_assert(std::size(kNames) == static_cast<size_t>(KeyCode::Count));
 std::string Lower(std::string_view s) {
     std::string r(s);

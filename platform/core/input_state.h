@@ -80,6 +80,8 @@ enum class KeyCode {
     Alpha7,
     Alpha8,
     Alpha9,
+    Control,  // either Ctrl key
+    Shift,    // either Shift key
     Count
 };
 // Sees every touch and key a backend feeds to Input, in the order they come (the app's

@@ -4,9 +4,11 @@
 #include "match/flower.h"
 #include "match/level_manager.h"
 #include "match/line.h"
+#include "match/settings_keys.h"
 #include "match/tips_manager.h"
 #include "platform/core/object.h"
 #include "platform/io/resources.h"
+#include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
@@ -15,6 +17,7 @@
 #include "progress/init_script.h"
 #include "shell/boosts/boost_bar.h"
 #include "shell/boosts/boost_prefabs.h"
+#include "shell/editor/level_editor_screen.h"
 #include "shell/help/tutorial_scene.h"
 #include "shell/hud/hud_builder.h"
 #include "shell/hud/praise_word.h"
@@ -31,6 +34,7 @@
 #include "shell/prefabs/chain_look.h"
 #include "shell/prefabs/match_prefabs.h"
 #include "shell/scenes/app_manager.h"
+#include "shell/scenes/test_play.h"
 #include "shell/share/events_listener.h"
 #include "shell/share/share.h"
 #include "shell/shops/shop_screens.h"
@@ -89,6 +93,28 @@ GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string_vie
     t->gameObject()->AddComponent<PraiseWord>();
     t->gameObject()->SetActive(false);
     return t->gameObject();
+}
+
+// The level editor, its play hook, and in developer runs its button on the map.
+void BuildEditor(const GameSceneOptions& options, GameObject* map) {
+    LevelEditorScreen* editor = BuildLevelEditor();
+    Ref<LevelEditorScreen> ref = editor;
+    editor->onPlay = [ref](const std::string& text) {
+        StartTestPlay(text, [ref] {
+            if (LevelEditorScreen* e = ref.get()) e->Return();
+        });
+    };
+    if (options.edit) editor->OpenWhenStarted(*options.edit);
+    GameObject* mapCanvas = map ? map->FindChild("MapCanvas") : nullptr;
+    if (!options.developerShortcuts || !mapCanvas) return;
+    // Beside the markers, low on the left: the level last chosen on the map as a start.
+    Button* button = MakeButton(mapCanvas, "EditLevel", AnchorPreset::BottomLeft, {110, 290}, {200, 100},
+                                "ui_button_orange", [ref] {
+                                    const int level = std::max(1, Settings::GetInt(kOpenLevelKey, 1));
+                                    if (LevelEditorScreen* e = ref.get()) e->OpenLevel(std::to_string(level));
+                                });
+    Text* caption = MakeText(button->gameObject(), "Text", AnchorPreset::Stretch, {0, 6}, {0, 0}, "Edit", 52);
+    caption->bold = true;
 }
 
 }  // namespace
@@ -183,6 +209,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     lm->SetUpScene(scene);
     if (GameObject* mapCanvas = map ? map->FindChild("MapCanvas") : nullptr) BuildShareButton(mapCanvas);
     lmGo->SetActive(true);
+    BuildEditor(options, map);
     // The search for possible chains and the show of a bomb that ran out.
     GameObject::Create("TipsManager")->AddComponent<TipsManager>();
     GameObject::Create("AnimatorHelper")->AddComponent<AnimatorHelper>();

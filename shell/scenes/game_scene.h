@@ -1,6 +1,9 @@
 #pragma once
 // The game scene: the level map and the board in one scene, with the board controller,
 // the player state, the menus and the in-level interface.
+#include <optional>
+#include <string>
+
 #include "shell/kit/app_service.h"  // the scenes' build indices
 
 namespace mirlobo {
@@ -9,6 +12,9 @@ namespace mirlobo {
 void RegisterGamePrefabs();
 struct GameSceneOptions {
     bool developerShortcuts = false;  // keys for developers (U opens levels 1 to 100)
+    // The level editor opens at once on this level: a number of the pack or a level text's
+    // path (see LevelEditorScreen::OpenLevel).
+    std::optional<std::string> edit;
 };
 
 class Camera;

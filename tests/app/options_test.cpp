@@ -28,6 +28,31 @@ TEST(Options, AudioDumpTakesAFileAndAHeadlessRun) {
     EXPECT_NE(UsageText().find("--audio-dump FILE.wav"), std::string::npos);
 }
 
+// --edit takes a level number or a path (a missing one is a new level); a folder is refused,
+// and the editor does not open beside a level or the gallery.
+TEST(Options, EditTakesALevelNumberOrATextFile) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        const char* edit;
+    } cases[] = {
+        {{"--edit", "5"}, true, "5"},
+        {{"--edit", "/no/such/level.txt"}, true, "/no/such/level.txt"},
+        {{"--edit", "/tmp"}, false, ""},
+        {{"--edit"}, false, ""},
+        {{"--edit", "5", "--level", "3"}, false, ""},
+        {{"--edit", "5", "--gallery"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto o = ParseOptions(c.args, error);
+        EXPECT_EQ(o.has_value(), c.ok) << c.args.size() << " " << c.args.back() << ": " << error;
+        if (o && c.ok) {
+            EXPECT_EQ(o->edit, c.edit);
+        }
+    }
+}
+
 TEST(Options, HelpListsEveryDeveloperKey) {
     const std::string usage = UsageText();
     const auto dev = usage.find("--dev");

@@ -1,0 +1,907 @@
+#include "shell/editor/level_editor_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <filesystem>
+
+#include "board/level_writer.h"
+#include "match/level_manager.h"
+#include "match/square.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/io/paths.h"
+#include "platform/io/resources.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/ui_builder.h"
+
+namespace mirlobo {
+
+namespace {
+
+struct EditorSlot {
+    LevelEditorScreen* screen = nullptr;
+};
+
+constexpr int kCanvasOrder = 6;  // over the board, under the dialogs
+constexpr int kHighlightOrder = board_order::kEffect + 3;
+constexpr int kNewLevelSide = 9;
+const Color kPanelColor = Color::RGBA8(40, 30, 70, 235);
+const Color kSelectedColor = Color::RGBA8(255, 214, 90);
+const Color kIdleColor = Color::RGBA8(120, 110, 160);
+const Color kErrorColor = Color::RGBA8(255, 120, 120);
+const Color kWarningColor = Color::RGBA8(255, 220, 130);
+const Color kLabelColor = Color::RGBA8(235, 230, 255);
+
+// The tool bar's brushes with the board's own pictures (the hole a dim floor, the eraser and
+// the obstacle remover a plain floor marked with a cross).
+struct BrushButton {
+    const char* name;
+    std::optional<EditTool> tool;
+    const char* picture;
+    const char* mark;  // a letter over the picture, for the tools a picture alone does not say
+};
+const BrushButton kBrushes[] = {
+    {"hole", EditTool::Hole, "floor_b", "\xC3\x97"},  // a multiplication sign: no cell
+    {"plain", EditTool::Plain, "floor_a", ""},
+    {"block", EditTool::Block, "block", ""},
+    {"double-block", EditTool::DoubleBlock, "block_double", ""},
+    {"cage", EditTool::Cage, "cage", ""},
+    {"solid", EditTool::Solid, "solid", ""},
+    {"double-solid", EditTool::DoubleSolid, "solid_double", ""},
+    {"permanent", EditTool::Permanent, "undestroyable", ""},
+    {"spreading", EditTool::Spreading, "thriving", ""},
+    {"clear-obstacle", EditTool::ClearObstacle, "floor_a", "-"},
+    {"erase", std::nullopt, "floor_a", "E"},
+};
+
+// The six goals with the pictures the in-level interface shows for them.
+struct GoalButton {
+    Target goal;
+    const char* name;
+    const char* picture;
+};
+const GoalButton kGoals[] = {
+    {Target::SCORE, "SCORE", "icon_star"}, {Target::COLLECT, "COLLECT", "ingredient_0"},
+    {Target::ITEMS, "ITEMS", "item_0"},    {Target::BLOCKS, "BLOCKS", "block"},
+    {Target::CAGES, "CAGES", "cage"},      {Target::BOMBS, "BOMBS", "item_0_bomb"},
+};
+
+// How far one press of a stepper moves a value: finer for small values.
+int StepOf(int value) {
+    const int v = std::abs(value);
+    if (v < 20) return 1;
+    if (v < 100) return 5;
+    if (v < 1000) return 50;
+    if (v < 10000) return 250;
+    return 1000;
+}
+
+Text* Label(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size, std::string text,
+            float fontSize, Color color = kLabelColor) {
+    Text* t = MakeText(parent, std::move(name), anchor, pos, size, std::move(text), fontSize, color);
+    t->bold = true;
+    t->wrap = false;
+    t->bestFit = true;
+    t->minFontSize = 18;
+    t->richText = false;
+    return t;
+}
+
+Button* TextButton(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size,
+                   std::string sprite, std::string caption, std::function<void()> onClick) {
+    Button* b = MakeButton(parent, name, anchor, pos, size, std::move(sprite), std::move(onClick));
+    Label(b->gameObject(), "Text", AnchorPreset::Stretch, {0, 4}, {-16, 0}, std::move(caption), 40,
+          Color::white());
+    return b;
+}
+
+std::string CellWords(const LintProblem& p) {
+    return p.cell ? "cell " + std::to_string(p.cell->col) + "," + std::to_string(p.cell->row) + ": " : "";
+}
+
+bool IsNumber(const std::string& s, int& n) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), n);
+    return r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+// The interface's parts that the refresh changes.
+struct LevelEditorScreen::Widgets {
+    Text* title = nullptr;
+    Text* status = nullptr;
+    Button* undo = nullptr;
+    Button* redo = nullptr;
+    Button* save = nullptr;
+    Button* play = nullptr;
+    std::vector<std::pair<EditorBrush, Image*>> brushFrames;
+    Image* fillFrame = nullptr;
+    std::vector<std::pair<Target, Image*>> goalFrames;
+    std::vector<Text*> messages;
+    GameObject* inspector = nullptr;
+    GameObject* failure = nullptr;
+    Text* failureText = nullptr;
+    // The goal's own rows.
+    GameObject* scoreRow = nullptr;
+    GameObject* entriesRow = nullptr;
+    GameObject* blocksRow = nullptr;
+    GameObject* bombsRow = nullptr;
+    struct Entry {
+        GameObject* root = nullptr;
+        Image* picture = nullptr;
+        Text* count = nullptr;
+    };
+    std::vector<Entry> entries;
+    Button* addEntry = nullptr;
+    Button* removeEntry = nullptr;
+    Text* blocksText = nullptr;
+    // name -> shown value
+    std::vector<std::pair<std::string, Text*>> values;
+    Text* limitKind = nullptr;
+    Text* goalWords = nullptr;
+};
+
+bool FileSaveTarget::Save(LevelEditor& editor, std::string* why) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder, ec))
+        std::filesystem::create_directories(folder, ec);
+    return editor.Save(path_, why);
+}
+
+LevelEditorScreen* LevelEditorScreen::current() {
+    return Context::Current().Get<EditorSlot>().screen;
+}
+
+void LevelEditorScreen::Awake() {
+    Context::Current().Get<EditorSlot>().screen = this;
+}
+
+void LevelEditorScreen::OnDestroy() {
+    EditorSlot& slot = Context::Current().Get<EditorSlot>();
+    if (slot.screen == this) slot.screen = nullptr;
+}
+
+std::string LevelEditorScreen::DefaultSavePath(int level) {
+    const std::filesystem::path data = DataDir();
+    const std::string name = std::to_string(level) + ".txt";
+    return data.empty() ? name : (data / "levels" / name).string();
+}
+
+std::optional<EditorBrush> LevelEditorScreen::BrushNamed(std::string_view name) {
+    if (name == "erase") return EditorBrush{std::nullopt};
+    if (auto tool = EditToolNamed(name)) return EditorBrush{*tool};
+    return std::nullopt;
+}
+
+std::string LevelEditorScreen::BrushName(const EditorBrush& brush) {
+    return brush.tool ? std::string(Name(*brush.tool)) : "erase";
+}
+
+bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::string> savePath,
+                                  std::string* error) {
+    int number = 0;
+    std::string text, resource, why;
+    std::string target;
+    std::vector<LintProblem> problems;
+    openFailure_.clear();
+    if (IsNumber(which, number)) {
+        resource = LevelManager::LevelResource(number);
+        auto loaded = number >= 1 ? Resources::LoadText(resource, &why) : std::nullopt;
+        if (!loaded) {
+            openFailure_.push_back(resource + ": " + (number < 1 ? "level numbers start at 1" : why));
+        } else {
+            text = *loaded;
+        }
+        target = savePath ? *savePath : DefaultSavePath(number);
+    } else {
+        resource = which;
+        target = savePath ? *savePath : which;
+        std::error_code ec;
+        if (!std::filesystem::exists(which, ec)) {
+            // A new level, written at the first save.
+            LevelEditor fresh(kNewLevelSide, kNewLevelSide, which);
+            Open(std::move(fresh), std::make_unique<FileSaveTarget>(target));
+            return true;
+        }
+        auto loaded = Resources::CheckFile(which, Resources::kMaxTextBytes, &why)
+                          ? Resources::ReadFile(which, &why, Resources::kMaxTextBytes)
+                          : std::nullopt;
+        if (!loaded)
+            openFailure_.push_back(which + ": cannot read the level text (" + why + ")");
+        else
+            text = *loaded;
+    }
+    if (openFailure_.empty()) {
+        auto opened = LevelEditor::Open(text, resource, &problems);
+        if (opened) {
+            Open(std::move(*opened), std::make_unique<FileSaveTarget>(target));
+            return true;
+        }
+        for (const LintProblem& p : problems)
+            if (p.isError || p.unplayable) openFailure_.push_back(FormatLintProblem(resource, p));
+        if (openFailure_.empty()) openFailure_.push_back(resource + ": the level text cannot be opened");
+    }
+    // Nothing is opened and nothing will be written: the editor shows why.
+    editor_.reset();
+    target_.reset();
+    status_ = "Cannot open " + resource;
+    if (error) *error = openFailure_.front();
+    for (const std::string& line : openFailure_) Log::Warning("{}", line);
+    Show();
+    return false;
+}
+
+void LevelEditorScreen::Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget> target) {
+    openFailure_.clear();
+    editor_ = std::move(editor);
+    target_ = std::move(target);
+    lastRefusal_.clear();
+    status_.clear();
+    closeArmed_ = false;
+    // Each level starts with the plain floor as the brush, painting.
+    brush_ = EditorBrush{EditTool::Plain};
+    fill_ = false;
+    Show();
+}
+
+void LevelEditorScreen::Return() {
+    if (!editor_ && openFailure_.empty()) return;
+    Show();
+}
+
+void LevelEditorScreen::OpenWhenStarted(std::string which, std::optional<std::string> savePath) {
+    pendingOpen_ = std::pair{std::move(which), std::move(savePath)};
+}
+
+void LevelEditorScreen::Show() {
+    shown_ = true;
+    if (canvas) canvas->SetActive(true);
+    laidOut_.reset();
+    Changed(true);
+}
+
+void LevelEditorScreen::Close() {
+    if (!shown_) return;
+    if (stroking_) EndStroke();
+    shown_ = false;
+    if (canvas) canvas->SetActive(false);
+    editor_.reset();
+    target_.reset();
+    openFailure_.clear();
+    if (onClose) {
+        onClose();
+    } else if (LevelManager* lm = LevelManager::i()) {
+        lm->SetGameStatus(GameState::Map);
+    }
+}
+
+void LevelEditorScreen::RequestClose() {
+    if (editor_ && editor_->Edited() && !closeArmed_) {
+        closeArmed_ = true;
+        status_ = "Unsaved changes: press Close (or Escape) again to leave without saving";
+        Refresh();
+        return;
+    }
+    Close();
+}
+
+void LevelEditorScreen::SetBrush(EditorBrush brush) {
+    brush_ = brush;
+    Refresh();
+}
+
+void LevelEditorScreen::SetFillMode(bool fill) {
+    fill_ = fill;
+    Refresh();
+}
+
+EditResult LevelEditorScreen::Edit(const std::function<EditResult(LevelEditor&)>& edit) {
+    if (!editor_) return {false, "no level is open"};
+    const LevelData before = editor_->Level();
+    EditResult r = edit(*editor_);
+    lastRefusal_ = r.refused;
+    if (!r.refused.empty()) status_ = r.refused;
+    if (r.changed) {
+        status_.clear();
+        closeArmed_ = false;
+        const LevelData& after = editor_->Level();
+        Changed(after.maxCols != before.maxCols || after.maxRows != before.maxRows ||
+                (after.target == Target::COLLECT) != (before.target == Target::COLLECT));
+    } else if (!r.refused.empty()) {
+        Refresh();
+    }
+    return r;
+}
+
+EditResult LevelEditorScreen::PressCell(int col, int row) {
+    return Edit([&](LevelEditor& e) {
+        if (fill_) {
+            if (!brush_.tool)
+                return EditResult{false, "the eraser paints cell by cell: choose a tool to fill with"};
+            e.SetTool(*brush_.tool);
+            return e.Fill(col, row);
+        }
+        if (!brush_.tool) return e.Erase(col, row);
+        e.SetTool(*brush_.tool);
+        return e.Paint(col, row);
+    });
+}
+
+void LevelEditorScreen::BeginStroke() {
+    if (!editor_ || stroking_) return;
+    editor_->BeginStroke();
+    stroking_ = true;
+}
+
+void LevelEditorScreen::EndStroke() {
+    if (!editor_ || !stroking_) return;
+    editor_->EndStroke();
+    stroking_ = false;
+    Refresh();
+}
+
+bool LevelEditorScreen::Undo() {
+    if (!editor_ || stroking_) return false;
+    const LevelData before = editor_->Level();
+    if (!editor_->Undo()) return false;
+    lastRefusal_.clear();
+    status_.clear();
+    Changed(editor_->Level().maxCols != before.maxCols || editor_->Level().maxRows != before.maxRows ||
+            editor_->Level().target != before.target);
+    return true;
+}
+
+bool LevelEditorScreen::Redo() {
+    if (!editor_ || stroking_) return false;
+    const LevelData before = editor_->Level();
+    if (!editor_->Redo()) return false;
+    lastRefusal_.clear();
+    status_.clear();
+    Changed(editor_->Level().maxCols != before.maxCols || editor_->Level().maxRows != before.maxRows ||
+            editor_->Level().target != before.target);
+    return true;
+}
+
+bool LevelEditorScreen::Save(std::string* why, std::optional<std::string> path) {
+    std::string reason;
+    if (!editor_) {
+        reason = "no level is open: nothing is saved";
+    } else {
+        if (path) target_ = std::make_unique<FileSaveTarget>(*path);
+        if (!target_) {
+            reason = "there is nowhere to save to";
+        } else if (target_->Save(*editor_, &reason)) {
+            status_ = "Saved to " + target_->Name();
+            if (!editor_->Playable()) status_ += " (work in progress: it cannot be played yet)";
+            Log::Info("level saved to {}", target_->Name());
+            Refresh();
+            return true;
+        }
+    }
+    status_ = "Not saved: " + reason;
+    if (why) *why = reason;
+    Log::Warning("level editor: {}", status_);
+    Refresh();
+    return false;
+}
+
+bool LevelEditorScreen::Play(std::string* why) {
+    std::string reason;
+    if (!editor_)
+        reason = "no level is open";
+    else if (!editor_->Playable())
+        reason = editor_->WhyNotPlayable();
+    else if (!onPlay)
+        reason = "this scene cannot play a level from the editor";
+    if (!reason.empty()) {
+        if (why) *why = reason;
+        // The checker's reason is said by the status line already (with its cell).
+        status_ = editor_ && !editor_->Playable() ? "" : "Cannot play: " + reason;
+        Refresh();
+        return false;
+    }
+    if (stroking_) EndStroke();
+    const std::string text = editor_->Text();
+    // The editor steps aside while the level is played; the hook brings it back.
+    shown_ = false;
+    if (canvas) canvas->SetActive(false);
+    onPlay(text);
+    return true;
+}
+
+void LevelEditorScreen::Changed(bool relayout) {
+    if (relayout) laidOut_.reset();
+    DrawBoard();
+    Refresh();
+}
+
+void LevelEditorScreen::DrawBoard() {
+    LevelManager* lm = LevelManager::i();
+    if (!lm || !shown_) return;
+    LevelData level = editor_ ? editor_->Level() : LevelData{};
+    if (!editor_) {
+        // Nothing opened: no board, only the messages.
+        level.maxCols = 0;
+        level.maxRows = 0;
+        level.levelSquaresFile.clear();
+    }
+    lm->ShowBoardPreview(level);
+    if (!editor_) return;
+    // Holes are drawn faintly, so that they can be painted back; the cells the checker's
+    // messages are about are lit.
+    for (Square* sq : lm->GetSquares()) {
+        if (sq->type != SquareTypes::NONE) continue;
+        auto* ghost = GameObject::Create("EditorHole", sq->gameObject());
+        auto* sr = ghost->AddComponent<SpriteRenderer>("floor_b");
+        sr->color = Color(0.2f, 0.15f, 0.35f, 0.35f);
+        sr->sortingOrder = board_order::kFloor;
+    }
+    for (const LintProblem& p : editor_->Problems()) {
+        if (!p.cell) continue;
+        Square* sq = lm->GetSquare(p.cell->col, p.cell->row);
+        if (!sq) continue;
+        auto* mark = GameObject::Create("EditorProblem", sq->gameObject());
+        mark->transform().localPosition = {0, 0, -0.9f};
+        auto* sr = mark->AddComponent<SpriteRenderer>("selection");
+        sr->size = Vec2{1.9f, 1.9f};
+        sr->color = p.isError || p.unplayable ? Color(1, 0.25f, 0.25f, 0.9f) : Color(1, 0.85f, 0.3f, 0.85f);
+        sr->sortingOrder = kHighlightOrder;
+    }
+}
+
+void LevelEditorScreen::Relayout() {
+    LevelManager* lm = LevelManager::i();
+    const int sw = Screen::width(), sh = Screen::height();
+    if (!lm || !shown_ || !editor_ || sw <= 0 || sh <= 0) return;
+    const float W = static_cast<float>(sw), H = static_cast<float>(sh);
+    float top = H, bottom = 0;
+    if (topBar)
+        if (auto* rt = topBar->GetComponent<RectTransform>()) top = std::min(H, rt->screenRect().y);
+    if (bottomArea)
+        if (auto* rt = bottomArea->GetComponent<RectTransform>()) {
+            const Rect r = rt->screenRect();
+            bottom = std::max(0.f, r.y + r.height);
+        }
+    const float margin = std::max(4.f, std::min(W, H) * 0.02f);
+    const float freeH = std::max(top - bottom - 2 * margin, H / 4);
+    lm->FitBoardInto({margin, bottom + margin, W - 2 * margin, freeH}, 1.f);
+    laidOut_ = std::pair{sw, sh};
+}
+
+void LevelEditorScreen::LateUpdate() {
+    if (!shown_) return;
+    if (!laidOut_ || *laidOut_ != std::pair{Screen::width(), Screen::height()}) Relayout();
+}
+
+void LevelEditorScreen::Update() {
+    if (pendingOpen_) {
+        LevelManager* lm = LevelManager::i();
+        if (lm && lm->started()) {
+            auto [which, savePath] = std::move(*pendingOpen_);
+            pendingOpen_.reset();
+            OpenLevel(which, savePath);
+        }
+    }
+    if (!shown_) return;
+    HandleKeys();
+    HandleTouches();
+}
+
+void LevelEditorScreen::HandleKeys() {
+    if (Input::GetKeyUp(KeyCode::Escape)) {
+        RequestClose();
+        return;
+    }
+    const bool control = Input::GetKey(KeyCode::Control);
+    if (control && Input::GetKeyDown(KeyCode::Z)) {
+        if (Input::GetKey(KeyCode::Shift))
+            Redo();
+        else
+            Undo();
+    } else if (control && Input::GetKeyDown(KeyCode::Y)) {
+        Redo();
+    } else if (control && Input::GetKeyDown(KeyCode::S)) {
+        Save(nullptr);
+    }
+}
+
+std::optional<std::pair<int, int>> LevelEditorScreen::CellAt(Vec2 screen) const {
+    LevelManager* lm = LevelManager::i();
+    Camera* cam = Camera::main();
+    if (!lm || !cam) return std::nullopt;
+    const Vec3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    const Square* sq = lm->TouchedSquare({w.x, w.y});
+    if (!sq) return std::nullopt;
+    return std::pair{sq->col, sq->row};
+}
+
+void LevelEditorScreen::HandleTouches() {
+    if (!editor_ || Input::touchCount() == 0) return;
+    const Touch& touch = Input::touches()[0];
+    // A touch that began on the tool bar or the inspector is theirs.
+    if (EventSystem::PointerStartedOnUI(touch.fingerId)) return;
+    std::vector<Vec2> path = touch.path;
+    if (path.empty()) path.push_back(touch.position);
+    if (touch.phase == TouchPhase::Began) {
+        lastCell_.reset();
+        lastPoint_.reset();
+        if (!fill_) BeginStroke();
+    }
+    if (touch.phase == TouchPhase::Began && fill_) {
+        if (const auto cell = CellAt(path.front())) PressCell(cell->first, cell->second);
+    } else if (touch.phase == TouchPhase::Began || stroking_) {
+        // Every cell the finger passed over, also between the points of a fast move: the way
+        // from the last point to each new one is walked in steps of a few pixels.
+        for (const Vec2& p : path) {
+            const Vec2 from = touch.phase == TouchPhase::Began && !lastPoint_ ? p : lastPoint_.value_or(p);
+            const float length = Vec2::Distance(from, p);
+            const int steps = std::max(1, static_cast<int>(length / 4.f));
+            for (int k = 1; k <= steps; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(steps);
+                const auto cell = CellAt(from + (p - from) * t);
+                if (!cell || cell == lastCell_) continue;
+                lastCell_ = cell;
+                PressCell(cell->first, cell->second);
+            }
+            lastPoint_ = p;
+        }
+    }
+    if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+        EndStroke();
+        lastCell_.reset();
+        lastPoint_.reset();
+    }
+}
+
+void LevelEditorScreen::Refresh() {
+    Widgets* w = widgets.get();
+    if (!w) return;
+    const LevelEditor* e = editor();
+    if (w->failure) w->failure->SetActive(!e);
+    if (w->inspector) w->inspector->SetActive(e != nullptr);
+    if (w->failureText) {
+        std::string lines = "This level text cannot be opened; nothing is written:\n";
+        for (const std::string& l : openFailure_) lines += "\n" + l;
+        w->failureText->text = lines;
+    }
+    if (w->title) {
+        std::string t = e ? (target_ ? target_->Name() : e->Resource()) : "";
+        if (e && e->Edited()) t += "  (edited)";
+        w->title->text = t;
+    }
+    if (w->undo) w->undo->interactable = e && e->CanUndo();
+    if (w->redo) w->redo->interactable = e && e->CanRedo();
+    if (w->save) w->save->interactable = e != nullptr;
+    if (w->play) w->play->interactable = e && e->Playable() && onPlay;
+    if (w->status) {
+        std::string s = status_;
+        if (s.empty() && e && !e->Playable())
+            for (const LintProblem& p : e->Problems())
+                if (p.isError || p.unplayable) {
+                    s = "Cannot play: " + CellWords(p) + p.message;
+                    break;
+                }
+        if (s.empty() && e) s = "Ready to play";
+        w->status->text = s;
+        w->status->color = e && e->Playable() && status_.rfind("Not saved", 0) != 0 ? kLabelColor
+                                                                                    : kErrorColor;
+    }
+    for (auto& [b, frame] : w->brushFrames)
+        frame->color = b == brush_ && !fill_ ? kSelectedColor : kIdleColor;
+    for (auto& [b, frame] : w->brushFrames)
+        if (b == brush_ && fill_) frame->color = Color::RGBA8(120, 230, 160);
+    if (w->fillFrame) w->fillFrame->color = fill_ ? Color::RGBA8(120, 230, 160) : kIdleColor;
+    // The messages, errors and what stops play first.
+    std::vector<const LintProblem*> shownProblems;
+    if (e) {
+        for (const LintProblem& p : e->Problems())
+            if (p.isError || p.unplayable) shownProblems.push_back(&p);
+        for (const LintProblem& p : e->Problems())
+            if (!(p.isError || p.unplayable)) shownProblems.push_back(&p);
+    }
+    for (size_t k = 0; k < w->messages.size(); ++k) {
+        Text* t = w->messages[k];
+        if (k < shownProblems.size()) {
+            const LintProblem& p = *shownProblems[k];
+            const bool last = k + 1 == w->messages.size() && shownProblems.size() > w->messages.size();
+            t->text = last ? "... and " + std::to_string(shownProblems.size() - k) + " more"
+                           : (p.line ? "line " + std::to_string(p.line) + ": " : "") + CellWords(p) +
+                                 (p.isError ? "error: " : "") + p.message;
+            t->color = p.isError || p.unplayable ? kErrorColor : kWarningColor;
+        } else {
+            t->text = k == 0 && e ? "The checker has nothing to say about this level." : "";
+            t->color = kLabelColor;
+        }
+    }
+    if (!e) return;
+    const LevelData& l = e->Level();
+    for (auto& [goal, frame] : w->goalFrames) frame->color = goal == l.target ? kSelectedColor : kIdleColor;
+    if (w->goalWords) {
+        const char* words[] = {"Score: reach a star's score", "Ingredients: bring them down",
+                               "Colours: collect pieces",     "Blocks: clear every block tile",
+                               "Cages: break every cage",     "Bombs: collect timed bombs"};
+        w->goalWords->text = words[std::clamp(static_cast<int>(l.target), 0, 5)];
+    }
+    if (w->scoreRow) w->scoreRow->SetActive(l.target == Target::SCORE);
+    const bool entries = l.target == Target::COLLECT || l.target == Target::ITEMS;
+    if (w->entriesRow) w->entriesRow->SetActive(entries);
+    if (w->blocksRow) w->blocksRow->SetActive(l.target == Target::BLOCKS || l.target == Target::CAGES);
+    if (w->bombsRow) w->bombsRow->SetActive(l.target == Target::BOMBS);
+    if (w->blocksText) {
+        LevelData counted = l;
+        CountGoalCells(counted);
+        w->blocksText->text = l.target == Target::BLOCKS
+                                  ? "Block tiles on the board: " + std::to_string(counted.targetBlocks)
+                                  : "Cages on the board: " + std::to_string(counted.TargetCages);
+    }
+    const std::vector<GoalEntry> list = e->GoalEntries();
+    const size_t most = l.target == Target::COLLECT ? 4 : static_cast<size_t>(kMaxGoalEntries);
+    for (size_t k = 0; k < w->entries.size(); ++k) {
+        auto& slot = w->entries[k];
+        slot.root->SetActive(entries && k < list.size());
+        if (k >= list.size()) continue;
+        slot.count->text = std::to_string(list[k].count);
+        slot.picture->sprite = l.target == Target::COLLECT
+                                   ? "ingredient_" + std::to_string(std::clamp(list[k].what, 0, 3))
+                                   : "item_" + std::to_string(std::clamp(list[k].what, 0, 5));
+    }
+    if (w->addEntry) w->addEntry->gameObject()->SetActive(entries && list.size() < most);
+    if (w->removeEntry) w->removeEntry->gameObject()->SetActive(entries && !list.empty());
+    if (w->limitKind) w->limitKind->text = l.limitType == LIMIT::TIME ? "Seconds" : "Moves";
+    for (auto& [name, text] : w->values) {
+        int v = 0;
+        if (name == "Limit") v = l.Limit;
+        if (name == "Colours") v = l.colorLimit;
+        if (name == "Star1") v = l.star1;
+        if (name == "Star2") v = l.star2;
+        if (name == "Star3") v = l.star3;
+        if (name == "StarGoal") v = static_cast<int>(l.starsTargetCount);
+        if (name == "CageHP") v = l.cageHP;
+        if (name == "Bombs") v = l.bombsCollect;
+        if (name == "Timer") v = l.bombTimer;
+        if (name == "Cols") v = l.maxCols;
+        if (name == "Rows") v = l.maxRows;
+        text->text = std::to_string(v);
+    }
+}
+
+namespace {
+
+// A value with a minus and a plus button: "NameMinus", "NamePlus"; the value's text is "Name".
+void Stepper(GameObject* parent, const std::string& name, const std::string& caption, Vec2 pos,
+             LevelEditorScreen* screen, LevelEditorScreen::Widgets& w,
+             std::function<EditResult(LevelEditor&, int delta)> change) {
+    // `pos` is the box's top left corner.
+    RectTransform* box = MakeRect(parent, name + "Box", AnchorPreset::TopLeft, pos + Vec2{170, -50},
+                                  {340, 100});
+    GameObject* b = box->gameObject();
+    Label(b, "Caption", AnchorPreset::TopLeft, {170, -18}, {340, 36}, caption, 28, kLabelColor);
+    auto press = [screen, change](int sign) {
+        screen->Edit([&](LevelEditor& e) { return change(e, sign); });
+    };
+    TextButton(b, name + "Minus", AnchorPreset::TopLeft, {40, -68}, {76, 64}, "ui_button_blue", "-",
+               [press] { press(-1); });
+    Text* value = Label(b, name, AnchorPreset::TopLeft, {170, -68}, {170, 60}, "", 40, Color::white());
+    TextButton(b, name + "Plus", AnchorPreset::TopLeft, {300, -68}, {76, 64}, "ui_button_blue", "+",
+               [press] { press(1); });
+    w.values.push_back({name, value});
+}
+
+// A row of the inspector for one kind of goal, placed by its top edge.
+GameObject* GoalRow(GameObject* parent, const std::string& name, float top) {
+    RectTransform* row = MakeRect(parent, name, AnchorPreset::TopLeft, {540, top}, {1080, 120});
+    row->pivot = {0.5f, 1};
+    return row->gameObject();
+}
+
+}  // namespace
+
+LevelEditorScreen* BuildLevelEditor() {
+    Canvas* canvasComp = MakeCanvas("CanvasEditor", kCanvasOrder);
+    GameObject* root = canvasComp->gameObject();
+    auto* holder = GameObject::Create("LevelEditor");
+    holder->SetActive(false);
+    auto* screen = holder->AddComponent<LevelEditorScreen>();
+    auto w = std::make_shared<LevelEditorScreen::Widgets>();
+    LevelEditorScreen::Widgets& W = *w;
+    screen->widgets = w;
+    screen->canvas = root;
+
+    // The tool bar.
+    Image* top = MakeImage(root, "EditorTop", AnchorPreset::TopCenter, {0, 0}, {1080, 330}, "", kPanelColor);
+    GameObject* t = top->gameObject();
+    screen->topBar = t;
+    TextButton(t, "EditorClose", AnchorPreset::TopLeft, {90, -48}, {160, 76}, "ui_button_red", "Close",
+               [screen] { screen->RequestClose(); });
+    W.title = Label(t, "EditorTitle", AnchorPreset::TopCenter, {80, -48}, {860, 60}, "", 32);
+    // The brushes, then the fill mode.
+    const float step = 88;
+    const float x0 = 540 - step * 6 + step / 2;
+    float x = x0;
+    for (const BrushButton& b : kBrushes) {
+        const EditorBrush brush{b.tool};
+        Image* frame = MakeImage(t, std::string("Frame-") + b.name, AnchorPreset::TopLeft, {x, -140},
+                                 {84, 84}, "", kIdleColor);
+        frame->raycastTarget = false;
+        Button* button = MakeButton(t, std::string("Tool-") + b.name, AnchorPreset::TopLeft, {x, -140},
+                                    {72, 72}, b.picture, [screen, brush] { screen->SetBrush(brush); });
+        if (std::string_view(b.name) == "hole")
+            if (auto* img = button->GetComponent<Image>()) img->color = Color(1, 1, 1, 0.35f);
+        if (*b.mark)
+            Label(button->gameObject(), "Mark", AnchorPreset::Stretch, {0, 0}, {0, 0}, b.mark, 48,
+                  Color::RGBA8(60, 40, 90));
+        W.brushFrames.push_back({brush, frame});
+        x += step;
+    }
+    W.fillFrame = MakeImage(t, "Frame-fill", AnchorPreset::TopLeft, {x, -140}, {84, 84}, "", kIdleColor);
+    W.fillFrame->raycastTarget = false;
+    TextButton(t, "Tool-fill", AnchorPreset::TopLeft, {x, -140}, {72, 72}, "ui_button_green", "Fill",
+               [screen] { screen->SetFillMode(!screen->fillMode()); });
+    // The commands.
+    W.undo = TextButton(t, "EditorUndo", AnchorPreset::TopLeft, {110, -240}, {190, 80}, "ui_button_blue",
+                        "Undo", [screen] { screen->Undo(); });
+    W.redo = TextButton(t, "EditorRedo", AnchorPreset::TopLeft, {310, -240}, {190, 80}, "ui_button_blue",
+                        "Redo", [screen] { screen->Redo(); });
+    W.save = TextButton(t, "EditorSave", AnchorPreset::TopLeft, {510, -240}, {190, 80}, "ui_button_orange",
+                        "Save", [screen] { screen->Save(nullptr); });
+    W.play = TextButton(t, "EditorPlay", AnchorPreset::TopLeft, {710, -240}, {190, 80}, "ui_button_green",
+                        "Play", [screen] { screen->Play(nullptr); });
+    W.status = Label(t, "EditorStatus", AnchorPreset::TopCenter, {0, -286}, {1040, 44}, "", 26);
+    W.status->wrap = true;
+    W.status->minFontSize = 16;
+
+    // The bottom: the checker's messages over the inspector.
+    Image* bottom = MakeImage(root, "EditorBottom", AnchorPreset::BottomCenter, {0, 0}, {1080, 760}, "",
+                              kPanelColor);
+    GameObject* b = bottom->gameObject();
+    screen->bottomArea = b;
+    for (int k = 0; k < 4; ++k) {
+        Text* m = Label(b, "Message" + std::to_string(k + 1), AnchorPreset::TopLeft, {540, -30.f - 46.f * k},
+                        {1040, 46}, "", 26);
+        m->alignment = TextAnchor::MiddleLeft;
+        m->wrap = true;  // a long message takes two smaller lines
+        m->minFontSize = 16;
+        W.messages.push_back(m);
+    }
+
+    RectTransform* insp = MakeRect(b, "Inspector", AnchorPreset::TopLeft, {540, -200}, {1080, 560});
+    W.inspector = insp->gameObject();
+    GameObject* in = W.inspector;
+    insp->pivot = {0.5f, 1};
+    // The goal kinds.
+    for (size_t k = 0; k < std::size(kGoals); ++k) {
+        const GoalButton& g = kGoals[k];
+        const float gx = 70 + 96.f * static_cast<float>(k);
+        Image* frame = MakeImage(in, std::string("GoalFrame-") + g.name, AnchorPreset::TopLeft, {gx, -50},
+                                 {92, 92}, "", kIdleColor);
+        frame->raycastTarget = false;
+        const Target goal = g.goal;
+        MakeButton(in, std::string("Goal-") + g.name, AnchorPreset::TopLeft, {gx, -50}, {78, 78}, g.picture,
+                   [screen, goal] { screen->Edit([goal](LevelEditor& e) { return e.SetGoal(goal); }); })
+            ->GetComponent<Image>()
+            ->preserveAspect = true;
+        W.goalFrames.push_back({goal, frame});
+    }
+    W.goalWords = Label(in, "GoalWords", AnchorPreset::TopLeft, {830, -50}, {440, 60}, "", 28);
+    // The goal's counts, one row per kind of goal.
+    const float rowY = -110;
+    W.scoreRow = GoalRow(in, "ScoreGoal", rowY);
+    Stepper(W.scoreRow, "StarGoal", "Stars to reach", {20, 0}, screen, W, [](LevelEditor& e, int d) {
+        return e.SetStarGoal(static_cast<int>(e.Level().starsTargetCount) + d);
+    });
+    W.blocksRow = GoalRow(in, "BoardGoal", rowY);
+    W.blocksText = Label(W.blocksRow, "BoardGoalCount", AnchorPreset::TopLeft, {360, -60}, {680, 60}, "", 32);
+    W.bombsRow = GoalRow(in, "BombsGoal", rowY);
+    Stepper(W.bombsRow, "Bombs", "Bombs", {20, 0}, screen, W, [](LevelEditor& e, int d) {
+        const int v = e.Level().bombsCollect;
+        return e.SetBombs(std::max(0, v + d * StepOf(d < 0 ? v - 1 : v)), e.Level().bombTimer);
+    });
+    Stepper(W.bombsRow, "Timer", "Bomb timer (moves)", {370, 0}, screen, W, [](LevelEditor& e, int d) {
+        return e.SetBombs(e.Level().bombsCollect, e.Level().bombTimer + d);
+    });
+    W.entriesRow = GoalRow(in, "EntriesGoal", rowY);
+    for (int k = 0; k < kMaxGoalEntries; ++k) {
+        LevelEditorScreen::Widgets::Entry slot;
+        const float ex = 20 + 150.f * static_cast<float>(k);
+        slot.root = MakeRect(W.entriesRow, "Entry" + std::to_string(k + 1), AnchorPreset::TopLeft,
+                             {ex + 70, -60}, {140, 120})
+                        ->gameObject();
+        const size_t index = static_cast<size_t>(k);
+        auto changeEntry = [screen, index](int countDelta, int whatDelta) {
+            screen->Edit([&](LevelEditor& e) {
+                std::vector<GoalEntry> list = e.GoalEntries();
+                if (index >= list.size()) return EditResult{};
+                const int kinds = e.Level().target == Target::COLLECT ? 4 : std::max(1, e.Level().colorLimit);
+                list[index].count = std::max(
+                    0, list[index].count +
+                           countDelta * StepOf(countDelta < 0 ? list[index].count - 1 : list[index].count));
+                list[index].what = (list[index].what + whatDelta + kinds) % kinds;
+                return e.SetGoalEntries(list);
+            });
+        };
+        Button* pic = MakeButton(slot.root, "EntryWhat" + std::to_string(k + 1), AnchorPreset::Center,
+                                 {0, 20}, {70, 70}, "item_0", [changeEntry] { changeEntry(0, 1); });
+        slot.picture = pic->GetComponent<Image>();
+        slot.picture->preserveAspect = true;
+        TextButton(slot.root, "EntryMinus" + std::to_string(k + 1), AnchorPreset::Center, {-48, -36},
+                   {48, 44}, "ui_button_blue", "-", [changeEntry] { changeEntry(-1, 0); });
+        slot.count = Label(slot.root, "EntryCount" + std::to_string(k + 1), AnchorPreset::Center, {0, -36},
+                           {56, 40}, "", 30, Color::white());
+        TextButton(slot.root, "EntryPlus" + std::to_string(k + 1), AnchorPreset::Center, {48, -36}, {48, 44},
+                   "ui_button_blue", "+", [changeEntry] { changeEntry(1, 0); });
+        W.entries.push_back(slot);
+    }
+    W.addEntry = TextButton(W.entriesRow, "EntryAdd", AnchorPreset::TopRight, {-50, -30}, {80, 56},
+                            "ui_button_green", "+", [screen] {
+                                screen->Edit([](LevelEditor& e) {
+                                    std::vector<GoalEntry> list = e.GoalEntries();
+                                    list.push_back({10, static_cast<int>(list.size()) %
+                                                            (e.Level().target == Target::COLLECT ? 4 : 6)});
+                                    return e.SetGoalEntries(list);
+                                });
+                            });
+    W.removeEntry = TextButton(W.entriesRow, "EntryRemove", AnchorPreset::TopRight, {-50, -92}, {80, 56},
+                               "ui_button_red", "-", [screen] {
+                                   screen->Edit([](LevelEditor& e) {
+                                       std::vector<GoalEntry> list = e.GoalEntries();
+                                       if (!list.empty()) list.pop_back();
+                                       return e.SetGoalEntries(list);
+                                   });
+                               });
+    // The limit, the colours, the cages' hit points.
+    const float r1 = -240, r2 = -350, r3 = -460;
+    Button* kind = TextButton(in, "LimitKind", AnchorPreset::TopLeft, {110, r1 - 60}, {180, 64},
+                              "ui_button_orange", "Moves", [screen] {
+                                  screen->Edit([](LevelEditor& e) {
+                                      const LIMIT k = e.Level().limitType == LIMIT::MOVES ? LIMIT::TIME
+                                                                                          : LIMIT::MOVES;
+                                      return e.SetLimit(k, e.Level().Limit);
+                                  });
+                              });
+    W.limitKind = kind->gameObject()->FindChild("Text")->GetComponent<Text>();
+    Stepper(in, "Limit", "Limit", {210, r1}, screen, W, [](LevelEditor& e, int d) {
+        const int v = e.Level().Limit;
+        return e.SetLimit(e.Level().limitType, v + d * StepOf(d < 0 ? v - 1 : v));
+    });
+    Stepper(in, "Colours", "Colours in play", {620, r1}, screen, W,
+            [](LevelEditor& e, int d) { return e.SetColours(e.Level().colorLimit + d); });
+    // The three star scores.
+    for (int k = 1; k <= 3; ++k)
+        Stepper(in, "Star" + std::to_string(k), "Score for star " + std::to_string(k),
+                {20 + 350.f * static_cast<float>(k - 1), r2}, screen, W, [k](LevelEditor& e, int d) {
+                    const LevelData& l = e.Level();
+                    int s[3] = {l.star1, l.star2, l.star3};
+                    int& v = s[k - 1];
+                    v = std::max(0, v + d * StepOf(d < 0 ? v - 1 : v));
+                    return e.SetStars(s[0], s[1], s[2]);
+                });
+    // The board's size and the cages' hit points.
+    Stepper(in, "Cols", "Columns", {20, r3}, screen, W,
+            [](LevelEditor& e, int d) { return e.Resize(e.Level().maxCols + d, e.Level().maxRows); });
+    Stepper(in, "Rows", "Rows", {370, r3}, screen, W,
+            [](LevelEditor& e, int d) { return e.Resize(e.Level().maxCols, e.Level().maxRows + d); });
+    Stepper(in, "CageHP", "Cage hits", {720, r3}, screen, W,
+            [](LevelEditor& e, int d) { return e.SetCageHP(e.Level().cageHP + d); });
+
+    // A text that could not be opened: its messages instead of the inspector.
+    W.failure = MakeRect(b, "OpenFailure", AnchorPreset::TopLeft, {540, -380}, {1040, 560})->gameObject();
+    W.failureText = MakeText(W.failure, "OpenFailureText", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", 30,
+                             kErrorColor, TextAnchor::UpperLeft);
+    W.failureText->richText = false;
+
+    // Everything above placed at the top left is placed by its centre, measured from the
+    // parent's top left corner (the rows by their top edges keep their own pivots).
+    root->ForEachComponentInChildren<RectTransform>([](RectTransform* rt) {
+        if (rt->anchorMin == Vec2{0, 1} && rt->anchorMax == Vec2{0, 1} && rt->pivot == Vec2{0, 1})
+            rt->pivot = {0.5f, 0.5f};
+    });
+    W.failure->SetActive(false);
+    root->SetActive(false);
+    holder->SetActive(true);
+    return screen;
+}
+
+}  // namespace mirlobo

@@ -1,0 +1,165 @@
+#pragma once
+// The level editor as a mode of the game scene: the board of a level drawn as in play (the
+// board controller builds it, without pieces), a tool bar, an inspector of the level's fields,
+// the checker's messages with the cells they are about lit on the board, and saving. Pieces
+// are not painted: a level text says each cell's floor and obstacle, the pieces come from the
+// board's first fill, so the editor offers none.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/level_edit.h"
+#include "platform/core/context.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+
+namespace mirlobo {
+
+class Button;
+class Image;
+class Text;
+
+// Where a save goes. On the desktop a file, written whole or not at all (SaveLevelText); a
+// browser build puts its own behind the same interface (the browser's storage and a
+// download).
+class LevelSaveTarget {
+  public:
+    virtual ~LevelSaveTarget() = default;
+    // What the editor shows of it (a path).
+    virtual std::string Name() const = 0;
+    // Saves the editor's level text; false with why when nothing was written.
+    virtual bool Save(LevelEditor& editor, std::string* why) = 0;
+};
+
+// A file on the disk, saved through a temporary file and a rename.
+class FileSaveTarget : public LevelSaveTarget {
+  public:
+    explicit FileSaveTarget(std::string path) : path_(std::move(path)) {}
+    std::string Name() const override { return path_; }
+    bool Save(LevelEditor& editor, std::string* why) override;
+
+  private:
+    std::string path_;
+};
+
+// What the editor paints with: a cell tool of the model, or the eraser.
+struct EditorBrush {
+    std::optional<EditTool> tool;  // none: the eraser
+    bool operator==(const EditorBrush&) const = default;
+};
+
+class LevelEditorScreen : public Component {
+  public:
+    // The editor of the game scene, null when it has none (one per context).
+    static LevelEditorScreen* current();
+
+    // Opens a level: `which` is a level number of the pack (its text is the start; the save
+    // goes to `savePath`, by default DefaultSavePath(N)) or the path of a level text, existing
+    // (saved back to it) or new (a new 9 x 9 level saved there). False when the text cannot
+    // be opened: the editor then shows the checker's messages with file and line and writes
+    // nothing (error says the same in one line).
+    bool OpenLevel(const std::string& which, std::optional<std::string> savePath = std::nullopt,
+                   std::string* error = nullptr);
+    // Opens an editor already made, saving to `target`.
+    void Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget> target);
+    // Shows the editor again as it was left for a play from it (the board, its history).
+    void Return();
+    // Opens `which` (as OpenLevel) as soon as the game scene has started.
+    void OpenWhenStarted(std::string which, std::optional<std::string> savePath = std::nullopt);
+    // Leaves the editor for the level map.
+    void Close();
+    // The Close button and the back key: with unsaved edits the first press only says so, a
+    // second one leaves.
+    void RequestClose();
+    bool shown() const { return shown_; }
+    // The level being edited; null while none is open (a text that could not be opened).
+    LevelEditor* editor() { return editor_ ? &*editor_ : nullptr; }
+    const LevelEditor* editor() const { return editor_ ? &*editor_ : nullptr; }
+    // The messages of a text that could not be opened, as "FILE:LINE: ..." lines.
+    const std::vector<std::string>& openFailure() const { return openFailure_; }
+    const LevelSaveTarget* saveTarget() const { return target_.get(); }
+
+    // The tool bar: the brush, and whether a press fills (the region of cells written alike)
+    // rather than paints. Tool names are the model's ("hole", "double-block" ...) and "erase".
+    const EditorBrush& brush() const { return brush_; }
+    bool fillMode() const { return fill_; }
+    void SetBrush(EditorBrush brush);
+    void SetFillMode(bool fill);
+    static std::optional<EditorBrush> BrushNamed(std::string_view name);
+    static std::string BrushName(const EditorBrush& brush);
+
+    // A press on cell (col, row) with the current brush, as a click does: a fill in fill mode,
+    // else a paint (a drag paints between BeginStroke and EndStroke, one undo).
+    EditResult PressCell(int col, int row);
+    void BeginStroke();
+    void EndStroke();
+    // Every edit and history step goes through here, so the board and the panels follow it.
+    EditResult Edit(const std::function<EditResult(LevelEditor&)>& edit);
+    bool Undo();
+    bool Redo();
+    // Saves through the save target; false with why when nothing was written. `path` saves
+    // to that file instead, and it becomes the target.
+    bool Save(std::string* why, std::optional<std::string> path = std::nullopt);
+    // Runs the level from the editor through onPlay; false with why when it cannot be played.
+    bool Play(std::string* why);
+    // The last refused edit's reason ("" when the last edit was taken).
+    const std::string& lastRefusal() const { return lastRefusal_; }
+    // What the status line says now (saved, refused, cannot play ...).
+    const std::string& status() const { return status_; }
+
+    // The game scene's hooks: playing the level text, and what the editor's Close leads to.
+    std::function<void(const std::string& levelText)> onPlay;
+    std::function<void()> onClose;
+
+    // Where `--edit N` saves level N: levels/N.txt in the data folder (N.txt in the current
+    // folder when there is none).
+    static std::string DefaultSavePath(int level);
+
+    // The objects the builder made; set before the component wakes.
+    Ref<GameObject> canvas;      // the editor's interface, shown with it
+    Ref<GameObject> topBar;      // the tool bar: the board stays below it
+    Ref<GameObject> bottomArea;  // the messages and the inspector: the board stays above them
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    // The builder's part: the interface is made once, then refreshed from the model.
+    struct Widgets;
+    std::shared_ptr<Widgets> widgets;
+
+  private:
+    void Show();
+    void Changed(bool relayout);
+    void DrawBoard();
+    void Relayout();
+    void Refresh();
+    void HandleTouches();
+    void HandleKeys();
+    std::optional<std::pair<int, int>> CellAt(Vec2 screen) const;
+
+    bool shown_ = false;
+    std::optional<LevelEditor> editor_;
+    std::unique_ptr<LevelSaveTarget> target_;
+    std::vector<std::string> openFailure_;
+    EditorBrush brush_{EditTool::Plain};
+    bool fill_ = false;
+    bool stroking_ = false;
+    std::optional<std::pair<int, int>> lastCell_;
+    std::optional<Vec2> lastPoint_;  // where the finger was last seen in this stroke (screen pixels)
+    std::string lastRefusal_;
+    std::string status_;
+    std::optional<std::pair<int, int>> laidOut_;  // the screen size the board was fitted to
+    int laidOutCols_ = 0, laidOutRows_ = 0;
+    bool closeArmed_ = false;  // Close pressed once with unsaved edits
+    std::optional<std::pair<std::string, std::optional<std::string>>> pendingOpen_;
+};
+
+// Builds the editor's interface under a canvas of its own, hidden until a level is opened.
+LevelEditorScreen* BuildLevelEditor();
+
+}  // namespace mirlobo

@@ -1,0 +1,263 @@
+// The level editor played by script lines, as a designer uses it: painting by the mouse and by
+// `edit` commands, the checker's messages on the board, saving, opening damaged texts, the
+// play hook and the way back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/state_dump.h"
+#include "board/level_edit.h"
+#include "match/level_manager.h"
+#include "match/square.h"
+#include "platform/io/resources.h"
+#include "scripted_game.h"
+#include "shell/editor/level_editor_screen.h"
+
+namespace mirlobo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void Write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// A 5 x 5 score level, all plain cells.
+const std::string kPlain5 =
+    "MODE 0\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nGETSTARS 1\n"
+    "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
+
+class LevelEditorTest : public testing::ScriptedGameTest {
+  protected:
+    LevelEditorTest() : ScriptedGameTest(3) {}
+    void SetUp() override {
+        ScriptedGameTest::SetUp();
+        dir = fs::temp_directory_path() / ("mirlobo_editor_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        level = dir / "plain.txt";
+        Write(level, kPlain5);
+        game.reset();
+        StartGame();
+    }
+    void TearDown() override {
+        ScriptedGameTest::TearDown();
+        fs::remove_all(dir);
+    }
+    std::string Dump(const std::string& key) const { return DumpValue(DumpState(), key); }
+    // The level text the editor would save, as the dump gives it (unquoted).
+    std::string Text() const {
+        const LevelEditorScreen* s = LevelEditorScreen::current();
+        return s && s->editor() ? s->editor()->Text() : "";
+    }
+    // Row `row` of the board as its text writes it.
+    std::string Row(int row) const {
+        std::istringstream in(Text());
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        const size_t first = lines.size() - 5;  // the 5 x 5 board's rows come last
+        return lines.at(first + static_cast<size_t>(row));
+    }
+    fs::path dir, level;
+};
+
+TEST_F(LevelEditorTest, EditsChangeTheBoardAndTheTextAsTheirToolSays) {
+    // Each case: script lines after opening the plain 5 x 5 level, then the first board row
+    // and whether the level can be played.
+    const struct {
+        const char* lines;
+        const char* row0;
+        bool playable;
+    } cases[] = {
+        {"edit tool hole\nedit paint 0,0 1,0\n", "00 00 10 10 10", true},
+        {"edit tool double-block\nedit paint 4,0\n", "10 10 10 10 60", true},
+        {"edit tool cage\nedit paint 2,0\n", "10 10 13 10 10", true},
+        {"edit tool permanent\nedit paint 0,0\nedit tool erase\nedit paint 0,0\n", "10 10 10 10 10", true},
+        // A fill takes every cell written alike: no cell is left for a piece.
+        {"edit tool solid\nedit tool fill\nedit paint 2,2\n", "14 14 14 14 14", false},
+        // The stars out of order stop play but leave the board.
+        {"edit set stars 300,200,100\n", "10 10 10 10 10", false},
+        // A drag of the mouse over the board paints like a stroke.
+        {"edit tool block\ndrag 0,0 1,0 2,0\n", "20 20 20 10 10", true},
+        // A fast move jumps over cells between two frames: they are painted too.
+        {"edit tool block\ndrag 0,0 4,0\n", "20 20 20 20 20", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Run("edit open " + level.string() + "\n" + c.lines);
+        EXPECT_EQ(Row(0), c.row0);
+        EXPECT_EQ(Dump("editorPlayable"), c.playable ? "true" : "false");
+        Run("edit close\n");
+    }
+}
+
+TEST_F(LevelEditorTest, AStrokeIsOneUndoAndUndoRedoWalkTheHistory) {
+    Run("edit open " + level.string() +
+        "\nedit tool hole\nedit paint 0,0 1,0 2,0\nedit tool block\nedit paint 4,4\n");
+    EXPECT_EQ(Row(0), "00 00 00 10 10");
+    Run("edit undo\n");
+    EXPECT_EQ(Row(4), "10 10 10 10 10");
+    EXPECT_EQ(Row(0), "00 00 00 10 10");
+    // Ctrl+Z takes the stroke back whole, Ctrl+Shift+Z makes it again.
+    Run("key Control down\nkey Z\nkey Control up\n");
+    EXPECT_EQ(Row(0), "10 10 10 10 10");
+    EXPECT_EQ(Text(), kPlain5);
+    EXPECT_EQ(Dump("editorEdited"), "false");
+    // Headless, a frame takes one key edge: the wait lets the queued ones through in order.
+    Run("key Control down\nkey Shift down\nkey Z\nkey Shift up\nkey Control up\nwait 0.2\n");
+    EXPECT_EQ(Row(0), "00 00 00 10 10");
+    Run("button EditorRedo\n");
+    EXPECT_EQ(Row(4), "10 10 10 10 20");
+    EXPECT_EQ(Dump("editorCanRedo"), "false");
+}
+
+TEST_F(LevelEditorTest, TheCheckersMessagesCarryTheirCellsAndLightThem) {
+    // Block tiles under a permanent obstacle cannot be cleared: a message about that cell.
+    Run("edit open " + level.string() +
+        "\nedit set goal BLOCKS\nedit tool block\nedit paint 1,1\n"
+        "edit tool permanent\nedit paint 1,1\n");
+    EXPECT_EQ(Dump("editorPlayable"), "false");
+    const std::string messages = Dump("editorMessages");
+    EXPECT_NE(messages.find("\"cell\":[1,1]"), std::string::npos) << messages;
+    Square* sq = LevelManager::i()->GetSquare(1, 1);
+    ASSERT_NE(sq, nullptr);
+    EXPECT_NE(sq->gameObject()->FindChild("EditorProblem"), nullptr);
+    EXPECT_EQ(LevelManager::i()->GetSquare(0, 0)->gameObject()->FindChild("EditorProblem"), nullptr);
+    // Play is refused with the checker's reason; the button is greyed.
+    ASSERT_FALSE(game->Run("edit play\n"));
+    EXPECT_NE(game->err.str().find("cannot be played"), std::string::npos) << game->err.str();
+}
+
+TEST_F(LevelEditorTest, ValuesOutOfTheFormatsRangeAreRefusedAndChangeNothing) {
+    const struct {
+        const char* set;
+    } cases[] = {{"colours 10"},  {"size 100x5"},  {"stars -1,2,3"},
+                 {"moves 10000"}, {"cage-hp 100"}, {"bombs 1000,5"}};
+    Run("edit open " + level.string() + "\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        Run(std::string("edit set ") + c.set + "\n");
+        EXPECT_NE(Dump("editorRefused"), "\"\"");
+        EXPECT_EQ(Text(), kPlain5);
+        EXPECT_EQ(Dump("editorCanUndo"), "false");
+    }
+}
+
+TEST_F(LevelEditorTest, MalformedEditLinesStopTheScriptWithStatus2) {
+    for (const char* line :
+         {"edit", "edit frobnicate", "edit tool nonsense", "edit paint", "edit paint 1", "edit set size 9",
+          "edit set goal WIN", "edit set stars 1,2", "edit set entries 3", "edit undo now", "edit open"}) {
+        SCOPED_TRACE(line);
+        game.reset();
+        StartGame();
+        EXPECT_FALSE(game->Run(std::string(line) + "\n"));
+        EXPECT_EQ(game->script->status(), 2);
+    }
+}
+
+TEST_F(LevelEditorTest, SaveWritesTheTextAndAPackLevelSavedUnchangedKeepsItsBytes) {
+    const fs::path out = dir / "sub" / "17.txt";
+    Run("edit open 17 " + out.string() + "\nedit save\n");
+    const auto pack = Resources::LoadText("Levels/17");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(Read(out), *pack);
+    // An edited level reads back to the same level.
+    Run("edit set goal COLLECT\nedit set entries 5:1,3:2\nedit tool hole\nedit paint 0,0\nedit save\n");
+    auto back = LevelEditor::OpenFile(out.string());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Level(), LevelEditorScreen::current()->editor()->Level());
+    EXPECT_EQ(Read(out), Text());
+    EXPECT_EQ(Dump("editorEdited"), "false");
+    // Only the level is in the folder: no temporary file is left behind.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(out.parent_path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(LevelEditorTest, ADamagedLevelShowsTheCheckersLinesAndNothingIsWritten) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"bad_colours.txt", "MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 40\n10 10 10\n10 10 10\n10 10 10\n",
+         ":4:"},
+        {"short_board.txt", "MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\n10 10 10\n10 1x 10\n", ":6:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = dir / c.name;
+        Write(p, c.text);
+        const auto mtime = fs::last_write_time(p);
+        Run("edit open " + p.string() + "\n");
+        const std::string failure = Dump("editorOpenFailure");
+        EXPECT_NE(failure.find(p.string() + c.where), std::string::npos) << failure;
+        // Nothing can be saved over it.
+        EXPECT_FALSE(game->Run("edit save\n"));
+        EXPECT_EQ(Read(p), c.text);
+        EXPECT_EQ(fs::last_write_time(p), mtime);
+        game.reset();
+        StartGame();
+    }
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 3);  // plain.txt and the two damaged ones
+}
+
+TEST_F(LevelEditorTest, ANewPathStartsANewLevelWrittenAtTheFirstSave) {
+    const fs::path p = dir / "new.txt";
+    Run("edit open " + p.string() + "\n");
+    EXPECT_FALSE(fs::exists(p));
+    EXPECT_EQ(Dump("editorPlayable"), "true");
+    Run("edit set size 6x7\nedit save\n");
+    auto back = LevelEditor::OpenFile(p.string());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Level().maxCols, 6);
+    EXPECT_EQ(back->Level().maxRows, 7);
+}
+
+TEST_F(LevelEditorTest, PlayRunsTheLevelAndTheMapBringsTheEditorBackAsItWas) {
+    Run("edit open " + level.string() + "\nedit tool hole\nedit paint 0,0\n");
+    const std::string before = Text();
+    Run("edit play\n");
+    LevelManager* lm = LevelManager::i();
+    EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+    EXPECT_EQ(lm->currentLevel, 9999);
+    EXPECT_EQ(lm->GetSquare(0, 0)->type, SquareTypes::NONE);  // the edited board is played
+    EXPECT_FALSE(LevelEditorScreen::current()->shown());
+    lm->SetGameStatus(GameState::Map);
+    Run("frame 0.016\n");
+    ASSERT_TRUE(LevelEditorScreen::current()->shown());
+    EXPECT_EQ(lm->gameStatus(), GameState::Editor);
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(Dump("editorCanUndo"), "true");
+}
+
+TEST_F(LevelEditorTest, TheInspectorsButtonsEditTheFields) {
+    Run("edit open " + level.string() +
+        "\nbutton Goal-ITEMS\nbutton EntryAdd\nbutton EntryPlus1\n"
+        "button LimitKind\nbutton LimitPlus\nbutton ColoursMinus\nbutton RowsPlus\n");
+    const LevelData& l = LevelEditorScreen::current()->editor()->Level();
+    EXPECT_EQ(l.target, Target::ITEMS);
+    const auto entries = LevelEditorScreen::current()->editor()->GoalEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].count, 11);
+    EXPECT_EQ(l.limitType, LIMIT::TIME);
+    EXPECT_EQ(l.Limit, 25);  // from 20 a press steps by 5
+    EXPECT_EQ(l.colorLimit, 3);
+    EXPECT_EQ(l.maxRows, 6);
+}
+
+}  // namespace
+}  // namespace mirlobo
