@@ -67,7 +67,7 @@ std::optional<Setter> SetterOf(const std::string& field, const std::string& valu
         return [goal](LevelEditor& e) { return e.SetGoal(*goal); };
     }
     if (field == "entries") {
-        std::vector<GoalEntry> entries;
+        std::vector<LevelGoalEntry> entries;
         if (value != "none")
             for (const std::string& part : Split(value, ',')) {
                 if (!Numbers(part, ':', 2, n)) {

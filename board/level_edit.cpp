@@ -50,7 +50,7 @@ int KindIndex(const CollectedIngredients& e, const std::vector<CollectedIngredie
 }
 
 // The goal fields of `d` set to `entries` for its goal (COLLECT or ITEMS); others get none.
-void SetEntries(LevelData& d, const std::vector<GoalEntry>& entries,
+void SetEntries(LevelData& d, const std::vector<LevelGoalEntry>& entries,
                 const std::vector<CollectedIngredients>& catalogue) {
     d.ingrTarget.clear();
     d.collectItems.fill(CollectItems::None);
@@ -174,11 +174,11 @@ void LevelEditor::SetResource(std::string resource) {
     Recheck();
 }
 
-std::vector<GoalEntry> LevelEditor::GoalEntries() const {
-    std::vector<GoalEntry> out;
+std::vector<LevelGoalEntry> LevelEditor::GoalEntries() const {
+    std::vector<LevelGoalEntry> out;
     if (level_.target != Target::COLLECT && level_.target != Target::ITEMS) return out;
     for (size_t k = 0; k < level_.ingrTarget.size(); ++k) {
-        GoalEntry e;
+        LevelGoalEntry e;
         e.count = level_.ingrTarget[k].count;
         if (level_.target == Target::COLLECT)
             e.what = level_.ingrTarget[k].check ? KindIndex(level_.ingrTarget[k], catalogue_) : -1;
@@ -313,14 +313,14 @@ EditResult LevelEditor::Resize(int cols, int rows) {
 EditResult LevelEditor::SetGoal(Target goal) {
     std::string why;
     if (!Within(static_cast<int>(goal), kModeBound, "MODE: goal", &why)) return Refused(why);
-    const std::vector<GoalEntry> entries = GoalEntries();
+    const std::vector<LevelGoalEntry> entries = GoalEntries();
     LevelData after = level_;
     after.target = goal;
-    std::vector<GoalEntry> kept;
+    std::vector<LevelGoalEntry> kept;
     if (goal == Target::COLLECT || goal == Target::ITEMS) {
         const int kinds = goal == Target::COLLECT ? static_cast<int>(catalogue_.size())
                                                   : static_cast<int>(after.collectItems.size());
-        for (GoalEntry e : entries) {
+        for (LevelGoalEntry e : entries) {
             if (e.what < 0 || e.what >= kinds) e.what = 0;
             kept.push_back(e);
         }
@@ -330,7 +330,7 @@ EditResult LevelEditor::SetGoal(Target goal) {
     return ChangeLevel("goal", after);
 }
 
-EditResult LevelEditor::SetGoalEntries(const std::vector<GoalEntry>& entries) {
+EditResult LevelEditor::SetGoalEntries(const std::vector<LevelGoalEntry>& entries) {
     const bool collect = level_.target == Target::COLLECT;
     if (!collect && level_.target != Target::ITEMS)
         return Refused("a " + std::string(Name(level_.target)) + " goal has no goal entries");

@@ -42,11 +42,13 @@ std::optional<EditTool> EditToolNamed(std::string_view name);
 SquareBlocks ApplyTool(EditTool tool, SquareBlocks cell);
 
 // One goal entry as the editor shows it: how many to collect, and what: an ingredient kind
-// (COLLECT goal) or a colour index (ITEMS goal).
-struct GoalEntry {
+// (COLLECT goal) or a colour index (ITEMS goal). Named apart from the HUD's GoalEntry
+// component: two classes of one name in one program break the one-definition rule, and the
+// linker then mixes their inline constructors.
+struct LevelGoalEntry {
     int count = 0;
     int what = 0;
-    bool operator==(const GoalEntry&) const = default;
+    bool operator==(const LevelGoalEntry&) const = default;
 };
 
 // The result of an edit: whether the level changed, and when a value was refused, why.
@@ -79,7 +81,7 @@ class LevelEditor {
     const std::vector<CollectedIngredients>& Catalogue() const { return catalogue_; }
 
     // The goal entries of a COLLECT or ITEMS goal, in order; empty for the other goals.
-    std::vector<GoalEntry> GoalEntries() const;
+    std::vector<LevelGoalEntry> GoalEntries() const;
 
     // The current tool and the board tools. Cells outside the board are refused.
     EditTool Tool() const { return tool_; }
@@ -100,7 +102,7 @@ class LevelEditor {
     // collects kept when it exists for the new goal, else the first kind or colour); any other
     // goal drops them. Entries are only for COLLECT and ITEMS goals (at most six).
     EditResult SetGoal(Target goal);
-    EditResult SetGoalEntries(const std::vector<GoalEntry>& entries);
+    EditResult SetGoalEntries(const std::vector<LevelGoalEntry>& entries);
     EditResult SetLimit(LIMIT kind, int amount);
     EditResult SetColours(int colours);
     EditResult SetStars(int star1, int star2, int star3);

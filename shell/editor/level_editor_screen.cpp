@@ -637,7 +637,7 @@ void LevelEditorScreen::Refresh() {
                                   ? "Block tiles on the board: " + std::to_string(counted.targetBlocks)
                                   : "Cages on the board: " + std::to_string(counted.TargetCages);
     }
-    const std::vector<GoalEntry> list = e->GoalEntries();
+    const std::vector<LevelGoalEntry> list = e->GoalEntries();
     const size_t most = l.target == Target::COLLECT ? 4 : static_cast<size_t>(kMaxGoalEntries);
     for (size_t k = 0; k < w->entries.size(); ++k) {
         auto& slot = w->entries[k];
@@ -812,7 +812,7 @@ LevelEditorScreen* BuildLevelEditor() {
         const size_t index = static_cast<size_t>(k);
         auto changeEntry = [screen, index](int countDelta, int whatDelta) {
             screen->Edit([&](LevelEditor& e) {
-                std::vector<GoalEntry> list = e.GoalEntries();
+                std::vector<LevelGoalEntry> list = e.GoalEntries();
                 if (index >= list.size()) return EditResult{};
                 const int kinds = e.Level().target == Target::COLLECT ? 4 : std::max(1, e.Level().colorLimit);
                 list[index].count = std::max(
@@ -837,7 +837,7 @@ LevelEditorScreen* BuildLevelEditor() {
     W.addEntry = TextButton(W.entriesRow, "EntryAdd", AnchorPreset::TopRight, {-50, -30}, {80, 56},
                             "ui_button_green", "+", [screen] {
                                 screen->Edit([](LevelEditor& e) {
-                                    std::vector<GoalEntry> list = e.GoalEntries();
+                                    std::vector<LevelGoalEntry> list = e.GoalEntries();
                                     list.push_back({10, static_cast<int>(list.size()) %
                                                             (e.Level().target == Target::COLLECT ? 4 : 6)});
                                     return e.SetGoalEntries(list);
@@ -846,7 +846,7 @@ LevelEditorScreen* BuildLevelEditor() {
     W.removeEntry = TextButton(W.entriesRow, "EntryRemove", AnchorPreset::TopRight, {-50, -92}, {80, 56},
                                "ui_button_red", "-", [screen] {
                                    screen->Edit([](LevelEditor& e) {
-                                       std::vector<GoalEntry> list = e.GoalEntries();
+                                       std::vector<LevelGoalEntry> list = e.GoalEntries();
                                        if (!list.empty()) list.pop_back();
                                        return e.SetGoalEntries(list);
                                    });

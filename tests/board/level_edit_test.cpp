@@ -242,7 +242,7 @@ TEST(LevelEditor, RefusesWhatTheFormatCannotSay) {
     EXPECT_NE(
         e.SetGoalEntries({{5, 6}}).refused.find("COLLECT ITEMS: colour 6 is not a colour index (0 to 5)"),
         std::string::npos);
-    EXPECT_NE(e.SetGoalEntries(std::vector<GoalEntry>(7, {1, 0})).refused.find("at most 6"),
+    EXPECT_NE(e.SetGoalEntries(std::vector<LevelGoalEntry>(7, {1, 0})).refused.find("at most 6"),
               std::string::npos);
     EXPECT_NE(e.SetGoalEntries({{10000, 0}}).refused.find("goal count 10000 is out of range"),
               std::string::npos);
@@ -258,7 +258,7 @@ TEST(LevelEditor, GoalEntriesFollowTheGoal) {
     EXPECT_EQ(e.Level().collectItems[1], CollectItems::Item6);
     ASSERT_TRUE(e.SetGoal(Target::COLLECT));
     // Colour 5 is no ingredient kind (there are four): that entry collects the first kind.
-    EXPECT_EQ(e.GoalEntries(), (std::vector<GoalEntry>{{20, 1}, {15, 0}}));
+    EXPECT_EQ(e.GoalEntries(), (std::vector<LevelGoalEntry>{{20, 1}, {15, 0}}));
     EXPECT_EQ(e.Level().ingrTarget[0].name, "Mushroom");
     EXPECT_EQ(e.Level().collectItems[0], CollectItems::None);
     ExpectTextRoundTrip(e);
