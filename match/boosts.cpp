@@ -114,6 +114,15 @@ void LevelManager::BoostTap() {
         const TouchPhase p = Input::GetTouch(k).phase;
         if (p != TouchPhase::Ended && p != TouchPhase::Canceled) return;  // another finger is held
     }
+    if (!TapBoostArmed()) return;
+    if (EventSystem::PointerStartedOnUI(touch.fingerId)) return;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
+    FireTapBoost(TouchedSquare({world.x, world.y}));
+}
+
+void LevelManager::FireTapBoost(Square* square) {
     std::string_view resource;
     std::string_view sound;
     switch (ActivatedBoost()->Kind()) {
@@ -132,11 +141,6 @@ void LevelManager::BoostTap() {
         default:
             return;
     }
-    if (EventSystem::PointerStartedOnUI(touch.fingerId)) return;
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
-    Square* square = TouchedSquare({world.x, world.y});
     Item* piece = square ? square->item.get() : nullptr;
     if (!piece || piece->CurrentType == ItemsTypes::INGREDIENT) return;
     PlaySound(sound);
