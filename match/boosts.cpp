@@ -209,9 +209,25 @@ void LevelManager::BackKey() {
     if (GameStatus == GameState::Map) {
         if (back) menus->BackToMain();
     } else if (GameStatus == GameState::Playing) {
-        if (TipsManager* tips = TipsManager::THIS()) tips->gameObject()->SetActive(false);
-        menus->ShowPauseMenu();
+        OpenPauseMenu();
     }
+}
+
+void LevelManager::OpenPauseMenu() {
+    LevelMenus* menus = LevelMenus::current();
+    if (!menus || menus->DialogShown() || GameStatus != GameState::Playing) return;
+    if (TipsManager* tips = TipsManager::THIS()) tips->gameObject()->SetActive(false);
+    menus->ShowPauseMenu();
+}
+
+// A desktop window left (it lost the focus or was minimised) or a phone's app sent to the
+// background: a level in play pauses as the back key pauses it, so a time level's clock
+// does not run on while the player is away. The map and the menus stay as they are.
+void LevelManager::OnApplicationFocus(bool focused) {
+    if (!focused) OpenPauseMenu();
+}
+void LevelManager::OnApplicationPause(bool paused) {
+    if (paused) OpenPauseMenu();
 }
 
 }  // namespace mirlobo

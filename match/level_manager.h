@@ -366,6 +366,10 @@ class LevelManager : public Component, public LevelData {
     // The back key's release: on the map the main menu, during play the pause menu; a shown
     // dialog or menu takes it instead.
     void BackKey();
+    // The pause menu of a level in play (nothing in another state or under a dialog).
+    void OpenPauseMenu();
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
     // True while a Bomb, Shovel or Energy is armed: touching pieces then builds no chain.
     bool TapBoostArmed() const;
     // The square whose cell holds a world point, or null off the board.
