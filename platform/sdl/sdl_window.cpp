@@ -126,6 +126,7 @@ bool SdlWindow::Open(const WindowOptions& options) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+    gamepads_.Open();
     if (!o.software) {
         Uint32 rf = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, rf);
@@ -238,6 +239,7 @@ bool SdlWindow::PumpEvents(Engine& engine) {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (gamepads_.HandleEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 closed_ = true;
