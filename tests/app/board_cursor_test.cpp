@@ -3,6 +3,8 @@
 // the move, as the same chain drawn by touches.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
