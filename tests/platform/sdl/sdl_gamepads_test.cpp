@@ -64,7 +64,8 @@ TEST_F(SdlGamepadsTest, APadPluggedInWhilePlayingPressesPadKeysAndLetsGoWhenPull
     Plug();
     Frame();
     ASSERT_TRUE(SDL_IsGameController(device)) << "the virtual pad has a game controller mapping";
-    ASSERT_NE(SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joystick)), nullptr) << "the window opened it";
+    ASSERT_NE(SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joystick)), nullptr)
+        << "the window opened it";
 
     struct Case {
         SDL_GameControllerButton button;
