@@ -61,7 +61,13 @@ void Recorder::OnPointer(TouchPhase phase, Vec2 p, int finger) {
 
 void Recorder::OnKey(KeyCode key, bool down) {
     if (key == KeyCode::None) return;  // no key a script could name; it does nothing in the game
-    pending_ += script::input::KeyLine(key, down) + "\n";
+    // A pad's buttons are written as the pad's (its stick comes through OnStick).
+    pending_ += (IsPadKey(key) ? script::input::PadLine(key, down) : script::input::KeyLine(key, down)) +
+                "\n";
+}
+
+void Recorder::OnStick(Vec2 position) {
+    pending_ += script::input::StickLine(position) + "\n";
 }
 
 void Recorder::EndFrame() {

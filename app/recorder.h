@@ -1,11 +1,10 @@
 #pragma once
 // Writes what a run plays as a scenario script that plays back headless to the same states:
 // the screen size, the level opened, every touch and key the engine receives (at screen
-// pixels), each frame's length (`frame SECONDS`), and the script commands that change or
-// print the game without input (set, dump, expect ...: those the command table writes down as
-// they were given). Each frame's lines go out at once when
-// the frame ends, and a command's line when it runs, so a run that is killed leaves a script
-// of what it finished.
+// pixels; a gamepad's buttons and stick as `pad` lines), each frame's length (`frame SECONDS`), and the
+// script commands that change or print the game without input (set, dump, expect ...: those the command table
+// writes down as they were given). Each frame's lines go out at once when the frame ends, and a command's
+// line when it runs, so a run that is killed leaves a script of what it finished.
 #include <ostream>
 #include <string>
 
@@ -36,6 +35,7 @@ class Recorder : public InputObserver {
 
     void OnPointer(TouchPhase phase, Vec2 screen, int finger) override;
     void OnKey(KeyCode key, bool down) override;
+    void OnStick(Vec2 position) override;
 
   private:
     void EndFrame();

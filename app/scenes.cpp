@@ -151,6 +151,7 @@ class DirectInput : public ScriptInput {
     void Move(Vec2 p, int finger) override { Input::PointerMove(p, finger); }
     void Release(Vec2 p, int finger) override { Input::PointerUp(p, finger); }
     void Key(KeyCode k, bool down) override { down ? Input::KeyDown(k) : Input::KeyUp(k); }
+    void Stick(Vec2 p) override { Input::SetStick(p); }
     // The window keeps the size it has: touches recorded on another screen land elsewhere.
     void Resize(int width, int height) override {
         if (width != Screen::width() || height != Screen::height())
@@ -172,6 +173,9 @@ void HeadlessScriptInput::Release(Vec2 p, int finger) {
 }
 void HeadlessScriptInput::Key(KeyCode k, bool down) {
     down ? runner_.KeyDown(k) : runner_.KeyUp(k);
+}
+void HeadlessScriptInput::Stick(Vec2 p) {
+    runner_.Stick(p);
 }
 void HeadlessScriptInput::Resize(int width, int height) {
     Screen::width() = width;

@@ -55,6 +55,7 @@ class HeadlessScriptInput : public ScriptInput {
     void Move(Vec2 p, int finger) override;
     void Release(Vec2 p, int finger) override;
     void Key(KeyCode k, bool down) override;
+    void Stick(Vec2 p) override;
     void Resize(int width, int height) override;
 
   private:

@@ -31,6 +31,8 @@ class ScriptInput {
     virtual void Move(Vec2 screen, int finger) = 0;
     virtual void Release(Vec2 screen, int finger) = 0;
     virtual void Key(KeyCode key, bool down) = 0;
+    // The gamepad's left stick at a position (-1 to 1 on each axis, y up).
+    virtual void Stick(Vec2 position) = 0;
     // The screen's size in pixels, as a recording of another screen needs it.
     virtual void Resize(int width, int height) = 0;
 };
@@ -47,6 +49,7 @@ struct ScriptCommand {
         Tap,
         Key,
         KeyEdge,
+        PadStick,
         Touch,
         Wait,
         Frame,

@@ -13,10 +13,12 @@ namespace input {
 bool ParseDrag(Line& l);
 bool ParseOneCell(Line& l);
 bool ParseKey(Line& l);
+bool ParsePad(Line& l);
 bool ParseTouch(Line& l);
 bool ParseSeconds(Line& l);  // wait and frame
 bool ParseScreen(Line& l);
 bool KeyStart(Run& run, const ScriptCommand& c);
+bool PadStart(Run& run, const ScriptCommand& c);
 bool TouchStart(Run& run, const ScriptCommand& c);
 bool WaitStart(Run& run, const ScriptCommand& c);
 bool ScreenStart(Run& run, const ScriptCommand& c);
@@ -32,6 +34,9 @@ bool FrameStep(Run& run, const ScriptCommand& c, int s);
 // The lines a recording writes for what the engine received, read back by the parsers above.
 std::string TouchLine(TouchPhase phase, Vec2 screen, int finger);
 std::string KeyLine(KeyCode key, bool down);
+// A pad button's edge (`pad A down`) or the stick's place (`pad stick X,Y`).
+std::string PadLine(KeyCode button, bool down);
+std::string StickLine(Vec2 position);
 std::string FrameLine(float seconds);
 std::string ScreenLine(int width, int height);
 }  // namespace input

@@ -66,6 +66,35 @@ bool ParseKey(Line& l) {
     return true;
 }
 
+// pad BUTTON [down|up] and pad stick X,Y. The buttons are the pad's keys without their
+// "Pad" (A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, and the d-pad's Up, Down, Left,
+// Right); they run as keys do.
+bool ParsePad(Line& l) {
+    const auto& w = l.words;
+    if (w.size() == 3 && w[1] == "stick") {
+        Vec2 p;
+        if (!ParsePoint(w[2], p) || p.x < -1 || p.x > 1 || p.y < -1 || p.y > 1) {
+            l.error = "pad stick takes a position written X,Y, each from -1 to 1 (y up)";
+            return false;
+        }
+        l.c.kind = ScriptCommand::PadStick;
+        l.c.cells.push_back(p);
+        return true;
+    }
+    const bool edge = w.size() == 3 && (w[2] == "down" || w[2] == "up");
+    const KeyCode button = w.size() >= 2 ? KeyFromName("Pad" + w[1]) : KeyCode::None;
+    if ((w.size() != 2 && !edge) || !IsPadKey(button) || IsStickKey(button)) {
+        l.error =
+            "pad takes a button (A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, Up, Down, "
+            "Left, Right), then maybe down or up; or stick X,Y";
+        return false;
+    }
+    l.c.text = std::string(KeyName(button));
+    l.c.kind = edge ? ScriptCommand::KeyEdge : ScriptCommand::Key;
+    l.c.down = edge && w[2] == "down";
+    return true;
+}
+
 bool ParseTouch(Line& l) {
     const auto& w = l.words;
     if (w.size() < 3 || w.size() > 4 || (w[1] != "down" && w[1] != "move" && w[1] != "up")) {
@@ -113,6 +142,14 @@ bool KeyStart(Run& run, const ScriptCommand& c) {
     if (c.kind != ScriptCommand::KeyEdge) return true;
     run.input().Key(KeyFromName(c.text), c.down);
     return false;
+}
+
+bool PadStart(Run& run, const ScriptCommand& c) {
+    if (c.kind == ScriptCommand::PadStick) {
+        run.input().Stick(c.cells[0]);
+        return false;
+    }
+    return KeyStart(run, c);
 }
 
 bool TouchStart(Run& run, const ScriptCommand& c) {
@@ -212,6 +249,16 @@ std::string TouchLine(TouchPhase phase, Vec2 p, int finger) {
 
 std::string KeyLine(KeyCode key, bool down) {
     return fmt::format("key {} {}", KeyName(key), down ? "down" : "up");
+}
+
+std::string PadLine(KeyCode button, bool down) {
+    std::string_view name = KeyName(button);
+    if (name.starts_with("Pad")) name.remove_prefix(3);
+    return fmt::format("pad {} {}", name, down ? "down" : "up");
+}
+
+std::string StickLine(Vec2 p) {
+    return fmt::format("pad stick {},{}", p.x, p.y);
 }
 
 std::string FrameLine(float seconds) {

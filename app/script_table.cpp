@@ -25,6 +25,7 @@ const CommandType kCommands[] = {
     {"tap", K::Tap, input::ParseOneCell, nullptr, input::TapStep, R::Played},
     {"release", K::Release, ParseNothing, nullptr, input::ReleaseStep, R::Played},
     {"key", K::Key, input::ParseKey, input::KeyStart, input::KeyStep, R::Played},
+    {"pad", K::Key, input::ParsePad, input::PadStart, input::KeyStep, R::Played},
     {"touch", K::Touch, input::ParseTouch, input::TouchStart, nullptr, R::Played},
     {"wait", K::Wait, input::ParseSeconds, input::WaitStart, input::WaitStep, R::Played},
     {"frame", K::Frame, input::ParseSeconds, nullptr, input::FrameStep, R::Played},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boosts/tutorial_manager.h"
+#include "match/board_snapshot.h"
 #include "match/boost_button.h"
 #include "match/item.h"
 #include "match/level_manager.h"
@@ -76,6 +77,19 @@ void LevelFields(const LevelManager& lm, Fields& field) {
     field("ingrTarget", ingr + "]");
     field("dragBlocked", lm.dragBlocked ? "true" : "false");
     field("moveID", std::to_string(lm.moveID));
+    // The chain being drawn (its cells in order) and the board cursor.
+    std::string chain = "[";
+    for (const Ref<Item>& piece : lm.chain().destroyAnyway())
+        if (piece) {
+            const CellPos at = PosOf(piece.get());
+            chain += fmt::format("{}[{},{}]", chain.size() > 1 ? "," : "", at.col, at.row);
+        }
+    field("chain", chain + "]");
+    const BoardCursor& cursor = lm.cursor();
+    field("cursor", cursor.cell() ? fmt::format("{{\"col\":{},\"row\":{},\"shown\":{},\"drawing\":{}}}",
+                                                cursor.cell()->col, cursor.cell()->row, cursor.shown(),
+                                                cursor.drawing())
+                                  : std::string("null"));
     field("maxCols", std::to_string(lm.maxCols));
     field("maxRows", std::to_string(lm.maxRows));
     std::string cells = "[";

@@ -62,6 +62,7 @@ void LevelManager::InitLevel() {
 }
 
 void LevelManager::GenerateLevel() {
+    cursor_.Reset();
     const float z = scene_.GameField ? scene_.GameField->transform().localPosition.z : 0.f;
     const Vec3 pos{-static_cast<float>(maxCols) * 1.6f * 0.5f + 0.8f, static_cast<float>(maxRows) / 1.4f, z};
     // Neighbouring cells differ along rows and columns, for even and odd widths alike.

@@ -11,6 +11,7 @@
 #include "match/square.h"
 #include "match/tips_manager.h"
 #include "platform/core/input.h"
+#include "platform/core/input_actions.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/io/resources.h"
@@ -113,6 +114,15 @@ void LevelManager::BoostTap() {
         const TouchPhase p = Input::GetTouch(k).phase;
         if (p != TouchPhase::Ended && p != TouchPhase::Canceled) return;  // another finger is held
     }
+    if (!TapBoostArmed()) return;
+    if (EventSystem::PointerStartedOnUI(touch.fingerId)) return;
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
+    FireTapBoost(TouchedSquare({world.x, world.y}));
+}
+
+void LevelManager::FireTapBoost(Square* square) {
     std::string_view resource;
     std::string_view sound;
     switch (ActivatedBoost()->Kind()) {
@@ -131,11 +141,6 @@ void LevelManager::BoostTap() {
         default:
             return;
     }
-    if (EventSystem::PointerStartedOnUI(touch.fingerId)) return;
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    const Vec3 world = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
-    Square* square = TouchedSquare({world.x, world.y});
     Item* piece = square ? square->item.get() : nullptr;
     if (!piece || piece->CurrentType == ItemsTypes::INGREDIENT) return;
     PlaySound(sound);
@@ -185,24 +190,44 @@ void LevelManager::ClearHighlight(bool boost) {
 
 void LevelManager::DeveloperKeys() {
     if (!scene_.developerKeys || GameStatus != GameState::Playing) return;
-    if (Input::GetKeyDown(KeyCode::Space)) NoMatches();
-    if (Input::GetKeyDown(KeyCode::W)) {
+    // Function keys: Space and the letters W, A, S, D move and confirm the board cursor.
+    if (Input::GetKeyDown(KeyCode::F5)) NoMatches();
+    if (Input::GetKeyDown(KeyCode::F6)) {
         SetGameStatus(GameState::PreWinAnimations);
         return;
     }
-    if (Input::GetKeyDown(KeyCode::L)) Limit = 1;
+    if (Input::GetKeyDown(KeyCode::F7)) Limit = 1;
 }
 
 void LevelManager::BackKey() {
-    if (!Input::GetKeyUp(KeyCode::Escape)) return;
+    // The back key (Escape, the pad's B or Back) goes back; the pad's Start pauses a level.
+    const bool back = InputActions::Released(Action::Back);
+    const bool pause = InputActions::Released(Action::Pause);
+    if (!back && !pause) return;
     LevelMenus* menus = LevelMenus::current();
     if (!menus || menus->DialogShown()) return;
     if (GameStatus == GameState::Map) {
-        menus->BackToMain();
+        if (back) menus->BackToMain();
     } else if (GameStatus == GameState::Playing) {
-        if (TipsManager* tips = TipsManager::THIS()) tips->gameObject()->SetActive(false);
-        menus->ShowPauseMenu();
+        OpenPauseMenu();
     }
+}
+
+void LevelManager::OpenPauseMenu() {
+    LevelMenus* menus = LevelMenus::current();
+    if (!menus || menus->DialogShown() || GameStatus != GameState::Playing) return;
+    if (TipsManager* tips = TipsManager::THIS()) tips->gameObject()->SetActive(false);
+    menus->ShowPauseMenu();
+}
+
+// A desktop window left (it lost the focus or was minimised) or a phone's app sent to the
+// background: a level in play pauses as the back key pauses it, so a time level's clock
+// does not run on while the player is away. The map and the menus stay as they are.
+void LevelManager::OnApplicationFocus(bool focused) {
+    if (!focused) OpenPauseMenu();
+}
+void LevelManager::OnApplicationPause(bool paused) {
+    if (paused) OpenPauseMenu();
 }
 
 }  // namespace mirlobo

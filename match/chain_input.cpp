@@ -43,6 +43,7 @@ bool HasStandingCage(const Item* piece) {
 void LevelManager::Update() {
     if (ScreenChangedSinceLayout()) RelayoutBoard();
     DeveloperKeys();
+    CursorPass();  // before the back key: Escape drops a chain drawn by keys
     BackKey();
     BoostTap();
     ChainPass();
@@ -94,17 +95,7 @@ void LevelManager::ChainPass() {
         if (const std::optional<Vec2> from = chain_.pointer();
             from && !dragBlocked && !path.empty() && path.back() != *from)
             TouchPiecesAlong(from, path);
-        chain_.SetPointer(std::nullopt);
-        chain_.Release();
-        if (chain_.destroyAnyway().size() < 3) {
-            ClearSelection();
-        } else {
-            SetDragBlocked(true);
-            StartCoroutine(FallingDown());
-            if (limitType == LIMIT::MOVES) Limit -= 1;
-            moveID += 1;
-        }
-        HighlightManager::StopAndClearAll();
+        ReleaseChain();
         return;
     }
 
@@ -120,6 +111,20 @@ void LevelManager::ChainPass() {
     // So where a single hit allowed one step a frame, a swipe back along the chain takes off
     // every piece it passes.
     TouchPiecesAlong(previous, path);
+}
+
+void LevelManager::ReleaseChain() {
+    chain_.SetPointer(std::nullopt);
+    chain_.Release();
+    if (chain_.destroyAnyway().size() < 3) {
+        ClearSelection();
+    } else {
+        SetDragBlocked(true);
+        StartCoroutine(FallingDown());
+        if (limitType == LIMIT::MOVES) Limit -= 1;
+        moveID += 1;
+    }
+    HighlightManager::StopAndClearAll();
 }
 
 void LevelManager::TouchPiecesAlong(std::optional<Vec2> previous, const std::vector<Vec2>& points) {

@@ -12,6 +12,7 @@
 #include "board/board_model.h"
 #include "board/level_data.h"
 #include "board/types.h"
+#include "match/board_cursor.h"
 #include "match/boost_button.h"
 #include "match/boost_firing.h"
 #include "match/cascade.h"
@@ -178,9 +179,25 @@ class LevelManager : public Component, public LevelData {
     // under it only when the finger is still on it) or else from the first point.
     void TouchPiecesAlong(std::optional<Vec2> previous, const std::vector<Vec2>& points);
     void TouchChainPiece(Item* piece);
+    // The chain is let go as a lifted finger lets it go: three pieces or more are destroyed
+    // (a move), fewer are put back.
+    void ReleaseChain();
+    // The chain is dropped without a move, whatever its length.
+    void CancelChain();
+
+    // The board cursor (board_cursor.h): moved and confirmed by keys and pads, it draws a
+    // chain through the chain input above.
+    const BoardCursor& cursor() const { return cursor_; }
+    void CursorPass();
+    // The cursor's cell in world space while it draws a chain (the count follows it as it
+    // follows a finger), else none.
+    std::optional<Vec2> KeyChainPoint() const;
 
   private:
+    void CursorKeys();
+    CellPos CursorHome() const;
     ChainInput chain_;
+    BoardCursor cursor_;
     GoalTracker goals_;
     Cascade cascade_;
 
@@ -361,11 +378,18 @@ class LevelManager : public Component, public LevelData {
     void ClearHighlight(bool boost);
     // The board tap that applies an armed tap boost (the released touch this frame).
     void BoostTap();
+    // Fires the armed tap boost on square (nothing on a cell without a piece or with an
+    // ingredient).
+    void FireTapBoost(Square* square);
     // The developer keys of the per-frame routine.
     void DeveloperKeys();
     // The back key's release: on the map the main menu, during play the pause menu; a shown
     // dialog or menu takes it instead.
     void BackKey();
+    // The pause menu of a level in play (nothing in another state or under a dialog).
+    void OpenPauseMenu();
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
     // True while a Bomb, Shovel or Energy is armed: touching pieces then builds no chain.
     bool TapBoostArmed() const;
     // The square whose cell holds a world point, or null off the board.

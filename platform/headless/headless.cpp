@@ -31,7 +31,8 @@ void HeadlessRunner::Frame(float seconds, bool allQueued) {
     bool pointerDone = false, keyDone = false;
     std::vector<Pending> later;
     for (auto& p : queue_) {
-        const bool isKey = p.kind == Pending::Kind::KeyDown || p.kind == Pending::Kind::KeyUp;
+        const bool isKey = p.kind == Pending::Kind::KeyDown || p.kind == Pending::Kind::KeyUp ||
+                           p.kind == Pending::Kind::Stick;
         bool& done = isKey ? keyDone : pointerDone;
         if (done) {
             later.push_back(p);
@@ -56,6 +57,9 @@ void HeadlessRunner::Frame(float seconds, bool allQueued) {
                 break;
             case Pending::Kind::KeyUp:
                 Input::KeyUp(p.key);
+                break;
+            case Pending::Kind::Stick:
+                Input::SetStick(p.pos);
                 break;
         }
         done = !allQueued;
@@ -110,6 +114,9 @@ void HeadlessRunner::KeyDown(KeyCode k) {
 }
 void HeadlessRunner::KeyUp(KeyCode k) {
     queue_.push_back({Pending::Kind::KeyUp, {}, 0, k});
+}
+void HeadlessRunner::Stick(Vec2 p) {
+    queue_.push_back({Pending::Kind::Stick, p, 0, KeyCode::None});
 }
 void HeadlessRunner::KeyPress(KeyCode k) {
     queue_.push_back({Pending::Kind::KeyDown, {}, 0, k});

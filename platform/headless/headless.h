@@ -43,6 +43,9 @@ class HeadlessRunner {
     void KeyPress(KeyCode k);  // down in one frame, up in the next
     void KeyDown(KeyCode k);
     void KeyUp(KeyCode k);
+    // The gamepad's left stick moves to a position (Input::SetStick), in a frame of its own
+    // as a key does.
+    void Stick(Vec2 position);
 
     RecordingAudioDevice& audio() { return audio_; }
     Engine& engine() { return engine_; }
@@ -53,7 +56,7 @@ class HeadlessRunner {
   private:
     void Frame(float seconds, bool allQueued);
     struct Pending {
-        enum class Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp } kind;
+        enum class Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp, Stick } kind;
         Vec2 pos;
         int finger;
         KeyCode key;

@@ -43,7 +43,13 @@ bool IsSoftwareGl(const std::string& name) {
     return false;
 }
 
-KeyCode MapKey(SDL_Keycode k) {
+KeyCode MapKey(const SDL_Keysym& key) {
+    // The keypad by its place, whether Num Lock is on or not (off, its keys report arrows).
+    const SDL_Scancode sc = key.scancode;
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sc - SDL_SCANCODE_KP_1));
+    if (sc == SDL_SCANCODE_KP_0) return KeyCode::Keypad0;
+    const SDL_Keycode k = key.sym;
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
@@ -76,12 +82,12 @@ KeyCode MapKey(SDL_Keycode k) {
             return KeyCode::PageUp;
         case SDLK_PAGEDOWN:
             return KeyCode::PageDown;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL:
-            return KeyCode::Control;
         case SDLK_LSHIFT:
         case SDLK_RSHIFT:
             return KeyCode::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return KeyCode::Ctrl;
         default:
             return KeyCode::None;
     }
@@ -120,6 +126,7 @@ bool SdlWindow::Open(const WindowOptions& options) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+    gamepads_.Open();
     if (!o.software) {
         Uint32 rf = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, rf);
@@ -232,6 +239,7 @@ bool SdlWindow::PumpEvents(Engine& engine) {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (gamepads_.HandleEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 closed_ = true;
@@ -294,10 +302,10 @@ bool SdlWindow::PumpEvents(Engine& engine) {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyDown(k);
+                if (KeyCode k = MapKey(e.key.keysym); k != KeyCode::None) Input::KeyDown(k);
                 break;
             case SDL_KEYUP:
-                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
+                if (KeyCode k = MapKey(e.key.keysym); k != KeyCode::None) Input::KeyUp(k);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 engine.ApplicationPause(true);

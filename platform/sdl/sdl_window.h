@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_gamepads.h"
 
 #include <functional>
 #include <optional>
@@ -91,6 +92,7 @@ class SdlWindow {
     bool vsync_ = false;
     bool closed_ = false;
     SdlRenderDevice* device_ = nullptr;
+    SdlGamepads gamepads_;
     std::function<void(bool, double)> observer_;
     float scaleX_ = 1, scaleY_ = 1;  // drawable pixels per window unit (HiDPI)
     Uint64 fullscreenAskedAt_ = 0;   // when full screen was asked for and not checked yet (ms)

@@ -495,7 +495,7 @@ void LevelEditorScreen::HandleKeys() {
         RequestClose();
         return;
     }
-    const bool control = Input::GetKey(KeyCode::Control);
+    const bool control = Input::GetKey(KeyCode::Ctrl);
     if (control && Input::GetKeyDown(KeyCode::Z)) {
         if (Input::GetKey(KeyCode::Shift))
             Redo();

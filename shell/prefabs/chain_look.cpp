@@ -153,7 +153,7 @@ void ChainLook::LateUpdate() {
         }
     }
 
-    // The tail and the count follow the finger while it is down.
+    // The tail and the count follow the finger while it is down (or the board cursor).
     const Vec3 last = points.back();
     std::optional<Vec2> finger;
     if (Input::touchCount() > 0)
@@ -164,6 +164,8 @@ void ChainLook::LateUpdate() {
                 finger = Vec2{w.x, w.y};
             }
         }
+    // A chain drawn by keys: its cursor stands for the finger.
+    if (!finger) finger = lm->KeyChainPoint();
     const bool showTail = finger && (*finger - last.xy()).magnitude() > width * 0.5f;
     tail_->gameObject()->SetActive(showTail);
     tailRim_->gameObject()->SetActive(showTail);

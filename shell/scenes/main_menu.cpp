@@ -1,6 +1,7 @@
 #include "shell/scenes/main_menu.h"
 
 #include "platform/anim/tween.h"
+#include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/audio/sound_base.h"
@@ -39,6 +40,12 @@ void Main::Start() {
 void Main::Continue() {
     if (menuRate) menuRate->Show();
     if (buttonPlay) buttonPlay->SetActive(true);
+    if (buttonQuit) buttonQuit->SetActive(true);
+}
+
+void Main::Quit() {
+    if (SoundBase* s = SoundBase::i()) s->PlayClip("buttonLight");
+    Engine::Get().RequestQuit();
 }
 
 void Main::Play() {
@@ -78,6 +85,23 @@ void BuildMainScene() {
     label->bold = true;
     label->gameObject()->AddComponent<Outline>()->effectColor = Color::RGBA8(30, 90, 30);
     play->gameObject()->SetActive(false);
+
+#ifndef __EMSCRIPTEN__
+    // The desktop's way out, under the play button and shown with it.
+    Image* quit = MakeImage(root, "ButtonQuit", AnchorPreset::BottomCenter, {0, 330}, {400, 150},
+                            "ui_button_red");
+    auto* quitButton = quit->gameObject()->AddComponent<AnimatedButtonDelay>();
+    quitButton->soundType = SoundType::None;  // Quit sounds itself
+    quitButton->onClick.Add([mainRef] {
+        if (Main* m = mainRef.get()) m->Quit();
+    });
+    Text* quitLabel = Localize(
+        MakeText(quit->gameObject(), "Text", AnchorPreset::Stretch, {0, 8}, {0, 0}, "", 72), "Quit");
+    quitLabel->bold = true;
+    quitLabel->gameObject()->AddComponent<Outline>()->effectColor = Color::RGBA8(110, 20, 30);
+    quit->gameObject()->SetActive(false);
+    menu->buttonQuit = quit->gameObject();
+#endif
 
     menu->title = &title->transform();
     menu->buttonPlay = play->gameObject();

@@ -110,12 +110,12 @@ TEST_F(LevelEditorTest, AStrokeIsOneUndoAndUndoRedoWalkTheHistory) {
     EXPECT_EQ(Row(4), "10 10 10 10 10");
     EXPECT_EQ(Row(0), "00 00 00 10 10");
     // Ctrl+Z takes the stroke back whole, Ctrl+Shift+Z makes it again.
-    Run("key Control down\nkey Z\nkey Control up\n");
+    Run("key Ctrl down\nkey Z\nkey Ctrl up\n");
     EXPECT_EQ(Row(0), "10 10 10 10 10");
     EXPECT_EQ(Text(), kPlain5);
     EXPECT_EQ(Dump("editorEdited"), "false");
     // Headless, a frame takes one key edge: the wait lets the queued ones through in order.
-    Run("key Control down\nkey Shift down\nkey Z\nkey Shift up\nkey Control up\nwait 0.2\n");
+    Run("key Ctrl down\nkey Shift down\nkey Z\nkey Shift up\nkey Ctrl up\nwait 0.2\n");
     EXPECT_EQ(Row(0), "00 00 00 10 10");
     Run("button EditorRedo\n");
     EXPECT_EQ(Row(4), "10 10 10 10 20");

@@ -117,6 +117,12 @@ const char* const kScripts[] = {
     "level 1\nwait 0.3\nkey Escape\nwait 0.5\nkey Escape\ntap 2,2\nsettle\ndump\n"
     "level @FIXTURES@/levels/plain_5x5.txt\n"
     "set 0,1 2\nset 1,2 2\nset 2,3 2\ndrag 0,1 1,2 2,3\nsettle\ndump\nexpect moveID 1\n",
+    // A chain drawn by the board cursor with a pad's A and stick and the keypad, after a tap
+    // (the first key shows the cursor on the middle cell).
+    "level @FIXTURES@/levels/plain_5x5.txt\n"
+    "set 0,0 3\nset 1,1 3\nset 2,2 3\nset 3,3 1\ntap 4,4\nkey Right\nwait 0.1\npad A\nwait 0.1\n"
+    "pad stick -0.9,0.9\nframe 0.0166667\npad stick 0,0\nwait 0.1\nkey Keypad7\nwait 0.1\ndump\n"
+    "pad A\nsettle\ndump\nexpect moveID 1\n",
 };
 
 TEST(RecordTest, RecordedHeadlessRunsReplayToTheSameDumps) {
@@ -138,6 +144,14 @@ TEST(RecordTest, RecordedHeadlessRunsReplayToTheSameDumps) {
     const Played keys = Play(kScripts[2], 7, {}, true);
     EXPECT_EQ(Count(keys.recording, "\nkey Escape down\nframe "), 2) << keys.recording;
     EXPECT_EQ(Count(keys.recording, "\nkey Escape up\nframe "), 2) << keys.recording;
+    // A pad is written as the pad's buttons and stick; the stick's direction keys follow from
+    // its place and are not written.
+    const Played pad = Play(kScripts[3], 7, {}, true);
+    EXPECT_EQ(Count(pad.recording, "\npad A down\nframe "), 2) << pad.recording;
+    EXPECT_EQ(Count(pad.recording, "\npad stick -0.9,0.9\nframe "), 1) << pad.recording;
+    EXPECT_EQ(Count(pad.recording, "\npad stick 0,0\nframe "), 1) << pad.recording;
+    EXPECT_EQ(Count(pad.recording, "\nkey Keypad7 down\nframe "), 1) << pad.recording;
+    EXPECT_EQ(Count(pad.recording, "PadStick"), 0) << pad.recording;
 }
 
 // Frames of 1/60, 1/30 and 1/144 s in turn, as a window gives them: the replay takes each

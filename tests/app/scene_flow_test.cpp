@@ -297,6 +297,17 @@ TEST_F(SceneFlowTest, AgainAndTheLifeShopFollowTheLivesAndBackToMenuOnTheMapDoes
     LevelManager::OnMapState().Remove(id);
 }
 
+// The desktop's main menu has a quit button, shown with the play button once the privacy
+// notice is accepted: it ends the program (the window's loop stops at the next frame).
+TEST_F(SceneFlowTest, TheMainMenusQuitButtonEndsTheProgram) {
+    Run("launch\nwait-scene main\nwait 2\n");
+    EXPECT_NE(Dumped("screens").find("PrivacyPolicy"), std::string::npos) << "the notice is asked for first";
+    Run("button Accept\nwait 1\n");
+    EXPECT_FALSE(game->engine.quitRequested());
+    Run("button ButtonQuit\nwait 1\n");  // the button acts when its press animation ends
+    EXPECT_TRUE(game->engine.quitRequested());
+}
+
 // The services are made once: they outlive every scene load, and a second copy removes
 // itself at once, leaving the first one registered.
 TEST_F(SceneFlowTest, TheServicesOutliveSceneLoadsAndSecondCopiesRemoveThemselves) {
