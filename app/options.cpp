@@ -53,8 +53,8 @@ std::string UsageText() {
                          script that replays it headless with the same seed
   --gallery              show every picture of the game (keys play every sound)
   --dev                  developer shortcuts: U gives levels 1 to 100 a star each (opens them);
-                         during play Space reshuffles the board, W wins the level and L leaves
-                         one move (or second)
+                         during play F5 reshuffles the board, F6 wins the level and F7 leaves
+                         one move (or second); the letters and Space are the board cursor's
   --screenshot FILE      write a PNG of the window, then exit ...
   --after SECONDS        ... after this many seconds (default 1, at most 3600)
   --print-level N|PATH   load a level and print its board, then exit

@@ -11,6 +11,7 @@
 #include "match/square.h"
 #include "match/tips_manager.h"
 #include "platform/core/input.h"
+#include "platform/core/input_actions.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/io/resources.h"
@@ -185,20 +186,24 @@ void LevelManager::ClearHighlight(bool boost) {
 
 void LevelManager::DeveloperKeys() {
     if (!scene_.developerKeys || GameStatus != GameState::Playing) return;
-    if (Input::GetKeyDown(KeyCode::Space)) NoMatches();
-    if (Input::GetKeyDown(KeyCode::W)) {
+    // Function keys: Space and the letters W, A, S, D move and confirm the board cursor.
+    if (Input::GetKeyDown(KeyCode::F5)) NoMatches();
+    if (Input::GetKeyDown(KeyCode::F6)) {
         SetGameStatus(GameState::PreWinAnimations);
         return;
     }
-    if (Input::GetKeyDown(KeyCode::L)) Limit = 1;
+    if (Input::GetKeyDown(KeyCode::F7)) Limit = 1;
 }
 
 void LevelManager::BackKey() {
-    if (!Input::GetKeyUp(KeyCode::Escape)) return;
+    // The back key (Escape, the pad's B or Back) goes back; the pad's Start pauses a level.
+    const bool back = InputActions::Released(Action::Back);
+    const bool pause = InputActions::Released(Action::Pause);
+    if (!back && !pause) return;
     LevelMenus* menus = LevelMenus::current();
     if (!menus || menus->DialogShown()) return;
     if (GameStatus == GameState::Map) {
-        menus->BackToMain();
+        if (back) menus->BackToMain();
     } else if (GameStatus == GameState::Playing) {
         if (TipsManager* tips = TipsManager::THIS()) tips->gameObject()->SetActive(false);
         menus->ShowPauseMenu();

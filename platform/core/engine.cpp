@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/core/input_actions.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -179,6 +180,7 @@ void Engine::Tick(float realDelta) {
     Time::unscaledDeltaTime() = realDelta;
     Time::unscaledTime() = static_cast<float>(unscaled_);
     Time::realtimeSinceStartup() = static_cast<float>(unscaled_);
+    InputActions::Update(realDelta);  // the frame's input is in: presses, repeats, steps
 
     RunPendingStarts();
 

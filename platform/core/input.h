@@ -45,6 +45,13 @@ class Input {
     static void PointerUp(Vec2 screenPos, int finger = 0);
     static void KeyDown(KeyCode k);
     static void KeyUp(KeyCode k);
+    // The gamepad's left stick at `position` (-1 to 1 on each axis, y up): the observer is
+    // told the position, and the stick's direction keys (KeyCode::PadStickUp ...) go down
+    // and up with it, as keys, for whoever reads keys.
+    static void SetStick(Vec2 position);
+    static Vec2 stick() { return S().stick; }
+    // The last input that counts was a pointer's (see InputState::pointerLast).
+    static bool pointerLast() { return S().pointerLast; }
     static void Reset();
     // Who sees every event fed above, once as it is fed (a held-back one is not told again
     // when a later frame applies it); null for nobody.
@@ -55,6 +62,7 @@ class Input {
     static InputState& S() { return Context::Current().input; }
     static bool HasDeferred(int finger);
     static void Defer(DeferredPointer::Kind kind, Vec2 p, int finger);
+    static void SetKey(KeyCode k, bool down);  // unobserved
 };
 
 }  // namespace mirlobo

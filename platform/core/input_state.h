@@ -80,8 +80,45 @@ enum class KeyCode {
     Alpha7,
     Alpha8,
     Alpha9,
+    // Modifiers (either side) and the numeric keypad (its Enter is Return).
+    Shift,
+    Ctrl,
+    Keypad0,
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    Keypad6,
+    Keypad7,
+    Keypad8,
+    Keypad9,
+    // A gamepad's buttons as keys (in the layout of SDL's game controllers: A is the bottom
+    // face button), and the left stick's eight directions (Input::SetStick sets them).
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadStart,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
+    PadStickUp,
+    PadStickDown,
+    PadStickLeft,
+    PadStickRight,
     Count
 };
+constexpr bool IsPadKey(KeyCode k) {
+    return k >= KeyCode::PadA && k <= KeyCode::PadStickRight;
+}
+constexpr bool IsStickKey(KeyCode k) {
+    return k >= KeyCode::PadStickUp && k <= KeyCode::PadStickRight;
+}
 // Sees every touch and key a backend feeds to Input, in the order they come (the app's
 // recorder of played runs registers one through Input::SetObserver).
 class InputObserver {
@@ -90,6 +127,9 @@ class InputObserver {
     // phase is Began (press), Moved or Ended (release); screen pixels, origin bottom-left.
     virtual void OnPointer(TouchPhase phase, Vec2 screen, int finger) = 0;
     virtual void OnKey(KeyCode key, bool down) = 0;
+    // The left stick moved to `position` (see Input::SetStick); the stick's direction keys
+    // that follow from it are not told to OnKey.
+    virtual void OnStick(Vec2 position) { (void)position; }
 };
 
 // A pointer event held back for a later frame (see Input::PointerDown).
@@ -108,6 +148,12 @@ struct InputState {
     bool keys[static_cast<int>(KeyCode::Count)] = {};
     bool keysDown[static_cast<int>(KeyCode::Count)] = {};
     bool keysUp[static_cast<int>(KeyCode::Count)] = {};
+    Vec2 stick;  // the left stick, -1 to 1 on each axis, y up
+    // The last input that counts was the pointer (a press or a move), not a key or a pad:
+    // the keyboard's cursor and focus ring hide meanwhile. A fresh state is a pointer one.
+    bool pointerLast = true;
+    // A key whose press was used up (InputActions::Consume) until it is released.
+    bool consumed[static_cast<int>(KeyCode::Count)] = {};
 };
 
 }  // namespace mirlobo

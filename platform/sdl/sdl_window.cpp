@@ -43,7 +43,13 @@ bool IsSoftwareGl(const std::string& name) {
     return false;
 }
 
-KeyCode MapKey(SDL_Keycode k) {
+KeyCode MapKey(const SDL_Keysym& key) {
+    // The keypad by its place, whether Num Lock is on or not (off, its keys report arrows).
+    const SDL_Scancode sc = key.scancode;
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sc - SDL_SCANCODE_KP_1));
+    if (sc == SDL_SCANCODE_KP_0) return KeyCode::Keypad0;
+    const SDL_Keycode k = key.sym;
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
@@ -76,6 +82,12 @@ KeyCode MapKey(SDL_Keycode k) {
             return KeyCode::PageUp;
         case SDLK_PAGEDOWN:
             return KeyCode::PageDown;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return KeyCode::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return KeyCode::Ctrl;
         default:
             return KeyCode::None;
     }
@@ -288,10 +300,10 @@ bool SdlWindow::PumpEvents(Engine& engine) {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyDown(k);
+                if (KeyCode k = MapKey(e.key.keysym); k != KeyCode::None) Input::KeyDown(k);
                 break;
             case SDL_KEYUP:
-                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::KeyUp(k);
+                if (KeyCode k = MapKey(e.key.keysym); k != KeyCode::None) Input::KeyUp(k);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 engine.ApplicationPause(true);

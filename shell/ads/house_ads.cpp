@@ -8,6 +8,7 @@
 #include "platform/core/context.h"
 #include "platform/core/handle.h"
 #include "platform/core/input.h"
+#include "platform/core/input_actions.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui_builder.h"
@@ -307,7 +308,7 @@ void HouseAds::Update() {
     const float shown = Time::unscaledTime() - cardShownAt_;
     // The back key closes the card where its close button would: a video at once (without
     // its reward), an interstitial once it may be closed. The screens below never get it.
-    if (Input::GetKeyUp(KeyCode::Escape)) {
+    if (InputActions::Released(Action::Back)) {
         PopupWindow::TakeBackKey();
         if (cardIsVideo_ || (close_ && close_->activeSelf())) {
             CloseCard(false);

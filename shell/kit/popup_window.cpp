@@ -6,6 +6,7 @@
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
+#include "platform/core/input_actions.h"
 #include "shell/audio/sound_base.h"
 #include "shell/kit/app_service.h"
 #include "shell/kit/game_manager.h"
@@ -74,7 +75,7 @@ void PopupWindow::OnDisable() {
 }
 
 void PopupWindow::Update() {
-    if (!Input::GetKeyUp(KeyCode::Escape) || Topmost() != this || closing_ || OverlayShown()) return;
+    if (!InputActions::Released(Action::Back) || Topmost() != this || closing_ || OverlayShown()) return;
     // One release acts once: a dialog that the key opened this frame does not take it too.
     ShownPopups& state = State();
     const int frame = Engine::Get().frame();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/input.h"
+#include "platform/core/input_actions.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_builder.h"
@@ -80,7 +81,7 @@ void TestStoreDialog::OnDestroy() {
 }
 
 void TestStoreDialog::Update() {
-    if (showing() && Input::GetKeyUp(KeyCode::Escape)) {
+    if (showing() && InputActions::Released(Action::Back)) {
         PopupWindow::TakeBackKey();
         Answer(TestStore::Answer::Cancel);
     }

@@ -184,6 +184,20 @@ TEST_F(LevelMenusTest, ThePauseButtonPausesOnlyAGameInPlay) {
     EXPECT_FALSE(Shown(Gm().menuPause));
 }
 
+// A pad's B and Back are the back key, its Start pauses: each opens the pause menu of a level
+// in play, and B on the pause menu resumes as Escape does.
+TEST_F(LevelMenusTest, ThePadsBackKeysAndStartPauseALevel) {
+    for (const char* key : {"PadB", "PadBack", "PadStart"}) {
+        SCOPED_TRACE(key);
+        Run(std::string("level 1\nkey ") + key + "\nwait 0.5\n");
+        EXPECT_TRUE(Shown(Gm().menuPause));
+        EXPECT_EQ(State(), GameState::Pause);
+        Run("key PadB\nwait 0.5\n");
+        EXPECT_EQ(State(), GameState::Playing);
+        EXPECT_FALSE(Shown(Gm().menuPause));
+    }
+}
+
 // The dialogs' pictures and texts only show something: a touch anywhere finds one of the
 // dialog's buttons (or a boost button) or the shade under the whole dialog.
 TEST_F(LevelMenusTest, OnlyTheButtonsAndTheShadeOfADialogCatchTouches) {

@@ -33,7 +33,7 @@ TEST(Options, HelpListsEveryDeveloperKey) {
     const auto dev = usage.find("--dev");
     ASSERT_NE(dev, std::string::npos);
     const std::string text = usage.substr(dev, usage.find("\n  --", dev + 1) - dev);
-    for (const char* key : {"U ", "Space", "W ", "L "}) EXPECT_NE(text.find(key), std::string::npos) << key;
+    for (const char* key : {"U ", "F5 ", "F6 ", "F7 "}) EXPECT_NE(text.find(key), std::string::npos) << key;
 }
 
 }  // namespace

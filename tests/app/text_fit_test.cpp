@@ -240,7 +240,7 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
 
     // A won level: the goal reached, the complete menu; after the last level, the
     // congratulations; between levels, the interstitial advert.
-    Run("key W\nwait 0.5\n");
+    Run("key F6\nwait 0.5\n");
     Look("goal reached");
     RunUntil([] { return Shown(Gm().menuComplete); });
     Run("wait 3\n");
@@ -248,7 +248,7 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
     // Every second Next shows an interstitial advert before the next level's menu.
     for (int won = 0; won < 2 && !HouseAds::i()->card(); ++won) {
         if (won) {
-            Run("button Play\nwait 3\nsettle\nkey W\n");
+            Run("button Play\nwait 3\nsettle\nkey F6\n");
             RunUntil([] { return Shown(Gm().menuComplete); });
             Run("wait 3\n");
         }
@@ -263,7 +263,7 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
     const int last = CountLevels();
     for (int n = 1; n < last; ++n) Settings::SetInt(LevelStarsKey(n), 1);
     Settings::SetInt(kOpenLevelKey, last);
-    Run("level " + std::to_string(last) + "\nsettle\nkey W\n");
+    Run("level " + std::to_string(last) + "\nsettle\nkey F6\n");
     RunUntil([] { return Shown(Gm().menuComplete); });
     Run("wait 3\nbutton Next\nwait 2\n");
     Look("congratulations");
@@ -278,8 +278,8 @@ TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
     InitScript::Gems() = 200;
     Run("level " + kFixtures + "failed_moves.txt\nsettle\n" + kChain + "wait 2\n");
     Look("failed, big frame");
-    // The continue gives five more moves; the developer key L leaves one of them.
-    Run(std::string("button BuyContinue\n") + kAfterButton + "settle\nkey L\nwait 0.5\n" + kChain +
+    // The continue gives five more moves; the developer key F7 leaves one of them.
+    Run(std::string("button BuyContinue\n") + kAfterButton + "settle\nkey F7\nwait 0.5\n" + kChain +
         "wait 2\n");
     Look("failed, small frame");
     Run("button Close\nwait 1\n");

@@ -383,10 +383,15 @@ TEST_F(BoostsTest, DeveloperKeysActOnlyWhenSwitchedOn) {
         setup.developerKeys = on;
         lm->SetUpScene(setup);
         const int limit = lm->Limit;
-        runner.KeyPress(KeyCode::L);
+        // The letters are the board cursor's keys: they are no shortcuts.
+        for (KeyCode k : {KeyCode::L, KeyCode::W}) runner.KeyPress(k);
+        runner.Step(6);
+        EXPECT_EQ(lm->Limit, limit);
+        EXPECT_EQ(lm->gameStatus(), GameState::Playing);
+        runner.KeyPress(KeyCode::F7);
         runner.Step(2);
         EXPECT_EQ(lm->Limit, on ? 1 : limit);
-        runner.KeyPress(KeyCode::W);
+        runner.KeyPress(KeyCode::F6);
         runner.Step(2);
         EXPECT_EQ(lm->gameStatus() == GameState::PreWinAnimations || lm->gameStatus() == GameState::Win ||
                       lm->gameStatus() == GameState::GameOver,
