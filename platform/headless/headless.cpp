@@ -57,6 +57,9 @@ void HeadlessRunner::Frame(float seconds, bool allQueued) {
             case Pending::Kind::KeyUp:
                 Input::KeyUp(p.key);
                 break;
+            case Pending::Kind::Wheel:
+                Input::MouseWheel(p.pos.x);
+                break;
         }
         done = !allQueued;
     }
@@ -110,6 +113,9 @@ void HeadlessRunner::KeyDown(KeyCode k) {
 }
 void HeadlessRunner::KeyUp(KeyCode k) {
     queue_.push_back({Pending::Kind::KeyUp, {}, 0, k});
+}
+void HeadlessRunner::Wheel(float notches) {
+    queue_.push_back({Pending::Kind::Wheel, {notches, 0}, 0, KeyCode::None});
 }
 void HeadlessRunner::KeyPress(KeyCode k) {
     queue_.push_back({Pending::Kind::KeyDown, {}, 0, k});

@@ -43,6 +43,8 @@ class HeadlessRunner {
     void KeyPress(KeyCode k);  // down in one frame, up in the next
     void KeyDown(KeyCode k);
     void KeyUp(KeyCode k);
+    // The mouse wheel turned by `notches` (+ away from the player), in a pointer event's frame.
+    void Wheel(float notches);
 
     RecordingAudioDevice& audio() { return audio_; }
     Engine& engine() { return engine_; }
@@ -53,8 +55,8 @@ class HeadlessRunner {
   private:
     void Frame(float seconds, bool allQueued);
     struct Pending {
-        enum class Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp } kind;
-        Vec2 pos;
+        enum class Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp, Wheel } kind;
+        Vec2 pos;  // Wheel: x is the notches
         int finger;
         KeyCode key;
     };
