@@ -30,6 +30,9 @@ struct FocusState {
     std::vector<Held> remembered;
     bool visible = false;
     bool pressing = false;  // Confirm went down on `pressed`
+    // The focus is the screen's first, chosen while it showed (not moved nor given back since):
+    // the ring shows on the screen's first as it is then (a screen may still be opening).
+    bool first = false;
     Held pressed;
     int lastEmptySearch = -1000;
 };
@@ -86,6 +89,7 @@ void CancelPress(FocusState& s) {
 }
 
 void SetCurrent(FocusState& s, FocusItem item) {
+    s.first = false;
     const FocusItem before = ItemOf(s.current);
     if (before == item) return;
     CancelPress(s);
@@ -151,6 +155,7 @@ void Validate(FocusState& s) {
     const FocusItem first = First(Focus::Candidates());
     if (!first) s.lastEmptySearch = frame;
     SetCurrent(s, first);
+    s.first = true;
 }
 
 void MoveInOrder(FocusState& s, int by) {
@@ -345,9 +350,19 @@ void Focus::Process(bool inputOn) {
         return;
     }
     if (!s.visible) {
-        // The first key after the pointer shows where the focus is, and does nothing else.
+        // The first key after the pointer shows where the focus is, and does nothing else:
+        // its press is used up (a direction's step comes a little later, on its release
+        // nothing is clicked), unless the focus is a region's that reads the keys itself.
         s.visible = true;
+        if (s.first) {
+            SetCurrent(s, First(Focus::Candidates()));
+            s.first = true;
+        }
         Notify(s, s.current.region, true);
+        if (!(s.current.region && s.current.region->OwnsKeys()))
+            for (Action a : {Action::Up, Action::Down, Action::Left, Action::Right, Action::Confirm,
+                             Action::FocusNext, Action::FocusPrev, Action::PageUp, Action::PageDown})
+                if (InputActions::Held(a)) InputActions::Consume(a);
         return;
     }
     const FocusItem cur = ItemOf(s.current);
