@@ -22,9 +22,11 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/graphic.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
+#include "progress/map_focus.h"
 #include "shell/ads/ad_manager.h"
 #include "shell/ads/ad_rewarded_video.h"
 #include "shell/audio/sound_base.h"
@@ -235,6 +237,14 @@ void AppFields(Fields& field) {
     const AppManager* app = AppManager::i();
     const EventSystem* es = EventSystem::current();
     field("inputEnabled", (app ? app->inputEnabled() : !es || es->inputEnabled()) ? "true" : "false");
+    // The keys' focus: the focused button's object, the focused map marker's level (0 when the
+    // map has no focus), and whether its ring shows (it hides while the pointer is used).
+    const GameObject* focused = Focus::currentButton();
+    field("focus", focused ? JsonQuote(focused->name) : "null");
+    const LevelsMap* map = LevelsMap::instance();
+    const MapFocus* mapFocus = map ? map->GetComponent<MapFocus>() : nullptr;
+    field("focusMarker", std::to_string(mapFocus && Focus::IsFocused(mapFocus) ? mapFocus->number() : 0));
+    field("focusShown", Focus::shown() ? "true" : "false");
     // Every shown label, canvas by canvas from the topmost; within a canvas the screens'
     // labels come first, topmost screen first, then the others in the order they are laid out.
     std::vector<std::string> texts;

@@ -15,6 +15,7 @@
 #include "match/square.h"
 #include "platform/core/input_actions.h"
 #include "platform/render/line_renderer.h"
+#include "platform/ui/focus.h"
 
 namespace mirlobo {
 
@@ -136,7 +137,11 @@ void LevelManager::CursorPass() {
         cursor_.HideRing();
         return;
     }
-    if (!playing || dialog || InputActions::pointerLast() || maxCols <= 0 || maxRows <= 0) {
+    // With the keys' focus on one of the level's buttons (Tab from the board), the arrows and
+    // Confirm are the focus's: the cursor leaves them alone and its ring goes, so one ring shows.
+    const bool focusElsewhere = Focus::KeysTaken();
+    if (focusElsewhere && cursor_.drawing()) CancelChain();
+    if (!playing || dialog || focusElsewhere || InputActions::pointerLast() || maxCols <= 0 || maxRows <= 0) {
         cursor_.SetShown(false);
         cursor_.HideRing();
         return;

@@ -15,6 +15,7 @@ namespace mirlobo {
 namespace {
 constexpr float kSlideDecay = 10;   // share of the velocity lost per second
 constexpr float kSlidePixels = 30;  // screen pixels of velocity per world unit moved per frame
+constexpr float kGlideRate = 10;    // share of the way left that a glide covers per second
 }  // namespace
 
 void MapCamera::Awake() {
@@ -86,8 +87,29 @@ void MapCamera::MoveCamera(Vec2 prev, Vec2 cur, int fingerId) {
     SetPosition(_transform->position().xy() + (a - b).xy());
 }
 
+void MapCamera::GlideTo(Vec2 position) {
+    glide_ = ApplyBounds(position);
+    deltaV = {};
+}
+
 void MapCamera::Update() {
     FitView();
+    // The wheel over the map moves it up (away from the player) or down at once.
+    if (const float wheel = Input::wheel(); wheel != 0 && !EventSystem::IsPointerOverUI(0)) {
+        glide_.reset();
+        deltaV = {};
+        SetPosition(_transform->position().xy() + Vec2{0, wheel * kWheelUnits});
+    }
+    if (glide_) {
+        const Vec2 at = _transform->position().xy();
+        const Vec2 to = *glide_;
+        if ((to - at).magnitude() < 0.01f) {
+            SetPosition(to);
+            glide_.reset();
+        } else {
+            SetPosition(at + (to - at) * std::min(1.f, Time::unscaledDeltaTime() * kGlideRate));
+        }
+    }
     const bool oneTouch = Input::touchCount() == 1;
     const Touch touch = oneTouch ? Input::GetTouch(0) : Touch{};
     // A touch that began on the interface (a button pressed on the map) is no drag of the map at
@@ -100,6 +122,7 @@ void MapCamera::Update() {
             // A finger left over when the dragging one lifted under two fingers starts a drag of
             // its own.
             touched = true;
+            glide_.reset();
             deltaV = {};
             _prevPosition = firstV = touch.position;
             currentTime = Time::time();

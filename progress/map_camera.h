@@ -51,6 +51,12 @@ class MapCamera : public Component {
     // than the view, its top or right edge wins).
     Vec2 ApplyBounds(Vec2 position) const;
 
+    // Glides the camera to the position (bounded) over a few frames of real time; a drag or
+    // the wheel stops the glide.
+    void GlideTo(Vec2 position);
+    bool gliding() const { return glide_.has_value(); }
+    static constexpr float kWheelUnits = 1.2f;  // world units the map moves per wheel notch
+
     bool dragging() const { return touched; }
     Vec2 velocity() const { return deltaV; }
 
@@ -74,8 +80,9 @@ class MapCamera : public Component {
     Vec2 firstV;  // where the drag began
     Vec2 deltaV;  // last drag step in screen pixels, the slide's velocity after release
     float currentTime = 0;
-    bool touched = false;  // a one-finger drag is in progress
-    int dragFinger_ = -1;  // the finger of that drag
+    bool touched = false;        // a one-finger drag is in progress
+    int dragFinger_ = -1;        // the finger of that drag
+    std::optional<Vec2> glide_;  // where a glide goes
     Subscription languageSet_;
 };
 

@@ -133,6 +133,7 @@ void Input::BeginFrame() {
     for (int i = 0; i < 3; ++i) s.down[i] = s.up[i] = false;
     std::fill(std::begin(s.keysDown), std::end(s.keysDown), false);
     std::fill(std::begin(s.keysUp), std::end(s.keysUp), false);
+    s.wheel = 0;
     // Held-back events go through the same rules again, so a press, release, press of one
     // finger in one frame takes three frames. The observer saw each of them when it was fed:
     // it is not told again (a recording would write a click's release twice).
@@ -181,6 +182,12 @@ void Input::PointerDown(Vec2 p, int finger) {
     }
     s.pointerLast = true;
 }
+void Input::MouseWheel(float notches) {
+    InputState& s = S();
+    s.wheel += notches;
+    s.pointerLast = true;
+}
+
 void Input::PointerMove(Vec2 p, int finger) {
     InputState& s = S();
     if (s.observer) s.observer->OnPointer(TouchPhase::Moved, p, finger);
@@ -281,6 +288,7 @@ void Input::Reset() {
     std::fill(std::begin(s.keysUp), std::end(s.keysUp), false);
     std::fill(std::begin(s.consumed), std::end(s.consumed), false);
     s.stick = {};
+    s.wheel = 0;
     s.pointerLast = true;
     InputActions::Reset();
 }

@@ -50,6 +50,10 @@ class Input {
     // and up with it, as keys, for whoever reads keys.
     static void SetStick(Vec2 position);
     static Vec2 stick() { return S().stick; }
+    // The mouse wheel turned by `notches` (+ away from the player): added to this frame's
+    // wheel(), which BeginFrame clears; the pointer is in use.
+    static void MouseWheel(float notches);
+    static float wheel() { return S().wheel; }
     // The last input that counts was a pointer's (see InputState::pointerLast).
     static bool pointerLast() { return S().pointerLast; }
     static void Reset();

@@ -179,9 +179,10 @@ bool InputActions::IsActionKey(KeyCode k) {
 void InputActions::Update(float realDelta) {
     InputState& s = Context::Current().input;
     ActionState& st = St();
-    // A used-up key is free again once it is up and its release has been seen.
+    // A used-up key is free again once it is up and its release has been seen, or when it goes
+    // down anew (pressed again in the frame after its release, it stayed used up for good).
     for (int k = 0; k < Index(KeyCode::Count); ++k)
-        if (s.consumed[k] && !s.keys[k] && !s.keysUp[k]) s.consumed[k] = false;
+        if (s.consumed[k] && ((!s.keys[k] && !s.keysUp[k]) || s.keysDown[k])) s.consumed[k] = false;
 
     for (int i = 0; i < kActions; ++i) {
         const Action a = static_cast<Action>(i);

@@ -148,7 +148,8 @@ struct InputState {
     bool keys[static_cast<int>(KeyCode::Count)] = {};
     bool keysDown[static_cast<int>(KeyCode::Count)] = {};
     bool keysUp[static_cast<int>(KeyCode::Count)] = {};
-    Vec2 stick;  // the left stick, -1 to 1 on each axis, y up
+    Vec2 stick;       // the left stick, -1 to 1 on each axis, y up
+    float wheel = 0;  // the mouse wheel's turns in this frame: + away from the player (up)
     // The last input that counts was the pointer (a press or a move), not a key or a pad:
     // the keyboard's cursor and focus ring hide meanwhile. A fresh state is a pointer one.
     bool pointerLast = true;

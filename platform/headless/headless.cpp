@@ -61,6 +61,9 @@ void HeadlessRunner::Frame(float seconds, bool allQueued) {
             case Pending::Kind::Stick:
                 Input::SetStick(p.pos);
                 break;
+            case Pending::Kind::Wheel:
+                Input::MouseWheel(p.pos.x);
+                break;
         }
         done = !allQueued;
     }
@@ -117,6 +120,9 @@ void HeadlessRunner::KeyUp(KeyCode k) {
 }
 void HeadlessRunner::Stick(Vec2 p) {
     queue_.push_back({Pending::Kind::Stick, p, 0, KeyCode::None});
+}
+void HeadlessRunner::Wheel(float notches) {
+    queue_.push_back({Pending::Kind::Wheel, {notches, 0}, 0, KeyCode::None});
 }
 void HeadlessRunner::KeyPress(KeyCode k) {
     queue_.push_back({Pending::Kind::KeyDown, {}, 0, k});

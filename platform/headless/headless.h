@@ -46,6 +46,8 @@ class HeadlessRunner {
     // The gamepad's left stick moves to a position (Input::SetStick), in a frame of its own
     // as a key does.
     void Stick(Vec2 position);
+    // The mouse wheel turned by `notches` (+ away from the player), in a pointer event's frame.
+    void Wheel(float notches);
 
     RecordingAudioDevice& audio() { return audio_; }
     Engine& engine() { return engine_; }
@@ -56,8 +58,8 @@ class HeadlessRunner {
   private:
     void Frame(float seconds, bool allQueued);
     struct Pending {
-        enum class Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp, Stick } kind;
-        Vec2 pos;
+        enum class Kind { Down, MoveTo, Up, Click, KeyDown, KeyUp, Stick, Wheel } kind;
+        Vec2 pos;  // Wheel: x is the notches
         int finger;
         KeyCode key;
     };

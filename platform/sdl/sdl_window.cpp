@@ -287,6 +287,11 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                     Input::PointerUp(
                         toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                    Input::MouseWheel(static_cast<float>(
+                        e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+                break;
             case SDL_FINGERDOWN:
                 Input::PointerDown(fingerToScreen(e.tfinger.x, e.tfinger.y),
                                    static_cast<int>(e.tfinger.fingerId));

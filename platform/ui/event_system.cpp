@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "platform/core/input.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/focus.h"
 
 namespace mirlobo {
 
@@ -38,6 +40,7 @@ Component* FindHandler(GameObject* go, Want want) {
 
 EventSystem::~EventSystem() {
     std::erase(Systems(), this);
+    if (ring_ >= 0) RenderSystem::RemoveOverlay(ring_);
 }
 
 EventSystem* EventSystem::current() {
@@ -47,12 +50,18 @@ EventSystem* EventSystem::current() {
 void EventSystem::Awake() {
     Systems().push_back(this);
     system_ = Engine::Get().AddSystem(SystemPhase::Input, [this] { Process(); });
+    // The focus ring, over every canvas.
+    ring_ = RenderSystem::AddOverlay(kFocusRingOrder, [this](RenderDevice& d) {
+        if (current() == this) Focus::Draw(d);
+    });
 }
 
 void EventSystem::OnDestroy() {
     std::erase(Systems(), this);
     if (Engine* e = Engine::Instance(); e && system_ >= 0) e->RemoveSystem(system_);
     system_ = -1;
+    if (ring_ >= 0) RenderSystem::RemoveOverlay(ring_);
+    ring_ = -1;
 }
 
 Component* EventSystem::FindPressHandler(GameObject* go) {
@@ -136,6 +145,8 @@ void EventSystem::Process() {
         p = Find(t.fingerId);
         if (p) p->overUI = RaycastUI(t.position) != nullptr;
     }
+    // The keys' focus after the touches, so that a touch and a key of one frame act in that order.
+    Focus::Process(on);
 }
 
 void EventSystem::Begin(Pointer& p, Vec2 pos) {

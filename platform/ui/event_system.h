@@ -18,6 +18,9 @@
 // no event is sent, a press in progress is released without a click, and a touch that
 // began while input was off stays ignored until it ends, even when input comes back.
 //
+// It also runs the keyboard and gamepad focus after the touches and draws its ring
+// (platform/ui/focus.h).
+//
 // Only `current` (the newest live one) dispatches, so keep one EventSystem alive at a time
 // (a persistent one made with the first scene) and switch that one.
 //
@@ -64,7 +67,8 @@ class PointerHandler {
 
 class EventSystem : public Component {
   public:
-    float dragThreshold = 10;  // screen pixels
+    float dragThreshold = 10;                        // screen pixels
+    static constexpr int kFocusRingOrder = 1 << 20;  // the ring's overlay, above every canvas
 
     ~EventSystem() override;
     static EventSystem* current();
@@ -108,6 +112,7 @@ class EventSystem : public Component {
 
     std::vector<Pointer> pointers_;
     Engine::SystemId system_ = -1;
+    int ring_ = -1;  // the focus ring's overlay
 };
 
 }  // namespace mirlobo

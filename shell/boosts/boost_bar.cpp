@@ -1,7 +1,13 @@
 #include "shell/boosts/boost_bar.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "match/level_manager.h"
 #include "match/player_progress.h"
+#include "platform/core/input_actions.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/audio/sound_base.h"
 #include "shell/boosts/boost_info.h"
@@ -40,6 +46,38 @@ Image* MakePicture(GameObject* parent, std::string name, Vec2 pos, Vec2 size, st
 BoostProduct Product(BoostType type, std::array<int, 3> prices) {
     return BoostProduct{std::string(Name(type)), BoostPicture(type), {3, 5, 10}, prices};
 }
+
+// The number keys 1 to 5 press the bar's shown buttons from the left, as a touch does
+// (nothing while the interface's input is off or a screen lies over the bar).
+class BoostKeys : public Component {
+  public:
+    std::vector<Button*> buttons;
+
+    void Update() override {
+        constexpr Action kKeys[] = {Action::Boost1, Action::Boost2, Action::Boost3, Action::Boost4,
+                                    Action::Boost5};
+        std::vector<Button*> shown;
+        for (Button* b : buttons)
+            if (b->gameObject()->activeInHierarchy()) shown.push_back(b);
+        std::stable_sort(shown.begin(), shown.end(), [](const Button* a, const Button* b) {
+            return a->transform().localPosition.x < b->transform().localPosition.x;
+        });
+        const EventSystem* events = EventSystem::current();
+        for (size_t k = 0; k < std::size(kKeys); ++k) {
+            if (!InputActions::Pressed(kKeys[k])) continue;
+            InputActions::Consume(kKeys[k]);
+            if (k >= shown.size() || !events || !events->inputEnabled() || !Focus::CanFocus(shown[k]))
+                continue;
+            Button* b = shown[k];
+            const Rect r = b->GetComponent<RectTransform>()->screenRect();
+            const Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+            const PointerEvent ev{-100, at, at, {}, b->gameObject()};
+            b->OnPointerDown(ev);
+            b->OnPointerUp(ev);
+            b->OnPointerClick(ev);
+        }
+    }
+};
 
 }  // namespace
 
@@ -110,9 +148,11 @@ BoostBar BuildBoostBar(GameObject* panelTop) {
     constexpr float kPlaces[] = {-370, -370, -160, 50, 260};
     for (size_t k = 0; k < kBarBoosts.size(); ++k)
         bar.buttons.push_back(MakeBoostIcon(bar.root, kBarBoosts[k], {kPlaces[k], 4}, 136));
+    auto* keys = bar.root->AddComponent<BoostKeys>();
     for (BoostIcon* b : bar.buttons) {
         auto* button = b->GetComponent<Button>();
         button->onClick.Add([b] { b->ActivateBoost(); });
+        keys->buttons.push_back(button);
     }
     return bar;
 }
@@ -162,6 +202,7 @@ BoostShop* BuildBoostShop(GameObject* canvasRoot) {
                                        {0, 180.f - 200.f * static_cast<float>(k)}, {760, 180}, "ui_shop_row");
         GameObject* row = rowButton->gameObject();
         auto* item = row->AddComponent<BoostShopItem>();
+        if (k == 0) row->AddComponent<FocusFirst>();  // the smallest pack
         item->imageBoost = MakePicture(row, "Picture", {-286, 4}, {120, 120}, "");
         item->textCount = MakeLabel(row, "Count", AnchorPreset::Center, {-80, 4}, {240, 110}, "", 70, kInk);
         item->textCount->wrap = false;

@@ -31,7 +31,8 @@ inline constexpr std::array<BoostType, 5> kBarBoosts{BoostType::ExtraMoves, Boos
                                                      BoostType::Bomb, BoostType::Shovel, BoostType::Energy};
 
 // The boost bar: a tray hung under the top panel (as part of it, so that the board is
-// fitted below it and stays clear of the buttons) holding the in-level buttons.
+// fitted below it and stays clear of the buttons) holding the in-level buttons. The number
+// keys 1 to 5 press its shown buttons from the left, as a touch does.
 struct BoostBar {
     GameObject* root = nullptr;       // "BoostBar"
     std::vector<BoostIcon*> buttons;  // in the order of kBarBoosts

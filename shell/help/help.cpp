@@ -5,6 +5,7 @@
 #include "platform/core/context.h"
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
+#include "platform/ui/focus.h"
 #include "shell/kit/app_service.h"
 #include "shell/kit/game_manager.h"
 #include "shell/kit/menu_texts.h"
@@ -43,6 +44,7 @@ GameObject* MakeHelp(GameObject* parent) {
         f.box, "Next", AnchorPreset::BottomCenter, {0, 70}, {460, 150}, "ui_button_green", "",
         [help] { help->Next(); }, 0.3f);
     help->textButtonNext = ButtonCaption(next);
+    next->gameObject()->AddComponent<FocusFirst>();  // the keys go through the pages
     return f.root;
 }
 

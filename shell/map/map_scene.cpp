@@ -19,6 +19,7 @@
 #include "progress/levels_map.h"
 #include "progress/lives_counter.h"
 #include "progress/map_camera.h"
+#include "progress/map_focus.h"
 #include "progress/waypoints.h"
 #include "shell/kit/game_manager.h"
 #include "shell/kit/menu_texts.h"
@@ -448,6 +449,7 @@ GameObject* BuildLevelsMap(LevelManager& lm, int levels) {
 
     auto* map = root->AddComponent<LevelsMap>();
     root->AddComponent<MarkerLooks>();
+    root->AddComponent<MapFocus>();  // the markers by keys and pad
     map->WaypointsMover = mover;
     map->MapCamera = mapCamera;
     map->TranslationType = TranslationType::Walk;

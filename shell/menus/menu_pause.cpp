@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/io/settings_store.h"
+#include "platform/ui/focus.h"
 #include "shell/audio/settings_keys.h"
 #include "shell/audio/sound_base.h"
 #include "shell/kit/game_manager.h"
@@ -97,6 +98,7 @@ MenuPause* MenuPause::Build(GameObject* canvasRoot) {
         AnimatedButtonDelay* b = MakeDelayButton(f.box, r.name, AnchorPreset::TopCenter, {0, y}, {520, 160},
                                                  r.sprite, r.name, [menu, action] { (menu->*action)(); });
         *r.text = ButtonCaption(b);
+        if (r.action == &MenuPause::Resume) b->gameObject()->AddComponent<FocusFirst>();
         y -= 200;
     }
     // The switches act at once: nothing is left pending while the player flips them.

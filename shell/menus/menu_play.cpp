@@ -2,6 +2,7 @@
 
 #include "boosts/boost_icon.h"
 #include "match/level_manager.h"
+#include "platform/ui/focus.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
 #include "shell/boosts/boost_bar.h"
@@ -54,6 +55,7 @@ MenuPlay* MenuPlay::Build(GameObject* canvasRoot) {
                                                 "ui_button_green", MenuText("ButtonPlay"),
                                                 [menu] { menu->Play(); });
     play->soundType = SoundType::ButtonLight;
+    play->gameObject()->AddComponent<FocusFirst>();
     menu->textButtonPlay = ButtonCaption(play);
     MakeIconButton(
         box, "Close", AnchorPreset::TopRight, {20, 20}, 130, "icon_close", [menu] { menu->CloseButton(); },

@@ -2,6 +2,7 @@
 
 #include "match/settings_keys.h"
 #include "platform/io/settings_store.h"
+#include "platform/ui/focus.h"
 #include "shell/audio/sound_base.h"
 #include "shell/kit/menu_texts.h"
 #include "shell/kit/menu_ui.h"
@@ -66,6 +67,7 @@ MenuPrivacyPolicy* MenuPrivacyPolicy::Build(GameObject* canvasRoot) {
                                                   {520, 160}, "ui_button_green", "",
                                                   [menu] { menu->Accept(); });
     accept->soundType = SoundType::None;  // Accept sounds itself
+    accept->gameObject()->AddComponent<FocusFirst>();
     menu->textButtonAccept = ButtonCaption(accept);
     return menu;
 }

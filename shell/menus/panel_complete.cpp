@@ -8,6 +8,7 @@
 #include "platform/io/resources.h"
 #include "platform/io/settings_store.h"
 #include "platform/services/analytics.h"
+#include "platform/ui/focus.h"
 #include "progress/levels_map.h"
 #include "shell/audio/sound_base.h"
 #include "shell/kit/fireworks.h"
@@ -78,6 +79,7 @@ PanelComplete* PanelComplete::Build(GameObject* canvasRoot) {
                                                 "ui_button_green", MenuText("ButtonNext"),
                                                 [menu] { menu->NextLevel(); });
     next->soundType = SoundType::ButtonLight;
+    next->gameObject()->AddComponent<FocusFirst>();
     Localize(ButtonCaption(next), "ButtonNext");
     Localize(ButtonCaption(MakeDelayButton(box, "Replay", AnchorPreset::BottomCenter, {-200, 90}, {360, 150},
                                            "ui_button_orange", "", [menu] { menu->Replay(); })),

@@ -19,6 +19,7 @@
 #include "shell/boosts/boost_prefabs.h"
 #include "shell/editor/level_editor_screen.h"
 #include "shell/help/tutorial_scene.h"
+#include "shell/hud/board_focus.h"
 #include "shell/hud/hud_builder.h"
 #include "shell/hud/praise_word.h"
 #include "shell/kit/game_manager.h"
@@ -148,6 +149,7 @@ void BuildGameScene(const GameSceneOptions& options) {
     Canvas* levelCanvas = MakeCanvas("Level", 0);
     GameObject* level = levelCanvas->gameObject();
     RectTransform* levelRoot = MakeRect(level, "Canvas", AnchorPreset::Stretch, {0, 0}, {0, 0});
+    level->AddComponent<BoardFocus>();  // the board's place in the keys' focus order
     const Hud hud = BuildHud(levelRoot->gameObject());
     const BoostBar boostBar = BuildBoostBar(hud.panelTop);
     BuildPauseButton(boostBar.root);

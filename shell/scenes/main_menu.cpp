@@ -3,6 +3,7 @@
 #include "platform/anim/tween.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/audio/sound_base.h"
 #include "shell/help/help.h"
@@ -76,6 +77,7 @@ void BuildMainScene() {
                             "ui_button_green");
     auto* button = play->gameObject()->AddComponent<AnimatedButtonDelay>();
     button->soundType = SoundType::None;  // Play sounds itself
+    play->gameObject()->AddComponent<FocusFirst>();
     Ref<Main> mainRef(menu);
     button->onClick.Add([mainRef] {
         if (Main* m = mainRef.get()) m->Play();

@@ -47,7 +47,7 @@ std::string Board() {
 }
 
 // The dumps a script printed, each without the board cursor's own field (a touch never
-// places it).
+// places it) and without whether the keys' focus ring shows (keys show it, a touch hides it).
 std::vector<std::string> Dumps(const std::string& out) {
     std::vector<std::string> dumps;
     std::istringstream lines(out);
@@ -63,6 +63,9 @@ std::vector<std::string> Dumps(const std::string& out) {
             }
             line.erase(at, end - at);
         }
+        for (const char* shown : {",\"focusShown\":true", ",\"focusShown\":false"})
+            if (const size_t f = line.find(shown); f != std::string::npos)
+                line.erase(f, std::char_traits<char>::length(shown));
         dumps.push_back(line);
     }
     return dumps;

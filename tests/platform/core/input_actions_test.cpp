@@ -131,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ConsumedKeyIsQuietForEveryActionUntilReleased",
              {"+PadB consume:DropLast", "", "-PadB", "", "+PadB", "-PadB"},
              "Back DropLast | (3) | Back DropLast | /Back DropLast"},
+        // Pressed again in the frame right after its release: a new press, not the used one.
+        Case{"ConsumedKeyPressedAgainAtOnceActs",
+             {"+PadB consume:DropLast", "-PadB", "+PadB", "-PadB"},
+             "Back DropLast | (1) | Back DropLast | /Back DropLast"},
         Case{"ConfirmBackAndBoostsDoNotRepeat",
              {"+Space +3 +Escape", "x40", "-Space -3 -Escape"},
              "Confirm Back Boost3 | (40) | /Confirm Back Boost3"},
