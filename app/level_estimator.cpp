@@ -1,16 +1,34 @@
 #include "app/level_estimator.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace mirlobo {
 
 namespace {
 
+// The cores this process may run on: under `taskset` fewer than the machine has, and a
+// thread for each of the others would only take turns with the rest.
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 sim::EstimateOptions OptionsOf(const EstimateRequest& r) {
     sim::EstimateOptions o;
     o.plays = r.plays;
     o.seed = r.seed;
+    o.threads = UsableCores();
     o.play.reactionSeconds = r.paceSeconds;
     return o;
 }
