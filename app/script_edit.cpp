@@ -263,8 +263,11 @@ bool EditStep(Run& run, const ScriptCommand& c, int s) {
                             " plays done)");
             return false;
         }
-        // The frames run as fast as they can headless: a moment each leaves the cores to the plays.
+#ifndef __EMSCRIPTEN__
+        // The frames run as fast as they can headless: a moment each leaves the cores to the
+        // plays' threads (the browser plays them in the frames themselves).
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
         return true;
     }
     if (s > 0) {

@@ -14,7 +14,7 @@ namespace {
 
 const Color kPanelColor = Color::RGBA8(52, 40, 92, 250);
 const Color kTroughColor = Color::RGBA8(24, 18, 44);
-const Color kBarColor = Color::RGBA8(120, 230, 160);
+const Color kBarColor = Color::RGBA8(46, 140, 92);  // dark enough for the white count over it
 const Color kStarBarColor = Color::RGBA8(255, 214, 90);
 const Color kNoteColor = Color::RGBA8(255, 220, 130);
 const Color kErrorColor = Color::RGBA8(255, 120, 120);
@@ -87,10 +87,10 @@ void EstimatePanel::Build(GameObject* parent, Vec2 top, Vec2 size, LevelEditorSc
                                     {x, -354}, {230, 40}, "", 28);
     }
     leftLine = EditorLabel(r, "EstimateLeft", AnchorPreset::TopLeft, {w / 2, -408}, {w - 60, 46}, "", 28);
-    suggestion = EditorLabel(r, "EstimateSuggestion", AnchorPreset::TopLeft, {w / 2 - 140, -466},
-                             {w - 320, 56}, "", 28);
+    suggestion = EditorLabel(r, "EstimateSuggestion", AnchorPreset::TopLeft, {w / 2 - 140, -468},
+                             {w - 320, 84}, "", 30);
     suggestion->wrap = true;
-    apply = EditorTextButton(r, "EstimateApply", AnchorPreset::TopLeft, {w - 140, -466}, {240, 72},
+    apply = EditorTextButton(r, "EstimateApply", AnchorPreset::TopLeft, {w - 140, -468}, {240, 72},
                              "ui_button_green", "Use these",
                              [screen] { screen->ApplySuggestedStars(nullptr); });
     note = EditorLabel(root, "EstimateNote", AnchorPreset::TopLeft, {w / 2, -size.y + 30}, {w - 60, 44}, "",
@@ -112,9 +112,8 @@ void EstimatePanel::Refresh(const LevelEditorScreen& screen) {
     if (!shown) return;
     const int total = std::max(e.request.plays, 1);
     const std::string pace = PaceWords(e.request.paceSeconds);
-    title->text = fmt::format("{} of the bot on this level, seed {}{}",
-                              Plural(e.request.plays, "play", "plays"), e.request.seed,
-                              pace.empty() ? "" : ", at a person's pace (" + pace + ")");
+    title->text = fmt::format("{} of the bot, seed {}{}", Plural(e.request.plays, "play", "plays"),
+                              e.request.seed, pace.empty() ? "" : ", a person's pace: " + pace);
     barFill->fillAmount = static_cast<float>(e.done) / static_cast<float>(total);
     barFill->color = e.state == EstimateState::Stopped ? kTroughColor : kBarColor;
     switch (e.state) {
@@ -153,9 +152,9 @@ void EstimatePanel::Refresh(const LevelEditorScreen& screen) {
     const auto& s = f.suggestedStars;
     const LevelData& l = screen.editor()->Level();
     const bool same = s[0] == l.star1 && s[1] == l.star2 && s[2] == l.star3;
-    suggestion->text = fmt::format("Star scores for {:g} / {:g} / {:g} % of the plays: ", f.starRates[0],
-                                   f.starRates[1], f.starRates[2]) +
-                       StarsWords(s[0], s[1], s[2]) +
+    suggestion->text = fmt::format("Star scores reached in {:g} / {:g} / {:g} % of the plays:",
+                                   f.starRates[0], f.starRates[1], f.starRates[2]) +
+                       "\n" + StarsWords(s[0], s[1], s[2]) +
                        (same ? " (the level's)" : "  (now " + StarsWords(l.star1, l.star2, l.star3) + ")");
     apply->interactable = f.plays > 0 && !same;
     if (f.failed > 0) {
