@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/level_choice.h"
+#include "app/level_estimator.h"
 #include "app/recorder.h"
 #include "app/script_runner.h"
 #include "match/level_manager.h"
@@ -80,6 +81,7 @@ int StartScenes(Engine& engine, const SceneRequest& request) {
     GameSceneOptions options;
     options.developerShortcuts = request.dev;
     options.edit = request.edit;
+    options.estimator = [] { return MakeLevelEstimator(); };
     engine.RegisterScene(kGameScene, "game", [options] { BuildGameScene(options); });
     if (request.gallery) {
         engine.LoadSceneNow(kGalleryScene);

@@ -1,10 +1,13 @@
 // Script commands of the level editor: `edit open`, `tool`, `paint`, `set`, `undo`, `redo`,
-// `save`, `play` and `close`, each acting on the editor as its buttons do.
+// `save`, `play`, `estimate` and `close`, each acting on the editor as its buttons do.
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/script_families.h"
@@ -18,6 +21,19 @@ namespace mirlobo::script::edit {
 namespace {
 
 using Setter = std::function<EditResult(LevelEditor&)>;
+
+// `edit estimate`: at most this many plays, a person's pace of at most this many seconds a
+// move, and the longest wait for the result. The plays run in real time on their own threads
+// (not on the frame clock, which runs as fast as the frames do headless), so the bound is in
+// real seconds.
+constexpr int kMaxEstimatePlays = 10000;
+constexpr float kMaxPace = 10;
+constexpr double kEstimateLimit = 300;
+
+bool ParseSeed(const std::string& s, uint64_t& v) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
 
 std::vector<std::string> Split(const std::string& s, char by) {
     std::vector<std::string> out;
@@ -177,11 +193,34 @@ bool ParseEdit(Line& l) {
         c.text = w.size() == 3 ? w[2] : "";
         return true;
     }
+    if (sub == "estimate") {
+        // edit estimate N [pace SECONDS] [seed S]
+        const std::string usage = "edit estimate takes a number of plays (1 to " +
+                                  std::to_string(kMaxEstimatePlays) +
+                                  "), then maybe pace SECONDS (0 to 10) and seed S";
+        int plays = 0;
+        if (w.size() < 3 || !ParseInt(w[2], plays) || plays < 1 || plays > kMaxEstimatePlays)
+            return fail(usage);
+        c.number = plays;
+        c.seconds = -1;  // the pace the editor is set to
+        c.text.clear();  // the editor's seed
+        for (size_t k = 3; k < w.size(); k += 2) {
+            if (k + 1 >= w.size()) return fail(usage);
+            uint64_t seed = 0;
+            if (w[k] == "pace" && ParseSeconds(w[k + 1], c.seconds) && c.seconds <= kMaxPace) continue;
+            if (w[k] == "seed" && ParseSeed(w[k + 1], seed)) {
+                c.text = w[k + 1];
+                continue;
+            }
+            return fail(usage);
+        }
+        return true;
+    }
     if (sub == "undo" || sub == "redo" || sub == "play" || sub == "close") {
         if (w.size() != 2) return fail("edit " + sub + " takes nothing more");
         return true;
     }
-    return fail("edit takes open, tool, paint, set, undo, redo, save, play or close");
+    return fail("edit takes open, tool, paint, set, undo, redo, save, play, estimate or close");
 }
 
 bool EditStart(Run& run, const ScriptCommand& c) {
@@ -210,6 +249,26 @@ bool EditStep(Run& run, const ScriptCommand& c, int s) {
             if (!screen->OpenLevel(c.text, savePath, &error)) Log::Warning("{}{}", Where(c), error);
         }
         return s < 2;  // two frames: the board is built and laid out
+    }
+    if (s > 0 && c.key == "estimate") {
+        // The estimate runs until its figures are in.
+        if (!screen || screen->estimate().state != EstimateState::Running) return false;
+        // The run's own real time, as its panel shows it.
+        if (screen->estimate().seconds > kEstimateLimit) {
+            const EditorEstimate& e = screen->estimate();
+            const std::string done = std::to_string(e.done) + " of " + std::to_string(e.request.plays);
+            screen->StopEstimate("it took too long");
+            run.Fail(1, Where(c) + "the estimate did not finish within " +
+                            std::to_string(static_cast<int>(kEstimateLimit)) + " s (" + done +
+                            " plays done)");
+            return false;
+        }
+#ifndef __EMSCRIPTEN__
+        // The frames run as fast as they can headless: a moment each leaves the cores to the
+        // plays' threads (the browser plays them in the frames themselves).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
+        return true;
     }
     if (s > 0) {
         // A play runs until the level is being played.
@@ -263,6 +322,15 @@ bool EditStep(Run& run, const ScriptCommand& c, int s) {
         if (!c.text.empty()) path = c.text;
         if (!screen->Save(&why, path)) {
             run.Fail(1, Where(c) + "the level was not saved: " + why);
+            return false;
+        }
+    } else if (c.key == "estimate") {
+        if (c.seconds >= 0) screen->SetEstimatePace(c.seconds);
+        uint64_t seed = 0;
+        if (!c.text.empty() && ParseSeed(c.text, seed)) screen->SetEstimateSeed(seed);
+        std::string why;
+        if (!screen->StartEstimate(c.number, &why)) {
+            run.Fail(1, Where(c) + "the level cannot be estimated: " + why);
             return false;
         }
     } else if (c.key == "play") {

@@ -304,6 +304,34 @@ void EditorFields(Fields& field) {
     field("editorCanRedo", e && e->CanRedo() ? "true" : "false");
     field("editorRefused", JsonQuote(screen->lastRefusal()));
     field("editorStatus", JsonQuote(screen->status()));
+    // The estimate: the run under way or the last one, and its figures once done.
+    const EditorEstimate& est = screen->estimate();
+    const char* states[] = {"none", "running", "done", "stopped"};
+    const EstimateFigures& f = est.figures;
+    auto ints = [](const auto& values) {
+        std::string out = "[";
+        for (size_t k = 0; k < values.size(); ++k) out += (k ? "," : "") + std::to_string(values[k]);
+        return out + "]";
+    };
+    field("estimateState", JsonQuote(states[static_cast<int>(est.state)]));
+    field("estimatePlays", std::to_string(est.request.plays));
+    field("estimateDone", std::to_string(est.done));
+    field("estimateSeed", std::to_string(est.request.seed));
+    field("estimatePace", fmt::format("{}", est.request.paceSeconds));
+    field("estimatePaceSetting", fmt::format("{}", screen->estimatePace()));
+    field("estimateStale", est.stale ? "true" : "false");
+    field("estimateStopped", JsonQuote(est.stopReason));
+    field("estimateWon", std::to_string(f.won));
+    field("estimateWinRate", fmt::format("{}", f.winRate));
+    field("estimateStars", ints(f.stars));
+    field("estimateLimit", JsonQuote(f.timeLimit ? "seconds" : "moves"));
+    field("estimateMeanLeft", fmt::format("{}", f.meanLeft));
+    field("estimateMeanStars", fmt::format("{}", f.meanStars));
+    field("estimateMeanScore", fmt::format("{}", f.meanScore));
+    field("estimateSuggested", ints(f.suggestedStars));
+    field("estimateFailed", std::to_string(f.failed));
+    field("estimateError", JsonQuote(f.firstError));
+    field("estimatePanel", screen->estimatePanelShown() ? "true" : "false");
 }
 
 }  // namespace

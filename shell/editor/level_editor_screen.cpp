@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 
 #include "board/level_writer.h"
@@ -15,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
+#include "shell/editor/estimate_panel.h"
 
 namespace mirlobo {
 
@@ -106,7 +108,22 @@ bool IsNumber(const std::string& s, int& n) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
+
+Text* EditorLabel(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size,
+                  std::string text, float fontSize) {
+    return Label(parent, std::move(name), anchor, pos, size, std::move(text), fontSize);
+}
+
+Button* EditorTextButton(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size,
+                         std::string sprite, std::string caption, std::function<void()> onClick) {
+    return TextButton(parent, std::move(name), anchor, pos, size, std::move(sprite), std::move(caption),
+                      std::move(onClick));
+}
 
 // The interface's parts that the refresh changes.
 struct LevelEditorScreen::Widgets {
@@ -116,6 +133,9 @@ struct LevelEditorScreen::Widgets {
     Button* redo = nullptr;
     Button* save = nullptr;
     Button* play = nullptr;
+    Button* estimate = nullptr;
+    Button* pace = nullptr;
+    EstimatePanel estimatePanel;
     std::vector<std::pair<EditorBrush, Image*>> brushFrames;
     Image* fillFrame = nullptr;
     std::vector<std::pair<Target, Image*>> goalFrames;
@@ -227,6 +247,7 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
     // Nothing is opened and nothing will be written: the editor shows why.
     editor_.reset();
     target_.reset();
+    ResetEstimate();
     status_ = "Cannot open " + resource;
     if (error) *error = openFailure_.front();
     for (const std::string& line : openFailure_) Log::Warning("{}", line);
@@ -244,6 +265,7 @@ void LevelEditorScreen::Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget
     // Each level starts with the plain floor as the brush, painting.
     brush_ = EditorBrush{EditTool::Plain};
     fill_ = false;
+    ResetEstimate();
     Show();
 }
 
@@ -268,6 +290,7 @@ void LevelEditorScreen::Close() {
     if (stroking_) EndStroke();
     shown_ = false;
     if (canvas) canvas->SetActive(false);
+    ResetEstimate();
     editor_.reset();
     target_.reset();
     openFailure_.clear();
@@ -307,6 +330,7 @@ EditResult LevelEditorScreen::Edit(const std::function<EditResult(LevelEditor&)>
     if (r.changed) {
         status_.clear();
         closeArmed_ = false;
+        LevelChanged();
         const LevelData& after = editor_->Level();
         Changed(after.maxCols != before.maxCols || after.maxRows != before.maxRows ||
                 (after.target == Target::COLLECT) != (before.target == Target::COLLECT));
@@ -347,6 +371,7 @@ bool LevelEditorScreen::Undo() {
     if (!editor_ || stroking_) return false;
     const LevelData before = editor_->Level();
     if (!editor_->Undo()) return false;
+    LevelChanged();
     lastRefusal_.clear();
     status_.clear();
     Changed(editor_->Level().maxCols != before.maxCols || editor_->Level().maxRows != before.maxRows ||
@@ -358,6 +383,7 @@ bool LevelEditorScreen::Redo() {
     if (!editor_ || stroking_) return false;
     const LevelData before = editor_->Level();
     if (!editor_->Redo()) return false;
+    LevelChanged();
     lastRefusal_.clear();
     status_.clear();
     Changed(editor_->Level().maxCols != before.maxCols || editor_->Level().maxRows != before.maxRows ||
@@ -404,12 +430,129 @@ bool LevelEditorScreen::Play(std::string* why) {
         return false;
     }
     if (stroking_) EndStroke();
+    if (estimate_.state == EstimateState::Running) StopEstimate("the level was played");
     const std::string text = editor_->Text();
     // The editor steps aside while the level is played; the hook brings it back.
     shown_ = false;
     if (canvas) canvas->SetActive(false);
     onPlay(text);
     return true;
+}
+
+bool LevelEditorScreen::StartEstimate(int plays, std::string* why) {
+    std::string reason;
+    if (!editor_)
+        reason = "no level is open";
+    else if (!editor_->Playable())
+        reason = editor_->WhyNotPlayable();
+    else if (!makeEstimator)
+        reason = "this scene cannot estimate a level";
+    else if (plays < 1)
+        reason = "an estimate takes at least one play";
+    std::unique_ptr<LevelEstimator> run = reason.empty() ? makeEstimator() : nullptr;
+    if (reason.empty() && !run) reason = "this scene cannot estimate a level";
+    if (!reason.empty()) {
+        if (why) *why = reason;
+        status_ = "Cannot estimate: " + reason;
+        Refresh();
+        return false;
+    }
+    if (estimate_.state == EstimateState::Running) StopEstimate("a new estimate began");
+    EstimateRequest request;
+    request.levelText = editor_->Text();
+    request.plays = plays;
+    request.paceSeconds = estimatePace_;
+    request.seed = estimateSeed_;
+    run->Start(request);
+    estimator_ = std::move(run);
+    estimate_ = EditorEstimate{};
+    estimate_.state = EstimateState::Running;
+    estimate_.request = std::move(request);
+    estimateStart_ = SteadySeconds();
+    estimatePanel_ = true;
+    status_.clear();
+    Refresh();
+    return true;
+}
+
+void LevelEditorScreen::StopEstimate(const std::string& reason) {
+    if (estimate_.state != EstimateState::Running || !estimator_) return;
+    estimator_->Cancel();
+    estimate_.done = estimator_->Done();
+    // The plays under way end on their threads; the run is let go once they have.
+    stopping_.push_back(std::move(estimator_));
+    estimate_.state = EstimateState::Stopped;
+    estimate_.stopReason = reason;
+    estimate_.seconds = SteadySeconds() - estimateStart_;
+    Refresh();
+}
+
+void LevelEditorScreen::PressEstimate() {
+    if (estimate_.state == EstimateState::Running)
+        StopEstimate("Stop was pressed");
+    else
+        StartEstimate(kDefaultEstimatePlays, nullptr);
+}
+
+bool LevelEditorScreen::ApplySuggestedStars(std::string* why) {
+    std::string reason;
+    if (!editor_)
+        reason = "no level is open";
+    else if (estimate_.state != EstimateState::Done || estimate_.figures.plays == 0)
+        reason = "there is no estimate to take the star scores from";
+    if (reason.empty()) {
+        const auto s = estimate_.figures.suggestedStars;
+        const EditResult r = Edit([&s](LevelEditor& e) { return e.SetStars(s[0], s[1], s[2]); });
+        if (r.refused.empty()) return true;
+        reason = r.refused;
+    }
+    if (why) *why = reason;
+    status_ = "Star scores not set: " + reason;
+    Refresh();
+    return false;
+}
+
+void LevelEditorScreen::SetEstimatePace(double seconds) {
+    estimatePace_ = std::max(0.0, seconds);
+    Refresh();
+}
+
+void LevelEditorScreen::ShowEstimatePanel(bool shown) {
+    estimatePanel_ = shown;
+    Refresh();
+}
+
+void LevelEditorScreen::LevelChanged() {
+    // The figures are of the level as it was: a run stops, a result is marked.
+    if (estimate_.state == EstimateState::Running)
+        StopEstimate("the level was edited");
+    else if (estimate_.state == EstimateState::Done)
+        estimate_.stale = true;
+}
+
+void LevelEditorScreen::UpdateEstimate() {
+    std::erase_if(stopping_, [](const std::unique_ptr<LevelEstimator>& run) { return run->Finished(); });
+    if (estimate_.state != EstimateState::Running || !estimator_) return;
+    estimator_->Update();
+    estimate_.done = estimator_->Done();
+    estimate_.seconds = SteadySeconds() - estimateStart_;
+    if (estimator_->Finished()) {
+        estimate_.figures = estimator_->Result();
+        estimate_.done = estimate_.figures.done;
+        estimate_.state = EstimateState::Done;
+        estimator_.reset();
+        Log::Info("estimate: {} plays, {} won", estimate_.figures.plays, estimate_.figures.won);
+        Refresh();
+        return;
+    }
+    // Only the progress moves meanwhile.
+    if (widgets) widgets->estimatePanel.Refresh(*this);
+}
+
+void LevelEditorScreen::ResetEstimate() {
+    if (estimate_.state == EstimateState::Running) StopEstimate("the editor was closed");
+    estimate_ = EditorEstimate{};
+    estimatePanel_ = false;
 }
 
 void LevelEditorScreen::Changed(bool relayout) {
@@ -477,6 +620,7 @@ void LevelEditorScreen::LateUpdate() {
 }
 
 void LevelEditorScreen::Update() {
+    UpdateEstimate();
     if (pendingOpen_) {
         LevelManager* lm = LevelManager::i();
         if (lm && lm->started()) {
@@ -561,7 +705,8 @@ void LevelEditorScreen::Refresh() {
     if (!w) return;
     const LevelEditor* e = editor();
     if (w->failure) w->failure->SetActive(!e);
-    if (w->inspector) w->inspector->SetActive(e != nullptr);
+    const bool panel = e && estimatePanel_ && estimate_.state != EstimateState::None;
+    if (w->inspector) w->inspector->SetActive(e != nullptr && !panel);
     if (w->failureText) {
         std::string lines = "This level text cannot be opened; nothing is written:\n";
         for (const std::string& l : openFailure_) lines += "\n" + l;
@@ -576,6 +721,16 @@ void LevelEditorScreen::Refresh() {
     if (w->redo) w->redo->interactable = e && e->CanRedo();
     if (w->save) w->save->interactable = e != nullptr;
     if (w->play) w->play->interactable = e && e->Playable() && onPlay;
+    const bool running = estimate_.state == EstimateState::Running;
+    if (w->estimate) {
+        w->estimate->interactable = running || (e && e->Playable() && makeEstimator);
+        if (GameObject* caption = w->estimate->gameObject()->FindChild("Text"))
+            caption->GetComponent<Text>()->text = EstimateButtonCaption(*this);
+    }
+    if (w->pace)
+        if (GameObject* caption = w->pace->gameObject()->FindChild("Text"))
+            caption->GetComponent<Text>()->text = PaceButtonCaption(*this);
+    w->estimatePanel.Refresh(*this);
     if (w->status) {
         std::string s = status_;
         if (s.empty() && e && !e->Playable())
@@ -741,14 +896,24 @@ LevelEditorScreen* BuildLevelEditor() {
     TextButton(t, "Tool-fill", AnchorPreset::TopLeft, {x, -140}, {72, 72}, "ui_button_green", "Fill",
                [screen] { screen->SetFillMode(!screen->fillMode()); });
     // The commands.
-    W.undo = TextButton(t, "EditorUndo", AnchorPreset::TopLeft, {110, -240}, {190, 80}, "ui_button_blue",
+    const Vec2 command{166, 80};
+    auto commandAt = [](int k) { return Vec2{97.f + 177.f * static_cast<float>(k), -240}; };
+    W.undo = TextButton(t, "EditorUndo", AnchorPreset::TopLeft, commandAt(0), command, "ui_button_blue",
                         "Undo", [screen] { screen->Undo(); });
-    W.redo = TextButton(t, "EditorRedo", AnchorPreset::TopLeft, {310, -240}, {190, 80}, "ui_button_blue",
+    W.redo = TextButton(t, "EditorRedo", AnchorPreset::TopLeft, commandAt(1), command, "ui_button_blue",
                         "Redo", [screen] { screen->Redo(); });
-    W.save = TextButton(t, "EditorSave", AnchorPreset::TopLeft, {510, -240}, {190, 80}, "ui_button_orange",
+    W.save = TextButton(t, "EditorSave", AnchorPreset::TopLeft, commandAt(2), command, "ui_button_orange",
                         "Save", [screen] { screen->Save(nullptr); });
-    W.play = TextButton(t, "EditorPlay", AnchorPreset::TopLeft, {710, -240}, {190, 80}, "ui_button_green",
+    W.play = TextButton(t, "EditorPlay", AnchorPreset::TopLeft, commandAt(3), command, "ui_button_green",
                         "Play", [screen] { screen->Play(nullptr); });
+    W.estimate = TextButton(t, "EditorEstimate", AnchorPreset::TopLeft, commandAt(4), command,
+                            "ui_button_orange", "Estimate", [screen] { screen->PressEstimate(); });
+    // The pace of the estimate's plays: the bot's own, or a person's.
+    W.pace = TextButton(
+        t, "EditorPace", AnchorPreset::TopLeft, commandAt(5), command, "ui_button_blue", "Bot pace",
+        [screen] {
+            screen->SetEstimatePace(screen->estimatePace() > 0 ? 0 : LevelEditorScreen::kPersonPace);
+        });
     W.status = Label(t, "EditorStatus", AnchorPreset::TopCenter, {0, -286}, {1040, 44}, "", 26);
     W.status->wrap = true;
     W.status->minFontSize = 16;
@@ -885,6 +1050,9 @@ LevelEditorScreen* BuildLevelEditor() {
             [](LevelEditor& e, int d) { return e.Resize(e.Level().maxCols, e.Level().maxRows + d); });
     Stepper(in, "CageHP", "Cage hits", {720, r3}, screen, W,
             [](LevelEditor& e, int d) { return e.SetCageHP(e.Level().cageHP + d); });
+
+    // The estimate's figures, in the inspector's place while shown.
+    W.estimatePanel.Build(b, {540, -200}, {1080, 560}, screen);
 
     // A text that could not be opened: its messages instead of the inspector.
     W.failure = MakeRect(b, "OpenFailure", AnchorPreset::TopLeft, {540, -380}, {1040, 560})->gameObject();

@@ -4,6 +4,7 @@
 // the checker's messages with the cells they are about lit on the board, and saving. Pieces
 // are not painted: a level text says each cell's floor and obstacle, the pieces come from the
 // board's first fill, so the editor offers none.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/core/context.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+#include "shell/editor/level_estimator.h"
 
 namespace mirlobo {
 
@@ -43,6 +45,18 @@ class FileSaveTarget : public LevelSaveTarget {
 
   private:
     std::string path_;
+};
+
+// The editor's estimate of how hard its level is: the run under way or the last one.
+enum class EstimateState { None, Running, Done, Stopped };
+struct EditorEstimate {
+    EstimateState state = EstimateState::None;
+    EstimateRequest request;  // of the last run started
+    int done = 0;             // plays done (Running, Stopped) or all (Done)
+    EstimateFigures figures;  // Done: the run's figures
+    bool stale = false;       // the level was edited since the run
+    std::string stopReason;   // Stopped: why
+    double seconds = 0;       // real time the run took (Done), or has taken
 };
 
 // What the editor paints with: a cell tool of the model, or the eraser.
@@ -105,6 +119,30 @@ class LevelEditorScreen : public Component {
     bool Save(std::string* why, std::optional<std::string> path = std::nullopt);
     // Runs the level from the editor through onPlay; false with why when it cannot be played.
     bool Play(std::string* why);
+    // The estimate (the Estimate button): `plays` plays of the level as it is now by the level
+    // bot, at the pace and from the seed set, through makeEstimator. False with why when none
+    // can start (the level cannot be played, or the scene has no estimator).
+    bool StartEstimate(int plays, std::string* why);
+    // Stops the run under way, saying why; its plays done are dropped.
+    void StopEstimate(const std::string& reason);
+    // The Estimate button: a run of kDefaultEstimatePlays, or the stop of the one under way.
+    void PressEstimate();
+    // Sets the three star scores to the estimate's suggestion, one edit (one undo).
+    bool ApplySuggestedStars(std::string* why);
+    // The bot's reaction time before each chain (0: its own pace; kPersonPace plays as a
+    // person would, which matters on time levels). The Pace button toggles the two.
+    void SetEstimatePace(double seconds);
+    double estimatePace() const { return estimatePace_; }
+    void SetEstimateSeed(uint64_t seed) { estimateSeed_ = seed; }
+    uint64_t estimateSeed() const { return estimateSeed_; }
+    const EditorEstimate& estimate() const { return estimate_; }
+    // The estimate's panel takes the inspector's place while shown (Hide brings it back).
+    bool estimatePanelShown() const { return estimatePanel_; }
+    void ShowEstimatePanel(bool shown);
+    static constexpr int kDefaultEstimatePlays = 100;
+    static constexpr double kPersonPace = 1.0;
+    static constexpr uint64_t kDefaultEstimateSeed = 1;  // the bot's own default
+
     // The last refused edit's reason ("" when the last edit was taken).
     const std::string& lastRefusal() const { return lastRefusal_; }
     // What the status line says now (saved, refused, cannot play ...).
@@ -113,6 +151,8 @@ class LevelEditorScreen : public Component {
     // The game scene's hooks: playing the level text, and what the editor's Close leads to.
     std::function<void(const std::string& levelText)> onPlay;
     std::function<void()> onClose;
+    // Makes the estimators of the Estimate button (none: the button is greyed).
+    LevelEstimatorFactory makeEstimator;
 
     // Where `--edit N` saves level N: levels/N.txt in the data folder (N.txt in the current
     // folder when there is none).
@@ -140,6 +180,9 @@ class LevelEditorScreen : public Component {
     void Refresh();
     void HandleTouches();
     void HandleKeys();
+    void LevelChanged();
+    void UpdateEstimate();
+    void ResetEstimate();
     std::optional<std::pair<int, int>> CellAt(Vec2 screen) const;
 
     bool shown_ = false;
@@ -157,6 +200,13 @@ class LevelEditorScreen : public Component {
     int laidOutCols_ = 0, laidOutRows_ = 0;
     bool closeArmed_ = false;  // Close pressed once with unsaved edits
     std::optional<std::pair<std::string, std::optional<std::string>>> pendingOpen_;
+    EditorEstimate estimate_;
+    std::unique_ptr<LevelEstimator> estimator_;              // the run under way
+    std::vector<std::unique_ptr<LevelEstimator>> stopping_;  // stopped runs ending their plays
+    double estimateStart_ = 0;                               // steady clock, seconds
+    double estimatePace_ = 0;
+    uint64_t estimateSeed_ = kDefaultEstimateSeed;
+    bool estimatePanel_ = false;
 };
 
 // Builds the editor's interface under a canvas of its own, hidden until a level is opened.

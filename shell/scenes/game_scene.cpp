@@ -100,6 +100,7 @@ GameObject* MakePraiseWord(GameObject* parent, std::string name, std::string_vie
 void BuildEditor(const GameSceneOptions& options, GameObject* map) {
     LevelEditorScreen* editor = BuildLevelEditor();
     Ref<LevelEditorScreen> ref = editor;
+    editor->makeEstimator = options.estimator;
     editor->onPlay = [ref](const std::string& text) {
         StartTestPlay(text, [ref] {
             if (LevelEditorScreen* e = ref.get()) e->Return();

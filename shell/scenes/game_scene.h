@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/editor/level_estimator.h"
 #include "shell/kit/app_service.h"  // the scenes' build indices
 
 namespace mirlobo {
@@ -15,6 +16,9 @@ struct GameSceneOptions {
     // The level editor opens at once on this level: a number of the pack or a level text's
     // path (see LevelEditorScreen::OpenLevel).
     std::optional<std::string> edit;
+    // Makes the level editor's estimators (the level bot, filled in by the app); none greys
+    // the editor's Estimate button.
+    LevelEstimatorFactory estimator;
 };
 
 class Camera;
