@@ -177,7 +177,23 @@ bool ParseEdit(Line& l) {
         return true;
     }
     if (sub == "paint") {
-        if (!l.Cells(2, 1, 10000)) return false;
+        // A word C1,R1-C2,R2 stands for every cell of that rectangle, row by row: most boards
+        // are made of bands and blocks, which cell by cell take a line of dozens of words.
+        if (w.size() < 3) return fail("edit paint takes at least 1 cell written C,R or C1,R1-C2,R2");
+        for (size_t k = 2; k < w.size(); ++k) {
+            const auto dash = w[k].find('-');
+            Vec2 a, b;
+            if (dash == std::string::npos) {
+                if (!ParseCell(w[k], a)) return fail("\"" + w[k] + "\" is not a cell written C,R");
+                c.cells.push_back(a);
+                continue;
+            }
+            if (!ParseCell(w[k].substr(0, dash), a) || !ParseCell(w[k].substr(dash + 1), b))
+                return fail("\"" + w[k] + "\" is not a rectangle of cells written C1,R1-C2,R2");
+            for (float r = std::min(a.y, b.y); r <= std::max(a.y, b.y); ++r)
+                for (float col = std::min(a.x, b.x); col <= std::max(a.x, b.x); ++col)
+                    c.cells.push_back({col, r});
+        }
         return true;
     }
     if (sub == "set") {

@@ -7,6 +7,8 @@
 namespace mirlobo {
 namespace {
 
+constexpr int kMaxIngredientRows = 8;
+
 bool BuildsObstacle(SquareTypes floor) {
     return floor == SquareTypes::EMPTY || floor == SquareTypes::BLOCK || floor == SquareTypes::DOUBLEBLOCK;
 }
@@ -172,6 +174,13 @@ class Checker {
                             Warn(L_.collectItems, message);
                     }
                 if (collect && asked > 0) IngredientPaths();
+                // The board of an ingredient level is lifted (room for the ingredients below it):
+                // a ninth row would sit under the level's top panel.
+                if (collect && rows_ > kMaxIngredientRows)
+                    Warn(L_.size, "an ingredient goal on a board of " + std::to_string(rows_) +
+                                      " rows: such a board sits higher, and its top row is under the "
+                                      "level's top panel (at most " +
+                                      std::to_string(kMaxIngredientRows) + " rows)");
                 break;
             }
             case Target::BLOCKS:

@@ -115,6 +115,10 @@ TEST_F(JourneyTest, AFreshStartOpensOnTheMapWithOnlyLevelOneOpen) {
     EXPECT_EQ(Marker(d, 2), "{\"Number\":2,\"IsLocked\":true,\"StarsCount\":0}");
     EXPECT_EQ(Marker(d, CountLevels()),
               "{\"Number\":" + std::to_string(CountLevels()) + ",\"IsLocked\":true,\"StarsCount\":0}");
+    // The shipped pack is levels 1 to 100, a marker each and none beyond.
+    EXPECT_EQ(CountLevels(), 100);
+    EXPECT_NE(Marker(d, 100), "");
+    EXPECT_EQ(Marker(d, 101), "");
     // The grant of the first launch is stored, and a second launch does not repeat it.
     EXPECT_NE(Field(d, "store").find("\"Launched\":1"), std::string::npos);
     const std::string again = Run(std::string(kChoose1) + "wait 3\nrestart\nframe 0.016\ndump\n");

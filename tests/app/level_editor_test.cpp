@@ -83,6 +83,9 @@ TEST_F(LevelEditorTest, EditsChangeTheBoardAndTheTextAsTheirToolSays) {
         {"edit tool hole\nedit paint 0,0 1,0\n", "00 00 10 10 10", true},
         {"edit tool double-block\nedit paint 4,0\n", "10 10 10 10 60", true},
         {"edit tool cage\nedit paint 2,0\n", "10 10 13 10 10", true},
+        // A rectangle written by its corners, in either order, is every cell of it.
+        {"edit tool block\nedit paint 3,1-1,0\n", "10 20 20 20 10", true},
+        {"edit tool hole\nedit paint 0,0-4,0 2,1\nedit undo\n", "10 10 10 10 10", true},
         {"edit tool permanent\nedit paint 0,0\nedit tool erase\nedit paint 0,0\n", "10 10 10 10 10", true},
         // A fill takes every cell written alike: no cell is left for a piece.
         {"edit tool solid\nedit tool fill\nedit paint 2,2\n", "14 14 14 14 14", false},
@@ -155,9 +158,9 @@ TEST_F(LevelEditorTest, ValuesOutOfTheFormatsRangeAreRefusedAndChangeNothing) {
 }
 
 TEST_F(LevelEditorTest, MalformedEditLinesStopTheScriptWithStatus2) {
-    for (const char* line :
-         {"edit", "edit frobnicate", "edit tool nonsense", "edit paint", "edit paint 1", "edit set size 9",
-          "edit set goal WIN", "edit set stars 1,2", "edit set entries 3", "edit undo now", "edit open"}) {
+    for (const char* line : {"edit", "edit frobnicate", "edit tool nonsense", "edit paint", "edit paint 1",
+                             "edit paint 1,0-3", "edit paint 0,0-", "edit set size 9", "edit set goal WIN",
+                             "edit set stars 1,2", "edit set entries 3", "edit undo now", "edit open"}) {
         SCOPED_TRACE(line);
         game.reset();
         StartGame();

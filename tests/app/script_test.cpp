@@ -212,7 +212,7 @@ TEST(ScriptWaitTest, WaitingCommandsThatCannotFinishEndWithStatusOne) {
         // The pre-level menu over the map.
         {"marker 1\nexpect screens [\"MenuPlay\"]\nwait-scene main\n",
          "line 3: the scene \"main\" did not come within 60 s (the scene is \"game\")"},
-        {"marker 1\nmarker 99\n", "line 2: there is no map marker of level 99"},
+        {"marker 1\nmarker 101\n", "line 2: there is no map marker of level 101"},
         {"open @FIXTURES@/levels/broken_token.txt\nsettle\n",
          "line 2: the board did not settle within 120 s"},
         {"launch\nlevel @FIXTURES@/levels/broken_token.txt\n", "broken_token.txt: line 8: cell token"},

@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CollectMoreCountsThanKinds",
              Replace(kClean, "GETSTARS 1", "MODE 1\nCOLLECT COUNT 1/1/1/1/1\nCOLLECT ITEMS 0/1/2/3"), 7,
              "there are 4 ingredient kinds"},
+        Case{"IngredientBoardTooTall",
+             Replace(Replace(kClean, "GETSTARS 1", "MODE 1\nCOLLECT COUNT 1\nCOLLECT ITEMS 0"), "SIZE 3/3\n",
+                     "SIZE 3/9\n") +
+                 "10 10 10\n10 10 10\n10 10 10\n10 10 10\n10 10 10\n10 10 10\n",
+             2, "an ingredient goal on a board of 9 rows"},
         Case{"BombsWithoutBombsLine", Replace(kClean, "MODE 0", "MODE 5"), 1,
              "BOMBS goal without BOMBS line"},
         Case{"ScoreWithoutGetStars", Replace(kClean, "GETSTARS 1\n", ""), 1, "without GETSTARS line"},

@@ -18,7 +18,7 @@
 namespace mirlobo::testing {
 namespace {
 
-const std::vector<int> kLevels{1, 8, 13, 16, 19, 20, 23, 31, 37, 39, 46, 50, 60};
+const std::vector<int> kLevels{1, 8, 13, 16, 19, 20, 23, 31, 37, 39, 46, 50, 60, 70, 88, 93, 100};
 
 std::string PackLevel(int n) {
     std::optional<std::string> text = Resources::LoadText(LevelManager::LevelResource(n));
