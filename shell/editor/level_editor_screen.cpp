@@ -368,21 +368,19 @@ void LevelEditorScreen::EndStroke() {
 }
 
 bool LevelEditorScreen::Undo() {
-    if (!editor_ || stroking_) return false;
-    const LevelData before = editor_->Level();
-    if (!editor_->Undo()) return false;
-    LevelChanged();
-    lastRefusal_.clear();
-    status_.clear();
-    Changed(editor_->Level().maxCols != before.maxCols || editor_->Level().maxRows != before.maxRows ||
-            editor_->Level().target != before.target);
-    return true;
+    return StepHistory(&LevelEditor::Undo);
 }
 
 bool LevelEditorScreen::Redo() {
+    return StepHistory(&LevelEditor::Redo);
+}
+
+// One step back or forward in the history; the board is laid out again when the step changed
+// the size or the goal kind.
+bool LevelEditorScreen::StepHistory(bool (LevelEditor::*step)()) {
     if (!editor_ || stroking_) return false;
     const LevelData before = editor_->Level();
-    if (!editor_->Redo()) return false;
+    if (!((*editor_).*step)()) return false;
     LevelChanged();
     lastRefusal_.clear();
     status_.clear();

@@ -175,6 +175,7 @@ class LevelEditorScreen : public Component {
   private:
     void Show();
     void Changed(bool relayout);
+    bool StepHistory(bool (LevelEditor::*step)());
     void DrawBoard();
     void Relayout();
     void Refresh();
