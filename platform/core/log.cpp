@@ -4,6 +4,10 @@
 #include <atomic>
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/context.h"
 
 namespace mirlobo {
@@ -33,8 +37,26 @@ const char* Name(LogLevel l) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string message) {
-    if (level >= g_min && level != LogLevel::Off)
+    if (level >= g_min && level != LogLevel::Off) {
+#ifdef __EMSCRIPTEN__
+        // The page's console has levels of its own: each line goes to its own there (info as
+        // console.info, ...) rather than through standard error, which the page shows as
+        // warnings. Without the page's function (a build without its pre.js) it is standard
+        // error's channel after all.
+        const std::string line = fmt::format("[{}] {}", Name(level), message);
+        EM_ASM(
+            {
+                var text = UTF8ToString($1);
+                if (Module.mirloboLog)
+                    Module.mirloboLog($0, text);
+                else
+                    err(text);
+            },
+            static_cast<int>(level), line.c_str());
+#else
         std::fprintf(stderr, "[%s] %s\n", Name(level), message.c_str());
+#endif
+    }
     if (auto* captures = Captures())
         for (LogCapture* c : *captures) c->lines_.push_back({level, message});
 }

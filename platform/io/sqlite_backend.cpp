@@ -165,7 +165,18 @@ class SqliteBackend : public SettingsBackend {
             }
         }
         std::string why;
-        OpenResult r = Open(why, false, false);
+        // A file or journal the browser's storage could not give back leaves the store damaged
+        // whatever SQLite would make of what stands in its place (the journal may even cover
+        // the main file's hole, or be dropped in silence): it goes aside with its companions,
+        // as any damaged file does.
+        bool lost = false;
+        for (const char* suffix : {"", "-wal", "-journal"})
+            lost = TakePageFileDamaged(fs::absolute(path_).lexically_normal().string() + suffix) || lost;
+        OpenResult r = OpenResult::NotOurs;
+        if (lost)
+            why = "the browser's storage could not give all of it back";
+        else
+            r = Open(why, false, false);
         if (r == OpenResult::Ok) {
             DeleteReset();
             return Opened();

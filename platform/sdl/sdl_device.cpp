@@ -148,9 +148,12 @@ long long Area(const SDL_Rect& r) {
 // each box, which gives those pixels exactly what a whole redraw would. Boxes that overlap or
 // lie close are drawn as one (each box costs a pass over the commands). Worth it up to half
 // the output; a changed clip, another number of commands, a resize or a hardware renderer
-// (whose buffers are not kept) draw everything.
+// whose buffers are not kept draw everything. The browser's canvas keeps its pixels too
+// (SetOutputKeepsPixels): there the boxes are drawn through the renderer's clip (a scissor),
+// which on a dense phone screen spares most of the fill of an idle level's frame.
 std::optional<std::vector<SDL_Rect>> SdlRenderDevice::DirtyRects() const {
-    if (!software_ || !skipUnchanged_ || invalid_ || frame_.size() != shown_.size()) return std::nullopt;
+    if (!(software_ || keepsPixels_) || !skipUnchanged_ || invalid_ || frame_.size() != shown_.size())
+        return std::nullopt;
     const int w = outputWidth(), h = outputHeight();
     if (w != shownW_ || h != shownH_ || clear_.r != shownClear_.r || clear_.g != shownClear_.g ||
         clear_.b != shownClear_.b || clear_.a != shownClear_.a)

@@ -60,6 +60,11 @@ class SdlRenderDevice : public RenderDevice {
     // (frameChanged() then says false and the window keeps showing it), so an idle screen
     // costs next to nothing. A window turns it on; an offscreen target draws every frame.
     void SetSkipUnchangedFrames(bool skip) { skipUnchanged_ = skip; }
+    // Whether the output keeps its pixels from one frame to the next, so that a frame can be
+    // drawn again only where it changed (see DirtyRects). The software renderer's window
+    // surface always does; a hardware renderer's buffers do not, except where the window
+    // says so (the browser's canvas made to preserve its drawing buffer).
+    void SetOutputKeepsPixels(bool keeps) { keepsPixels_ = keeps; }
     // Whether the last frame was drawn (and so is to be shown).
     bool frameChanged() const { return changed_; }
     // The next frame is drawn whatever it holds (the window was uncovered or resized).
@@ -112,6 +117,7 @@ class SdlRenderDevice : public RenderDevice {
     std::unique_ptr<TextCache> texts_;
     int quads_ = 0;
     bool software_ = false;
+    bool keepsPixels_ = false;  // besides the software renderer's (SetOutputKeepsPixels)
     std::vector<Command> frame_, shown_;
     SDL_Color clear_{}, shownClear_{};
     int shownW_ = -1, shownH_ = -1;

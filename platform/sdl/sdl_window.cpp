@@ -182,6 +182,10 @@ void SdlWindow::UpdateScreenSize() {
 }
 
 void SdlWindow::ToggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    TogglePageFullscreen();
+    return;
+#endif
     if (fakeFullscreen_) {
         SetFakeFullscreen(false);
     } else {
@@ -333,6 +337,9 @@ bool SdlWindow::PumpEvents(Engine& engine) {
 void SdlWindow::SetDevice(SdlRenderDevice* device) {
     device_ = device;
     if (device_) device_->SetSkipUnchangedFrames(true);
+#ifdef __EMSCRIPTEN__
+    if (device_) device_->SetOutputKeepsPixels(CanvasKeepsPixels());
+#endif
 }
 
 bool SdlWindow::FrameChanged() const {

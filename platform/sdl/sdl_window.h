@@ -73,6 +73,14 @@ class SdlWindow {
     void RunInBrowser(Engine& engine, const std::function<void(float& seconds)>& beforeTick,
                       const std::function<void()>& afterTick);
 
+    // Whether the page's canvas keeps its pixels between frames (its WebGL context preserves
+    // the drawing buffer, as pre.js asks), so that frames may be drawn only where they change.
+    static bool CanvasKeepsPixels();
+    // In the browser full screen is the page's (the Fullscreen API, as the page's own button
+    // asks for it): SDL's would resize the canvas by rules of its own. The browser allows it
+    // for a few seconds after a key or a touch, so the F11 that asks for it is enough.
+    static void TogglePageFullscreen();
+
   public:
     // The next frame is drawn whole (the page came back to the foreground).
     void InvalidateDevice() {

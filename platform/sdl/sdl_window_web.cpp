@@ -34,21 +34,49 @@ void BrowserFrame(void* arg) {
     }
 }
 
-// A page put in the background (another tab, the phone's browser left, the tab closed) gets
-// no more frames: the game pauses there as a minimised window does, and what it keeps is
-// committed at once (the store then copies it to IndexedDB), since a closed tab runs
-// nothing more. This takes the place of SDL's own handler, whose window events would only
-// be read by a next frame.
-EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
-    auto* loop = static_cast<BrowserLoop*>(arg);
-    const bool hidden = e->hidden != 0;
+// The page's one loop, for the page's events that come through JavaScript (pre.js).
+BrowserLoop*& PageLoop() {
+    static BrowserLoop* loop = nullptr;
+    return loop;
+}
+
+// A page put in the background (another tab, the phone's browser left for another app, the
+// tab closed) gets no more frames: the game pauses there as a minimised window does (a level
+// in play opens its pause menu, so a time level's clock stands still), and what it keeps is
+// committed and copied to IndexedDB at once, since a page in the background may be ended
+// without another word. This is called outside a frame, by SDL's side of the page as well
+// as ours: SDL's own handler only queues window events that a next frame would read.
+void PageHidden(BrowserLoop* loop, bool hidden) {
     loop->engine->ApplicationPause(hidden);
-    if (hidden) Settings::Save();
-    if (!hidden) loop->window->InvalidateDevice();
+    if (hidden) {
+        Settings::Save();
+        // Also when nothing new was committed: a copy still under way is followed by one more.
+        SyncPageFiles();
+    } else {
+        loop->window->InvalidateDevice();
+    }
+}
+
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+    PageHidden(static_cast<BrowserLoop*>(arg), e->hidden != 0);
     return EM_FALSE;
 }
 
 }  // namespace
+
+bool SdlWindow::CanvasKeepsPixels() {
+    return EM_ASM_INT({
+               var attributes = Module.ctx && Module.ctx.getContextAttributes &&
+                                Module.ctx.getContextAttributes();
+               return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+           }) != 0;
+}
+
+void SdlWindow::TogglePageFullscreen() {
+    EM_ASM({
+        if (Module.mirloboToggleFullscreen) Module.mirloboToggleFullscreen();
+    });
+}
 
 void SdlWindow::RunInBrowser(Engine& engine, const std::function<void(float& seconds)>& beforeTick,
                              const std::function<void()>& afterTick) {
@@ -84,10 +112,16 @@ void SdlWindow::RunInBrowser(Engine& engine, const std::function<void(float& sec
         return true;
     };
     emscripten_set_visibilitychange_callback(loop, EM_FALSE, VisibilityChanged);
+    PageLoop() = loop;   // pagehide and pageshow (pre.js) come through mirlobo_page_hidden
     KeepCallersStack();  // the callers hold what the frames use
     // 0: the browser's animation frame sets the pace (vsync); true: this call does not return.
     emscripten_set_main_loop_arg(BrowserFrame, loop, 0, 1);
 }
 
 }  // namespace mirlobo
+
+// The page's pagehide and pageshow, from pre.js.
+extern "C" EMSCRIPTEN_KEEPALIVE void mirlobo_page_hidden(int hidden) {
+    if (mirlobo::BrowserLoop* loop = mirlobo::PageLoop()) mirlobo::PageHidden(loop, hidden != 0);
+}
 #endif

@@ -26,6 +26,18 @@ void SyncPageFiles() {
     });
 }
 
+bool TakePageFileDamaged(const std::string& path) {
+    return EM_ASM_INT(
+               {
+                   var damaged = Module.mirloboDamagedFiles || [];
+                   var at = damaged.indexOf(UTF8ToString($0));
+                   if (at < 0) return 0;
+                   damaged.splice(at, 1);
+                   return 1;
+               },
+               path.c_str()) != 0;
+}
+
 void KeepCallersStack() {
     // The page's start-up code (pre.js) sets the stack pointer back here once main is left.
     EM_ASM({ Module.mirloboKeepStack = stackSave(); });
@@ -58,6 +70,10 @@ void SetPageScriptHandler(PageLineHandler) {}
 void KeepCallersStack() {}
 
 void SyncPageFiles() {}
+
+bool TakePageFileDamaged(const std::string&) {
+    return false;
+}
 
 #endif
 

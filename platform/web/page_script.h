@@ -31,4 +31,10 @@ void KeepCallersStack();
 // save folder to its persistent store (IndexedDB). Natively: nothing.
 void SyncPageFiles();
 
+// Whether the page found the file at `path` damaged as it read the save folder back from its
+// persistent store (the file's record there could not be read: the page wrote a line saying
+// so in its place). Said once for each such file, for the one that sets it aside; natively
+// always false.
+bool TakePageFileDamaged(const std::string& path);
+
 }  // namespace mirlobo

@@ -16,16 +16,68 @@
   Module['arguments'] = args;
 })();
 
+// The drawing buffer follows the device's pixel ratio up to a cap (see library.js): 2 unless
+// the page set Module.mirloboMaxPixelRatio, or the address asks for another with
+// ?max-pixel-ratio=N (from 0.5 to 8; 8 is as good as no cap).
+(function () {
+  var asked = new URLSearchParams(window.location.search).get('max-pixel-ratio');
+  if (asked !== null) {
+    var n = Number(asked);
+    if (asked !== '' && n >= 0.5 && n <= 8) Module['mirloboMaxPixelRatio'] = n;
+    else console.warn('mirlobo: max-pixel-ratio=' + asked + ' is not a number from 0.5 to 8; the cap stays at ' +
+                      (Module['mirloboMaxPixelRatio'] || 2));
+  }
+  if (typeof Module['mirloboMaxPixelRatio'] != 'number') Module['mirloboMaxPixelRatio'] = 2;
+})();
+
 Module['preRun'] = (Module['preRun'] || []).concat(function () {
+  // The canvas keeps what was drawn from one frame to the next, so a frame that changed in a
+  // few places is drawn again only there (the software renderer's way natively): on a dense
+  // screen an idle level then costs a fraction of a whole frame's fill.
+  if (typeof EGL != 'undefined') EGL.contextAttributes.preserveDrawingBuffer = true;
   // The save folder is read back from IndexedDB before the program starts.
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
+  // A file's record in IndexedDB whose contents cannot be read (the field is gone, or holds
+  // something that is not bytes) would make Emscripten's copy fail half way: the file made
+  // empty and left open, on the descriptor the standard input takes when it opens after this,
+  // so standard output and error would go to the wrong streams. Such a file is written
+  // instead with a line that says what became of it, and named in mirloboDamagedFiles: the
+  // settings store moves it aside with its journal as it does any damaged store and starts
+  // afresh (a level of the editor's reads as a broken level text), and nothing else is lost.
+  Module['mirloboDamagedFiles'] = [];
+  var storeLocal = IDBFS.storeLocalEntry;
+  IDBFS.storeLocalEntry = function (path, entry, callback) {
+    var contents = entry && entry['contents'];
+    if (entry && FS.isFile(entry['mode']) && typeof contents != 'string' && !ArrayBuffer.isView(contents)) {
+      console.error('mirlobo: the saved file ' + path + ' cannot be read from IndexedDB (its record has ' +
+                    (contents === undefined ? 'no contents' : 'contents of type ' + typeof contents) +
+                    '); it is kept as a damaged file');
+      Module['mirloboDamagedFiles'].push(path);
+      entry = Object.assign({}, entry, {
+        contents: 'mirlobo: this file could not be read back from the browser\'s storage (IndexedDB)\n' });
+    }
+    return storeLocal(path, entry, callback);
+  };
   addRunDependency('mirlobo-data');
   FS.syncfs(true, function (err) {
-    if (err) console.warn('mirlobo: the saves could not be read from IndexedDB: ' + err);
+    if (err) console.error('mirlobo: the saves could not all be read from IndexedDB: ' + err);
+    // The copy leaves no file of the folder open: the standard streams take descriptors 0
+    // to 2 next.
+    FS.streams.forEach(function (stream) {
+      if (!stream || String(stream.path).indexOf('/data/') !== 0) return;
+      console.error('mirlobo: ' + stream.path + ' was left open by the copy from IndexedDB; closed');
+      FS.close(stream);
+    });
     removeRunDependency('mirlobo-data');
   });
 });
+
+// The game's log lines (platform/core/log.cpp) at their own level of the page's console:
+// 0 debug, 1 info, 2 warning, 3 error.
+Module['mirloboLog'] = function (level, text) {
+  (level >= 3 ? console.error : level === 2 ? console.warn : level === 1 ? console.info : console.debug)(text);
+};
 
 // The program leaves main without returning when the page takes over (its animation frames,
 // or the scenario interface); what main's callers hold stays in use, so the stack pointer
@@ -54,6 +106,41 @@ Module['postRun'] = (Module['postRun'] || []).concat(function () {
     return running ? new Promise(function (resolve) { waiting.push(resolve); }) : Promise.resolve();
   };
 })();
+
+// A page left for another (or for the browser's back-forward cache) says so with pagehide,
+// which a phone's browser may send without a visibilitychange before it: the game pauses and
+// saves then as it does for a hidden page (platform/sdl/sdl_window_web.cpp). A page that comes
+// back from that cache visible says so with pageshow alone.
+window.addEventListener('pagehide', function () {
+  if (Module['_mirlobo_page_hidden']) Module['_mirlobo_page_hidden'](1);
+});
+window.addEventListener('pageshow', function (e) {
+  if (e.persisted && document.visibilityState === 'visible' && Module['_mirlobo_page_hidden'])
+    Module['_mirlobo_page_hidden'](0);
+});
+
+// Full screen for the page, where the browser has it: the page's button and the game's F11
+// (SdlWindow::ToggleFullscreen) switch it. A phone held upright stays so while it lasts.
+Module['mirloboFullscreenAvailable'] = function () {
+  var d = document.documentElement;
+  return !!(document.fullscreenEnabled || document.webkitFullscreenEnabled) &&
+         !!(d.requestFullscreen || d.webkitRequestFullscreen);
+};
+Module['mirloboToggleFullscreen'] = function () {
+  if (!Module['mirloboFullscreenAvailable']()) return;
+  var done = function (p) {
+    if (p && p.catch) p.catch(function (e) { console.info('mirlobo: full screen was refused: ' + e.message); });
+  };
+  if (document.fullscreenElement || document.webkitFullscreenElement) {
+    done((document.exitFullscreen || document.webkitExitFullscreen).call(document));
+    return;
+  }
+  var d = document.documentElement;
+  var asked = (d.requestFullscreen || d.webkitRequestFullscreen).call(d, { navigationUI: 'hide' });
+  done(asked && asked.then(function () {
+    if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait').catch(function () {});
+  }));
+};
 
 // Browsers start sound only after the page was touched: the first press, touch or key
 // resumes SDL's audio context.

@@ -21,6 +21,8 @@ target_link_options(mirlobo PRIVATE
   -lidbfs.js
   "SHELL:--shell-file ${web_dir}/shell.html"
   "SHELL:--pre-js ${web_dir}/pre.js"
+  # Emscripten functions the page has its own take on (the capped pixel ratio).
+  "SHELL:--js-library ${web_dir}/library.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/Levels@/assets/Levels"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@/assets/sprites"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/StreamingAssets@/assets/StreamingAssets"
@@ -29,3 +31,4 @@ target_link_options(mirlobo PRIVATE
   "--exclude-file=*.md"
   "--exclude-file=*levels.svg")
 set_property(TARGET mirlobo APPEND PROPERTY LINK_DEPENDS "${web_dir}/shell.html" "${web_dir}/pre.js")
+set_property(TARGET mirlobo APPEND PROPERTY LINK_DEPENDS "${web_dir}/library.js")
