@@ -142,6 +142,33 @@ Module['mirloboToggleFullscreen'] = function () {
   }));
 };
 
+// The page's full-screen button (shell.html): shown where the browser has full screen,
+// except in an installed app's own window (standalone or full-screen display), which has
+// no use for it. It keeps the keys' focus where it was (Space would press it again) and its
+// touches from the game.
+(function () {
+  var button = document.getElementById('fullscreen');
+  if (!button) return;
+  var own = window.matchMedia && window.matchMedia('(display-mode: standalone), (display-mode: fullscreen)');
+  var update = function () {
+    button.hidden = !Module['mirloboFullscreenAvailable']() || !!(own && own.matches);
+    var full = !!(document.fullscreenElement || document.webkitFullscreenElement);
+    button.title = full ? 'Leave full screen' : 'Full screen';
+    button.setAttribute('aria-label', button.title);
+  };
+  ['mousedown', 'pointerdown', 'touchstart'].forEach(function (e) {
+    button.addEventListener(e, function (event) { event.stopPropagation(); if (e === 'mousedown') event.preventDefault(); });
+  });
+  ['mouseup', 'pointerup', 'touchend'].forEach(function (e) {
+    button.addEventListener(e, function (event) { event.stopPropagation(); });
+  });
+  button.addEventListener('click', function () { Module['mirloboToggleFullscreen'](); });
+  document.addEventListener('fullscreenchange', update);
+  document.addEventListener('webkitfullscreenchange', update);
+  if (own && own.addEventListener) own.addEventListener('change', update);
+  update();
+})();
+
 // Browsers start sound only after the page was touched: the first press, touch or key
 // resumes SDL's audio context.
 (function () {
