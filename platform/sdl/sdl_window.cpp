@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/io/resources.h"
 #include "platform/sdl/window_system.h"
 
 namespace mirlobo {
@@ -94,6 +97,21 @@ KeyCode MapKey(const SDL_Keysym& key) {
 }
 }  // namespace
 
+SDL_Surface* LoadWindowIcon(int size) {
+    const std::filesystem::path path = Resources::AssetPath("sprites/app_icon.svg");
+    std::string why;
+    const std::optional<std::string> svg = Resources::ReadFile(path, &why);
+    if (!svg) {
+        Log::Warning("the window has no icon: {}: {}", path.string(), why);
+        return nullptr;
+    }
+    SDL_RWops* ops = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
+    SDL_Surface* icon = ops ? IMG_LoadSizedSVG_RW(ops, size, size) : nullptr;
+    if (ops) SDL_RWclose(ops);
+    if (!icon) Log::Warning("the window has no icon: {} cannot be drawn: {}", path.string(), IMG_GetError());
+    return icon;
+}
+
 SdlWindow::~SdlWindow() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -113,6 +131,12 @@ bool SdlWindow::Open(const WindowOptions& options) {
     // an OpenGL context behind it, which on machines without a graphics processor loads a
     // whole software GL rasterizer (about 100 MB and a core of its own).
     if (o.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL 2.26 takes the window class from these when its video starts (it has no hint for
+    // it; by default the class is the program's file name). A class set by the player stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("cannot open a window: {}", SDL_GetError());
         return false;
@@ -126,6 +150,14 @@ bool SdlWindow::Open(const WindowOptions& options) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+#ifndef __EMSCRIPTEN__
+    // The browser's page has its own icon.
+    if (SDL_Surface* icon = LoadWindowIcon(kWindowIconSize)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+        hasIcon_ = true;
+    }
+#endif
     gamepads_.Open();
     if (!o.software) {
         Uint32 rf = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);

@@ -14,6 +14,16 @@ namespace mirlobo {
 
 class Engine;
 
+// The window class (the X11 WM_CLASS, the Wayland app id) that the desktop entry names in
+// StartupWMClass: docks and task bars show the window under the entry's name and icon.
+inline constexpr const char* kWindowClass = "org.mirlobo.Mirlobo";
+// Size in pixels of the icon the window gives the window system.
+inline constexpr int kWindowIconSize = 64;
+
+// The application icon (sprites/app_icon.svg) drawn at size x size pixels; null, with a log
+// line naming the file, when it cannot be read or drawn. The caller frees the surface.
+SDL_Surface* LoadWindowIcon(int size);
+
 struct WindowOptions {
     int width = 540;
     int height = 960;
@@ -36,6 +46,8 @@ class SdlWindow {
     SDL_Renderer* renderer() const { return renderer_; }
     bool softwareRenderer() const { return software_; }
     bool vsync() const { return vsync_; }
+    // Whether the window was given the application icon.
+    bool hasIcon() const { return hasIcon_; }
     void ToggleFullscreen();
     // The device drawing into this window: it leaves out frames that show nothing new (the
     // window then keeps what it shows) and draws again when the window is uncovered.
@@ -91,6 +103,7 @@ class SdlWindow {
     bool software_ = false;
     bool vsync_ = false;
     bool closed_ = false;
+    bool hasIcon_ = false;
     SdlRenderDevice* device_ = nullptr;
     SdlGamepads gamepads_;
     std::function<void(bool, double)> observer_;

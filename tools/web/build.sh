@@ -32,4 +32,5 @@ PKG_CONFIG_LIBDIR="$root/build/webdeps/prefix/lib/pkgconfig" emcmake cmake -S . 
 cmake --build build/web-tree -j "$jobs" --target mirlobo
 mkdir -p build/web
 cp build/web-tree/mirlobo.html build/web-tree/mirlobo.js build/web-tree/mirlobo.wasm build/web-tree/mirlobo.data build/web/
+cmake --build --preset release -j "$jobs" --target mirlobo_icons >/dev/null; cp build/release/icons/favicon.ico build/web/
 ls -l build/web
