@@ -21,7 +21,7 @@ function(mirlobo_version out source_dir)
   if(MIRLOBO_GIT AND EXISTS "${source_dir}/.git")
     # --long always writes TAG-N-gHASH, also on the tag itself (N = 0).
     execute_process(COMMAND "${MIRLOBO_GIT}" -C "${source_dir}" describe --tags --long --abbrev=7
-                            --match "v[0-9]*.[0-9]*.[0-9]*"
+                            --match "v[0-9]*.[0-9]*.[0-9]*" --exclude "*-*"
                     OUTPUT_VARIABLE described ERROR_QUIET RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
     # A new commit, a checkout or a new tag configures the tree again, so the version is current.
     if(NOT CMAKE_SCRIPT_MODE_FILE)
