@@ -33,4 +33,6 @@ cmake --build build/web-tree -j "$jobs" --target mirlobo
 mkdir -p build/web
 cp build/web-tree/mirlobo.html build/web-tree/mirlobo.js build/web-tree/mirlobo.wasm build/web-tree/mirlobo.data build/web/
 cmake --build --preset release -j "$jobs" --target mirlobo_icons >/dev/null; cp build/release/icons/favicon.ico build/web/
+# The licences go with the build: ours, and the notices of the fonts and libraries it packs.
+cp LICENSE NOTICE build/web/
 ls -l build/web
