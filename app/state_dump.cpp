@@ -13,6 +13,7 @@
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
+#include "match/square.h"
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
 #include "platform/core/time.h"
@@ -304,6 +305,19 @@ void EditorFields(Fields& field) {
     field("editorCanRedo", e && e->CanRedo() ? "true" : "false");
     field("editorRefused", JsonQuote(screen->lastRefusal()));
     field("editorStatus", JsonQuote(screen->status()));
+    // Where the board's first and last cells are drawn (screen pixels, origin bottom-left), so
+    // that a driver from outside (the browser test) can press cells with a real pointer.
+    std::string corners = "null";
+    LevelManager* lm = LevelManager::i();
+    Camera* cam = Camera::main();
+    Square* first = e && lm ? lm->GetSquare(0, 0) : nullptr;
+    Square* last = e && lm ? lm->GetSquare(e->Level().maxCols - 1, e->Level().maxRows - 1) : nullptr;
+    if (first && last && cam) {
+        const Vec2 a = cam->WorldToScreenPoint(first->transform().position()).xy();
+        const Vec2 b = cam->WorldToScreenPoint(last->transform().position()).xy();
+        corners = fmt::format("[[{:.1f},{:.1f}],[{:.1f},{:.1f}]]", a.x, a.y, b.x, b.y);
+    }
+    field("editorCellScreen", corners);
     // The estimate: the run under way or the last one, and its figures once done.
     const EditorEstimate& est = screen->estimate();
     const char* states[] = {"none", "running", "done", "stopped"};

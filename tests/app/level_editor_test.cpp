@@ -14,6 +14,7 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "platform/io/resources.h"
+#include "platform/web/page_files.h"
 #include "scripted_game.h"
 #include "shell/editor/level_editor_screen.h"
 
@@ -216,6 +217,48 @@ TEST_F(LevelEditorTest, ADamagedLevelShowsTheCheckersLinesAndNothingIsWritten) {
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 3);  // plain.txt and the two damaged ones
+}
+
+// A file the page hands over (an upload in the browser build) opens on the editor's next frame;
+// a damaged one shows the checker's lines under its own name and leaves the level being edited,
+// its save target and its history as they were.
+TEST_F(LevelEditorTest, AnUploadedTextOpensAndADamagedOneKeepsTheLevelBeingEdited) {
+    Run("edit open " + level.string() + "\nedit tool hole\nedit paint 0,0\n");
+    const std::string edited = Text();
+    const std::string damaged = "MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\n10 10 10\n10 1x 10\n";
+    ASSERT_TRUE(HandPageFile("C:\\levels/broken.txt", damaged, false));
+    Run("frame 0.016\n");
+    EXPECT_NE(Dump("editorOpenFailure").find("broken.txt:6:"), std::string::npos)
+        << Dump("editorOpenFailure");
+    EXPECT_EQ(Text(), edited);
+    EXPECT_EQ(Dump("editorSaveTo"), "\"" + level.string() + "\"");
+    EXPECT_EQ(Dump("editorCanUndo"), "true");
+    EXPECT_NE(Dump("editorStatus").find("the level being edited is kept"), std::string::npos);
+    // The next edit puts the messages away; the level is saved where it was going.
+    Run("edit paint 1,0\nedit save\n");
+    EXPECT_EQ(Dump("editorOpenFailure"), "[]");
+    EXPECT_EQ(Read(level), Text());
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);  // nothing of the damaged upload was written
+
+    const std::string upload =
+        "MODE 0\nSIZE 3/3\nLIMIT 0/15\nCOLOR LIMIT 4\nSTARS 100/200/300\nGETSTARS 1\n"
+        "10 10 10\n10 10 10\n10 10 10\n";
+    ASSERT_TRUE(HandPageFile("three.txt", upload, false));
+    Run("frame 0.016\n");
+    EXPECT_EQ(Dump("editorLevel"), "\"three.txt\"");
+    EXPECT_EQ(Dump("editorOpenFailure"), "[]");
+    EXPECT_EQ(Dump("editorCanUndo"), "false");
+    EXPECT_EQ(LevelEditorScreen::current()->editor()->Level().maxCols, 3);
+    EXPECT_EQ(LevelEditorScreen::current()->editor()->Level().Limit, 15);
+
+    // The page's hand-over is bounded as a level text is, and takes file names only.
+    EXPECT_FALSE(HandPageFile("big.txt", std::string(kMaxPageFileBytes + 1, '1'), false));
+    EXPECT_FALSE(HandPageFile("levels/..", "x", false));
+    EXPECT_FALSE(HandPageFile("", "x", false));
+    EXPECT_FALSE(HandPageFile(std::string(256, 'a'), "x", false));
+    EXPECT_FALSE(TakePageFile());
 }
 
 TEST_F(LevelEditorTest, ANewPathStartsANewLevelWrittenAtTheFirstSave) {
