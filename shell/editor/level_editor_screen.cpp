@@ -19,6 +19,7 @@
 #include "platform/web/page_files.h"
 #include "shell/editor/estimate_panel.h"
 #include "shell/editor/page_level_files.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 
@@ -702,7 +703,10 @@ void LevelEditorScreen::Update() {
 }
 
 void LevelEditorScreen::HandleKeys() {
-    if (Input::GetKeyUp(KeyCode::Escape)) {
+    // The release of the back key that closed a dialog (the end panel of a play from the editor,
+    // which brings the editor back in the same frame) is the dialog's: taken here too, it closed
+    // the editor at once, and the designer landed on the map.
+    if (Input::GetKeyUp(KeyCode::Escape) && !PopupWindow::BackKeyTaken()) {
         RequestClose();
         return;
     }

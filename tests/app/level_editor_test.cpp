@@ -290,6 +290,21 @@ TEST_F(LevelEditorTest, PlayRunsTheLevelAndTheMapBringsTheEditorBackAsItWas) {
     EXPECT_EQ(Dump("editorCanUndo"), "true");
 }
 
+// The back key on the end panel of a play from the editor brings the editor back and leaves it
+// shown (the key's release is the panel's, not also the editor's Close).
+TEST_F(LevelEditorTest, TheBackKeyOnThePlaysEndPanelReturnsToTheEditor) {
+    Run("edit open " + level.string() + "\nedit save\nedit play\n");
+    LevelManager* lm = LevelManager::i();
+    ASSERT_EQ(lm->gameStatus(), GameState::Playing);
+    lm->SetGameStatus(GameState::Win);
+    Run("wait 2\n");
+    ASSERT_NE(Dump("screens").find("MenuComplete"), std::string::npos) << Dump("screens");
+    Run("key Escape\nwait 2\n");
+    EXPECT_TRUE(LevelEditorScreen::current()->shown());
+    EXPECT_EQ(lm->gameStatus(), GameState::Editor);
+    EXPECT_EQ(Read(level), Text());
+}
+
 TEST_F(LevelEditorTest, TheInspectorsButtonsEditTheFields) {
     Run("edit open " + level.string() +
         "\nbutton Goal-ITEMS\nbutton EntryAdd\nbutton EntryPlus1\n"
