@@ -49,12 +49,12 @@ void OfferPageDownload(const std::string& fileName, const std::string& text) {
         fileName.c_str(), text.data(), text.size());
 }
 
-void AskPageForFile(const std::string& storedFolder) {
+void AskPageForFile(const std::string& storedFolder, const std::string& warning) {
     EM_ASM(
         {
-            if (Module.mirloboChooseFile) Module.mirloboChooseFile(UTF8ToString($0));
+            if (Module.mirloboChooseFile) Module.mirloboChooseFile(UTF8ToString($0), UTF8ToString($1));
         },
-        storedFolder.c_str());
+        storedFolder.c_str(), warning.c_str());
 }
 
 #else
@@ -65,7 +65,7 @@ bool PageFilesAvailable() {
 
 void OfferPageDownload(const std::string&, const std::string&) {}
 
-void AskPageForFile(const std::string&) {}
+void AskPageForFile(const std::string&, const std::string&) {}
 
 #endif
 

@@ -17,8 +17,9 @@ bool PageFilesAvailable();
 void OfferPageDownload(const std::string& fileName, const std::string& text);
 
 // The page shows its file chooser: the files of `storedFolder` (in the page's persistent file
-// system) to pick from, and an upload. What is chosen arrives through TakePageFile.
-void AskPageForFile(const std::string& storedFolder);
+// system) to pick from, and an upload; `warning` (when not empty) is said above them. What is
+// chosen arrives through TakePageFile.
+void AskPageForFile(const std::string& storedFolder, const std::string& warning = "");
 
 // A file the page handed over: an upload's name and bytes, or the path of a stored file.
 struct PageFile {

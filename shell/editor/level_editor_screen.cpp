@@ -301,7 +301,10 @@ void LevelEditorScreen::DismissOpenFailure() {
 
 void LevelEditorScreen::RequestOpen() {
     if (!PageFilesAvailable()) return;
-    AskPageForFile(StoredLevelsFolder());
+    AskPageForFile(StoredLevelsFolder(), editor_ && editor_->Edited()
+                                             ? "The level being edited has unsaved changes: the level "
+                                               "opened now takes its place (Cancel, then Save, keeps them)."
+                                             : "");
 }
 
 // The file the page's chooser handed over: an upload's text, or a level kept in the store.

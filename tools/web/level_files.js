@@ -55,7 +55,7 @@
   var buttonCss = 'display:block;width:100%;margin:6px 0;padding:10px;font:bold 18px sans-serif;' +
                   'color:#fff;background:#5a4a9a;border:0;border-radius:8px;cursor:pointer;text-align:left;';
 
-  Module['mirloboChooseFile'] = function (folder) {
+  Module['mirloboChooseFile'] = function (folder, warning) {
     var old = document.getElementById('mirlobo-open');
     if (old) old.remove();
     var veil = el('div', 'position:fixed;inset:0;background:rgba(10,5,25,0.7);display:flex;' +
@@ -68,6 +68,7 @@
     var close = function () { veil.remove(); document.removeEventListener('keydown', onKey, true); };
     var onKey = function (e) { if (e.key === 'Escape') { e.stopPropagation(); close(); } };
     document.addEventListener('keydown', onKey, true);
+    if (warning) box.appendChild(el('div', 'color:#ffd27a;margin:6px 0;', warning));
     var levels = storedLevels(folder);
     box.appendChild(el('div', 'margin:6px 0;', levels.length ? 'Kept in this browser:' :
                        'No level is kept in this browser yet.'));
