@@ -296,6 +296,7 @@ bool LevelEditorScreen::FailOpen(std::vector<std::string> lines, const std::stri
 void LevelEditorScreen::DismissOpenFailure() {
     if (!editor_) return;  // with no level open the messages are all there is to show
     openFailure_.clear();
+    status_.clear();
     Refresh();
 }
 
@@ -680,7 +681,10 @@ void LevelEditorScreen::Relayout() {
         }
     const float margin = std::max(4.f, std::min(W, H) * 0.02f);
     const float freeH = std::max(top - bottom - 2 * margin, H / 4);
-    lm->FitBoardInto({margin, bottom + margin, W - 2 * margin, freeH}, 1.f);
+    // The whole grid fits, its faint holes too: fitted as play fits its board (by the cells that
+    // are not holes), a board with holes at its edges was enlarged past the screen and under
+    // the panels when laid out again (after a play, at a resize), out of the pointer's reach.
+    lm->FitBoardInto({margin, bottom + margin, W - 2 * margin, freeH}, 1.f, true);
     laidOut_ = std::pair{sw, sh};
 }
 

@@ -3,6 +3,8 @@
 // play hook and the way back.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -303,6 +305,33 @@ TEST_F(LevelEditorTest, TheBackKeyOnThePlaysEndPanelReturnsToTheEditor) {
     EXPECT_TRUE(LevelEditorScreen::current()->shown());
     EXPECT_EQ(lm->gameStatus(), GameState::Editor);
     EXPECT_EQ(Read(level), Text());
+}
+
+// Laid out again (after a play from it), the editor fits its whole grid, the holes at the edges
+// too: the cells keep their size (the outline, now around fewer cells, moves it a little) and
+// every cell stays on the screen.
+TEST_F(LevelEditorTest, TheBoardKeepsItsPlaceWithHolesAtItsEdgesAfterAPlay) {
+    // The corner cells' centres [[x0,y0],[x1,y1]] of the dump, and the cells' pitch.
+    auto corners = [&] {
+        std::array<float, 4> v{};
+        EXPECT_EQ(
+            std::sscanf(Dump("editorCellScreen").c_str(), "[[%f,%f],[%f,%f]]", &v[0], &v[1], &v[2], &v[3]),
+            4);
+        return v;
+    };
+    Run("edit open " + level.string() + "\nframe 0.016\n");
+    const auto before = corners();
+    const float pitch = (before[2] - before[0]) / 4;
+    Run("edit tool hole\nedit paint 0,0-4,0 0,1-0,4\nframe 0.016\nedit play\n");
+    LevelManager::i()->SetGameStatus(GameState::Map);
+    Run("frame 0.016\nframe 0.016\n");
+    ASSERT_TRUE(LevelEditorScreen::current()->shown());
+    const auto after = corners();
+    EXPECT_NEAR((after[2] - after[0]) / 4, pitch, pitch * 0.05f);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_GT(after[k] - pitch / 2, 0.f) << k;
+        EXPECT_LT(after[k] + pitch / 2, k % 2 == 0 ? 540.f : 960.f) << k;
+    }
 }
 
 TEST_F(LevelEditorTest, TheInspectorsButtonsEditTheFields) {

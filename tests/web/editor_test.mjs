@@ -262,11 +262,14 @@ try {
   check(d.state === 'Win' && d.stars >= 1, `the level is won by mouse drags (${d.stars} stars, score ${d.Score})`,
     `the level ended ${d.state} with score ${d.Score}`);
   await page.keyboard.press('Escape');
-  d = await until(page, (x) => x.editorText !== undefined, 'the editor after the play', 20);
+  await until(page, (x) => x.editorText !== undefined, 'the editor after the play', 20);
+  await page.waitForTimeout(1500);  // the end panel's closing
+  d = await dump(page);
   await shot(page, '8-back-in-editor');
-  check(d.editorText === nativeText && d.editorSaveTo === '/data/levels/made.txt',
+  check(d.editorText === nativeText && d.editorSaveTo === '/data/levels/made.txt' &&
+    !(d.screens || []).includes('MenuComplete'),
     'the end of the play brings the editor back with the level as it was',
-    `back in the editor: ${d.editorSaveTo}\n${d.editorText}`);
+    `back in the editor: ${d.editorSaveTo}, screens ${JSON.stringify(d.screens)}\n${d.editorText}`);
 
   // After a reload the level is in the store: the same address opens it, and the Open
   // chooser of another page lists it.
