@@ -16,7 +16,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/web/page_files.h"
 #include "shell/editor/estimate_panel.h"
+#include "shell/editor/page_level_files.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 
@@ -143,6 +146,7 @@ struct LevelEditorScreen::Widgets {
     GameObject* inspector = nullptr;
     GameObject* failure = nullptr;
     Text* failureText = nullptr;
+    Button* failureBack = nullptr;  // back to the level kept open
     // The goal's own rows.
     GameObject* scoreRow = nullptr;
     GameObject* entriesRow = nullptr;
@@ -215,29 +219,33 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
         } else {
             text = *loaded;
         }
-        target = savePath ? *savePath : DefaultSavePath(number);
+        target = LevelStoragePath(savePath ? *savePath : DefaultSavePath(number));
     } else {
-        resource = which;
-        target = savePath ? *savePath : which;
+        // In the browser a level is kept in the page's store: its copy there, saved earlier,
+        // is the one opened again (natively the path is the file itself).
         std::error_code ec;
-        if (!std::filesystem::exists(which, ec)) {
+        const std::string stored = LevelStoragePath(which);
+        const std::string path = std::filesystem::exists(stored, ec) ? stored : which;
+        resource = path;
+        target = savePath ? LevelStoragePath(*savePath) : stored;
+        if (!std::filesystem::exists(path, ec)) {
             // A new level, written at the first save.
-            LevelEditor fresh(kNewLevelSide, kNewLevelSide, which);
-            Open(std::move(fresh), std::make_unique<FileSaveTarget>(target));
+            LevelEditor fresh(kNewLevelSide, kNewLevelSide, path);
+            Open(std::move(fresh), MakeLevelSaveTarget(target));
             return true;
         }
-        auto loaded = Resources::CheckFile(which, Resources::kMaxTextBytes, &why)
-                          ? Resources::ReadFile(which, &why, Resources::kMaxTextBytes)
+        auto loaded = Resources::CheckFile(path, Resources::kMaxTextBytes, &why)
+                          ? Resources::ReadFile(path, &why, Resources::kMaxTextBytes)
                           : std::nullopt;
         if (!loaded)
-            openFailure_.push_back(which + ": cannot read the level text (" + why + ")");
+            openFailure_.push_back(path + ": cannot read the level text (" + why + ")");
         else
             text = *loaded;
     }
     if (openFailure_.empty()) {
         auto opened = LevelEditor::Open(text, resource, &problems);
         if (opened) {
-            Open(std::move(*opened), std::make_unique<FileSaveTarget>(target));
+            Open(std::move(*opened), MakeLevelSaveTarget(target));
             return true;
         }
         for (const LintProblem& p : problems)
@@ -253,6 +261,70 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
     for (const std::string& line : openFailure_) Log::Warning("{}", line);
     Show();
     return false;
+}
+
+bool LevelEditorScreen::OpenText(const std::string& name, std::string_view text, std::string* error) {
+    if (text.size() > Resources::kMaxTextBytes)
+        return FailOpen({name + ": cannot read the level text (longer than 1 MB)"}, name, error);
+    std::vector<LintProblem> problems;
+    if (auto opened = LevelEditor::Open(text, name, &problems)) {
+        Open(std::move(*opened), MakeLevelSaveTarget(LevelStoragePath(name)));
+        return true;
+    }
+    std::vector<std::string> lines;
+    for (const LintProblem& p : problems)
+        if (p.isError || p.unplayable) lines.push_back(FormatLintProblem(name, p));
+    if (lines.empty()) lines.push_back(name + ": the level text cannot be opened");
+    return FailOpen(std::move(lines), name, error);
+}
+
+// A chosen text that cannot be opened: its messages are shown, the level being edited (if
+// any) stays as it was, with its save target and history.
+bool LevelEditorScreen::FailOpen(std::vector<std::string> lines, const std::string& name,
+                                 std::string* error) {
+    openFailure_ = std::move(lines);
+    status_ = "Cannot open " + name + (editor_ ? ": the level being edited is kept" : "");
+    if (error) *error = openFailure_.front();
+    for (const std::string& line : openFailure_) Log::Warning("{}", line);
+    if (shown_)
+        Refresh();
+    else
+        Show();
+    return false;
+}
+
+void LevelEditorScreen::DismissOpenFailure() {
+    if (!editor_) return;  // with no level open the messages are all there is to show
+    openFailure_.clear();
+    status_.clear();
+    Refresh();
+}
+
+void LevelEditorScreen::RequestOpen() {
+    if (!PageFilesAvailable()) return;
+    AskPageForFile(StoredLevelsFolder(), editor_ && editor_->Edited()
+                                             ? "The level being edited has unsaved changes: the level "
+                                               "opened now takes its place (Cancel, then Save, keeps them)."
+                                             : "");
+}
+
+// The file the page's chooser handed over: an upload's text, or a level kept in the store.
+void LevelEditorScreen::OpenPageFile() {
+    std::optional<PageFile> file = TakePageFile();
+    if (!file) return;
+    if (!file->stored) {
+        OpenText(file->name, file->text);
+        return;
+    }
+    std::string why;
+    auto text = Resources::CheckFile(file->name, Resources::kMaxTextBytes, &why)
+                    ? Resources::ReadFile(file->name, &why, Resources::kMaxTextBytes)
+                    : std::nullopt;
+    if (!text) {
+        FailOpen({file->name + ": cannot read the level text (" + why + ")"}, file->name, nullptr);
+        return;
+    }
+    OpenText(file->name, *text);
 }
 
 void LevelEditorScreen::Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget> target) {
@@ -329,6 +401,7 @@ EditResult LevelEditorScreen::Edit(const std::function<EditResult(LevelEditor&)>
     if (!r.refused.empty()) status_ = r.refused;
     if (r.changed) {
         status_.clear();
+        openFailure_.clear();  // the messages of a text that could not be opened are done with
         closeArmed_ = false;
         LevelChanged();
         const LevelData& after = editor_->Level();
@@ -394,7 +467,7 @@ bool LevelEditorScreen::Save(std::string* why, std::optional<std::string> path) 
     if (!editor_) {
         reason = "no level is open: nothing is saved";
     } else {
-        if (path) target_ = std::make_unique<FileSaveTarget>(*path);
+        if (path) target_ = MakeLevelSaveTarget(LevelStoragePath(*path));
         if (!target_) {
             reason = "there is nowhere to save to";
         } else if (target_->Save(*editor_, &reason)) {
@@ -608,7 +681,10 @@ void LevelEditorScreen::Relayout() {
         }
     const float margin = std::max(4.f, std::min(W, H) * 0.02f);
     const float freeH = std::max(top - bottom - 2 * margin, H / 4);
-    lm->FitBoardInto({margin, bottom + margin, W - 2 * margin, freeH}, 1.f);
+    // The whole grid fits, its faint holes too: fitted as play fits its board (by the cells that
+    // are not holes), a board with holes at its edges was enlarged past the screen and under
+    // the panels when laid out again (after a play, at a resize), out of the pointer's reach.
+    lm->FitBoardInto({margin, bottom + margin, W - 2 * margin, freeH}, 1.f, true);
     laidOut_ = std::pair{sw, sh};
 }
 
@@ -628,12 +704,16 @@ void LevelEditorScreen::Update() {
         }
     }
     if (!shown_) return;
+    OpenPageFile();
     HandleKeys();
     HandleTouches();
 }
 
 void LevelEditorScreen::HandleKeys() {
-    if (Input::GetKeyUp(KeyCode::Escape)) {
+    // The release of the back key that closed a dialog (the end panel of a play from the editor,
+    // which brings the editor back in the same frame) is the dialog's: taken here too, it closed
+    // the editor at once, and the designer landed on the map.
+    if (Input::GetKeyUp(KeyCode::Escape) && !PopupWindow::BackKeyTaken()) {
         RequestClose();
         return;
     }
@@ -702,12 +782,17 @@ void LevelEditorScreen::Refresh() {
     Widgets* w = widgets.get();
     if (!w) return;
     const LevelEditor* e = editor();
-    if (w->failure) w->failure->SetActive(!e);
+    // A chosen text that could not be opened shows its messages over the inspector, also while
+    // a level stays open (until its next edit or the Back button).
+    const bool failed = !e || !openFailure_.empty();
+    if (w->failure) w->failure->SetActive(failed);
+    if (w->failureBack) w->failureBack->gameObject()->SetActive(e != nullptr);
     const bool panel = e && estimatePanel_ && estimate_.state != EstimateState::None;
-    if (w->inspector) w->inspector->SetActive(e != nullptr && !panel);
+    if (w->inspector) w->inspector->SetActive(!failed && !panel);
     if (w->failureText) {
         std::string lines = "This level text cannot be opened; nothing is written:\n";
         for (const std::string& l : openFailure_) lines += "\n" + l;
+        if (e) lines += "\n\nThe level being edited is kept as it was.";
         w->failureText->text = lines;
     }
     if (w->title) {
@@ -870,6 +955,15 @@ LevelEditorScreen* BuildLevelEditor() {
     TextButton(t, "EditorClose", AnchorPreset::TopLeft, {90, -48}, {160, 76}, "ui_button_red", "Close",
                [screen] { screen->RequestClose(); });
     W.title = Label(t, "EditorTitle", AnchorPreset::TopCenter, {80, -48}, {860, 60}, "", 32);
+    if (PageFilesAvailable()) {
+        // In the browser: Open, the page's chooser of stored levels and uploads, beside the title.
+        TextButton(t, "EditorOpen", AnchorPreset::TopLeft, {990, -48}, {160, 76}, "ui_button_blue", "Open",
+                   [screen] { screen->RequestOpen(); });
+        if (auto* rt = W.title->GetComponent<RectTransform>()) {
+            rt->sizeDelta = {680, 60};
+            rt->SetAnchoredPosition({0, rt->anchoredPosition().y});
+        }
+    }
     // The brushes, then the fill mode.
     const float step = 88;
     const float x0 = 540 - step * 6 + step / 2;
@@ -1057,6 +1151,8 @@ LevelEditorScreen* BuildLevelEditor() {
     W.failureText = MakeText(W.failure, "OpenFailureText", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", 30,
                              kErrorColor, TextAnchor::UpperLeft);
     W.failureText->richText = false;
+    W.failureBack = TextButton(W.failure, "OpenFailureBack", AnchorPreset::TopLeft, {870, -500}, {300, 76},
+                               "ui_button_blue", "Back", [screen] { screen->DismissOpenFailure(); });
 
     // Everything above placed at the top left is placed by its centre, measured from the
     // parent's top left corner (the rows by their top edges keep their own pivots).

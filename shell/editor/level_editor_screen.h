@@ -77,6 +77,17 @@ class LevelEditorScreen : public Component {
     // nothing (error says the same in one line).
     bool OpenLevel(const std::string& which, std::optional<std::string> savePath = std::nullopt,
                    std::string* error = nullptr);
+    // Opens a level text given as data (a file uploaded to the browser's page) named `name`,
+    // kept and saved where LevelStoragePath(name) says. A text that cannot be opened leaves the
+    // level being edited as it was: the editor shows the checker's messages with file and line
+    // over the inspector and writes nothing.
+    bool OpenText(const std::string& name, std::string_view text, std::string* error = nullptr);
+    // The Open button, in the browser build only: the page's chooser of the levels kept in the
+    // browser's store and of an upload; the level chosen is opened on a later frame.
+    void RequestOpen();
+    // Puts away the messages of a chosen text that could not be opened (the Back button under
+    // them), back to the level kept open.
+    void DismissOpenFailure();
     // Opens an editor already made, saving to `target`.
     void Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget> target);
     // Shows the editor again as it was left for a play from it (the board, its history).
@@ -185,6 +196,8 @@ class LevelEditorScreen : public Component {
     void UpdateEstimate();
     void ResetEstimate();
     std::optional<std::pair<int, int>> CellAt(Vec2 screen) const;
+    void OpenPageFile();
+    bool FailOpen(std::vector<std::string> lines, const std::string& name, std::string* error);
 
     bool shown_ = false;
     std::optional<LevelEditor> editor_;
