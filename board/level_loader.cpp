@@ -13,6 +13,7 @@
 
 #include "board/level_data.h"
 #include "platform/core/log.h"
+#include "platform/io/language_table.h"
 
 namespace mirlobo {
 
@@ -204,6 +205,10 @@ class Parser {
         Error("the " + std::to_string(cols) + " x " + std::to_string(rows) +
               " board has no 3 cells that can hold a piece and touch one another (also diagonally): "
               "no chain can ever be drawn");
+        // The level editor's boards come here as they are painted: this one says it in the
+        // game's languages too.
+        p_.errors.back().key = TextKey("LintNoChainRoom");
+        p_.errors.back().args = {std::to_string(cols), std::to_string(rows)};
     }
 
     void Error(std::string message) {

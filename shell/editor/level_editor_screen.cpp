@@ -11,12 +11,14 @@
 #include "match/square.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/io/language_table.h"
 #include "platform/io/paths.h"
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
 #include "shell/editor/estimate_panel.h"
+#include "shell/kit/menu_texts.h"
 
 namespace mirlobo {
 
@@ -99,8 +101,32 @@ Button* TextButton(GameObject* parent, std::string name, AnchorPreset anchor, Ve
     return b;
 }
 
-std::string CellWords(const LintProblem& p) {
-    return p.cell ? "cell " + std::to_string(p.cell->col) + "," + std::to_string(p.cell->row) + ": " : "";
+// A text button whose caption is the language table's text of key (and follows a change of
+// language).
+Button* KeyButton(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size,
+                  std::string sprite, std::string_view key, std::function<void()> onClick) {
+    Button* b = TextButton(parent, std::move(name), anchor, pos, size, std::move(sprite), "",
+                           std::move(onClick));
+    Localize(b->gameObject()->FindChild("Text")->GetComponent<Text>(), key);
+    return b;
+}
+
+// A checker's message as the editor lists it, in the game's language: its line (when asked),
+// its cell, "error" for what the loader refuses, and the message. A message without a key is
+// shown in its English words (the checker's "cell C,R: " is said once, by the editor).
+std::string ProblemWords(const LintProblem& p, bool withLine) {
+    std::string words = p.key.empty() ? p.message : LocalizedFormat(p.key, p.args);
+    if (p.key.empty() && p.cell) {
+        const std::string said = "cell " + std::to_string(p.cell->col) + "," + std::to_string(p.cell->row) +
+                                 ": ";
+        if (words.rfind(said, 0) == 0) words.erase(0, said.size());
+    }
+    if (p.isError) words = LocalizedFormat("EditorErrorMessage", {words});
+    if (p.cell)
+        words = LocalizedFormat("EditorCellMessage",
+                                {std::to_string(p.cell->col), std::to_string(p.cell->row), words});
+    if (withLine && p.line > 0) words = LocalizedFormat("EditorLineMessage", {std::to_string(p.line), words});
+    return words;
 }
 
 bool IsNumber(const std::string& s, int& n) {
@@ -248,7 +274,7 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
     editor_.reset();
     target_.reset();
     ResetEstimate();
-    status_ = "Cannot open " + resource;
+    SetStatus("Cannot open " + resource, TextKey("EditorCannotOpen"), {resource}, true);
     if (error) *error = openFailure_.front();
     for (const std::string& line : openFailure_) Log::Warning("{}", line);
     Show();
@@ -260,7 +286,7 @@ void LevelEditorScreen::Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget
     editor_ = std::move(editor);
     target_ = std::move(target);
     lastRefusal_.clear();
-    status_.clear();
+    SetStatus({});
     closeArmed_ = false;
     // Each level starts with the plain floor as the brush, painting.
     brush_ = EditorBrush{EditTool::Plain};
@@ -276,6 +302,14 @@ void LevelEditorScreen::Return() {
 
 void LevelEditorScreen::OpenWhenStarted(std::string which, std::optional<std::string> savePath) {
     pendingOpen_ = std::pair{std::move(which), std::move(savePath)};
+}
+
+void LevelEditorScreen::SetStatus(std::string english, std::string_view key, std::vector<std::string> args,
+                                  bool error) {
+    status_ = std::move(english);
+    statusKey_ = std::string(key);
+    statusArgs_ = std::move(args);
+    statusIsError_ = error;
 }
 
 void LevelEditorScreen::Show() {
@@ -304,7 +338,8 @@ void LevelEditorScreen::Close() {
 void LevelEditorScreen::RequestClose() {
     if (editor_ && editor_->Edited() && !closeArmed_) {
         closeArmed_ = true;
-        status_ = "Unsaved changes: press Close (or Escape) again to leave without saving";
+        SetStatus("Unsaved changes: press Close (or Escape) again to leave without saving",
+                  TextKey("EditorUnsaved"), {}, true);
         Refresh();
         return;
     }
@@ -326,9 +361,9 @@ EditResult LevelEditorScreen::Edit(const std::function<EditResult(LevelEditor&)>
     const LevelData before = editor_->Level();
     EditResult r = edit(*editor_);
     lastRefusal_ = r.refused;
-    if (!r.refused.empty()) status_ = r.refused;
+    if (!r.refused.empty()) SetStatus(r.refused, r.key, r.args, true);
     if (r.changed) {
-        status_.clear();
+        SetStatus({});
         closeArmed_ = false;
         LevelChanged();
         const LevelData& after = editor_->Level();
@@ -344,7 +379,10 @@ EditResult LevelEditorScreen::PressCell(int col, int row) {
     return Edit([&](LevelEditor& e) {
         if (fill_) {
             if (!brush_.tool)
-                return EditResult{false, "the eraser paints cell by cell: choose a tool to fill with"};
+                return EditResult{false,
+                                  "the eraser paints cell by cell: choose a tool to fill with",
+                                  std::string(TextKey("EditorEraserFill")),
+                                  {}};
             e.SetTool(*brush_.tool);
             return e.Fill(col, row);
         }
@@ -383,7 +421,7 @@ bool LevelEditorScreen::StepHistory(bool (LevelEditor::*step)()) {
     if (!((*editor_).*step)()) return false;
     LevelChanged();
     lastRefusal_.clear();
-    status_.clear();
+    SetStatus({});
     Changed(editor_->Level().maxCols != before.maxCols || editor_->Level().maxRows != before.maxRows ||
             editor_->Level().target != before.target);
     return true;
@@ -398,14 +436,17 @@ bool LevelEditorScreen::Save(std::string* why, std::optional<std::string> path) 
         if (!target_) {
             reason = "there is nowhere to save to";
         } else if (target_->Save(*editor_, &reason)) {
-            status_ = "Saved to " + target_->Name();
-            if (!editor_->Playable()) status_ += " (work in progress: it cannot be played yet)";
+            if (editor_->Playable())
+                SetStatus("Saved to " + target_->Name(), TextKey("EditorSaved"), {target_->Name()});
+            else
+                SetStatus("Saved to " + target_->Name() + " (work in progress: it cannot be played yet)",
+                          TextKey("EditorSavedUnplayable"), {target_->Name()});
             Log::Info("level saved to {}", target_->Name());
             Refresh();
             return true;
         }
     }
-    status_ = "Not saved: " + reason;
+    SetStatus("Not saved: " + reason, TextKey("EditorNotSaved"), {reason}, true);
     if (why) *why = reason;
     Log::Warning("level editor: {}", status_);
     Refresh();
@@ -423,7 +464,10 @@ bool LevelEditorScreen::Play(std::string* why) {
     if (!reason.empty()) {
         if (why) *why = reason;
         // The checker's reason is said by the status line already (with its cell).
-        status_ = editor_ && !editor_->Playable() ? "" : "Cannot play: " + reason;
+        if (editor_ && !editor_->Playable())
+            SetStatus({});
+        else
+            SetStatus("Cannot play: " + reason, TextKey("EditorCannotPlay"), {reason}, true);
         Refresh();
         return false;
     }
@@ -451,7 +495,7 @@ bool LevelEditorScreen::StartEstimate(int plays, std::string* why) {
     if (reason.empty() && !run) reason = "this scene cannot estimate a level";
     if (!reason.empty()) {
         if (why) *why = reason;
-        status_ = "Cannot estimate: " + reason;
+        SetStatus("Cannot estimate: " + reason, TextKey("EditorCannotEstimate"), {reason}, true);
         Refresh();
         return false;
     }
@@ -468,7 +512,7 @@ bool LevelEditorScreen::StartEstimate(int plays, std::string* why) {
     estimate_.request = std::move(request);
     estimateStart_ = SteadySeconds();
     estimatePanel_ = true;
-    status_.clear();
+    SetStatus({});
     Refresh();
     return true;
 }
@@ -505,7 +549,7 @@ bool LevelEditorScreen::ApplySuggestedStars(std::string* why) {
         reason = r.refused;
     }
     if (why) *why = reason;
-    status_ = "Star scores not set: " + reason;
+    SetStatus("Star scores not set: " + reason, TextKey("EditorStarsNotSet"), {reason}, true);
     Refresh();
     return false;
 }
@@ -706,13 +750,13 @@ void LevelEditorScreen::Refresh() {
     const bool panel = e && estimatePanel_ && estimate_.state != EstimateState::None;
     if (w->inspector) w->inspector->SetActive(e != nullptr && !panel);
     if (w->failureText) {
-        std::string lines = "This level text cannot be opened; nothing is written:\n";
+        std::string lines = LocalizedText("EditorOpenFailure") + "\n";
         for (const std::string& l : openFailure_) lines += "\n" + l;
         w->failureText->text = lines;
     }
     if (w->title) {
         std::string t = e ? (target_ ? target_->Name() : e->Resource()) : "";
-        if (e && e->Edited()) t += "  (edited)";
+        if (e && e->Edited()) t = LocalizedFormat("EditorEdited", {t});
         w->title->text = t;
     }
     if (w->undo) w->undo->interactable = e && e->CanUndo();
@@ -730,17 +774,16 @@ void LevelEditorScreen::Refresh() {
             caption->GetComponent<Text>()->text = PaceButtonCaption(*this);
     w->estimatePanel.Refresh(*this);
     if (w->status) {
-        std::string s = status_;
+        std::string s = statusKey_.empty() ? status_ : LocalizedFormat(statusKey_, statusArgs_);
         if (s.empty() && e && !e->Playable())
             for (const LintProblem& p : e->Problems())
                 if (p.isError || p.unplayable) {
-                    s = "Cannot play: " + CellWords(p) + p.message;
+                    s = LocalizedFormat("EditorCannotPlay", {ProblemWords(p, false)});
                     break;
                 }
-        if (s.empty() && e) s = "Ready to play";
+        if (s.empty() && e) s = LocalizedText("EditorReady");
         w->status->text = s;
-        w->status->color = e && e->Playable() && status_.rfind("Not saved", 0) != 0 ? kLabelColor
-                                                                                    : kErrorColor;
+        w->status->color = e && e->Playable() && !statusIsError_ ? kLabelColor : kErrorColor;
     }
     for (auto& [b, frame] : w->brushFrames)
         frame->color = b == brush_ && !fill_ ? kSelectedColor : kIdleColor;
@@ -760,12 +803,12 @@ void LevelEditorScreen::Refresh() {
         if (k < shownProblems.size()) {
             const LintProblem& p = *shownProblems[k];
             const bool last = k + 1 == w->messages.size() && shownProblems.size() > w->messages.size();
-            t->text = last ? "... and " + std::to_string(shownProblems.size() - k) + " more"
-                           : (p.line ? "line " + std::to_string(p.line) + ": " : "") + CellWords(p) +
-                                 (p.isError ? "error: " : "") + p.message;
+            t->text = last ? LocalizedFormat("EditorMoreMessages",
+                                             static_cast<long long>(shownProblems.size() - k))
+                           : ProblemWords(p, true);
             t->color = p.isError || p.unplayable ? kErrorColor : kWarningColor;
         } else {
-            t->text = k == 0 && e ? "The checker has nothing to say about this level." : "";
+            t->text = k == 0 && e ? LocalizedText("EditorNoMessages") : "";
             t->color = kLabelColor;
         }
     }
@@ -773,10 +816,10 @@ void LevelEditorScreen::Refresh() {
     const LevelData& l = e->Level();
     for (auto& [goal, frame] : w->goalFrames) frame->color = goal == l.target ? kSelectedColor : kIdleColor;
     if (w->goalWords) {
-        const char* words[] = {"Score: reach a star's score", "Ingredients: bring them down",
-                               "Colours: collect pieces",     "Blocks: clear every block tile",
-                               "Cages: break every cage",     "Bombs: collect timed bombs"};
-        w->goalWords->text = words[std::clamp(static_cast<int>(l.target), 0, 5)];
+        constexpr std::string_view words[] = {TextKey("EditorGoalScore"), TextKey("EditorGoalCollect"),
+                                              TextKey("EditorGoalItems"), TextKey("EditorGoalBlocks"),
+                                              TextKey("EditorGoalCages"), TextKey("EditorGoalBombs")};
+        w->goalWords->text = LocalizedText(words[std::clamp(static_cast<int>(l.target), 0, 5)]);
     }
     if (w->scoreRow) w->scoreRow->SetActive(l.target == Target::SCORE);
     const bool entries = l.target == Target::COLLECT || l.target == Target::ITEMS;
@@ -787,8 +830,8 @@ void LevelEditorScreen::Refresh() {
         LevelData counted = l;
         CountGoalCells(counted);
         w->blocksText->text = l.target == Target::BLOCKS
-                                  ? "Block tiles on the board: " + std::to_string(counted.targetBlocks)
-                                  : "Cages on the board: " + std::to_string(counted.TargetCages);
+                                  ? LocalizedFormat("EditorBlockCount", counted.targetBlocks)
+                                  : LocalizedFormat("EditorCageCount", counted.TargetCages);
     }
     const std::vector<LevelGoalEntry> list = e->GoalEntries();
     const size_t most = l.target == Target::COLLECT ? 4 : static_cast<size_t>(kMaxGoalEntries);
@@ -803,7 +846,9 @@ void LevelEditorScreen::Refresh() {
     }
     if (w->addEntry) w->addEntry->gameObject()->SetActive(entries && list.size() < most);
     if (w->removeEntry) w->removeEntry->gameObject()->SetActive(entries && !list.empty());
-    if (w->limitKind) w->limitKind->text = l.limitType == LIMIT::TIME ? "Seconds" : "Moves";
+    if (w->limitKind)
+        w->limitKind->text = LocalizedText(l.limitType == LIMIT::TIME ? TextKey("EditorSeconds")
+                                                                      : TextKey("EditorMoves"));
     for (auto& [name, text] : w->values) {
         int v = 0;
         if (name == "Limit") v = l.Limit;
@@ -824,14 +869,15 @@ void LevelEditorScreen::Refresh() {
 namespace {
 
 // A value with a minus and a plus button: "NameMinus", "NamePlus"; the value's text is "Name".
-void Stepper(GameObject* parent, const std::string& name, const std::string& caption, Vec2 pos,
+void Stepper(GameObject* parent, const std::string& name, std::string_view captionKey, Vec2 pos,
              LevelEditorScreen* screen, LevelEditorScreen::Widgets& w,
              std::function<EditResult(LevelEditor&, int delta)> change) {
     // `pos` is the box's top left corner.
     RectTransform* box = MakeRect(parent, name + "Box", AnchorPreset::TopLeft, pos + Vec2{170, -50},
                                   {340, 100});
     GameObject* b = box->gameObject();
-    Label(b, "Caption", AnchorPreset::TopLeft, {170, -18}, {340, 36}, caption, 28, kLabelColor);
+    Localize(Label(b, "Caption", AnchorPreset::TopLeft, {170, -18}, {340, 36}, "", 28, kLabelColor),
+             captionKey);
     auto press = [screen, change](int sign) {
         screen->Edit([&](LevelEditor& e) { return change(e, sign); });
     };
@@ -867,8 +913,8 @@ LevelEditorScreen* BuildLevelEditor() {
     Image* top = MakeImage(root, "EditorTop", AnchorPreset::TopCenter, {0, 0}, {1080, 330}, "", kPanelColor);
     GameObject* t = top->gameObject();
     screen->topBar = t;
-    TextButton(t, "EditorClose", AnchorPreset::TopLeft, {90, -48}, {160, 76}, "ui_button_red", "Close",
-               [screen] { screen->RequestClose(); });
+    KeyButton(t, "EditorClose", AnchorPreset::TopLeft, {90, -48}, {160, 76}, "ui_button_red",
+              TextKey("EditorClose"), [screen] { screen->RequestClose(); });
     W.title = Label(t, "EditorTitle", AnchorPreset::TopCenter, {80, -48}, {860, 60}, "", 32);
     // The brushes, then the fill mode.
     const float step = 88;
@@ -891,25 +937,25 @@ LevelEditorScreen* BuildLevelEditor() {
     }
     W.fillFrame = MakeImage(t, "Frame-fill", AnchorPreset::TopLeft, {x, -140}, {84, 84}, "", kIdleColor);
     W.fillFrame->raycastTarget = false;
-    TextButton(t, "Tool-fill", AnchorPreset::TopLeft, {x, -140}, {72, 72}, "ui_button_green", "Fill",
-               [screen] { screen->SetFillMode(!screen->fillMode()); });
+    KeyButton(t, "Tool-fill", AnchorPreset::TopLeft, {x, -140}, {72, 72}, "ui_button_green",
+              TextKey("EditorFill"), [screen] { screen->SetFillMode(!screen->fillMode()); });
     // The commands.
     const Vec2 command{166, 80};
     auto commandAt = [](int k) { return Vec2{97.f + 177.f * static_cast<float>(k), -240}; };
-    W.undo = TextButton(t, "EditorUndo", AnchorPreset::TopLeft, commandAt(0), command, "ui_button_blue",
-                        "Undo", [screen] { screen->Undo(); });
-    W.redo = TextButton(t, "EditorRedo", AnchorPreset::TopLeft, commandAt(1), command, "ui_button_blue",
-                        "Redo", [screen] { screen->Redo(); });
-    W.save = TextButton(t, "EditorSave", AnchorPreset::TopLeft, commandAt(2), command, "ui_button_orange",
-                        "Save", [screen] { screen->Save(nullptr); });
-    W.play = TextButton(t, "EditorPlay", AnchorPreset::TopLeft, commandAt(3), command, "ui_button_green",
-                        "Play", [screen] { screen->Play(nullptr); });
+    W.undo = KeyButton(t, "EditorUndo", AnchorPreset::TopLeft, commandAt(0), command, "ui_button_blue",
+                       TextKey("EditorUndo"), [screen] { screen->Undo(); });
+    W.redo = KeyButton(t, "EditorRedo", AnchorPreset::TopLeft, commandAt(1), command, "ui_button_blue",
+                       TextKey("EditorRedo"), [screen] { screen->Redo(); });
+    W.save = KeyButton(t, "EditorSave", AnchorPreset::TopLeft, commandAt(2), command, "ui_button_orange",
+                       TextKey("EditorSave"), [screen] { screen->Save(nullptr); });
+    W.play = KeyButton(t, "EditorPlay", AnchorPreset::TopLeft, commandAt(3), command, "ui_button_green",
+                       TextKey("EditorPlay"), [screen] { screen->Play(nullptr); });
+    // These two captions change: the refresh sets them.
     W.estimate = TextButton(t, "EditorEstimate", AnchorPreset::TopLeft, commandAt(4), command,
-                            "ui_button_orange", "Estimate", [screen] { screen->PressEstimate(); });
+                            "ui_button_orange", "", [screen] { screen->PressEstimate(); });
     // The pace of the estimate's plays: the bot's own, or a person's.
     W.pace = TextButton(
-        t, "EditorPace", AnchorPreset::TopLeft, commandAt(5), command, "ui_button_blue", "Bot pace",
-        [screen] {
+        t, "EditorPace", AnchorPreset::TopLeft, commandAt(5), command, "ui_button_blue", "", [screen] {
             screen->SetEstimatePace(screen->estimatePace() > 0 ? 0 : LevelEditorScreen::kPersonPace);
         });
     W.status = Label(t, "EditorStatus", AnchorPreset::TopCenter, {0, -286}, {1040, 44}, "", 26);
@@ -952,17 +998,17 @@ LevelEditorScreen* BuildLevelEditor() {
     // The goal's counts, one row per kind of goal.
     const float rowY = -110;
     W.scoreRow = GoalRow(in, "ScoreGoal", rowY);
-    Stepper(W.scoreRow, "StarGoal", "Stars to reach", {20, 0}, screen, W, [](LevelEditor& e, int d) {
+    Stepper(W.scoreRow, "StarGoal", TextKey("EditorStarGoal"), {20, 0}, screen, W, [](LevelEditor& e, int d) {
         return e.SetStarGoal(static_cast<int>(e.Level().starsTargetCount) + d);
     });
     W.blocksRow = GoalRow(in, "BoardGoal", rowY);
     W.blocksText = Label(W.blocksRow, "BoardGoalCount", AnchorPreset::TopLeft, {360, -60}, {680, 60}, "", 32);
     W.bombsRow = GoalRow(in, "BombsGoal", rowY);
-    Stepper(W.bombsRow, "Bombs", "Bombs", {20, 0}, screen, W, [](LevelEditor& e, int d) {
+    Stepper(W.bombsRow, "Bombs", TextKey("EditorBombs"), {20, 0}, screen, W, [](LevelEditor& e, int d) {
         const int v = e.Level().bombsCollect;
         return e.SetBombs(std::max(0, v + d * StepOf(d < 0 ? v - 1 : v)), e.Level().bombTimer);
     });
-    Stepper(W.bombsRow, "Timer", "Bomb timer (moves)", {370, 0}, screen, W, [](LevelEditor& e, int d) {
+    Stepper(W.bombsRow, "Timer", TextKey("EditorBombTimer"), {370, 0}, screen, W, [](LevelEditor& e, int d) {
         return e.SetBombs(e.Level().bombsCollect, e.Level().bombTimer + d);
     });
     W.entriesRow = GoalRow(in, "EntriesGoal", rowY);
@@ -1016,24 +1062,25 @@ LevelEditorScreen* BuildLevelEditor() {
                                });
     // The limit, the colours, the cages' hit points.
     const float r1 = -240, r2 = -350, r3 = -460;
-    Button* kind = TextButton(in, "LimitKind", AnchorPreset::TopLeft, {110, r1 - 60}, {180, 64},
-                              "ui_button_orange", "Moves", [screen] {
-                                  screen->Edit([](LevelEditor& e) {
-                                      const LIMIT k = e.Level().limitType == LIMIT::MOVES ? LIMIT::TIME
-                                                                                          : LIMIT::MOVES;
-                                      return e.SetLimit(k, e.Level().Limit);
-                                  });
-                              });
+    Button* kind = TextButton(
+        in, "LimitKind", AnchorPreset::TopLeft, {110, r1 - 60}, {180, 64}, "ui_button_orange", "", [screen] {
+            screen->Edit([](LevelEditor& e) {
+                const LIMIT k = e.Level().limitType == LIMIT::MOVES ? LIMIT::TIME : LIMIT::MOVES;
+                return e.SetLimit(k, e.Level().Limit);
+            });
+        });
     W.limitKind = kind->gameObject()->FindChild("Text")->GetComponent<Text>();
-    Stepper(in, "Limit", "Limit", {210, r1}, screen, W, [](LevelEditor& e, int d) {
+    Stepper(in, "Limit", TextKey("EditorLimit"), {210, r1}, screen, W, [](LevelEditor& e, int d) {
         const int v = e.Level().Limit;
         return e.SetLimit(e.Level().limitType, v + d * StepOf(d < 0 ? v - 1 : v));
     });
-    Stepper(in, "Colours", "Colours in play", {620, r1}, screen, W,
+    Stepper(in, "Colours", TextKey("EditorColours"), {620, r1}, screen, W,
             [](LevelEditor& e, int d) { return e.SetColours(e.Level().colorLimit + d); });
     // The three star scores.
+    constexpr std::string_view kStarKeys[] = {TextKey("EditorStar1"), TextKey("EditorStar2"),
+                                              TextKey("EditorStar3")};
     for (int k = 1; k <= 3; ++k)
-        Stepper(in, "Star" + std::to_string(k), "Score for star " + std::to_string(k),
+        Stepper(in, "Star" + std::to_string(k), kStarKeys[k - 1],
                 {20 + 350.f * static_cast<float>(k - 1), r2}, screen, W, [k](LevelEditor& e, int d) {
                     const LevelData& l = e.Level();
                     int s[3] = {l.star1, l.star2, l.star3};
@@ -1042,11 +1089,11 @@ LevelEditorScreen* BuildLevelEditor() {
                     return e.SetStars(s[0], s[1], s[2]);
                 });
     // The board's size and the cages' hit points.
-    Stepper(in, "Cols", "Columns", {20, r3}, screen, W,
+    Stepper(in, "Cols", TextKey("EditorColumns"), {20, r3}, screen, W,
             [](LevelEditor& e, int d) { return e.Resize(e.Level().maxCols + d, e.Level().maxRows); });
-    Stepper(in, "Rows", "Rows", {370, r3}, screen, W,
+    Stepper(in, "Rows", TextKey("EditorRows"), {370, r3}, screen, W,
             [](LevelEditor& e, int d) { return e.Resize(e.Level().maxCols, e.Level().maxRows + d); });
-    Stepper(in, "CageHP", "Cage hits", {720, r3}, screen, W,
+    Stepper(in, "CageHP", TextKey("EditorCageHits"), {720, r3}, screen, W,
             [](LevelEditor& e, int d) { return e.SetCageHP(e.Level().cageHP + d); });
 
     // The estimate's figures, in the inspector's place while shown.

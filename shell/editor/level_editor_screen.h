@@ -174,6 +174,8 @@ class LevelEditorScreen : public Component {
 
   private:
     void Show();
+    void SetStatus(std::string english, std::string_view key = {}, std::vector<std::string> args = {},
+                   bool error = false);
     void Changed(bool relayout);
     bool StepHistory(bool (LevelEditor::*step)());
     void DrawBoard();
@@ -196,7 +198,12 @@ class LevelEditorScreen : public Component {
     std::optional<std::pair<int, int>> lastCell_;
     std::optional<Vec2> lastPoint_;  // where the finger was last seen in this stroke (screen pixels)
     std::string lastRefusal_;
-    std::string status_;
+    std::string status_;  // in English (the dump's)
+    // What the status line shows of status_: its key in the language table and the values of
+    // its placeholders (no key: status_ as it is).
+    std::string statusKey_;
+    std::vector<std::string> statusArgs_;
+    bool statusIsError_ = false;
     std::optional<std::pair<int, int>> laidOut_;  // the screen size the board was fitted to
     int laidOutCols_ = 0, laidOutRows_ = 0;
     bool closeArmed_ = false;  // Close pressed once with unsaved edits
