@@ -62,57 +62,57 @@ void EstimatePanel::Build(GameObject* parent, Vec2 top, Vec2 size, LevelEditorSc
     back->GetComponent<RectTransform>()->pivot = {0.5f, 1};
     root = back->gameObject();
     const float w = size.x;
-    title = EditorLabel(root, "EstimateTitle", AnchorPreset::TopLeft, {w / 2 - 90, -40}, {w - 220, 50}, "",
-                        30);
-    Button* hide = EditorTextButton(root, "EstimateHide", AnchorPreset::TopLeft, {w - 100, -40}, {160, 64},
+    title = EditorLabel(root, "EstimateTitle", AnchorPreset::TopLeft, {w / 2 - 130, -66}, {w - 340, 50}, "",
+                        34);
+    Button* hide = EditorTextButton(root, "EstimateHide", AnchorPreset::TopLeft, {w - 160, -66}, {230, 64},
                                     "ui_button_blue", "", [screen] { screen->ShowEstimatePanel(false); });
     Localize(hide->gameObject()->FindChild("Text")->GetComponent<Text>(), "EstimateHide");
     // The progress bar: a trough, the plays done as its filled part, the count over it.
-    MakeImage(root, "EstimateTrough", AnchorPreset::TopLeft, {w / 2, -110}, {w - 80, 54}, "", kTroughColor)
+    MakeImage(root, "EstimateTrough", AnchorPreset::TopLeft, {w / 2, -126}, {w - 80, 64}, "", kTroughColor)
         ->raycastTarget = false;
-    barFill = MakeImage(root, "EstimateBar", AnchorPreset::TopLeft, {w / 2, -110}, {w - 92, 42}, "",
+    barFill = MakeImage(root, "EstimateBar", AnchorPreset::TopLeft, {w / 2, -126}, {w - 92, 54}, "",
                         kBarColor);
     barFill->raycastTarget = false;
     barFill->type = ImageType::Filled;
     barFill->fillAmount = 0;
-    progress = EditorLabel(root, "EstimateProgress", AnchorPreset::TopLeft, {w / 2, -110}, {w - 120, 46}, "",
-                           30);
+    progress = EditorLabel(root, "EstimateProgress", AnchorPreset::TopLeft, {w / 2, -126}, {w - 120, 44}, "",
+                           34);
 
     // The results' rectangle is the panel's, so their places are measured from its corner too.
     results =
         MakeRect(root, "EstimateResults", AnchorPreset::TopLeft, {w / 2, -size.y / 2}, size)->gameObject();
     GameObject* r = results;
-    winLine = EditorLabel(r, "EstimateWins", AnchorPreset::TopLeft, {w / 2, -168}, {w - 60, 52}, "", 34);
+    winLine = EditorLabel(r, "EstimateWins", AnchorPreset::TopLeft, {w / 2, -180}, {w - 80, 44}, "", 36);
     // The stars the plays ended with: a column each, its bar as tall as its share.
     constexpr std::string_view names[4] = {TextKey("EstimateNoStar"), TextKey("EstimateOneStar"),
                                            TextKey("EstimateTwoStars"), TextKey("EstimateThreeStars")};
     for (size_t k = 0; k < 4; ++k) {
-        const float x = w / 8 * static_cast<float>(2 * k + 1);
-        Localize(EditorLabel(r, "EstimateStarName" + std::to_string(k), AnchorPreset::TopLeft, {x, -212},
-                             {230, 36}, "", 26),
+        const float x = w / 2 + 240 * (static_cast<float>(k) - 1.5f);
+        Localize(EditorLabel(r, "EstimateStarName" + std::to_string(k), AnchorPreset::TopLeft, {x, -222},
+                             {230, 40}, "", 34),
                  names[k]);
-        MakeImage(r, "EstimateStarTrough" + std::to_string(k), AnchorPreset::TopLeft, {x, -282}, {110, 100},
+        MakeImage(r, "EstimateStarTrough" + std::to_string(k), AnchorPreset::TopLeft, {x, -272}, {110, 56},
                   "", kTroughColor)
             ->raycastTarget = false;
-        Image* bar = MakeImage(r, "EstimateStarBar" + std::to_string(k), AnchorPreset::TopLeft, {x, -282},
-                               {110, 100}, "", kStarBarColor);
+        Image* bar = MakeImage(r, "EstimateStarBar" + std::to_string(k), AnchorPreset::TopLeft, {x, -272},
+                               {110, 56}, "", kStarBarColor);
         bar->raycastTarget = false;
         bar->type = ImageType::Filled;
         bar->fillMethod = FillMethod::Vertical;
         bar->fillAmount = 0;
         starBars[k] = bar;
         starCounts[k] = EditorLabel(r, "EstimateStarCount" + std::to_string(k), AnchorPreset::TopLeft,
-                                    {x, -354}, {230, 40}, "", 28);
+                                    {x, -320}, {230, 40}, "", 34);
     }
-    leftLine = EditorLabel(r, "EstimateLeft", AnchorPreset::TopLeft, {w / 2, -408}, {w - 60, 46}, "", 28);
-    suggestion = EditorLabel(r, "EstimateSuggestion", AnchorPreset::TopLeft, {w / 2 - 140, -468},
-                             {w - 320, 84}, "", 30);
+    leftLine = EditorLabel(r, "EstimateLeft", AnchorPreset::TopLeft, {w / 2, -364}, {w - 80, 44}, "", 34);
+    suggestion = EditorLabel(r, "EstimateSuggestion", AnchorPreset::TopLeft, {w / 2 - 110, -440},
+                             {w - 300, 80}, "", 34);
     suggestion->wrap = true;
-    apply = EditorTextButton(r, "EstimateApply", AnchorPreset::TopLeft, {w - 140, -468}, {240, 72},
+    apply = EditorTextButton(r, "EstimateApply", AnchorPreset::TopLeft, {w - 140, -440}, {200, 76},
                              "ui_button_green", "", [screen] { screen->ApplySuggestedStars(nullptr); });
     Localize(apply->gameObject()->FindChild("Text")->GetComponent<Text>(), "EstimateApply");
-    note = EditorLabel(root, "EstimateNote", AnchorPreset::TopLeft, {w / 2, -size.y + 30}, {w - 60, 44}, "",
-                       26);
+    note = EditorLabel(root, "EstimateNote", AnchorPreset::TopLeft, {w / 2, -size.y + 64}, {w - 80, 44}, "",
+                       34);
     note->wrap = true;
     note->color = kNoteColor;
     // Placed by their centres from the panel's top left corner, as the rest of the editor.

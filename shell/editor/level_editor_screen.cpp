@@ -44,20 +44,22 @@ struct BrushButton {
     const char* name;
     std::optional<EditTool> tool;
     const char* picture;
-    const char* mark;  // a letter over the picture, for the tools a picture alone does not say
+    const char* mark;      // a letter over the picture, for the tools a picture alone does not say
+    std::string_view key;  // its name in the language table
 };
 const BrushButton kBrushes[] = {
-    {"hole", EditTool::Hole, "floor_b", "\xC3\x97"},  // a multiplication sign: no cell
-    {"plain", EditTool::Plain, "floor_a", ""},
-    {"block", EditTool::Block, "block", ""},
-    {"double-block", EditTool::DoubleBlock, "block_double", ""},
-    {"cage", EditTool::Cage, "cage", ""},
-    {"solid", EditTool::Solid, "solid", ""},
-    {"double-solid", EditTool::DoubleSolid, "solid_double", ""},
-    {"permanent", EditTool::Permanent, "undestroyable", ""},
-    {"spreading", EditTool::Spreading, "thriving", ""},
-    {"clear-obstacle", EditTool::ClearObstacle, "floor_a", "-"},
-    {"erase", std::nullopt, "floor_a", "E"},
+    {"hole", EditTool::Hole, "floor_b", "\xC3\x97",
+     TextKey("EditorToolHole")},  // a multiplication sign: no cell
+    {"plain", EditTool::Plain, "floor_a", "", TextKey("EditorToolPlain")},
+    {"block", EditTool::Block, "block", "", TextKey("EditorToolBlock")},
+    {"double-block", EditTool::DoubleBlock, "block_double", "", TextKey("EditorToolDoubleBlock")},
+    {"cage", EditTool::Cage, "cage", "", TextKey("EditorToolCage")},
+    {"solid", EditTool::Solid, "solid", "", TextKey("EditorToolSolid")},
+    {"double-solid", EditTool::DoubleSolid, "solid_double", "", TextKey("EditorToolDoubleSolid")},
+    {"permanent", EditTool::Permanent, "undestroyable", "", TextKey("EditorToolPermanent")},
+    {"spreading", EditTool::Spreading, "thriving", "", TextKey("EditorToolSpreading")},
+    {"clear-obstacle", EditTool::ClearObstacle, "floor_a", "-", TextKey("EditorToolClear")},
+    {"erase", std::nullopt, "floor_a", "E", TextKey("EditorToolErase")},
 };
 
 // The six goals with the pictures the in-level interface shows for them.
@@ -88,7 +90,9 @@ Text* Label(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos,
     t->bold = true;
     t->wrap = false;
     t->bestFit = true;
-    t->minFontSize = 18;
+    // The least size a player reads (16 pixels on a 540 x 960 screen, the canvas being 1080
+    // units wide); a longer text wraps where its box lets it.
+    t->minFontSize = 32;
     t->richText = false;
     return t;
 }
@@ -154,6 +158,7 @@ Button* EditorTextButton(GameObject* parent, std::string name, AnchorPreset anch
 // The interface's parts that the refresh changes.
 struct LevelEditorScreen::Widgets {
     Text* title = nullptr;
+    Text* toolName = nullptr;
     Text* status = nullptr;
     Button* undo = nullptr;
     Button* redo = nullptr;
@@ -624,6 +629,13 @@ void LevelEditorScreen::DrawBoard() {
         sr->color = Color(0.2f, 0.15f, 0.35f, 0.35f);
         sr->sortingOrder = board_order::kFloor;
     }
+    // A cage's number (its hit points) would be drawn smaller than a player reads on the
+    // editor's smaller board; every cage has the level's one value, which the inspector's
+    // "Cage hits" shows, so the board does not repeat it.
+    for (Square* sq : lm->GetSquares())
+        for (const Ref<Square>& layer : sq->block)
+            if (layer && layer->type == SquareTypes::WIREBLOCK)
+                if (GameObject* hp = layer->gameObject()->FindChild("HP")) hp->SetActive(false);
     for (const LintProblem& p : editor_->Problems()) {
         if (!p.cell) continue;
         Square* sq = lm->GetSquare(p.cell->col, p.cell->row);
@@ -755,7 +767,9 @@ void LevelEditorScreen::Refresh() {
         w->failureText->text = lines;
     }
     if (w->title) {
-        std::string t = e ? (target_ ? target_->Name() : e->Resource()) : "";
+        // The file's name (the status line says the whole path where it saves).
+        std::string t =
+            e ? std::filesystem::path(target_ ? target_->Name() : e->Resource()).filename().string() : "";
         if (e && e->Edited()) t = LocalizedFormat("EditorEdited", {t});
         w->title->text = t;
     }
@@ -789,6 +803,13 @@ void LevelEditorScreen::Refresh() {
         frame->color = b == brush_ && !fill_ ? kSelectedColor : kIdleColor;
     for (auto& [b, frame] : w->brushFrames)
         if (b == brush_ && fill_) frame->color = Color::RGBA8(120, 230, 160);
+    if (w->toolName) {
+        std::string_view key = TextKey("EditorToolErase");
+        for (const BrushButton& b : kBrushes)
+            if (EditorBrush{b.tool} == brush_) key = b.key;
+        const std::string name = LocalizedText(key);
+        w->toolName->text = fill_ ? LocalizedFormat("EditorToolFill", {name}) : name;
+    }
     if (w->fillFrame) w->fillFrame->color = fill_ ? Color::RGBA8(120, 230, 160) : kIdleColor;
     // The messages, errors and what stops play first.
     std::vector<const LintProblem*> shownProblems;
@@ -873,25 +894,25 @@ void Stepper(GameObject* parent, const std::string& name, std::string_view capti
              LevelEditorScreen* screen, LevelEditorScreen::Widgets& w,
              std::function<EditResult(LevelEditor&, int delta)> change) {
     // `pos` is the box's top left corner.
-    RectTransform* box = MakeRect(parent, name + "Box", AnchorPreset::TopLeft, pos + Vec2{170, -50},
-                                  {340, 100});
+    RectTransform* box = MakeRect(parent, name + "Box", AnchorPreset::TopLeft, pos + Vec2{170, -53},
+                                  {340, 106});
     GameObject* b = box->gameObject();
-    Localize(Label(b, "Caption", AnchorPreset::TopLeft, {170, -18}, {340, 36}, "", 28, kLabelColor),
+    Localize(Label(b, "Caption", AnchorPreset::TopLeft, {170, -20}, {340, 40}, "", 34, kLabelColor),
              captionKey);
     auto press = [screen, change](int sign) {
         screen->Edit([&](LevelEditor& e) { return change(e, sign); });
     };
-    TextButton(b, name + "Minus", AnchorPreset::TopLeft, {40, -68}, {76, 64}, "ui_button_blue", "-",
+    TextButton(b, name + "Minus", AnchorPreset::TopLeft, {40, -74}, {76, 62}, "ui_button_blue", "-",
                [press] { press(-1); });
-    Text* value = Label(b, name, AnchorPreset::TopLeft, {170, -68}, {170, 60}, "", 40, Color::white());
-    TextButton(b, name + "Plus", AnchorPreset::TopLeft, {300, -68}, {76, 64}, "ui_button_blue", "+",
+    Text* value = Label(b, name, AnchorPreset::TopLeft, {170, -74}, {170, 58}, "", 40, Color::white());
+    TextButton(b, name + "Plus", AnchorPreset::TopLeft, {300, -74}, {76, 62}, "ui_button_blue", "+",
                [press] { press(1); });
     w.values.push_back({name, value});
 }
 
 // A row of the inspector for one kind of goal, placed by its top edge.
 GameObject* GoalRow(GameObject* parent, const std::string& name, float top) {
-    RectTransform* row = MakeRect(parent, name, AnchorPreset::TopLeft, {540, top}, {1080, 120});
+    RectTransform* row = MakeRect(parent, name, AnchorPreset::TopLeft, {540, top}, {1080, 150});
     row->pivot = {0.5f, 1};
     return row->gameObject();
 }
@@ -910,22 +931,29 @@ LevelEditorScreen* BuildLevelEditor() {
     screen->canvas = root;
 
     // The tool bar.
-    Image* top = MakeImage(root, "EditorTop", AnchorPreset::TopCenter, {0, 0}, {1080, 330}, "", kPanelColor);
+    // The tool bar's and the bottom's backgrounds run past the screen's edges, so that their
+    // rims are off the screen and the texts may come near its sides.
+    MakeImage(root, "EditorTopStrip", AnchorPreset::TopCenter, {0, 60}, {1200, 530}, "", kPanelColor);
+    RectTransform* top = MakeRect(root, "EditorTop", AnchorPreset::TopCenter, {0, 0}, {1080, 470});
     GameObject* t = top->gameObject();
     screen->topBar = t;
-    KeyButton(t, "EditorClose", AnchorPreset::TopLeft, {90, -48}, {160, 76}, "ui_button_red",
+    KeyButton(t, "EditorClose", AnchorPreset::TopLeft, {115, -56}, {210, 72}, "ui_button_red",
               TextKey("EditorClose"), [screen] { screen->RequestClose(); });
-    W.title = Label(t, "EditorTitle", AnchorPreset::TopCenter, {80, -48}, {860, 60}, "", 32);
-    // The brushes, then the fill mode.
+    // The file's name, and what a press on the board does (the brush's name).
+    W.title = Label(t, "EditorTitle", AnchorPreset::TopLeft, {430, -56}, {380, 56}, "", 34);
+    W.title->alignment = TextAnchor::MiddleLeft;
+    W.toolName = Label(t, "EditorToolName", AnchorPreset::TopLeft, {840, -56}, {400, 56}, "", 34,
+                       kSelectedColor);
+    W.toolName->alignment = TextAnchor::MiddleRight;
+    // The brushes.
     const float step = 88;
-    const float x0 = 540 - step * 6 + step / 2;
-    float x = x0;
+    float x = 540 - step * static_cast<float>(std::size(kBrushes) - 1) / 2;
     for (const BrushButton& b : kBrushes) {
         const EditorBrush brush{b.tool};
-        Image* frame = MakeImage(t, std::string("Frame-") + b.name, AnchorPreset::TopLeft, {x, -140},
+        Image* frame = MakeImage(t, std::string("Frame-") + b.name, AnchorPreset::TopLeft, {x, -146},
                                  {84, 84}, "", kIdleColor);
         frame->raycastTarget = false;
-        Button* button = MakeButton(t, std::string("Tool-") + b.name, AnchorPreset::TopLeft, {x, -140},
+        Button* button = MakeButton(t, std::string("Tool-") + b.name, AnchorPreset::TopLeft, {x, -146},
                                     {72, 72}, b.picture, [screen, brush] { screen->SetBrush(brush); });
         if (std::string_view(b.name) == "hole")
             if (auto* img = button->GetComponent<Image>()) img->color = Color(1, 1, 1, 0.35f);
@@ -935,48 +963,50 @@ LevelEditorScreen* BuildLevelEditor() {
         W.brushFrames.push_back({brush, frame});
         x += step;
     }
-    W.fillFrame = MakeImage(t, "Frame-fill", AnchorPreset::TopLeft, {x, -140}, {84, 84}, "", kIdleColor);
-    W.fillFrame->raycastTarget = false;
-    KeyButton(t, "Tool-fill", AnchorPreset::TopLeft, {x, -140}, {72, 72}, "ui_button_green",
-              TextKey("EditorFill"), [screen] { screen->SetFillMode(!screen->fillMode()); });
-    // The commands.
-    const Vec2 command{166, 80};
-    auto commandAt = [](int k) { return Vec2{97.f + 177.f * static_cast<float>(k), -240}; };
-    W.undo = KeyButton(t, "EditorUndo", AnchorPreset::TopLeft, commandAt(0), command, "ui_button_blue",
+    // The commands, in two rows: the level's (undo, redo, save, play), then the fill mode and
+    // the estimate's. Wide buttons, so that each caption reads in every language.
+    const Vec2 wide{258, 72}, wider{346, 72};
+    auto firstRow = [](int k) { return Vec2{144.f + 264.f * static_cast<float>(k), -236}; };
+    auto secondRow = [](int k) { return Vec2{188.f + 352.f * static_cast<float>(k), -314}; };
+    W.undo = KeyButton(t, "EditorUndo", AnchorPreset::TopLeft, firstRow(0), wide, "ui_button_blue",
                        TextKey("EditorUndo"), [screen] { screen->Undo(); });
-    W.redo = KeyButton(t, "EditorRedo", AnchorPreset::TopLeft, commandAt(1), command, "ui_button_blue",
+    W.redo = KeyButton(t, "EditorRedo", AnchorPreset::TopLeft, firstRow(1), wide, "ui_button_blue",
                        TextKey("EditorRedo"), [screen] { screen->Redo(); });
-    W.save = KeyButton(t, "EditorSave", AnchorPreset::TopLeft, commandAt(2), command, "ui_button_orange",
+    W.save = KeyButton(t, "EditorSave", AnchorPreset::TopLeft, firstRow(2), wide, "ui_button_orange",
                        TextKey("EditorSave"), [screen] { screen->Save(nullptr); });
-    W.play = KeyButton(t, "EditorPlay", AnchorPreset::TopLeft, commandAt(3), command, "ui_button_green",
+    W.play = KeyButton(t, "EditorPlay", AnchorPreset::TopLeft, firstRow(3), wide, "ui_button_green",
                        TextKey("EditorPlay"), [screen] { screen->Play(nullptr); });
+    W.fillFrame = MakeImage(t, "Frame-fill", AnchorPreset::TopLeft, secondRow(0), wider + Vec2{10, 10}, "",
+                            kIdleColor);
+    W.fillFrame->raycastTarget = false;
+    KeyButton(t, "Tool-fill", AnchorPreset::TopLeft, secondRow(0), wider, "ui_button_green",
+              TextKey("EditorFill"), [screen] { screen->SetFillMode(!screen->fillMode()); });
     // These two captions change: the refresh sets them.
-    W.estimate = TextButton(t, "EditorEstimate", AnchorPreset::TopLeft, commandAt(4), command,
+    W.estimate = TextButton(t, "EditorEstimate", AnchorPreset::TopLeft, secondRow(1), wider,
                             "ui_button_orange", "", [screen] { screen->PressEstimate(); });
     // The pace of the estimate's plays: the bot's own, or a person's.
     W.pace = TextButton(
-        t, "EditorPace", AnchorPreset::TopLeft, commandAt(5), command, "ui_button_blue", "", [screen] {
+        t, "EditorPace", AnchorPreset::TopLeft, secondRow(2), wider, "ui_button_blue", "", [screen] {
             screen->SetEstimatePace(screen->estimatePace() > 0 ? 0 : LevelEditorScreen::kPersonPace);
         });
-    W.status = Label(t, "EditorStatus", AnchorPreset::TopCenter, {0, -286}, {1040, 44}, "", 26);
+    W.status = Label(t, "EditorStatus", AnchorPreset::TopCenter, {0, -352}, {1040, 76}, "", 34);
     W.status->wrap = true;
-    W.status->minFontSize = 16;
 
     // The bottom: the checker's messages over the inspector.
-    Image* bottom = MakeImage(root, "EditorBottom", AnchorPreset::BottomCenter, {0, 0}, {1080, 760}, "",
-                              kPanelColor);
+    MakeImage(root, "EditorBottomStrip", AnchorPreset::BottomCenter, {0, -60}, {1200, 900}, "", kPanelColor);
+    RectTransform* bottom = MakeRect(root, "EditorBottom", AnchorPreset::BottomCenter, {0, 0}, {1080, 840});
     GameObject* b = bottom->gameObject();
     screen->bottomArea = b;
-    for (int k = 0; k < 4; ++k) {
-        Text* m = Label(b, "Message" + std::to_string(k + 1), AnchorPreset::TopLeft, {540, -30.f - 46.f * k},
-                        {1040, 46}, "", 26);
+    // Two messages of up to three lines (the list's last line says how many more there are).
+    for (int k = 0; k < 2; ++k) {
+        Text* m = Label(b, "Message" + std::to_string(k + 1), AnchorPreset::TopLeft, {540, -96.f - 116.f * k},
+                        {1000, 112}, "", 34);
         m->alignment = TextAnchor::MiddleLeft;
-        m->wrap = true;  // a long message takes two smaller lines
-        m->minFontSize = 16;
+        m->wrap = true;
         W.messages.push_back(m);
     }
 
-    RectTransform* insp = MakeRect(b, "Inspector", AnchorPreset::TopLeft, {540, -200}, {1080, 560});
+    RectTransform* insp = MakeRect(b, "Inspector", AnchorPreset::TopLeft, {540, -268}, {1080, 572});
     W.inspector = insp->gameObject();
     GameObject* in = W.inspector;
     insp->pivot = {0.5f, 1};
@@ -994,15 +1024,17 @@ LevelEditorScreen* BuildLevelEditor() {
             ->preserveAspect = true;
         W.goalFrames.push_back({goal, frame});
     }
-    W.goalWords = Label(in, "GoalWords", AnchorPreset::TopLeft, {830, -50}, {440, 60}, "", 28);
+    W.goalWords = Label(in, "GoalWords", AnchorPreset::TopLeft, {830, -50}, {440, 92}, "", 34);
+    W.goalWords->wrap = true;
     // The goal's counts, one row per kind of goal.
-    const float rowY = -110;
+    const float rowY = -100;
     W.scoreRow = GoalRow(in, "ScoreGoal", rowY);
     Stepper(W.scoreRow, "StarGoal", TextKey("EditorStarGoal"), {20, 0}, screen, W, [](LevelEditor& e, int d) {
         return e.SetStarGoal(static_cast<int>(e.Level().starsTargetCount) + d);
     });
     W.blocksRow = GoalRow(in, "BoardGoal", rowY);
-    W.blocksText = Label(W.blocksRow, "BoardGoalCount", AnchorPreset::TopLeft, {360, -60}, {680, 60}, "", 32);
+    W.blocksText = Label(W.blocksRow, "BoardGoalCount", AnchorPreset::TopLeft, {540, -53}, {1000, 60}, "",
+                         36);
     W.bombsRow = GoalRow(in, "BombsGoal", rowY);
     Stepper(W.bombsRow, "Bombs", TextKey("EditorBombs"), {20, 0}, screen, W, [](LevelEditor& e, int d) {
         const int v = e.Level().bombsCollect;
@@ -1016,7 +1048,7 @@ LevelEditorScreen* BuildLevelEditor() {
         LevelEditorScreen::Widgets::Entry slot;
         const float ex = 20 + 150.f * static_cast<float>(k);
         slot.root = MakeRect(W.entriesRow, "Entry" + std::to_string(k + 1), AnchorPreset::TopLeft,
-                             {ex + 70, -60}, {140, 120})
+                             {ex + 70, -75}, {140, 150})
                         ->gameObject();
         const size_t index = static_cast<size_t>(k);
         auto changeEntry = [screen, index](int countDelta, int whatDelta) {
@@ -1032,18 +1064,18 @@ LevelEditorScreen* BuildLevelEditor() {
             });
         };
         Button* pic = MakeButton(slot.root, "EntryWhat" + std::to_string(k + 1), AnchorPreset::Center,
-                                 {0, 20}, {70, 70}, "item_0", [changeEntry] { changeEntry(0, 1); });
+                                 {0, 44}, {56, 56}, "item_0", [changeEntry] { changeEntry(0, 1); });
         slot.picture = pic->GetComponent<Image>();
         slot.picture->preserveAspect = true;
-        TextButton(slot.root, "EntryMinus" + std::to_string(k + 1), AnchorPreset::Center, {-48, -36},
-                   {48, 44}, "ui_button_blue", "-", [changeEntry] { changeEntry(-1, 0); });
-        slot.count = Label(slot.root, "EntryCount" + std::to_string(k + 1), AnchorPreset::Center, {0, -36},
-                           {56, 40}, "", 30, Color::white());
-        TextButton(slot.root, "EntryPlus" + std::to_string(k + 1), AnchorPreset::Center, {48, -36}, {48, 44},
+        slot.count = Label(slot.root, "EntryCount" + std::to_string(k + 1), AnchorPreset::Center, {0, 0},
+                           {130, 40}, "", 34, Color::white());
+        TextButton(slot.root, "EntryMinus" + std::to_string(k + 1), AnchorPreset::Center, {-36, -44},
+                   {64, 62}, "ui_button_blue", "-", [changeEntry] { changeEntry(-1, 0); });
+        TextButton(slot.root, "EntryPlus" + std::to_string(k + 1), AnchorPreset::Center, {36, -44}, {64, 62},
                    "ui_button_blue", "+", [changeEntry] { changeEntry(1, 0); });
         W.entries.push_back(slot);
     }
-    W.addEntry = TextButton(W.entriesRow, "EntryAdd", AnchorPreset::TopRight, {-50, -30}, {80, 56},
+    W.addEntry = TextButton(W.entriesRow, "EntryAdd", AnchorPreset::TopRight, {-50, -38}, {80, 66},
                             "ui_button_green", "+", [screen] {
                                 screen->Edit([](LevelEditor& e) {
                                     std::vector<LevelGoalEntry> list = e.GoalEntries();
@@ -1052,7 +1084,7 @@ LevelEditorScreen* BuildLevelEditor() {
                                     return e.SetGoalEntries(list);
                                 });
                             });
-    W.removeEntry = TextButton(W.entriesRow, "EntryRemove", AnchorPreset::TopRight, {-50, -92}, {80, 56},
+    W.removeEntry = TextButton(W.entriesRow, "EntryRemove", AnchorPreset::TopRight, {-50, -112}, {80, 66},
                                "ui_button_red", "-", [screen] {
                                    screen->Edit([](LevelEditor& e) {
                                        std::vector<LevelGoalEntry> list = e.GoalEntries();
@@ -1061,9 +1093,9 @@ LevelEditorScreen* BuildLevelEditor() {
                                    });
                                });
     // The limit, the colours, the cages' hit points.
-    const float r1 = -240, r2 = -350, r3 = -460;
+    const float r1 = -255, r2 = -361, r3 = -467;
     Button* kind = TextButton(
-        in, "LimitKind", AnchorPreset::TopLeft, {110, r1 - 60}, {180, 64}, "ui_button_orange", "", [screen] {
+        in, "LimitKind", AnchorPreset::TopLeft, {110, r1 - 74}, {184, 62}, "ui_button_orange", "", [screen] {
             screen->Edit([](LevelEditor& e) {
                 const LIMIT k = e.Level().limitType == LIMIT::MOVES ? LIMIT::TIME : LIMIT::MOVES;
                 return e.SetLimit(k, e.Level().Limit);
@@ -1097,11 +1129,11 @@ LevelEditorScreen* BuildLevelEditor() {
             [](LevelEditor& e, int d) { return e.SetCageHP(e.Level().cageHP + d); });
 
     // The estimate's figures, in the inspector's place while shown.
-    W.estimatePanel.Build(b, {540, -200}, {1080, 560}, screen);
+    W.estimatePanel.Build(b, {540, -268}, {1080, 572}, screen);
 
     // A text that could not be opened: its messages instead of the inspector.
-    W.failure = MakeRect(b, "OpenFailure", AnchorPreset::TopLeft, {540, -380}, {1040, 560})->gameObject();
-    W.failureText = MakeText(W.failure, "OpenFailureText", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", 30,
+    W.failure = MakeRect(b, "OpenFailure", AnchorPreset::TopLeft, {540, -440}, {1000, 760})->gameObject();
+    W.failureText = MakeText(W.failure, "OpenFailureText", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", 34,
                              kErrorColor, TextAnchor::UpperLeft);
     W.failureText->richText = false;
 
