@@ -38,28 +38,36 @@ const Color kErrorColor = Color::RGBA8(255, 120, 120);
 const Color kWarningColor = Color::RGBA8(255, 220, 130);
 const Color kLabelColor = Color::RGBA8(235, 230, 255);
 
-// The tool bar's brushes with the board's own pictures (the hole a dim floor, the eraser and
-// the obstacle remover a plain floor marked with a cross).
+// The tool bar's brushes with the board's own pictures. A picture alone does not say every
+// tool: the hole is a dim floor with a cross; the double layers are their picture twice, one
+// over the other (a double block tile is drawn on the board much as a single one); the
+// obstacle remover is a faint obstacle with a cross, the eraser a floor with the "back"
+// arrow (the cell as a new board has it). No letters: the marks read in every language, and
+// the tool's name is written beside the file's.
 struct BrushButton {
     const char* name;
     std::optional<EditTool> tool;
     const char* picture;
-    const char* mark;      // a letter over the picture, for the tools a picture alone does not say
-    std::string_view key;  // its name in the language table
+    const char* mark;        // a sign over the picture (a text), or ""
+    std::string_view key;    // its name in the language table
+    const char* badge = "";  // a small picture in the lower right corner, or ""
+    bool stacked = false;    // the picture twice, offset: a layer of two
+    float alpha = 1;         // of the picture
 };
 const BrushButton kBrushes[] = {
     {"hole", EditTool::Hole, "floor_b", "\xC3\x97",
      TextKey("EditorToolHole")},  // a multiplication sign: no cell
     {"plain", EditTool::Plain, "floor_a", "", TextKey("EditorToolPlain")},
     {"block", EditTool::Block, "block", "", TextKey("EditorToolBlock")},
-    {"double-block", EditTool::DoubleBlock, "block_double", "", TextKey("EditorToolDoubleBlock")},
+    {"double-block", EditTool::DoubleBlock, "block_double", "", TextKey("EditorToolDoubleBlock"), "", true},
     {"cage", EditTool::Cage, "cage", "", TextKey("EditorToolCage")},
     {"solid", EditTool::Solid, "solid", "", TextKey("EditorToolSolid")},
-    {"double-solid", EditTool::DoubleSolid, "solid_double", "", TextKey("EditorToolDoubleSolid")},
+    {"double-solid", EditTool::DoubleSolid, "solid_double", "", TextKey("EditorToolDoubleSolid"), "", true},
     {"permanent", EditTool::Permanent, "undestroyable", "", TextKey("EditorToolPermanent")},
     {"spreading", EditTool::Spreading, "thriving", "", TextKey("EditorToolSpreading")},
-    {"clear-obstacle", EditTool::ClearObstacle, "floor_a", "-", TextKey("EditorToolClear")},
-    {"erase", std::nullopt, "floor_a", "E", TextKey("EditorToolErase")},
+    {"clear-obstacle", EditTool::ClearObstacle, "solid", "", TextKey("EditorToolClear"), "icon_close", false,
+     0.45f},
+    {"erase", std::nullopt, "floor_a", "", TextKey("EditorToolErase"), "icon_retry"},
 };
 
 // The six goals with the pictures the in-level interface shows for them.
@@ -954,9 +962,26 @@ LevelEditorScreen* BuildLevelEditor() {
                                  {84, 84}, "", kIdleColor);
         frame->raycastTarget = false;
         Button* button = MakeButton(t, std::string("Tool-") + b.name, AnchorPreset::TopLeft, {x, -146},
-                                    {72, 72}, b.picture, [screen, brush] { screen->SetBrush(brush); });
-        if (std::string_view(b.name) == "hole")
-            if (auto* img = button->GetComponent<Image>()) img->color = Color(1, 1, 1, 0.35f);
+                                    {72, 72}, b.stacked ? "" : b.picture,
+                                    [screen, brush] { screen->SetBrush(brush); });
+        Image* face = button->GetComponent<Image>();
+        if (std::string_view(b.name) == "hole") face->color = Color(1, 1, 1, 0.35f);
+        if (b.alpha < 1) face->color = Color(1, 1, 1, b.alpha);
+        if (b.stacked) {
+            // The button's own face is clear; two smaller pictures make the stack.
+            face->color = Color(1, 1, 1, 0);
+            for (const Vec2 at : {Vec2{8, 8}, Vec2{-7, -7}}) {
+                Image* layer = MakeImage(button->gameObject(), "Layer", AnchorPreset::Center, at, {56, 56},
+                                         b.picture);
+                layer->raycastTarget = false;
+            }
+        }
+        if (*b.badge) {
+            Image* badge = MakeImage(button->gameObject(), "Badge", AnchorPreset::Center, {14, -14}, {44, 44},
+                                     b.badge);
+            badge->raycastTarget = false;
+            badge->color = Color::RGBA8(150, 120, 230);  // the white sign would be lost on a floor
+        }
         if (*b.mark)
             Label(button->gameObject(), "Mark", AnchorPreset::Stretch, {0, 0}, {0, 0}, b.mark, 48,
                   Color::RGBA8(60, 40, 90));
