@@ -48,11 +48,12 @@ struct BrushButton {
     const char* name;
     std::optional<EditTool> tool;
     const char* picture;
-    const char* mark;        // a sign over the picture (a text), or ""
-    std::string_view key;    // its name in the language table
-    const char* badge = "";  // a small picture in the lower right corner, or ""
-    bool stacked = false;    // the picture twice, offset: a layer of two
-    float alpha = 1;         // of the picture
+    const char* mark;         // a sign over the picture (a text), or ""
+    std::string_view key;     // its name in the language table
+    const char* badge = "";   // a small picture in the lower right corner, or ""
+    bool stacked = false;     // the picture twice, offset: a layer of two
+    float alpha = 1;          // of the picture
+    bool badgeWhole = false;  // the badge over the whole picture instead of in its corner
 };
 const BrushButton kBrushes[] = {
     {"hole", EditTool::Hole, "floor_b", "\xC3\x97",
@@ -67,7 +68,7 @@ const BrushButton kBrushes[] = {
     {"spreading", EditTool::Spreading, "thriving", "", TextKey("EditorToolSpreading")},
     {"clear-obstacle", EditTool::ClearObstacle, "solid", "", TextKey("EditorToolClear"), "icon_close", false,
      0.45f},
-    {"erase", std::nullopt, "floor_a", "", TextKey("EditorToolErase"), "icon_retry"},
+    {"erase", std::nullopt, "floor_a", "", TextKey("EditorToolErase"), "icon_retry", false, 1, true},
 };
 
 // The six goals with the pictures the in-level interface shows for them.
@@ -977,8 +978,9 @@ LevelEditorScreen* BuildLevelEditor() {
             }
         }
         if (*b.badge) {
-            Image* badge = MakeImage(button->gameObject(), "Badge", AnchorPreset::Center, {14, -14}, {44, 44},
-                                     b.badge);
+            Image* badge = MakeImage(button->gameObject(), "Badge", AnchorPreset::Center,
+                                     b.badgeWhole ? Vec2{0, 0} : Vec2{14, -14},
+                                     b.badgeWhole ? Vec2{60, 60} : Vec2{44, 44}, b.badge);
             badge->raycastTarget = false;
             badge->color = Color::RGBA8(150, 120, 230);  // the white sign would be lost on a floor
         }
