@@ -638,6 +638,21 @@ void LevelEditorScreen::DrawBoard() {
         sr->color = Color(0.2f, 0.15f, 0.35f, 0.35f);
         sr->sortingOrder = board_order::kFloor;
     }
+    // A double block tile is drawn in play much as a single one (its upper layer's rim a little
+    // darker); here its two layers are drawn as a stack, as on its tool's button, so that the
+    // designer sees which tiles take two chains.
+    for (Square* sq : lm->GetSquares()) {
+        std::vector<Square*> tiles;
+        for (const Ref<Square>& layer : sq->block)
+            if (layer && layer->type == SquareTypes::BLOCK) tiles.push_back(&*layer);
+        if (tiles.size() < 2) continue;
+        const float shift[2] = {0.14f, -0.12f};
+        for (size_t k = 0; k < 2; ++k) {
+            Transform& tr = tiles[k]->transform();
+            tr.localPosition = {shift[k], shift[k], tr.localPosition.z};
+            tr.localScale = {0.8f, 0.8f, 1};
+        }
+    }
     // A cage's number (its hit points) would be drawn smaller than a player reads on the
     // editor's smaller board; every cage has the level's one value, which the inspector's
     // "Cage hits" shows, so the board does not repeat it.
