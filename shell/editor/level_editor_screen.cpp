@@ -247,11 +247,14 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
     std::string target;
     std::vector<LintProblem> problems;
     openFailure_.clear();
+    openFailureShown_.clear();
     if (IsNumber(which, number)) {
         resource = LevelManager::LevelResource(number);
         auto loaded = number >= 1 ? Resources::LoadText(resource, &why) : std::nullopt;
         if (!loaded) {
             openFailure_.push_back(resource + ": " + (number < 1 ? "level numbers start at 1" : why));
+            openFailureShown_.push_back(number < 1 ? LocalizedFormat("EditorLevelNumbers", {resource})
+                                                   : LocalizedFormat("EditorFailureLine", {resource, why}));
         } else {
             text = *loaded;
         }
@@ -269,9 +272,10 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
         auto loaded = Resources::CheckFile(which, Resources::kMaxTextBytes, &why)
                           ? Resources::ReadFile(which, &why, Resources::kMaxTextBytes)
                           : std::nullopt;
-        if (!loaded)
+        if (!loaded) {
             openFailure_.push_back(which + ": cannot read the level text (" + why + ")");
-        else
+            openFailureShown_.push_back(LocalizedFormat("EditorCannotRead", {which, why}));
+        } else
             text = *loaded;
     }
     if (openFailure_.empty()) {
@@ -281,8 +285,16 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
             return true;
         }
         for (const LintProblem& p : problems)
-            if (p.isError || p.unplayable) openFailure_.push_back(FormatLintProblem(resource, p));
-        if (openFailure_.empty()) openFailure_.push_back(resource + ": the level text cannot be opened");
+            if (p.isError || p.unplayable) {
+                openFailure_.push_back(FormatLintProblem(resource, p));
+                openFailureShown_.push_back(LocalizedFormat(
+                    "EditorFailureLine", {p.line > 0 ? resource + ":" + std::to_string(p.line) : resource,
+                                          ProblemWords(p, false)}));
+            }
+        if (openFailure_.empty()) {
+            openFailure_.push_back(resource + ": the level text cannot be opened");
+            openFailureShown_.push_back(LocalizedFormat("EditorCannotOpenText", {resource}));
+        }
     }
     // Nothing is opened and nothing will be written: the editor shows why.
     editor_.reset();
@@ -297,6 +309,7 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
 
 void LevelEditorScreen::Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget> target) {
     openFailure_.clear();
+    openFailureShown_.clear();
     editor_ = std::move(editor);
     target_ = std::move(target);
     lastRefusal_.clear();
@@ -342,6 +355,7 @@ void LevelEditorScreen::Close() {
     editor_.reset();
     target_.reset();
     openFailure_.clear();
+    openFailureShown_.clear();
     if (onClose) {
         onClose();
     } else if (LevelManager* lm = LevelManager::i()) {
@@ -787,7 +801,7 @@ void LevelEditorScreen::Refresh() {
     if (w->inspector) w->inspector->SetActive(e != nullptr && !panel);
     if (w->failureText) {
         std::string lines = LocalizedText("EditorOpenFailure") + "\n";
-        for (const std::string& l : openFailure_) lines += "\n" + l;
+        for (const std::string& l : openFailureShown_) lines += "\n" + l;
         w->failureText->text = lines;
     }
     if (w->title) {

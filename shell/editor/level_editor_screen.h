@@ -192,6 +192,7 @@ class LevelEditorScreen : public Component {
     std::optional<LevelEditor> editor_;
     std::unique_ptr<LevelSaveTarget> target_;
     std::vector<std::string> openFailure_;
+    std::vector<std::string> openFailureShown_;  // the same in the player's language
     EditorBrush brush_{EditTool::Plain};
     bool fill_ = false;
     bool stroking_ = false;

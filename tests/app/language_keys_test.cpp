@@ -207,11 +207,19 @@ TEST(LanguageKeys, TheCheckersMessagesHaveKeysWithTheirValues) {
         "MODE 9\n" + head + grid,
         "MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nGETSTARS 1\n"
         "10 00 10\n00 00 00\n10 00 10\n",
+        // The loader's errors.
+        "MODE 0\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 40\nSTARS 100/200/300\n" + grid,
+        "MODE 0\nSIZE 5/5\nLIMIT 0/x\nCOLOR LIMIT 4\nSTARS 100/200\n" + grid,
+        "MODE zero\nSIZE 0/5\nLIMIT 0/20\n" + grid,
+        "COLLECT COUNT 5\nMODE 1\n" + head + "COLLECT COUNT 1/1/1/1/1/1/1\nCOLLECT ITEMS 9\n" + grid,
+        "MODE 2\n" + head + "COLLECT COUNT 5\nCOLLECT ITEMS 1/2/3/4/5/6/7\n" + grid,
+        "MODE 2\n" + head + "COLLECT COUNT 5\nCOLLECT ITEMS 8\n" + grid,
+        "10 10 10\nMODE 0\n" + head + "1x 10 10 10 10\n10 10 10 10 10 10\n" + grid,
+        "MODE 0\nSIZE5/5\n" + grid,
     };
     std::set<std::string> said;
     for (const std::string& text : texts)
         for (const LintProblem& p : LintLevelText("check.txt", text)) {
-            if (p.isError && p.key.empty()) continue;  // the loader's other errors stay in English
             ASSERT_FALSE(p.key.empty()) << "no key for: " << p.message;
             said.insert(p.key);
             const auto it = table.find(p.key);
@@ -224,7 +232,7 @@ TEST(LanguageKeys, TheCheckersMessagesHaveKeysWithTheirValues) {
             EXPECT_EQ(HighestPlaceholder(it->second[0]) + 1, static_cast<int>(p.args.size()))
                 << p.key << " leaves values of \"" << p.message << "\" unsaid";
         }
-    EXPECT_GE(said.size(), 24u) << "the texts above make fewer checks speak than they did";
+    EXPECT_GE(said.size(), 36u) << "the texts above make fewer checks speak than they did";
 }
 
 }  // namespace

@@ -130,6 +130,23 @@ TEST_P(LevelEditorTextsTest, CaptionsMessagesAndRefusalsAreInThePlayersLanguage)
     Run("edit set goal SCORE\nedit tool hole\nedit paint 0,0-4,4\n");
     EXPECT_EQ(Shown("EditorStatus"),
               Said("EditorCannotPlay", {Said("EditorErrorMessage", {Said("LintNoChainRoom", {"5", "5"})})}));
+
+    // A text that cannot be opened: its lines with file and line in the player's words, the
+    // dump's in the checker's English.
+    const fs::path damaged = dir / "damaged.txt";
+    std::ofstream(damaged, std::ios::binary) << "MODE 0\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 40\n";
+    Run("edit open " + damaged.string() + "\n");
+    const std::string where = damaged.string() + ":4";
+    EXPECT_EQ(
+        Shown("OpenFailureText"),
+        Said("EditorOpenFailure") + "\n\n" +
+            Said("EditorFailureLine",
+                 {where, Said("EditorErrorMessage",
+                              {Said("LoadOutOfRange", {"COLOR LIMIT: colour count", "40", "1", "9"})})}));
+    EXPECT_NE(Dump("editorOpenFailure")
+                  .find(where + ": error: COLOR LIMIT: colour count 40 is out of range (1 to 9)"),
+              std::string::npos)
+        << Dump("editorOpenFailure");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LevelEditorTextsTest,

@@ -173,11 +173,14 @@ TEST_P(TextFit, TheLevelEditorsLabelsFitAndRead) {
     Run("edit tool plain\nedit paint 2,2\nbutton EditorClose\nwait 0.2\n");
     Look("editor, unsaved changes");
     Run("button EditorPace\nwait 0.1\n");
+    // A run slow enough to be seen under way, then the scene's own for a run to its end.
+    const LevelEstimatorFactory own = LevelEditorScreen::current()->makeEstimator;
     LevelEditorScreen::current()->makeEstimator = [] { return MakeSlicedLevelEstimator(0.0005); };
     Run("button EditorEstimate\nwait 0.2\n");
     Look("estimate running");
     Run("button EditorEstimate\nwait 0.1\n");
     Look("estimate stopped");
+    LevelEditorScreen::current()->makeEstimator = own;
     Run("edit estimate 10\nwait 0.1\n");
     Look("estimate done");
     Run("button EstimateApply\nwait 0.1\n");
