@@ -185,6 +185,8 @@ class LevelEditorScreen : public Component {
 
   private:
     void Show();
+    void SetStatus(std::string english, std::string_view key = {}, std::vector<std::string> args = {},
+                   bool error = false);
     void Changed(bool relayout);
     bool StepHistory(bool (LevelEditor::*step)());
     void DrawBoard();
@@ -197,19 +199,26 @@ class LevelEditorScreen : public Component {
     void ResetEstimate();
     std::optional<std::pair<int, int>> CellAt(Vec2 screen) const;
     void OpenPageFile();
-    bool FailOpen(std::vector<std::string> lines, const std::string& name, std::string* error);
+    bool FailOpen(std::vector<std::string> lines, std::vector<std::string> shown, const std::string& name,
+                  std::string* error);
 
     bool shown_ = false;
     std::optional<LevelEditor> editor_;
     std::unique_ptr<LevelSaveTarget> target_;
     std::vector<std::string> openFailure_;
+    std::vector<std::string> openFailureShown_;  // the same in the player's language
     EditorBrush brush_{EditTool::Plain};
     bool fill_ = false;
     bool stroking_ = false;
     std::optional<std::pair<int, int>> lastCell_;
     std::optional<Vec2> lastPoint_;  // where the finger was last seen in this stroke (screen pixels)
     std::string lastRefusal_;
-    std::string status_;
+    std::string status_;  // in English (the dump's)
+    // What the status line shows of status_: its key in the language table and the values of
+    // its placeholders (no key: status_ as it is).
+    std::string statusKey_;
+    std::vector<std::string> statusArgs_;
+    bool statusIsError_ = false;
     std::optional<std::pair<int, int>> laidOut_;  // the screen size the board was fitted to
     int laidOutCols_ = 0, laidOutRows_ = 0;
     bool closeArmed_ = false;  // Close pressed once with unsaved edits
