@@ -436,6 +436,7 @@ class LevelManager : public Component, public LevelData {
     struct TestPlay {
         std::string levelText, origin;
         std::function<void()> onEnd;
+        int levelBefore = 0;  // the level the game was on, given back when the play ends
     };
     std::optional<TestPlay> testPlay_;
 };
