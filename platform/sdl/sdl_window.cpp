@@ -165,8 +165,9 @@ bool SdlWindow::Open(const WindowOptions& options) {
         Log::Error("{}", why);
         return false;
     }
-    if (o.fitDisplay && !o.fullscreen) {
-        // The window opens centred on the first display, so that is the one it must fit.
+    if (o.fitDisplay) {
+        // The window opens centred on the first display, so that is the one it must fit (also
+        // when it starts in full screen: F11 gives it back this size).
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
             const SDL_Point size = FitWindowToDisplay(o.width, o.height, usable.w, usable.h);
