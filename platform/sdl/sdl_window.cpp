@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -39,6 +40,47 @@ bool NoGraphicsDevice() {
     return false;
 #endif
 }
+
+#ifndef __EMSCRIPTEN__
+bool Set(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+
+// Starts SDL's video. Left to itself, SDL falls back to its offscreen driver when it reaches
+// no display, and the game would run where nobody sees it, for ever. So unless SDL_VIDEODRIVER
+// names a driver (the tests' offscreen and dummy), only the drivers that show a window are
+// tried, Wayland only when it can be found (without WAYLAND_DISPLAY and XDG_RUNTIME_DIR its
+// library prints a complaint of its own). False with one line in why when none starts.
+bool InitVideo(std::string& why) {
+    if (!Set("SDL_VIDEODRIVER") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        std::string drivers;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            if (name == "wayland" && !Set("WAYLAND_DISPLAY") && !Set("XDG_RUNTIME_DIR")) continue;
+            drivers += (drivers.empty() ? "" : ",") + name;
+        }
+        if (drivers.empty() || SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) != SDL_TRUE) {
+            why = "cannot open a window: SDL has no video driver for a display";
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        // The hint stays: a second try in this process is refused alike.
+        if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+            why =
+                "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); --headless runs "
+                "without one";
+        } else {
+            why = std::string("cannot open a window on the display: ") + SDL_GetError();
+        }
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    why = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+}
+#endif
 
 bool IsSoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
@@ -118,8 +160,49 @@ SdlWindow::~SdlWindow() {
     if (window_ || renderer_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+SDL_Point FitWindowToDisplay(int wantW, int wantH, int usableW, int usableH) {
+    // In steps of 9 x 16: the largest step that fits the wanted size and 90 % of the display.
+    int steps = std::min(wantW / 9, wantH / 16);
+    if (usableW > 0 && usableH > 0) steps = std::min({steps, usableW * 9 / 10 / 9, usableH * 9 / 10 / 16});
+    steps = std::max(steps, 20);  // 180x320, the window's minimum size
+    return {9 * steps, 16 * steps};
+}
+
 bool SdlWindow::Open(const WindowOptions& options) {
     WindowOptions o = options;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the window, sized by the page.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error("cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+#else
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL 2.26 takes the window class from these when its video starts (it has no hint for
+    // it; by default the class is the program's file name). A class set by the player stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+#endif
+    // The display first: without one nothing else is worth a line.
+    std::string why;
+    if (!InitVideo(why)) {
+        Log::Error("{}", why);
+        return false;
+    }
+    if (o.fitDisplay) {
+        // The window opens centred on the first display, so that is the one it must fit (also
+        // when it starts in full screen: F11 gives it back this size).
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const SDL_Point size = FitWindowToDisplay(o.width, o.height, usable.w, usable.h);
+            if (size.x != o.width || size.y != o.height)
+                Log::Info("the display leaves {}x{} free: the window is {}x{}", usable.w, usable.h, size.x,
+                          size.y);
+            o.width = size.x;
+            o.height = size.y;
+        }
+    }
+#endif
     if (!o.software && NoGraphicsDevice()) {
         Log::Info("no graphics device; using the software renderer");
         o.software = true;
@@ -131,16 +214,6 @@ bool SdlWindow::Open(const WindowOptions& options) {
     // an OpenGL context behind it, which on machines without a graphics processor loads a
     // whole software GL rasterizer (about 100 MB and a core of its own).
     if (o.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-#if defined(__linux__) && !defined(__ANDROID__)
-    // SDL 2.26 takes the window class from these when its video starts (it has no hint for
-    // it; by default the class is the program's file name). A class set by the player stays.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
-#endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error("cannot open a window: {}", SDL_GetError());
-        return false;
-    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
@@ -176,6 +249,7 @@ bool SdlWindow::Open(const WindowOptions& options) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             WindowOptions soft = o;
             soft.software = true;
+            soft.fitDisplay = false;  // o has its fitted size already
             return Open(soft);
         }
     }

@@ -27,11 +27,19 @@ SDL_Surface* LoadWindowIcon(int size);
 struct WindowOptions {
     int width = 540;
     int height = 960;
+    // The size above is the most the window takes: on a smaller display it is made to fit
+    // (FitWindowToDisplay). Off when the player chose the size.
+    bool fitDisplay = false;
     bool fullscreen = false;
     bool software = false;  // force the software renderer
     bool vsync = true;
     std::string title = "Mirlobo";
 };
+
+// The size of a 9:16 window of at most wantW x wantH on a display whose usable area (without
+// panels and docks) is usableW x usableH: at most 90 % of that height and width, in whole
+// steps of 9 x 16 pixels so that it keeps 9:16, and not under the window's minimum of 180x320.
+SDL_Point FitWindowToDisplay(int wantW, int wantH, int usableW, int usableH);
 
 class SdlWindow {
   public:
@@ -40,7 +48,9 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // False (with a log line) when no window can be made.
+    // False (with one log line saying why) when no window can be made: no display to show it
+    // on among others. Without SDL_VIDEODRIVER naming one, SDL's drivers that show nothing
+    // (offscreen, dummy) are not used.
     bool Open(const WindowOptions& options);
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }

@@ -116,4 +116,32 @@ TEST(WindowIconTest, DrawnFromTheAssetsOrMissingWithTheFileNamed) {
     std::filesystem::remove_all(empty);
 }
 
+// The default window on displays of every size: at most 90 % of the usable height and width,
+// 9:16 exactly, never larger than asked, never under the minimum size.
+TEST(FitWindowToDisplay, KeepsNineBySixteenWithinTheDisplay) {
+    const struct {
+        int usableW, usableH, wantW, wantH;
+        SDL_Point want;
+    } cases[] = {
+        {1920, 1050, 540, 960, {531, 944}},  // a 1080-pixel screen with a panel: 90 % is 945
+        {2560, 1400, 540, 960, {540, 960}},  // room enough: the size asked for
+        {1366, 740, 540, 960, {369, 656}},   // a 768-pixel laptop screen
+        {1024, 768, 540, 960, {387, 688}},   // SDL's offscreen display
+        {600, 1900, 540, 960, {540, 960}},   // a portrait screen
+        {400, 1900, 540, 960, {360, 640}},   // narrow: the width decides
+        {200, 200, 540, 960, {180, 320}},    // tiny: the window's minimum
+        {0, 0, 540, 960, {540, 960}},        // the display's size unknown
+    };
+    for (const auto& c : cases) {
+        const SDL_Point got = FitWindowToDisplay(c.wantW, c.wantH, c.usableW, c.usableH);
+        EXPECT_EQ(got.x, c.want.x) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(got.y, c.want.y) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(got.x * 16, got.y * 9);
+        if (c.usableH >= 356) {
+            EXPECT_LE(got.y, c.usableH * 9 / 10);
+            EXPECT_LE(got.x, c.usableW * 9 / 10);
+        }
+    }
+}
+
 }  // namespace
