@@ -16,7 +16,8 @@
 namespace {
 
 constexpr const char* kId = "org.mirlobo.Mirlobo";
-constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+// 192 and 512 are also the sizes a phone asks a web app for (tools/web/build.sh copies them).
+constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 int Fail(const std::string& what) {
     std::fprintf(stderr, "mirlobo-icons: %s\n", what.c_str());
@@ -86,6 +87,37 @@ int main(int argc, char** argv) {
         SDL_FreeSurface(art);
         if (!ok) return Fail(png.string() + ": cannot be written");
         files.push_back("hicolor/" + size + "/apps/" + std::string(kId) + ".png");
+    }
+
+    // The maskable icon of the web app (maskable-512.png): a phone cuts it to its own shape
+    // and keeps only the middle circle (80 % across) for sure, so the logo is drawn at two
+    // thirds of the side on an opaque square. The square takes the logo's own corner colour
+    // when the logo fills its corners, else the page's background colour.
+    {
+        const int s = 512, inner = 2 * s / 3;
+        const int rw = w >= h ? inner : static_cast<int>(inner * w / h + 0.5);
+        const int rh = h >= w ? inner : static_cast<int>(inner * h / w + 0.5);
+        SDL_RWops* rw_ops = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_Surface* art = rw_ops ? IMG_LoadSizedSVG_RW(rw_ops, rw, rh) : nullptr;
+        if (rw_ops) SDL_RWclose(rw_ops);
+        if (!art) return Fail(logo.string() + ": cannot be drawn for the maskable icon: " + IMG_GetError());
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, s, s, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* corner = SDL_ConvertSurfaceFormat(art, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!icon || !corner) return Fail(SDL_GetError());
+        Uint8 r = 0xfd, g = 0xf3, b = 0xe1, a = 0;
+        SDL_GetRGBA(*static_cast<const Uint32*>(corner->pixels), corner->format, &r, &g, &b, &a);
+        if (a != 255) r = 0xfd, g = 0xf3, b = 0xe1;
+        SDL_FreeSurface(corner);
+        SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, r, g, b, 255));
+        SDL_SetSurfaceBlendMode(art, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{(s - art->w) / 2, (s - art->h) / 2, art->w, art->h};
+        SDL_BlitSurface(art, nullptr, icon, &at);
+        const std::filesystem::path png = out / "maskable-512.png";
+        const bool ok = IMG_SavePNG(icon, png.string().c_str()) == 0;
+        SDL_FreeSurface(icon);
+        SDL_FreeSurface(art);
+        if (!ok) return Fail(png.string() + ": cannot be written");
+        files.push_back("maskable-512.png");
     }
     std::ofstream index(out / "index.txt", std::ios::trunc);
     for (const std::string& f : files) index << f << '\n';
