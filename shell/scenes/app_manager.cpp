@@ -118,6 +118,7 @@ Routine AppManager::LoadSceneCR(int sceneBuildIndex, bool showLoading) {
     }
     // The old scene's tweens and delayed calls end here, so none acts on the new scene.
     Tweens::KillAll();
+    PageScreenFading(false);  // a fade in that was cut short never ends by itself
     Engine& engine = Engine::Get();
     engine.LoadScene(sceneBuildIndex);
     while (engine.sceneLoadPending()) co_await NextFrame();
@@ -152,6 +153,7 @@ void AppManager::ResetForLaunch() {
     sceneLoading_ = false;
     if (settings) settings->Set(false);
     SetOverlay(false, 0);
+    PageScreenFading(false);
     if (loading) loading->SetActive(false);
 }
 

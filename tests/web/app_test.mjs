@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const opts = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -131,9 +132,33 @@ async function cachesAre(want) {
   const finished = [];
   cdp.on('Network.responseReceived', (e) => sent.set(e.requestId, e.response));
   cdp.on('Network.loadingFinished', (e) => finished.push(e));
+  // A phone's network (20 Mbit/s), and the loading bar's values as the page shows them.
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20,
+    downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8 });
+  await page.addInitScript(() => {
+    const seen = (window.mirloboBarSeen = []);
+    const poll = setInterval(() => {
+      const bar = document.getElementById('loading');
+      if (!bar && seen.length) return clearInterval(poll);
+      const v = bar && Number(bar.getAttribute('aria-valuenow'));
+      if (bar && v !== seen[seen.length - 1]) seen.push(v);
+    }, 10);
+  });
   await page.goto(pageUrl());
   await started();
   const before = finished.slice();
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1,
+    uploadThroughput: -1 });
+  // The loading screen goes straight to the splash: the first picture without it is the
+  // splash's own cream, not a frame of its fade from black.
+  await page.waitForFunction(() => !document.getElementById('loading'), null, { timeout: 5000, polling: 'raf' })
+    .catch(() => {});
+  const pixel = TopLeftPixel(await page.screenshot({ clip: { x: 8, y: 8, width: 1, height: 1 } }));
+  const bar = await page.evaluate(() => window.mirloboBarSeen);
+  const moving = bar.filter((v) => v > 0 && v < 100).length;
+  check(moving >= 3 && pixel.every((c, i) => Math.abs(c - [0xfd, 0xf3, 0xe1][i]) <= 6),
+    `the loading bar moves (${bar.join(' ')} %) and gives way to the splash itself`,
+    `the loading bar showed ${JSON.stringify(bar)}; the first picture after it has ${pixel} at its corner (the splash: 253,243,225)`);
   const bytes = before.reduce((n, e) => n + e.encodedDataLength, 0);
   const byName = {};
   for (const e of before) {
@@ -266,3 +291,16 @@ await stop(server);
 fs.rmSync(tmp, { recursive: true, force: true });
 console.log(failures ? `${failures} failed` : 'all app checks passed');
 process.exit(failures ? 1 : 0);
+
+// The colour of a 1 x 1 PNG (as Chromium writes them: 8-bit RGB or RGBA; its one row's filter
+// sees nothing to its left or above, so the bytes are the colour).
+function TopLeftPixel(png) {
+  const idat = [];
+  for (let pos = 8; pos < png.length;) {
+    const len = png.readUInt32BE(pos);
+    if (png.toString('latin1', pos + 4, pos + 8) === 'IDAT') idat.push(png.subarray(pos + 8, pos + 8 + len));
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  return [raw[1], raw[2], raw[3]];
+}
