@@ -93,8 +93,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "Vary": "Accept-Encoding",
             "X-Content-Type-Options": "nosniff",
         }
-        if name == "sw.js":
-            headers["Service-Worker-Allowed"] = "/"
         if encoding:
             headers["Content-Encoding"] = encoding
         if self.headers.get("If-None-Match") == etag:
