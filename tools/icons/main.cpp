@@ -182,6 +182,36 @@ int main(int argc, char** argv) {
     if (!WriteAll(ico, IcoOf(favicon))) return Fail(ico.string() + ": cannot be written");
     files.push_back("favicon.ico");
 
+    // The maskable icon of the web app (maskable-512.png): a phone cuts it to its own shape
+    // and keeps only the middle circle (80 % across) for sure, so the icon is drawn at two
+    // thirds of the side on an opaque square of the plate's rim colour (read at the top of the
+    // plate), or of the page's background colour when that point is not opaque.
+    {
+        const int s = 512, inner = 2 * s / 3;
+        std::string why;
+        SDL_Surface* drawn = Draw(full, inner, why);
+        if (!drawn) return Fail(why);
+        SDL_Surface* art = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(drawn);
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, s, s, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!icon || !art) return Fail(SDL_GetError());
+        Uint8 r = 0xfd, g = 0xf3, b = 0xe1, a = 0;
+        const int px = art->w / 2, py = art->h / 25;
+        SDL_GetRGBA(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(art->pixels) +
+                                                     py * art->pitch + px * 4),
+                    art->format, &r, &g, &b, &a);
+        if (a != 255) r = 0xfd, g = 0xf3, b = 0xe1;
+        SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, r, g, b, 255));
+        SDL_SetSurfaceBlendMode(art, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{(s - art->w) / 2, (s - art->h) / 2, art->w, art->h};
+        SDL_BlitSurface(art, nullptr, icon, &at);
+        const std::filesystem::path png = out / "maskable-512.png";
+        const bool ok = IMG_SavePNG(icon, png.string().c_str()) == 0;
+        SDL_FreeSurface(icon);
+        SDL_FreeSurface(art);
+        if (!ok) return Fail(png.string() + ": cannot be written");
+        files.push_back("maskable-512.png");
+    }
     std::ofstream index(out / "index.txt", std::ios::trunc);
     for (const std::string& f : files) index << f << '\n';
     index.flush();
