@@ -132,7 +132,44 @@ struct AudioDump : MixSink {
     }
 };
 
+// What a run needs before its first scene: the store, the desktop's language, the house
+// adverts' settings.
+void PrepareRun(const AppOptions& o) {
+    OpenSettings(o.headless, o);
+    // The desktop's language picks the first language of a player's first start; a headless
+    // run without a data folder leaves it out, so that a script plays the same on any desktop.
+    if (!o.headless || o.dataDir) SetSystemLanguageSource(DesktopLocale);
+    // The house adverts read their settings from the data folder, except in a headless run
+    // without one (which leaves the player's data alone).
+    if (!o.headless || o.dataDir) HouseAdsConfig() = ReadHouseAdsSettings(DataDir() / kHouseAdsFile);
+}
+
+// The log file of the run: --log-file's, else for a run with a window the one in the state
+// folder. Headless runs (tests, scripts, the bot) write none unless asked, so that they leave
+// the player's files alone.
+void OpenLogFile(const AppOptions& o, const std::vector<std::string>& args) {
+#ifdef __EMSCRIPTEN__
+    // The page's console has the log; its file system is the page's memory.
+    if (!o.logFile) return;
+#endif
+    std::filesystem::path file;
+    if (o.logFile)
+        file = *o.logFile == "none" ? std::filesystem::path() : std::filesystem::path(*o.logFile);
+    else if (!o.headless)
+        file = DefaultLogFile();
+    if (file.empty()) return;
+    std::string command = "mirlobo";
+    for (const std::string& a : args) command += " " + a;
+    std::string why;
+    std::string version = VersionText();  // "mirlobo VERSION\n"
+    if (!version.empty() && version.back() == '\n') version.pop_back();
+    if (!Log::OpenFile(file, fmt::format("[info] {}: {}", version, command), why))
+        Log::Warning("log file {}: cannot write it ({}); the log goes to standard error only", file.string(),
+                     why);
+}
+
 int RunHeadless(const AppOptions& o, unsigned long long seed) {
+    PrepareRun(o);
     Engine engine;
     HeadlessRunner runner(engine, o.windowW, o.windowH);
     Recording recording;
@@ -201,10 +238,13 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
     WindowOptions wo;
     wo.width = o.windowW;
     wo.height = o.windowH;
+    wo.fitDisplay = !o.windowGiven;
     wo.fullscreen = o.fullscreen;
     wo.software = o.software;
+    // The window first: without a display the run ends here, with the one line that says so.
     if (!window.Open(wo)) return 1;
     Log::Debug("start-up: window open after {:.0f} ms", SinceStart());
+    PrepareRun(o);
     auto audio = OpenSdlAudio();
     Log::Debug("start-up: audio open after {:.0f} ms", SinceStart());
     Audio::SetDevice(audio.get());
@@ -271,7 +311,7 @@ int RunWindow(const AppOptions& o, unsigned long long seed) {
 
 }  // namespace
 
-int RunApp(const AppOptions& o) {
+int RunApp(const AppOptions& o, const std::vector<std::string>& args) {
     Log::SetMinLevel(ParseLevel(o.logLevel));
     if (o.assets) Resources::SetAssetRoot(*o.assets);
     if (o.dataDir) SetDataDirOverride(*o.dataDir);
@@ -280,14 +320,17 @@ int RunApp(const AppOptions& o) {
                                                  std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
     if (o.printLevel) return PrintLevel(*o.printLevel);
-    OpenSettings(o.headless, o);
-    // The desktop's language picks the first language of a player's first start; a headless
-    // run without a data folder leaves it out, so that a script plays the same on any desktop.
-    if (!o.headless || o.dataDir) SetSystemLanguageSource(DesktopLocale);
-    // The house adverts read their settings from the data folder, except in a headless run
-    // without one (which leaves the player's data alone).
-    if (!o.headless || o.dataDir) HouseAdsConfig() = ReadHouseAdsSettings(DataDir() / kHouseAdsFile);
-    return o.headless ? RunHeadless(o, seed) : RunWindow(o, seed);
+    OpenLogFile(o, args);
+    // Without its assets the game would show placeholder pictures and no texts: it stops, with
+    // one line that names the folder.
+    if (std::string why; !Resources::CheckAssetRoot(why)) {
+        Log::Error("{} (--assets names another)", why);
+        Log::CloseFile();
+        return 1;
+    }
+    const int status = o.headless ? RunHeadless(o, seed) : RunWindow(o, seed);
+    Log::CloseFile();
+    return status;
 }
 
 }  // namespace mirlobo

@@ -30,16 +30,21 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = mirlobo::ParseOptions(args, error);
     if (!options) {
-        std::fprintf(stderr, "mirlobo: %s\n%s", error.c_str(), mirlobo::UsageText().c_str());
+        // The message alone: the whole option list would push it off the screen.
+        std::fprintf(stderr, "mirlobo: %s\nTry \"mirlobo --help\" for the options.\n", error.c_str());
         return 2;
     }
     if (options->help) {
         std::fputs(mirlobo::UsageText().c_str(), stdout);
         return 0;
     }
+    if (options->man) {
+        std::fputs(mirlobo::ManPage().c_str(), stdout);
+        return 0;
+    }
     if (options->version) {
         std::fputs(mirlobo::VersionText().c_str(), stdout);
         return 0;
     }
-    return mirlobo::RunApp(*options);
+    return mirlobo::RunApp(*options, args);
 }

@@ -13,6 +13,7 @@
 #include "match/item.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
+#include "match/square.h"
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
 #include "platform/core/time.h"
@@ -273,10 +274,28 @@ void AppFields(Fields& field) {
     field("InstertitialOccurrenceCounter", std::to_string(AdInterstitial::adOccurrenceCounter()));
 }
 
+// Where the board's first and last cells are drawn (screen pixels, origin bottom-left), so that
+// a driver from outside (the browser test) can press cells with a real pointer; null when no
+// board is laid out.
+std::string BoardCorners() {
+    LevelManager* lm = LevelManager::i();
+    Camera* cam = Camera::main();
+    Square* first = lm ? lm->GetSquare(0, 0) : nullptr;
+    Square* last = lm ? lm->GetSquare(lm->maxCols - 1, lm->maxRows - 1) : nullptr;
+    if (!first || !last || !cam) return "null";
+    const Vec2 a = cam->WorldToScreenPoint(first->transform().position()).xy();
+    const Vec2 b = cam->WorldToScreenPoint(last->transform().position()).xy();
+    return fmt::format("[[{:.1f},{:.1f}],[{:.1f},{:.1f}]]", a.x, a.y, b.x, b.y);
+}
+
 // The level editor while it is shown: the level as it would be saved, the checker's messages
 // with their cells, whether it can be played, and the editor's own state.
 void EditorFields(Fields& field) {
     const LevelEditorScreen* screen = LevelEditorScreen::current();
+    LevelManager* lm = LevelManager::i();
+    // The editor's level being played: the board's corners, for a pointer from outside.
+    if (screen && !screen->shown() && lm && lm->currentLevel == LevelManager::kTestPlayLevel)
+        field("editorCellScreen", BoardCorners());
     if (!screen || !screen->shown()) return;
     const LevelEditor* e = screen->editor();
     field("editorLevel", JsonQuote(e ? e->Resource() : ""));
@@ -304,6 +323,7 @@ void EditorFields(Fields& field) {
     field("editorCanRedo", e && e->CanRedo() ? "true" : "false");
     field("editorRefused", JsonQuote(screen->lastRefusal()));
     field("editorStatus", JsonQuote(screen->status()));
+    field("editorCellScreen", e ? BoardCorners() : "null");
     // The estimate: the run under way or the last one, and its figures once done.
     const EditorEstimate& est = screen->estimate();
     const char* states[] = {"none", "running", "done", "stopped"};

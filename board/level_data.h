@@ -33,6 +33,10 @@ struct LevelError {
     std::string resource;
     int line = 0;
     std::string message;
+    // The message as a key of the language table and its placeholders' values ("" when it
+    // has none), as in LintProblem.
+    std::string key = {};
+    std::vector<std::string> args = {};
     std::string ToString() const;
     bool operator==(const LevelError&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "board/level_writer.h"
+#include "platform/io/language_table.h"
 
 namespace mirlobo {
 namespace {
@@ -32,10 +33,14 @@ bool BuildsObstacle(SquareTypes floor) {
 }
 
 // A number inside a range of the format, or the message the loader gives for it.
-bool Within(int v, LevelBound bound, std::string_view what, std::string* refused) {
+// `key` is the refusal's text in the game's languages, with the value, the lowest and the
+// highest for "{0}", "{1}" and "{2}".
+bool Within(int v, LevelBound bound, std::string_view what, std::string_view key, EditResult* refused) {
     if (v >= bound.lo && v <= bound.hi) return true;
-    *refused = std::string(what) + " " + std::to_string(v) + " is out of range (" + std::to_string(bound.lo) +
-               " to " + std::to_string(bound.hi) + ")";
+    refused->refused = std::string(what) + " " + std::to_string(v) + " is out of range (" +
+                       std::to_string(bound.lo) + " to " + std::to_string(bound.hi) + ")";
+    refused->key = std::string(key);
+    refused->args = {std::to_string(v), std::to_string(bound.lo), std::to_string(bound.hi)};
     return false;
 }
 
@@ -291,10 +296,14 @@ void LevelEditor::EndStroke() {
 }
 
 EditResult LevelEditor::Resize(int cols, int rows) {
-    if (cols < kMinBoardSide || cols > kMaxBoardSide || rows < kMinBoardSide || rows > kMaxBoardSide)
-        return Refused("SIZE " + std::to_string(cols) + "/" + std::to_string(rows) +
-                       ": columns and rows must be " + std::to_string(kMinBoardSide) + " to " +
-                       std::to_string(kMaxBoardSide));
+    if (cols < kMinBoardSide || cols > kMaxBoardSide || rows < kMinBoardSide || rows > kMaxBoardSide) {
+        EditResult why = Refused("SIZE " + std::to_string(cols) + "/" + std::to_string(rows) +
+                                 ": columns and rows must be " + std::to_string(kMinBoardSide) + " to " +
+                                 std::to_string(kMaxBoardSide));
+        why.key = TextKey("EditRangeSize");
+        why.args = {std::to_string(kMinBoardSide), std::to_string(kMaxBoardSide)};
+        return why;
+    }
     LevelData after = level_;
     after.maxCols = cols;
     after.maxRows = rows;
@@ -311,8 +320,8 @@ EditResult LevelEditor::Resize(int cols, int rows) {
 }
 
 EditResult LevelEditor::SetGoal(Target goal) {
-    std::string why;
-    if (!Within(static_cast<int>(goal), kModeBound, "MODE: goal", &why)) return Refused(why);
+    EditResult why;
+    if (!Within(static_cast<int>(goal), kModeBound, "MODE: goal", TextKey("EditRangeGoal"), &why)) return why;
     const std::vector<LevelGoalEntry> entries = GoalEntries();
     LevelData after = level_;
     after.target = goal;
@@ -339,10 +348,11 @@ EditResult LevelEditor::SetGoalEntries(const std::vector<LevelGoalEntry>& entrie
     if (entries.size() > most)
         return Refused("COLLECT COUNT gives " + std::to_string(entries.size()) + " goal entries, at most " +
                        std::to_string(most));
-    std::string why;
+    EditResult why;
     for (size_t k = 0; k < entries.size(); ++k) {
-        if (!Within(entries[k].count, kGoalCountBound, "COLLECT COUNT: goal count", &why))
-            return Refused(why);
+        if (!Within(entries[k].count, kGoalCountBound, "COLLECT COUNT: goal count",
+                    TextKey("EditRangeGoalCount"), &why))
+            return why;
         const int kinds = collect ? static_cast<int>(catalogue_.size())
                                   : static_cast<int>(level_.collectItems.size());
         if (entries[k].what < 0 || entries[k].what >= kinds)
@@ -357,10 +367,11 @@ EditResult LevelEditor::SetGoalEntries(const std::vector<LevelGoalEntry>& entrie
 }
 
 EditResult LevelEditor::SetLimit(LIMIT kind, int amount) {
-    std::string why;
-    if (!Within(static_cast<int>(kind), kLimitKindBound, "LIMIT: kind", &why) ||
-        !Within(amount, kLimitBound, "LIMIT: amount", &why))
-        return Refused(why);
+    EditResult why;
+    if (!Within(static_cast<int>(kind), kLimitKindBound, "LIMIT: kind", TextKey("EditRangeLimitKind"),
+                &why) ||
+        !Within(amount, kLimitBound, "LIMIT: amount", TextKey("EditRangeLimit"), &why))
+        return why;
     LevelData after = level_;
     after.limitType = kind;
     after.Limit = amount;
@@ -368,17 +379,18 @@ EditResult LevelEditor::SetLimit(LIMIT kind, int amount) {
 }
 
 EditResult LevelEditor::SetColours(int colours) {
-    std::string why;
-    if (!Within(colours, kColourCountBound, "COLOR LIMIT: colour count", &why)) return Refused(why);
+    EditResult why;
+    if (!Within(colours, kColourCountBound, "COLOR LIMIT: colour count", TextKey("EditRangeColours"), &why))
+        return why;
     LevelData after = level_;
     after.colorLimit = colours;
     return ChangeLevel("colours", after);
 }
 
 EditResult LevelEditor::SetStars(int star1, int star2, int star3) {
-    std::string why;
+    EditResult why;
     for (int s : {star1, star2, star3})
-        if (!Within(s, kStarScoreBound, "STARS: score", &why)) return Refused(why);
+        if (!Within(s, kStarScoreBound, "STARS: score", TextKey("EditRangeStars"), &why)) return why;
     LevelData after = level_;
     after.star1 = star1;
     after.star2 = star2;
@@ -387,26 +399,26 @@ EditResult LevelEditor::SetStars(int star1, int star2, int star3) {
 }
 
 EditResult LevelEditor::SetStarGoal(int star) {
-    std::string why;
-    if (!Within(star, kStarGoalBound, "GETSTARS: star", &why)) return Refused(why);
+    EditResult why;
+    if (!Within(star, kStarGoalBound, "GETSTARS: star", TextKey("EditRangeStarGoal"), &why)) return why;
     LevelData after = level_;
     after.starsTargetCount = static_cast<CollectStars>(star);
     return ChangeLevel("star goal", after);
 }
 
 EditResult LevelEditor::SetCageHP(int hitPoints) {
-    std::string why;
-    if (!Within(hitPoints, kCageHpBound, "CAGE: hit points", &why)) return Refused(why);
+    EditResult why;
+    if (!Within(hitPoints, kCageHpBound, "CAGE: hit points", TextKey("EditRangeCageHits"), &why)) return why;
     LevelData after = level_;
     after.cageHP = hitPoints;
     return ChangeLevel("cage hit points", after);
 }
 
 EditResult LevelEditor::SetBombs(int bombs, int timer) {
-    std::string why;
-    if (!Within(bombs, kBombsBound, "BOMBS: bomb count", &why) ||
-        !Within(timer, kBombTimerBound, "BOMBS: bomb timer", &why))
-        return Refused(why);
+    EditResult why;
+    if (!Within(bombs, kBombsBound, "BOMBS: bomb count", TextKey("EditRangeBombs"), &why) ||
+        !Within(timer, kBombTimerBound, "BOMBS: bomb timer", TextKey("EditRangeBombTimer"), &why))
+        return why;
     LevelData after = level_;
     after.bombsCollect = bombs;
     after.bombTimer = timer;

@@ -54,7 +54,11 @@ struct LevelGoalEntry {
 // The result of an edit: whether the level changed, and when a value was refused, why.
 struct EditResult {
     bool changed = false;
-    std::string refused;
+    std::string refused;  // in English, the loader's wording
+    // The refusal as a key of the language table and its placeholders' values, for the
+    // editor's screen ("" when it has none: it is then shown as written).
+    std::string key = {};
+    std::vector<std::string> args = {};
     explicit operator bool() const { return changed; }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/level_data.h"
+#include "platform/io/language_table.h"
 
 namespace mirlobo {
 namespace {
@@ -61,19 +62,30 @@ class Checker {
     }
 
   private:
-    void Warn(int line, std::string message) {
-        out_.push_back({line, false, false, std::nullopt, std::move(message)});
+    // Each message is given as its key in the language table and its English text with
+    // "{0}", "{1}" ... for the values; the English one is what mirlobo-lint prints.
+    void Add(int line, bool unplayable, std::optional<LintCell> cell, std::string_view key,
+             std::string_view english, std::vector<std::string> args) {
+        std::string message = FillPlaceholders(english, args);
+        if (cell)
+            message = "cell " + std::to_string(cell->col) + "," + std::to_string(cell->row) + ": " + message;
+        out_.push_back(
+            {line, false, unplayable, cell, std::move(message), std::string(key), std::move(args)});
     }
-    void Unplayable(int line, std::string message) {
-        out_.push_back({line, false, true, std::nullopt, std::move(message)});
+    void Warn(int line, std::string_view key, std::string_view english, std::vector<std::string> args = {}) {
+        Add(line, false, std::nullopt, key, english, std::move(args));
     }
-    void AtCell(size_t i, bool unplayable, std::string message) {
+    void Unplayable(int line, std::string_view key, std::string_view english,
+                    std::vector<std::string> args = {}) {
+        Add(line, true, std::nullopt, key, english, std::move(args));
+    }
+    void AtCell(size_t i, bool unplayable, std::string_view key, std::string_view english,
+                std::vector<std::string> args = {}) {
         const int col = static_cast<int>(i % static_cast<size_t>(cols_));
         const int row = static_cast<int>(i / static_cast<size_t>(cols_));
-        out_.push_back(
-            {RowLine(row), false, unplayable, LintCell{col, row},
-             "cell " + std::to_string(col) + "," + std::to_string(row) + ": " + std::move(message)});
+        Add(RowLine(row), unplayable, LintCell{col, row}, key, english, std::move(args));
     }
+    static std::string N(int v) { return std::to_string(v); }
     int RowLine(int row) const {
         return static_cast<size_t>(row) < L_.gridRowLines.size() ? L_.gridRowLines[static_cast<size_t>(row)]
                                                                  : 0;
@@ -88,31 +100,40 @@ class Checker {
     }
 
     void MissingLines() {
-        if (!L_.mode) Warn(0, "no MODE line: the goal of the level played before is used");
-        if (!L_.size) Warn(0, "no SIZE line: the board of the level played before is used");
-        if (!L_.limit) Warn(0, "no LIMIT line: the limit of the level played before is used");
+        if (!L_.mode)
+            Warn(0, TextKey("LintNoMode"), "no MODE line: the goal of the level played before is used");
+        if (!L_.size)
+            Warn(0, TextKey("LintNoSize"), "no SIZE line: the board of the level played before is used");
+        if (!L_.limit)
+            Warn(0, TextKey("LintNoLimit"), "no LIMIT line: the limit of the level played before is used");
         if (!L_.colorLimit)
-            Warn(0, "no COLOR LIMIT line: the colour count of the level played before is used");
-        if (!L_.stars) Warn(0, "no STARS line: the star thresholds of the level played before are used");
+            Warn(0, TextKey("LintNoColours"),
+                 "no COLOR LIMIT line: the colour count of the level played before is used");
+        if (!L_.stars)
+            Warn(0, TextKey("LintNoStars"),
+                 "no STARS line: the star thresholds of the level played before are used");
         if (d_.TargetCages > 0 && !L_.cage)
-            Warn(0,
+            Warn(0, TextKey("LintNoCage"),
                  "the board has cages but no CAGE line: their hit points come from the level played before");
     }
 
     void Values() {
         if (d_.limitType != LIMIT::MOVES && d_.limitType != LIMIT::TIME)
-            Unplayable(L_.limit, "limit kind " + std::to_string(static_cast<int>(d_.limitType)) +
-                                     " is neither 0 (moves) nor 1 (seconds)");
+            Unplayable(L_.limit, TextKey("LintLimitKind"),
+                       "limit kind {0} is neither 0 (moves) nor 1 (seconds)",
+                       {N(static_cast<int>(d_.limitType))});
         if (d_.Limit <= 0)
-            Unplayable(L_.limit, "a limit of " + std::to_string(d_.Limit) + " ends the level at once");
+            Unplayable(L_.limit, TextKey("LintLimitZero"), "a limit of {0} ends the level at once",
+                       {N(d_.Limit)});
         if (d_.colorLimit < 3 || d_.colorLimit > 6)
-            Warn(L_.colorLimit, std::to_string(d_.colorLimit) + " colours: levels play with 3 to 6");
+            Warn(L_.colorLimit, TextKey("LintColours"), "{0} colours: levels play with 3 to 6",
+                 {N(d_.colorLimit)});
         if (!(d_.star1 < d_.star2 && d_.star2 < d_.star3))
-            Unplayable(L_.stars, "star thresholds " + std::to_string(d_.star1) + "/" +
-                                     std::to_string(d_.star2) + "/" + std::to_string(d_.star3) +
-                                     " do not increase");
+            Unplayable(L_.stars, TextKey("LintStarOrder"), "star thresholds {0}/{1}/{2} do not increase",
+                       {N(d_.star1), N(d_.star2), N(d_.star3)});
         if (d_.TargetCages > 0 && d_.cageHP < 1)
-            Warn(L_.cage, "cage hit points " + std::to_string(d_.cageHP) + ": a cage needs at least 1");
+            Warn(L_.cage, TextKey("LintCageHits"), "cage hit points {0}: a cage needs at least 1",
+                 {N(d_.cageHP)});
     }
 
     void Goal() {
@@ -120,106 +141,107 @@ class Checker {
         switch (d_.target) {
             case Target::SCORE:
                 if (!L_.getStars)
-                    Warn(L_.mode,
-                         "SCORE goal without GETSTARS line: the star of the level played "
-                         "before is the goal");
+                    Warn(L_.mode, TextKey("LintNoGetStars"),
+                         "SCORE goal without GETSTARS line: the star of the level played before is the goal");
                 if (static_cast<int>(d_.starsTargetCount) < 1 || static_cast<int>(d_.starsTargetCount) > 3)
-                    Unplayable(L_.getStars, "GETSTARS " +
-                                                std::to_string(static_cast<int>(d_.starsTargetCount)) +
-                                                " is not a star (1 to 3)");
+                    Unplayable(L_.getStars, TextKey("LintGetStars"), "GETSTARS {0} is not a star (1 to 3)",
+                               {N(static_cast<int>(d_.starsTargetCount))});
                 break;
             case Target::COLLECT:
             case Target::ITEMS: {
                 const bool collect = d_.target == Target::COLLECT;
+                const std::string goal = collect ? "COLLECT" : "ITEMS";
                 if (!L_.collectCount)
-                    Unplayable(L_.mode, std::string(collect ? "COLLECT" : "ITEMS") +
-                                            " goal without COLLECT COUNT line: nothing to collect");
+                    Unplayable(L_.mode, TextKey("LintNoCollectCount"),
+                               "{0} goal without COLLECT COUNT line: nothing to collect", {goal});
                 if (!L_.collectItems)
-                    Warn(L_.mode,
-                         std::string(collect ? "COLLECT" : "ITEMS") + " goal without COLLECT ITEMS line");
+                    Warn(L_.mode, TextKey("LintNoCollectItems"), "{0} goal without COLLECT ITEMS line",
+                         {goal});
                 if (collect && L_.collectCountNumbers > entries)
-                    Warn(L_.collectCount, "there are " + std::to_string(entries) +
-                                              " ingredient kinds: the counts after them are ignored");
+                    Warn(L_.collectCount, TextKey("LintExtraCounts"),
+                         "there are {0} ingredient kinds: the counts after them are ignored", {N(entries)});
                 int asked = 0;
                 for (int k = 0; k < entries; ++k) {
                     const CollectedIngredients& e = d_.ingrTarget[static_cast<size_t>(k)];
                     asked += std::max(e.count, 0);
                     if (e.count <= 0)
-                        Warn(L_.collectCount,
-                             "goal entry " + std::to_string(k) + " asks for " + std::to_string(e.count));
+                        Warn(L_.collectCount, TextKey("LintEntryCount"), "goal entry {0} asks for {1}",
+                             {N(k), N(e.count)});
                     if (collect && L_.collectItems && !e.check)
-                        Warn(L_.collectItems,
-                             "goal entry " + std::to_string(k) + " is given no ingredient kind");
+                        Warn(L_.collectItems, TextKey("LintEntryNoKind"),
+                             "goal entry {0} is given no ingredient kind", {N(k)});
                     if (!collect && L_.collectItems &&
                         d_.collectItems[static_cast<size_t>(k)] == CollectItems::None)
-                        Warn(L_.collectItems, "goal entry " + std::to_string(k) + " is given no colour");
+                        Warn(L_.collectItems, TextKey("LintEntryNoColour"),
+                             "goal entry {0} is given no colour", {N(k)});
                 }
                 if (L_.collectCount && asked == 0)
-                    Unplayable(L_.collectCount,
-                               "every goal entry asks for nothing: the goal is met before the "
-                               "first move");
+                    Unplayable(L_.collectCount, TextKey("LintEntriesEmpty"),
+                               "every goal entry asks for nothing: the goal is met before the first move");
                 if (!collect)
                     for (size_t k = 0; k < d_.collectItems.size(); ++k) {
                         const int colour = static_cast<int>(d_.collectItems[k]) - 1;
                         if (colour < d_.colorLimit) continue;
                         // An entry that asks for pieces of a colour that never appears cannot be met.
                         const bool asks = k < d_.ingrTarget.size() && d_.ingrTarget[k].count > 0;
-                        const std::string message = "colour " + std::to_string(colour) +
-                                                    " is not in play (colours 0 to " +
-                                                    std::to_string(d_.colorLimit - 1) + ")";
                         if (asks)
-                            Unplayable(L_.collectItems, message + ": goal entry " + std::to_string(k) +
-                                                            " can never be collected");
+                            Unplayable(
+                                L_.collectItems, TextKey("LintColourNeverCollected"),
+                                "colour {0} is not in play (colours 0 to {1}): goal entry {2} can never "
+                                "be collected",
+                                {N(colour), N(d_.colorLimit - 1), N(static_cast<int>(k))});
                         else
-                            Warn(L_.collectItems, message);
+                            Warn(L_.collectItems, TextKey("LintColourNotInPlay"),
+                                 "colour {0} is not in play (colours 0 to {1})",
+                                 {N(colour), N(d_.colorLimit - 1)});
                     }
                 if (collect && asked > 0) IngredientPaths();
                 // The board of an ingredient level is lifted (room for the ingredients below it):
                 // a ninth row would sit under the level's top panel.
                 if (collect && rows_ > kMaxIngredientRows)
-                    Warn(L_.size, "an ingredient goal on a board of " + std::to_string(rows_) +
-                                      " rows: such a board sits higher, and its top row is under the "
-                                      "level's top panel (at most " +
-                                      std::to_string(kMaxIngredientRows) + " rows)");
+                    Warn(L_.size, TextKey("LintIngredientRows"),
+                         "an ingredient goal on a board of {0} rows: such a board sits higher, and its top "
+                         "row is "
+                         "under the level's top panel (at most {1} rows)",
+                         {N(rows_), N(kMaxIngredientRows)});
                 break;
             }
             case Target::BLOCKS:
                 if (d_.targetBlocks <= 0)
-                    Unplayable(L_.mode,
-                               "BLOCKS goal on a board without block tiles: the goal is met before the "
-                               "first move");
+                    Unplayable(
+                        L_.mode, TextKey("LintNoBlocks"),
+                        "BLOCKS goal on a board without block tiles: the goal is met before the first move");
                 for (size_t i = 0; i < cells_; ++i) {
                     const SquareBlocks& b = d_.levelSquaresFile[i];
                     if ((b.block == SquareTypes::BLOCK || b.block == SquareTypes::DOUBLEBLOCK) &&
                         b.obstacle == SquareTypes::UNDESTROYABLE)
                         AtCell(
-                            i, true,
+                            i, true, TextKey("LintBlockUnderPermanent"),
                             "the block tile under a permanent obstacle can never be cleared: the BLOCKS goal "
                             "cannot be met");
                 }
                 break;
             case Target::CAGES:
                 if (d_.TargetCages <= 0)
-                    Unplayable(L_.mode,
-                               "CAGES goal on a board without cages: the goal is met before the first "
-                               "move");
+                    Unplayable(L_.mode, TextKey("LintNoCages"),
+                               "CAGES goal on a board without cages: the goal is met before the first move");
                 break;
             case Target::BOMBS:
                 if (!L_.bombs)
-                    Unplayable(L_.mode, "BOMBS goal without BOMBS line");
+                    Unplayable(L_.mode, TextKey("LintNoBombsLine"), "BOMBS goal without BOMBS line");
                 else if (d_.bombsCollect <= 0)
-                    Unplayable(L_.bombs,
-                               "BOMBS goal with no bomb to collect: the goal is met before the first "
-                               "move");
+                    Unplayable(L_.bombs, TextKey("LintNoBombs"),
+                               "BOMBS goal with no bomb to collect: the goal is met before the first move");
                 else if (d_.bombTimer <= 0)
-                    Unplayable(L_.bombs, "new bombs would start with " + std::to_string(d_.bombTimer) +
-                                             " moves: the first move blows them up");
+                    Unplayable(L_.bombs, TextKey("LintBombTimer"),
+                               "new bombs would start with {0} moves: the first move blows them up",
+                               {N(d_.bombTimer)});
                 else
                     BombRoom();
                 break;
             default:
-                Unplayable(L_.mode,
-                           "goal " + std::to_string(static_cast<int>(d_.target)) + " is not a goal (0 to 5)");
+                Unplayable(L_.mode, TextKey("LintGoal"), "goal {0} is not a goal (0 to 5)",
+                           {N(static_cast<int>(d_.target))});
         }
     }
 
@@ -230,11 +252,11 @@ class Checker {
         for (size_t i = 0; i < cells_; ++i)
             if (BuiltOn(d_.levelSquaresFile[i]) == Built::Open) ++room;
         if (d_.bombsCollect > room)
-            Unplayable(L_.bombs,
-                       "BOMBS goal of " + std::to_string(d_.bombsCollect) + " bombs, but only " +
-                           std::to_string(room) +
-                           " cells start with a piece outside a cage: the bombs are placed all at once, "
-                           "on such pieces");
+            Unplayable(
+                L_.bombs, TextKey("LintBombRoom"),
+                "BOMBS goal of {0} bombs, but only {1} cells start with a piece outside a cage: the bombs "
+                "are placed all at once, on such pieces",
+                {N(d_.bombsCollect), N(room)});
     }
 
     // Ingredients leave the board at the lowest cell of a column and move only downwards:
@@ -283,14 +305,14 @@ class Checker {
         }
         const int line = L_.collectCount ? L_.collectCount : L_.mode;
         if (spawns.empty()) {
-            Unplayable(line,
+            Unplayable(line, TextKey("LintNoSpawn"),
                        "no cell outside the bottom row can hold a piece: no ingredient can ever appear");
             return;
         }
         const bool any = std::any_of(spawns.begin(), spawns.end(), [&](size_t i) { return reaches[i] != 0; });
         if (!any) {
             Unplayable(
-                line,
+                line, TextKey("LintNoIngredientWay"),
                 "no ingredient can ever reach the lowest cell of a column: holes and permanent obstacles "
                 "stand in the way");
             return;
@@ -298,7 +320,7 @@ class Checker {
         std::sort(spawns.begin(), spawns.end());
         for (size_t i : spawns)
             if (!reaches[i])
-                AtCell(i, false,
+                AtCell(i, false, TextKey("LintIngredientTrapped"),
                        "an ingredient that appears here can never reach the lowest cell of a column: it "
                        "stays on "
                        "the board for good");
@@ -306,28 +328,35 @@ class Checker {
 
     void Grid() {
         const bool cageGoal = d_.target == Target::CAGES;
-        const std::string never = cageGoal ? ": the CAGES goal cannot be met" : "";
+        // The cage messages say so when the goal is the cages' (another key, so that the
+        // whole sentence is translated).
         for (size_t i = 0; i < cells_; ++i) {
             const SquareBlocks& b = d_.levelSquaresFile[i];
             const int floor = static_cast<int>(b.block), obstacle = static_cast<int>(b.obstacle);
             if (b.block == SquareTypes::NONE) {
                 if (b.obstacle == SquareTypes::WIREBLOCK)
-                    AtCell(i, cageGoal,
-                           "a hole written 03 counts as a cage for the goal, but none is built" + never);
+                    AtCell(i, cageGoal, cageGoal ? TextKey("LintHoleCageGoal") : TextKey("LintHoleCage"),
+                           cageGoal
+                               ? "a hole written 03 counts as a cage for the goal, but none is built: the "
+                                 "CAGES goal cannot be met"
+                               : "a hole written 03 counts as a cage for the goal, but none is built");
                 continue;
             }
             if (!BuildsObstacle(b.block)) {
-                AtCell(i, false,
-                       "floor digit " + std::to_string(floor) +
-                           " has no meaning; a plain cell without obstacle is built");
+                AtCell(i, false, TextKey("LintFloorDigit"),
+                       "floor digit {0} has no meaning; a plain cell without obstacle is built", {N(floor)});
                 if (b.obstacle == SquareTypes::WIREBLOCK)
-                    AtCell(i, cageGoal,
-                           "the cage counts for the goal, but none is built on floor digit " +
-                               std::to_string(floor) + never);
+                    AtCell(i, cageGoal, cageGoal ? TextKey("LintFloorCageGoal") : TextKey("LintFloorCage"),
+                           cageGoal
+                               ? "the cage counts for the goal, but none is built on floor digit {0}: the "
+                                 "CAGES goal cannot be met"
+                               : "the cage counts for the goal, but none is built on floor digit {0}",
+                           {N(floor)});
                 continue;
             }
             if (!KnownObstacle(b.obstacle))
-                AtCell(i, false, "obstacle digit " + std::to_string(obstacle) + " has no meaning");
+                AtCell(i, false, TextKey("LintObstacleDigit"), "obstacle digit {0} has no meaning",
+                       {N(obstacle)});
         }
         // A board without room for a chain of three is refused by the loader (an error above).
     }
@@ -345,7 +374,8 @@ std::vector<LintProblem> LintLevelText(std::string_view fileName, std::string_vi
     const std::vector<CollectedIngredients> catalogue = DefaultIngredientCatalogue();
     const LevelParse parsed = ParseLevelText(text, LevelData{}, catalogue, fileName);
     std::vector<LintProblem> out;
-    for (const LevelError& e : parsed.errors) out.push_back({e.line, true, false, std::nullopt, e.message});
+    for (const LevelError& e : parsed.errors)
+        out.push_back({e.line, true, false, std::nullopt, e.message, e.key, e.args});
     // Warnings describe the level as it would play, so only a text read whole gets them (a
     // board refused for want of room for a chain is read whole: its cells are still checked).
     if (parsed.readWhole) Checker(parsed, out).Run();

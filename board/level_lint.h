@@ -23,7 +23,12 @@ struct LintProblem {
     // before the first move), its limit ends it at once, its stars are out of order.
     bool unplayable = false;
     std::optional<LintCell> cell;  // the cell the problem is about, when it is about one
-    std::string message;
+    std::string message;           // in English, as mirlobo-lint prints it
+    // The message as a key of the language table and the values of its "{0}", "{1}" ...
+    // placeholders, for the game's own screens (the level editor); "" when the message has no
+    // key (it is then shown as written).
+    std::string key = {};
+    std::vector<std::string> args = {};
 };
 
 // Problems of one level text, in line order (whole-text problems first). The text is read

@@ -13,6 +13,7 @@
 
 #include "board/level_data.h"
 #include "platform/core/log.h"
+#include "platform/io/language_table.h"
 
 namespace mirlobo {
 
@@ -202,19 +203,26 @@ class Parser {
         if (largest >= 3) return;
         line_ = p_.lines.size ? p_.lines.size : p_.lines.firstGridRow;
         Error("the " + std::to_string(cols) + " x " + std::to_string(rows) +
-              " board has no 3 cells that can hold a piece and touch one another (also diagonally): "
-              "no chain can ever be drawn");
+                  " board has no 3 cells that can hold a piece and touch one another (also diagonally): "
+                  "no chain can ever be drawn",
+              TextKey("LintNoChainRoom"), {std::to_string(cols), std::to_string(rows)});
     }
 
-    void Error(std::string message) {
-        p_.errors.push_back({std::string(resource_), line_, std::move(message)});
+    // `key` is the message in the game's languages (the level editor shows it), with `args`
+    // for its "{0}", "{1}" ...; the words of the format (its keywords and fields) stay as they
+    // are written.
+    void Error(std::string message, std::string_view key = {}, std::vector<std::string> args = {}) {
+        p_.errors.push_back(
+            {std::string(resource_), line_, std::move(message), std::string(key), std::move(args)});
     }
 
     // A number inside the range the game holds; out of it, an error naming the field.
     bool Within(int v, LevelBound bound, std::string_view what) {
         if (v >= bound.lo && v <= bound.hi) return true;
         Error(std::string(what) + " " + std::to_string(v) + " is out of range (" + std::to_string(bound.lo) +
-              " to " + std::to_string(bound.hi) + ")");
+                  " to " + std::to_string(bound.hi) + ")",
+              TextKey("LoadOutOfRange"),
+              {std::string(what), std::to_string(v), std::to_string(bound.lo), std::to_string(bound.hi)});
         return false;
     }
 
@@ -222,7 +230,9 @@ class Parser {
     std::optional<int> One(std::string_view line, std::string_view keyword, std::string_view what) {
         const std::string value(Trim(RemoveAll(line, keyword)));
         auto v = ParseInt(value);
-        if (!v) Error(std::string(what) + ": \"" + Shown(value) + "\" is not a whole number");
+        if (!v)
+            Error(std::string(what) + ": \"" + Shown(value) + "\" is not a whole number",
+                  TextKey("LoadNotANumber"), {std::string(what), Shown(value)});
         return v;
     }
 
@@ -238,7 +248,8 @@ class Parser {
             if (!piece.empty()) {
                 auto v = ParseInt(piece);
                 if (!v) {
-                    Error(std::string(what) + ": \"" + Shown(piece) + "\" is not a whole number");
+                    Error(std::string(what) + ": \"" + Shown(piece) + "\" is not a whole number",
+                          TextKey("LoadNotANumber"), {std::string(what), Shown(piece)});
                     return std::nullopt;
                 }
                 out.push_back(*v);
@@ -253,8 +264,14 @@ class Parser {
                                             std::string_view what, size_t count, std::string_view needs) {
         auto v = Numbers(line, keyword, what);
         if (v && v->size() < count) {
-            Error(std::string(what) + " needs " + std::string(needs) + ", found " +
-                  std::to_string(v->size()));
+            // `needs` says "N numbers (a/b...)": the names between the brackets are the format's.
+            const size_t open = needs.find('('), close = needs.rfind(')');
+            const std::string names(open != std::string_view::npos && close > open
+                                        ? needs.substr(open + 1, close - open - 1)
+                                        : needs);
+            Error(std::string(what) + " needs " + std::string(needs) + ", found " + std::to_string(v->size()),
+                  TextKey("LoadNeedsNumbers"),
+                  {std::string(what), std::to_string(count), names, std::to_string(v->size())});
             return std::nullopt;
         }
         return v;
@@ -266,8 +283,11 @@ class Parser {
         const int cols = (*v)[0], rows = (*v)[1];
         if (cols < kMinBoardSide || cols > kMaxBoardSide || rows < kMinBoardSide || rows > kMaxBoardSide) {
             Error("SIZE " + std::to_string(cols) + "/" + std::to_string(rows) +
-                  ": columns and rows must be " + std::to_string(kMinBoardSide) + " to " +
-                  std::to_string(kMaxBoardSide));
+                      ": columns and rows must be " + std::to_string(kMinBoardSide) + " to " +
+                      std::to_string(kMaxBoardSide),
+                  TextKey("LoadSize"),
+                  {std::to_string(cols), std::to_string(rows), std::to_string(kMinBoardSide),
+                   std::to_string(kMaxBoardSide)});
             return;
         }
         d_.maxCols = cols;
@@ -279,7 +299,8 @@ class Parser {
 
     bool NeedMode(std::string_view what) {
         if (modeRead_) return true;
-        Error(std::string(what) + " comes before the MODE line");
+        Error(std::string(what) + " comes before the MODE line", TextKey("LoadBeforeMode"),
+              {std::string(what)});
         return false;
     }
 
@@ -288,7 +309,9 @@ class Parser {
         if (!v || !NeedMode("COLLECT COUNT")) return;
         if (d_.ingrTarget.size() + v->size() > static_cast<size_t>(kMaxGoalEntries)) {
             Error("COLLECT COUNT gives " + std::to_string(d_.ingrTarget.size() + v->size()) +
-                  " goal entries, at most " + std::to_string(kMaxGoalEntries));
+                      " goal entries, at most " + std::to_string(kMaxGoalEntries),
+                  TextKey("LoadTooManyEntries"),
+                  {std::to_string(d_.ingrTarget.size() + v->size()), std::to_string(kMaxGoalEntries)});
             return;
         }
         for (int count : *v)
@@ -317,14 +340,19 @@ class Parser {
         if (d_.target == Target::ITEMS) {
             if (v->size() > d_.collectItems.size()) {
                 Error("COLLECT ITEMS gives " + std::to_string(v->size()) + " colours, at most " +
-                      std::to_string(d_.collectItems.size()));
+                          std::to_string(d_.collectItems.size()),
+                      TextKey("LoadTooManyColours"),
+                      {std::to_string(v->size()), std::to_string(d_.collectItems.size())});
                 return;
             }
             for (size_t k = 0; k < v->size(); ++k) {
                 const int colour = (*v)[k];
                 if (colour < 0 || colour >= static_cast<int>(d_.collectItems.size())) {
                     Error("COLLECT ITEMS: colour " + std::to_string(colour) +
-                          " is not a colour index (0 to " + std::to_string(d_.collectItems.size() - 1) + ")");
+                              " is not a colour index (0 to " + std::to_string(d_.collectItems.size() - 1) +
+                              ")",
+                          TextKey("LoadColourIndex"),
+                          {std::to_string(colour), std::to_string(d_.collectItems.size() - 1)});
                     return;
                 }
                 d_.collectItems[k] = static_cast<CollectItems>(colour + 1);
@@ -333,7 +361,9 @@ class Parser {
             for (int kind : *v)
                 if (kind < 0 || kind >= static_cast<int>(catalogue_.size())) {
                     Error("COLLECT ITEMS: ingredient kind " + std::to_string(kind) +
-                          " does not exist (there are " + std::to_string(catalogue_.size()) + ")");
+                              " does not exist (there are " + std::to_string(catalogue_.size()) + ")",
+                          TextKey("LoadIngredientKind"),
+                          {std::to_string(kind), std::to_string(catalogue_.size())});
                     return;
                 }
             for (size_t k = 0; k < v->size() && k < d_.ingrTarget.size(); ++k) {
@@ -359,8 +389,9 @@ class Parser {
         for (std::string_view t : tokens)
             if (t.size() < 2 || t[0] < '0' || t[0] > '9' || t[1] < '0' || t[1] > '9') {
                 std::string msg = "cell token \"" + Shown(t) + "\" needs two digits";
-                if (StartsWith(line, "SIZE")) msg += " (a SIZE line needs a space after SIZE)";
-                Error(std::move(msg));
+                const bool size = StartsWith(line, "SIZE");
+                if (size) msg += " (a SIZE line needs a space after SIZE)";
+                Error(std::move(msg), size ? TextKey("LoadSizeSpace") : TextKey("LoadToken"), {Shown(t)});
                 bad = true;
                 break;
             }
@@ -369,18 +400,22 @@ class Parser {
         p_.lines.gridRows = rowCounter_;
         p_.lines.gridRowLines.push_back(line_);
         if (!p_.sizeRead) {
-            if (!rowBeforeSizeReported_) Error("grid row comes before the SIZE line");
+            if (!rowBeforeSizeReported_)
+                Error("grid row comes before the SIZE line", TextKey("LoadRowBeforeSize"));
             rowBeforeSizeReported_ = true;
             return;
         }
         if (row >= d_.maxRows) {
             Error("grid row " + std::to_string(row + 1) + " is beyond the " + std::to_string(d_.maxRows) +
-                  " rows of the board");
+                      " rows of the board",
+                  TextKey("LoadRowBeyond"), {std::to_string(row + 1), std::to_string(d_.maxRows)});
             return;
         }
         if (tokens.size() > static_cast<size_t>(d_.maxCols)) {
             Error("grid row " + std::to_string(row + 1) + " has " + std::to_string(tokens.size()) +
-                  " cells, the board has " + std::to_string(d_.maxCols) + " columns");
+                      " cells, the board has " + std::to_string(d_.maxCols) + " columns",
+                  TextKey("LoadRowCells"),
+                  {std::to_string(row + 1), std::to_string(tokens.size()), std::to_string(d_.maxCols)});
             return;
         }
         if (bad) return;

@@ -365,12 +365,12 @@ void LevelManager::Scale(float defaultScale) {
     FitBoardInto({margin, margin, W - 2 * margin, freeH}, defaultScale);
 }
 
-void LevelManager::FitBoardInto(Rect free, float minSize) {
+void LevelManager::FitBoardInto(Rect free, float minSize, bool holesToo) {
     Camera* cam = Camera::main();
     const int sw = Screen::width(), sh = Screen::height();
     if (!cam || sw <= 0 || sh <= 0) return;
     laidOutScreen_ = std::pair{sw, sh};
-    const Rect board = BoardWorldRect();
+    const Rect board = BoardWorldRect(holesToo);
     if (board.width <= 0 || board.height <= 0) return;
     if (free.width <= 0 || free.height <= 0) return;
     const float W = static_cast<float>(sw), H = static_cast<float>(sh);
@@ -397,7 +397,7 @@ bool LevelManager::ScreenChangedSinceLayout() const {
     return laidOutScreen_ && *laidOutScreen_ != std::pair{Screen::width(), Screen::height()};
 }
 
-Rect LevelManager::BoardWorldRect() const {
+Rect LevelManager::BoardWorldRect(bool holesToo) const {
     // Where the board is now and where its slide-in leaves it.
     const Vec3 now = scene_.GameField ? scene_.GameField->transform().position() : Vec3{};
     const Vec3 shift = boardRestPosition_ - now;
@@ -420,7 +420,8 @@ Rect LevelManager::BoardWorldRect() const {
         if (!sq) continue;
         if (sq->type != SquareTypes::NONE) add(sq->gameObject()->GetComponent<SpriteRenderer>());
         for (const auto& child : sq->gameObject()->children())
-            if (child->name == "outline") add(child->GetComponent<SpriteRenderer>());
+            if (child->name == "outline" || (holesToo && sq->type == SquareTypes::NONE))
+                add(child->GetComponent<SpriteRenderer>());
     }
     if (!any) return {};
     return {x0, y0, x1 - x0, y1 - y0};

@@ -121,6 +121,7 @@ void LevelManager::SetGameStatus(GameState value) {
     // The level of a test play is left (the map is back): whoever started it takes over.
     if (testPlay && testPlay_ && GameStatus == GameState::Map) {
         std::function<void()> onEnd = std::move(testPlay_->onEnd);
+        currentLevel = testPlay_->levelBefore;
         testPlay_.reset();
         Time::timeScale() = 1;  // also when it was left from the pause
         if (onEnd) onEnd();
@@ -128,7 +129,7 @@ void LevelManager::SetGameStatus(GameState value) {
 }
 
 void LevelManager::StartTestPlay(std::string levelText, std::string origin, std::function<void()> onEnd) {
-    testPlay_ = TestPlay{std::move(levelText), std::move(origin), std::move(onEnd)};
+    testPlay_ = TestPlay{std::move(levelText), std::move(origin), std::move(onEnd), currentLevel};
     SetGameStatus(GameState::PrepareGame);
 }
 

@@ -300,11 +300,13 @@ class LevelManager : public Component, public LevelData {
     void ShowBoardPreview(const LevelData& level);
     // Sizes and moves the camera so that the board with its outline fits inside `free`
     // (screen pixels, origin bottom-left) and sits in its middle, the camera never smaller
-    // than minSize: Scale's rule for any part of the screen.
-    void FitBoardInto(Rect free, float minSize);
+    // than minSize: Scale's rule for any part of the screen. With holesToo the hole cells
+    // count by what is drawn on them (the level editor draws its holes faintly, to be painted
+    // back): the whole grid fits.
+    void FitBoardInto(Rect free, float minSize, bool holesToo = false);
     // The board with its outline, in world units, where the slide-in leaves it (empty
     // without a board), and the screen pixels the top panel covers (none when hidden).
-    Rect BoardWorldRect() const;
+    Rect BoardWorldRect(bool holesToo = false) const;
     std::optional<Rect> HudScreenRect() const;
 
   private:
@@ -434,6 +436,7 @@ class LevelManager : public Component, public LevelData {
     struct TestPlay {
         std::string levelText, origin;
         std::function<void()> onEnd;
+        int levelBefore = 0;  // the level the game was on, given back when the play ends
     };
     std::optional<TestPlay> testPlay_;
 };

@@ -109,6 +109,10 @@ std::string LocalizedFormat(std::string_view key, long long value) {
     return text;
 }
 
+std::string LocalizedFormat(std::string_view key, const std::vector<std::string>& values) {
+    return FillPlaceholders(LocalizedText(key), values);
+}
+
 void SetTextSource(std::function<std::string(std::string_view)> source) {
     Context::Current().Get<TextSourceSlot>().source = std::move(source);
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/event.h"
 
@@ -48,6 +49,37 @@ std::string LocalizedText(std::string_view key);
 
 // The text of key with "{0}" replaced by value (a format text of the table).
 std::string LocalizedFormat(std::string_view key, long long value);
+
+// text with each "{k}" replaced by values[k] (a placeholder without a value is kept). Inline, so
+// that the board's checker, which builds its English messages with it, needs no more than this
+// header.
+inline std::string FillPlaceholders(std::string_view text, const std::vector<std::string>& values) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            const size_t close = text.find('}', i);
+            size_t k = 0;
+            bool digits = close != std::string_view::npos && close > i + 1;
+            for (size_t j = i + 1; digits && j < close; ++j) {
+                if (text[j] < '0' || text[j] > '9')
+                    digits = false;
+                else
+                    k = k * 10 + static_cast<size_t>(text[j] - '0');
+            }
+            if (digits && k < values.size()) {
+                out += values[k];
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The text of key with "{0}", "{1}" ... replaced by values (a format text of the table).
+std::string LocalizedFormat(std::string_view key, const std::vector<std::string>& values);
 
 // The language service's lookup for this context (null removes it).
 void SetTextSource(std::function<std::string(std::string_view)> source);

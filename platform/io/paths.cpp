@@ -81,6 +81,20 @@ std::filesystem::path SettingsFilePath() {
     return DataDir() / "settings.db";
 }
 
+std::filesystem::path StateDir() {
+    // As for the data folder, a relative $XDG_STATE_HOME is ignored.
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/')
+        return std::filesystem::path(x) / "mirlobo";
+    std::filesystem::path home = HomeDir();
+    if (home.empty()) return {};
+    return home / ".local" / "state" / "mirlobo";
+}
+
+std::filesystem::path DefaultLogFile() {
+    std::filesystem::path dir = StateDir();
+    return dir.empty() ? dir : dir / "mirlobo.log";
+}
+
 LockFile::~LockFile() {
     Release();
 }

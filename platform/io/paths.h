@@ -17,6 +17,13 @@ bool EnsureDataDir();
 // DataDir()/"settings.db".
 std::filesystem::path SettingsFilePath();
 
+// The folder of what the game keeps about its runs (the log): $XDG_STATE_HOME/mirlobo, else
+// ~/.local/state/mirlobo; empty when neither is known.
+std::filesystem::path StateDir();
+// StateDir()/"mirlobo.log", where a run with a window writes its log by default; empty when
+// StateDir() is.
+std::filesystem::path DefaultLogFile();
+
 // An advisory lock (flock) on a lock file, so that one process at a time uses what the
 // file guards. Held until the object goes away or the process ends, however it ends: the
 // kernel drops the lock with the last descriptor, so a killed process leaves none behind.

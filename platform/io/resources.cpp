@@ -175,6 +175,35 @@ const std::filesystem::path& Resources::AssetRoot() {
     return r;
 }
 
+bool Resources::CheckAssetRoot(std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path& root = AssetRoot();
+    const std::string named = "the assets folder \"" + root.string() + "\"";
+    std::error_code ec;
+    const fs::file_status st = fs::status(root, ec);
+    if (!fs::exists(st)) {
+        why = named + " does not exist";
+        return false;
+    }
+    if (!fs::is_directory(st)) {
+        why = named + " is not a folder";
+        return false;
+    }
+    for (const char* sub : {"", "Levels", "sprites", "StreamingAssets"}) {
+        const fs::path dir = root / sub;
+        if (*sub && !fs::is_directory(dir, ec)) {
+            why = named + " has no " + sub + " folder: it is not the game's assets folder";
+            return false;
+        }
+        fs::directory_iterator it(dir, ec);
+        if (ec) {
+            why = (*sub ? named + ": " + sub : named) + " cannot be read: " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
 std::filesystem::path Resources::AssetPath(std::string_view relative) {
     return AssetRoot() / std::filesystem::path(relative);
 }

@@ -42,6 +42,10 @@ class Resources {
     // then the source tree's.
     static void SetAssetRoot(std::filesystem::path root);
     static const std::filesystem::path& AssetRoot();
+    // Whether the assets folder is one the game can run from: a folder that can be read, with
+    // the Levels, sprites and StreamingAssets folders in it. When not, why is one line that
+    // names the folder and says what is wrong.
+    static bool CheckAssetRoot(std::string& why);
     static std::filesystem::path AssetPath(std::string_view relative);
     static std::filesystem::path StreamingAssetsPath();
     // The folder of the sound files the build makes: Sounds/ of the assets folder when it

@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -9,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/io/resources.h"
 #include "platform/sdl/window_system.h"
 
 namespace mirlobo {
@@ -36,6 +40,47 @@ bool NoGraphicsDevice() {
     return false;
 #endif
 }
+
+#ifndef __EMSCRIPTEN__
+bool Set(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+
+// Starts SDL's video. Left to itself, SDL falls back to its offscreen driver when it reaches
+// no display, and the game would run where nobody sees it, for ever. So unless SDL_VIDEODRIVER
+// names a driver (the tests' offscreen and dummy), only the drivers that show a window are
+// tried, Wayland only when it can be found (without WAYLAND_DISPLAY and XDG_RUNTIME_DIR its
+// library prints a complaint of its own). False with one line in why when none starts.
+bool InitVideo(std::string& why) {
+    if (!Set("SDL_VIDEODRIVER") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        std::string drivers;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            if (name == "wayland" && !Set("WAYLAND_DISPLAY") && !Set("XDG_RUNTIME_DIR")) continue;
+            drivers += (drivers.empty() ? "" : ",") + name;
+        }
+        if (drivers.empty() || SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) != SDL_TRUE) {
+            why = "cannot open a window: SDL has no video driver for a display";
+            return false;
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        // The hint stays: a second try in this process is refused alike.
+        if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+            why =
+                "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); --headless runs "
+                "without one";
+        } else {
+            why = std::string("cannot open a window on the display: ") + SDL_GetError();
+        }
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    why = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+}
+#endif
 
 bool IsSoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
@@ -94,14 +139,70 @@ KeyCode MapKey(const SDL_Keysym& key) {
 }
 }  // namespace
 
+SDL_Surface* LoadWindowIcon(int size) {
+    const std::filesystem::path path = Resources::AssetPath("sprites/app_icon.svg");
+    std::string why;
+    const std::optional<std::string> svg = Resources::ReadFile(path, &why);
+    if (!svg) {
+        Log::Warning("the window has no icon: {}: {}", path.string(), why);
+        return nullptr;
+    }
+    SDL_RWops* ops = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()));
+    SDL_Surface* icon = ops ? IMG_LoadSizedSVG_RW(ops, size, size) : nullptr;
+    if (ops) SDL_RWclose(ops);
+    if (!icon) Log::Warning("the window has no icon: {} cannot be drawn: {}", path.string(), IMG_GetError());
+    return icon;
+}
+
 SdlWindow::~SdlWindow() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || renderer_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+SDL_Point FitWindowToDisplay(int wantW, int wantH, int usableW, int usableH) {
+    // In steps of 9 x 16: the largest step that fits the wanted size and 90 % of the display.
+    int steps = std::min(wantW / 9, wantH / 16);
+    if (usableW > 0 && usableH > 0) steps = std::min({steps, usableW * 9 / 10 / 9, usableH * 9 / 10 / 16});
+    steps = std::max(steps, 20);  // 180x320, the window's minimum size
+    return {9 * steps, 16 * steps};
+}
+
 bool SdlWindow::Open(const WindowOptions& options) {
     WindowOptions o = options;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the window, sized by the page.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error("cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+#else
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL 2.26 takes the window class from these when its video starts (it has no hint for
+    // it; by default the class is the program's file name). A class set by the player stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+#endif
+    // The display first: without one nothing else is worth a line.
+    std::string why;
+    if (!InitVideo(why)) {
+        Log::Error("{}", why);
+        return false;
+    }
+    if (o.fitDisplay) {
+        // The window opens centred on the first display, so that is the one it must fit (also
+        // when it starts in full screen: F11 gives it back this size).
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const SDL_Point size = FitWindowToDisplay(o.width, o.height, usable.w, usable.h);
+            if (size.x != o.width || size.y != o.height)
+                Log::Info("the display leaves {}x{} free: the window is {}x{}", usable.w, usable.h, size.x,
+                          size.y);
+            o.width = size.x;
+            o.height = size.y;
+        }
+    }
+#endif
     if (!o.software && NoGraphicsDevice()) {
         Log::Info("no graphics device; using the software renderer");
         o.software = true;
@@ -113,10 +214,6 @@ bool SdlWindow::Open(const WindowOptions& options) {
     // an OpenGL context behind it, which on machines without a graphics processor loads a
     // whole software GL rasterizer (about 100 MB and a core of its own).
     if (o.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error("cannot open a window: {}", SDL_GetError());
-        return false;
-    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
@@ -126,6 +223,14 @@ bool SdlWindow::Open(const WindowOptions& options) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+#ifndef __EMSCRIPTEN__
+    // The browser's page has its own icon.
+    if (SDL_Surface* icon = LoadWindowIcon(kWindowIconSize)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+        hasIcon_ = true;
+    }
+#endif
     gamepads_.Open();
     if (!o.software) {
         Uint32 rf = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -144,6 +249,7 @@ bool SdlWindow::Open(const WindowOptions& options) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             WindowOptions soft = o;
             soft.software = true;
+            soft.fitDisplay = false;  // o has its fitted size already
             return Open(soft);
         }
     }

@@ -14,14 +14,32 @@ namespace mirlobo {
 
 class Engine;
 
+// The window class (the X11 WM_CLASS, the Wayland app id) that the desktop entry names in
+// StartupWMClass: docks and task bars show the window under the entry's name and icon.
+inline constexpr const char* kWindowClass = "org.mirlobo.Mirlobo";
+// Size in pixels of the icon the window gives the window system.
+inline constexpr int kWindowIconSize = 64;
+
+// The application icon (sprites/app_icon.svg) drawn at size x size pixels; null, with a log
+// line naming the file, when it cannot be read or drawn. The caller frees the surface.
+SDL_Surface* LoadWindowIcon(int size);
+
 struct WindowOptions {
     int width = 540;
     int height = 960;
+    // The size above is the most the window takes: on a smaller display it is made to fit
+    // (FitWindowToDisplay). Off when the player chose the size.
+    bool fitDisplay = false;
     bool fullscreen = false;
     bool software = false;  // force the software renderer
     bool vsync = true;
     std::string title = "Mirlobo";
 };
+
+// The size of a 9:16 window of at most wantW x wantH on a display whose usable area (without
+// panels and docks) is usableW x usableH: at most 90 % of that height and width, in whole
+// steps of 9 x 16 pixels so that it keeps 9:16, and not under the window's minimum of 180x320.
+SDL_Point FitWindowToDisplay(int wantW, int wantH, int usableW, int usableH);
 
 class SdlWindow {
   public:
@@ -30,12 +48,16 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // False (with a log line) when no window can be made.
+    // False (with one log line saying why) when no window can be made: no display to show it
+    // on among others. Without SDL_VIDEODRIVER naming one, SDL's drivers that show nothing
+    // (offscreen, dummy) are not used.
     bool Open(const WindowOptions& options);
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     bool softwareRenderer() const { return software_; }
     bool vsync() const { return vsync_; }
+    // Whether the window was given the application icon.
+    bool hasIcon() const { return hasIcon_; }
     void ToggleFullscreen();
     // The device drawing into this window: it leaves out frames that show nothing new (the
     // window then keeps what it shows) and draws again when the window is uncovered.
@@ -99,6 +121,7 @@ class SdlWindow {
     bool software_ = false;
     bool vsync_ = false;
     bool closed_ = false;
+    bool hasIcon_ = false;
     SdlRenderDevice* device_ = nullptr;
     SdlGamepads gamepads_;
     std::function<void(bool, double)> observer_;

@@ -11,12 +11,17 @@
 #include "match/square.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/io/language_table.h"
 #include "platform/io/paths.h"
 #include "platform/io/resources.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/web/page_files.h"
 #include "shell/editor/estimate_panel.h"
+#include "shell/editor/page_level_files.h"
+#include "shell/kit/menu_texts.h"
+#include "shell/kit/popup_window.h"
 
 namespace mirlobo {
 
@@ -36,26 +41,37 @@ const Color kErrorColor = Color::RGBA8(255, 120, 120);
 const Color kWarningColor = Color::RGBA8(255, 220, 130);
 const Color kLabelColor = Color::RGBA8(235, 230, 255);
 
-// The tool bar's brushes with the board's own pictures (the hole a dim floor, the eraser and
-// the obstacle remover a plain floor marked with a cross).
+// The tool bar's brushes with the board's own pictures. A picture alone does not say every
+// tool: the hole is a dim floor with a cross; the double layers are their picture twice, one
+// over the other (a double block tile is drawn on the board much as a single one); the
+// obstacle remover is a faint obstacle with a cross, the eraser a floor with the "back"
+// arrow (the cell as a new board has it). No letters: the marks read in every language, and
+// the tool's name is written beside the file's.
 struct BrushButton {
     const char* name;
     std::optional<EditTool> tool;
     const char* picture;
-    const char* mark;  // a letter over the picture, for the tools a picture alone does not say
+    const char* mark;         // a sign over the picture (a text), or ""
+    std::string_view key;     // its name in the language table
+    const char* badge = "";   // a small picture in the lower right corner, or ""
+    bool stacked = false;     // the picture twice, offset: a layer of two
+    float alpha = 1;          // of the picture
+    bool badgeWhole = false;  // the badge over the whole picture instead of in its corner
 };
 const BrushButton kBrushes[] = {
-    {"hole", EditTool::Hole, "floor_b", "\xC3\x97"},  // a multiplication sign: no cell
-    {"plain", EditTool::Plain, "floor_a", ""},
-    {"block", EditTool::Block, "block", ""},
-    {"double-block", EditTool::DoubleBlock, "block_double", ""},
-    {"cage", EditTool::Cage, "cage", ""},
-    {"solid", EditTool::Solid, "solid", ""},
-    {"double-solid", EditTool::DoubleSolid, "solid_double", ""},
-    {"permanent", EditTool::Permanent, "undestroyable", ""},
-    {"spreading", EditTool::Spreading, "thriving", ""},
-    {"clear-obstacle", EditTool::ClearObstacle, "floor_a", "-"},
-    {"erase", std::nullopt, "floor_a", "E"},
+    {"hole", EditTool::Hole, "floor_b", "\xC3\x97",
+     TextKey("EditorToolHole")},  // a multiplication sign: no cell
+    {"plain", EditTool::Plain, "floor_a", "", TextKey("EditorToolPlain")},
+    {"block", EditTool::Block, "block", "", TextKey("EditorToolBlock")},
+    {"double-block", EditTool::DoubleBlock, "block_double", "", TextKey("EditorToolDoubleBlock"), "", true},
+    {"cage", EditTool::Cage, "cage", "", TextKey("EditorToolCage")},
+    {"solid", EditTool::Solid, "solid", "", TextKey("EditorToolSolid")},
+    {"double-solid", EditTool::DoubleSolid, "solid_double", "", TextKey("EditorToolDoubleSolid"), "", true},
+    {"permanent", EditTool::Permanent, "undestroyable", "", TextKey("EditorToolPermanent")},
+    {"spreading", EditTool::Spreading, "thriving", "", TextKey("EditorToolSpreading")},
+    {"clear-obstacle", EditTool::ClearObstacle, "solid", "", TextKey("EditorToolClear"), "icon_close", false,
+     0.45f},
+    {"erase", std::nullopt, "floor_a", "", TextKey("EditorToolErase"), "icon_retry", false, 1, true},
 };
 
 // The six goals with the pictures the in-level interface shows for them.
@@ -86,7 +102,9 @@ Text* Label(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos,
     t->bold = true;
     t->wrap = false;
     t->bestFit = true;
-    t->minFontSize = 18;
+    // The least size a player reads (16 pixels on a 540 x 960 screen, the canvas being 1080
+    // units wide); a longer text wraps where its box lets it.
+    t->minFontSize = 32;
     t->richText = false;
     return t;
 }
@@ -99,8 +117,32 @@ Button* TextButton(GameObject* parent, std::string name, AnchorPreset anchor, Ve
     return b;
 }
 
-std::string CellWords(const LintProblem& p) {
-    return p.cell ? "cell " + std::to_string(p.cell->col) + "," + std::to_string(p.cell->row) + ": " : "";
+// A text button whose caption is the language table's text of key (and follows a change of
+// language).
+Button* KeyButton(GameObject* parent, std::string name, AnchorPreset anchor, Vec2 pos, Vec2 size,
+                  std::string sprite, std::string_view key, std::function<void()> onClick) {
+    Button* b = TextButton(parent, std::move(name), anchor, pos, size, std::move(sprite), "",
+                           std::move(onClick));
+    Localize(b->gameObject()->FindChild("Text")->GetComponent<Text>(), key);
+    return b;
+}
+
+// A checker's message as the editor lists it, in the game's language: its line (when asked),
+// its cell, "error" for what the loader refuses, and the message. A message without a key is
+// shown in its English words (the checker's "cell C,R: " is said once, by the editor).
+std::string ProblemWords(const LintProblem& p, bool withLine) {
+    std::string words = p.key.empty() ? p.message : LocalizedFormat(p.key, p.args);
+    if (p.key.empty() && p.cell) {
+        const std::string said = "cell " + std::to_string(p.cell->col) + "," + std::to_string(p.cell->row) +
+                                 ": ";
+        if (words.rfind(said, 0) == 0) words.erase(0, said.size());
+    }
+    if (p.isError) words = LocalizedFormat("EditorErrorMessage", {words});
+    if (p.cell)
+        words = LocalizedFormat("EditorCellMessage",
+                                {std::to_string(p.cell->col), std::to_string(p.cell->row), words});
+    if (withLine && p.line > 0) words = LocalizedFormat("EditorLineMessage", {std::to_string(p.line), words});
+    return words;
 }
 
 bool IsNumber(const std::string& s, int& n) {
@@ -128,6 +170,7 @@ Button* EditorTextButton(GameObject* parent, std::string name, AnchorPreset anch
 // The interface's parts that the refresh changes.
 struct LevelEditorScreen::Widgets {
     Text* title = nullptr;
+    Text* toolName = nullptr;
     Text* status = nullptr;
     Button* undo = nullptr;
     Button* redo = nullptr;
@@ -143,6 +186,7 @@ struct LevelEditorScreen::Widgets {
     GameObject* inspector = nullptr;
     GameObject* failure = nullptr;
     Text* failureText = nullptr;
+    Button* failureBack = nullptr;  // back to the level kept open
     // The goal's own rows.
     GameObject* scoreRow = nullptr;
     GameObject* entriesRow = nullptr;
@@ -207,60 +251,155 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
     std::string target;
     std::vector<LintProblem> problems;
     openFailure_.clear();
+    openFailureShown_.clear();
     if (IsNumber(which, number)) {
         resource = LevelManager::LevelResource(number);
         auto loaded = number >= 1 ? Resources::LoadText(resource, &why) : std::nullopt;
         if (!loaded) {
             openFailure_.push_back(resource + ": " + (number < 1 ? "level numbers start at 1" : why));
+            openFailureShown_.push_back(number < 1 ? LocalizedFormat("EditorLevelNumbers", {resource})
+                                                   : LocalizedFormat("EditorFailureLine", {resource, why}));
         } else {
             text = *loaded;
         }
-        target = savePath ? *savePath : DefaultSavePath(number);
+        target = LevelStoragePath(savePath ? *savePath : DefaultSavePath(number));
     } else {
-        resource = which;
-        target = savePath ? *savePath : which;
+        // In the browser a level is kept in the page's store: its copy there, saved earlier,
+        // is the one opened again (natively the path is the file itself).
         std::error_code ec;
-        if (!std::filesystem::exists(which, ec)) {
+        const std::string stored = LevelStoragePath(which);
+        const std::string path = std::filesystem::exists(stored, ec) ? stored : which;
+        resource = path;
+        target = savePath ? LevelStoragePath(*savePath) : stored;
+        if (!std::filesystem::exists(path, ec)) {
             // A new level, written at the first save.
-            LevelEditor fresh(kNewLevelSide, kNewLevelSide, which);
-            Open(std::move(fresh), std::make_unique<FileSaveTarget>(target));
+            LevelEditor fresh(kNewLevelSide, kNewLevelSide, path);
+            Open(std::move(fresh), MakeLevelSaveTarget(target));
             return true;
         }
-        auto loaded = Resources::CheckFile(which, Resources::kMaxTextBytes, &why)
-                          ? Resources::ReadFile(which, &why, Resources::kMaxTextBytes)
+        auto loaded = Resources::CheckFile(path, Resources::kMaxTextBytes, &why)
+                          ? Resources::ReadFile(path, &why, Resources::kMaxTextBytes)
                           : std::nullopt;
-        if (!loaded)
+        if (!loaded) {
             openFailure_.push_back(which + ": cannot read the level text (" + why + ")");
-        else
+            openFailureShown_.push_back(LocalizedFormat("EditorCannotRead", {which, why}));
+        } else
             text = *loaded;
     }
     if (openFailure_.empty()) {
         auto opened = LevelEditor::Open(text, resource, &problems);
         if (opened) {
-            Open(std::move(*opened), std::make_unique<FileSaveTarget>(target));
+            Open(std::move(*opened), MakeLevelSaveTarget(target));
             return true;
         }
         for (const LintProblem& p : problems)
-            if (p.isError || p.unplayable) openFailure_.push_back(FormatLintProblem(resource, p));
-        if (openFailure_.empty()) openFailure_.push_back(resource + ": the level text cannot be opened");
+            if (p.isError || p.unplayable) {
+                openFailure_.push_back(FormatLintProblem(resource, p));
+                openFailureShown_.push_back(LocalizedFormat(
+                    "EditorFailureLine", {p.line > 0 ? resource + ":" + std::to_string(p.line) : resource,
+                                          ProblemWords(p, false)}));
+            }
+        if (openFailure_.empty()) {
+            openFailure_.push_back(resource + ": the level text cannot be opened");
+            openFailureShown_.push_back(LocalizedFormat("EditorCannotOpenText", {resource}));
+        }
     }
     // Nothing is opened and nothing will be written: the editor shows why.
     editor_.reset();
     target_.reset();
     ResetEstimate();
-    status_ = "Cannot open " + resource;
+    SetStatus("Cannot open " + resource, TextKey("EditorCannotOpen"), {resource}, true);
     if (error) *error = openFailure_.front();
     for (const std::string& line : openFailure_) Log::Warning("{}", line);
     Show();
     return false;
 }
 
+bool LevelEditorScreen::OpenText(const std::string& name, std::string_view text, std::string* error) {
+    if (text.size() > Resources::kMaxTextBytes)
+        return FailOpen({name + ": cannot read the level text (longer than 1 MB)"},
+                        {LocalizedFormat("EditorCannotRead", {name, "longer than 1 MB"})}, name, error);
+    std::vector<LintProblem> problems;
+    if (auto opened = LevelEditor::Open(text, name, &problems)) {
+        Open(std::move(*opened), MakeLevelSaveTarget(LevelStoragePath(name)));
+        return true;
+    }
+    std::vector<std::string> lines, shown;
+    for (const LintProblem& p : problems)
+        if (p.isError || p.unplayable) {
+            lines.push_back(FormatLintProblem(name, p));
+            shown.push_back(LocalizedFormat(
+                "EditorFailureLine",
+                {p.line > 0 ? name + ":" + std::to_string(p.line) : name, ProblemWords(p, false)}));
+        }
+    if (lines.empty()) {
+        lines.push_back(name + ": the level text cannot be opened");
+        shown.push_back(LocalizedFormat("EditorCannotOpenText", {name}));
+    }
+    return FailOpen(std::move(lines), std::move(shown), name, error);
+}
+
+// A chosen text that cannot be opened: its messages are shown, the level being edited (if
+// any) stays as it was, with its save target and history.
+bool LevelEditorScreen::FailOpen(std::vector<std::string> lines, std::vector<std::string> shown,
+                                 const std::string& name, std::string* error) {
+    openFailure_ = std::move(lines);
+    openFailureShown_ = std::move(shown);
+    if (editor_)
+        SetStatus("Cannot open " + name + ": the level being edited is kept", TextKey("EditorCannotOpenKept"),
+                  {name}, true);
+    else
+        SetStatus("Cannot open " + name, TextKey("EditorCannotOpen"), {name}, true);
+    if (error) *error = openFailure_.front();
+    for (const std::string& line : openFailure_) Log::Warning("{}", line);
+    if (shown_)
+        Refresh();
+    else
+        Show();
+    return false;
+}
+
+void LevelEditorScreen::DismissOpenFailure() {
+    if (!editor_) return;  // with no level open the messages are all there is to show
+    openFailure_.clear();
+    openFailureShown_.clear();
+    SetStatus({});
+    Refresh();
+}
+
+void LevelEditorScreen::RequestOpen() {
+    if (!PageFilesAvailable()) return;
+    AskPageForFile(StoredLevelsFolder(),
+                   editor_ && editor_->Edited() ? LocalizedText("EditorOpenUnsaved") : "");
+}
+
+// The file the page's chooser handed over: an upload's text, or a level kept in the store.
+void LevelEditorScreen::OpenPageFile() {
+    std::optional<PageFile> file = TakePageFile();
+    if (!file) return;
+    if (!file->stored) {
+        OpenText(file->name, file->text);
+        return;
+    }
+    std::string why;
+    auto text = Resources::CheckFile(file->name, Resources::kMaxTextBytes, &why)
+                    ? Resources::ReadFile(file->name, &why, Resources::kMaxTextBytes)
+                    : std::nullopt;
+    if (!text) {
+        FailOpen({file->name + ": cannot read the level text (" + why + ")"},
+                 {LocalizedFormat("EditorCannotRead", {file->name, why})}, file->name, nullptr);
+        return;
+    }
+    OpenText(file->name, *text);
+}
+
 void LevelEditorScreen::Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget> target) {
     openFailure_.clear();
+    openFailureShown_.clear();
     editor_ = std::move(editor);
     target_ = std::move(target);
     lastRefusal_.clear();
-    status_.clear();
+    SetStatus({});
     closeArmed_ = false;
     // Each level starts with the plain floor as the brush, painting.
     brush_ = EditorBrush{EditTool::Plain};
@@ -276,6 +415,14 @@ void LevelEditorScreen::Return() {
 
 void LevelEditorScreen::OpenWhenStarted(std::string which, std::optional<std::string> savePath) {
     pendingOpen_ = std::pair{std::move(which), std::move(savePath)};
+}
+
+void LevelEditorScreen::SetStatus(std::string english, std::string_view key, std::vector<std::string> args,
+                                  bool error) {
+    status_ = std::move(english);
+    statusKey_ = std::string(key);
+    statusArgs_ = std::move(args);
+    statusIsError_ = error;
 }
 
 void LevelEditorScreen::Show() {
@@ -294,6 +441,7 @@ void LevelEditorScreen::Close() {
     editor_.reset();
     target_.reset();
     openFailure_.clear();
+    openFailureShown_.clear();
     if (onClose) {
         onClose();
     } else if (LevelManager* lm = LevelManager::i()) {
@@ -304,7 +452,8 @@ void LevelEditorScreen::Close() {
 void LevelEditorScreen::RequestClose() {
     if (editor_ && editor_->Edited() && !closeArmed_) {
         closeArmed_ = true;
-        status_ = "Unsaved changes: press Close (or Escape) again to leave without saving";
+        SetStatus("Unsaved changes: press Close (or Escape) again to leave without saving",
+                  TextKey("EditorUnsaved"), {}, true);
         Refresh();
         return;
     }
@@ -326,9 +475,11 @@ EditResult LevelEditorScreen::Edit(const std::function<EditResult(LevelEditor&)>
     const LevelData before = editor_->Level();
     EditResult r = edit(*editor_);
     lastRefusal_ = r.refused;
-    if (!r.refused.empty()) status_ = r.refused;
+    if (!r.refused.empty()) SetStatus(r.refused, r.key, r.args, true);
     if (r.changed) {
-        status_.clear();
+        SetStatus({});
+        openFailure_.clear();  // the messages of a text that could not be opened are done with
+        openFailureShown_.clear();
         closeArmed_ = false;
         LevelChanged();
         const LevelData& after = editor_->Level();
@@ -344,7 +495,10 @@ EditResult LevelEditorScreen::PressCell(int col, int row) {
     return Edit([&](LevelEditor& e) {
         if (fill_) {
             if (!brush_.tool)
-                return EditResult{false, "the eraser paints cell by cell: choose a tool to fill with"};
+                return EditResult{false,
+                                  "the eraser paints cell by cell: choose a tool to fill with",
+                                  std::string(TextKey("EditorEraserFill")),
+                                  {}};
             e.SetTool(*brush_.tool);
             return e.Fill(col, row);
         }
@@ -383,7 +537,7 @@ bool LevelEditorScreen::StepHistory(bool (LevelEditor::*step)()) {
     if (!((*editor_).*step)()) return false;
     LevelChanged();
     lastRefusal_.clear();
-    status_.clear();
+    SetStatus({});
     Changed(editor_->Level().maxCols != before.maxCols || editor_->Level().maxRows != before.maxRows ||
             editor_->Level().target != before.target);
     return true;
@@ -394,18 +548,21 @@ bool LevelEditorScreen::Save(std::string* why, std::optional<std::string> path) 
     if (!editor_) {
         reason = "no level is open: nothing is saved";
     } else {
-        if (path) target_ = std::make_unique<FileSaveTarget>(*path);
+        if (path) target_ = MakeLevelSaveTarget(LevelStoragePath(*path));
         if (!target_) {
             reason = "there is nowhere to save to";
         } else if (target_->Save(*editor_, &reason)) {
-            status_ = "Saved to " + target_->Name();
-            if (!editor_->Playable()) status_ += " (work in progress: it cannot be played yet)";
+            if (editor_->Playable())
+                SetStatus("Saved to " + target_->Name(), TextKey("EditorSaved"), {target_->Name()});
+            else
+                SetStatus("Saved to " + target_->Name() + " (work in progress: it cannot be played yet)",
+                          TextKey("EditorSavedUnplayable"), {target_->Name()});
             Log::Info("level saved to {}", target_->Name());
             Refresh();
             return true;
         }
     }
-    status_ = "Not saved: " + reason;
+    SetStatus("Not saved: " + reason, TextKey("EditorNotSaved"), {reason}, true);
     if (why) *why = reason;
     Log::Warning("level editor: {}", status_);
     Refresh();
@@ -423,7 +580,10 @@ bool LevelEditorScreen::Play(std::string* why) {
     if (!reason.empty()) {
         if (why) *why = reason;
         // The checker's reason is said by the status line already (with its cell).
-        status_ = editor_ && !editor_->Playable() ? "" : "Cannot play: " + reason;
+        if (editor_ && !editor_->Playable())
+            SetStatus({});
+        else
+            SetStatus("Cannot play: " + reason, TextKey("EditorCannotPlay"), {reason}, true);
         Refresh();
         return false;
     }
@@ -451,7 +611,7 @@ bool LevelEditorScreen::StartEstimate(int plays, std::string* why) {
     if (reason.empty() && !run) reason = "this scene cannot estimate a level";
     if (!reason.empty()) {
         if (why) *why = reason;
-        status_ = "Cannot estimate: " + reason;
+        SetStatus("Cannot estimate: " + reason, TextKey("EditorCannotEstimate"), {reason}, true);
         Refresh();
         return false;
     }
@@ -468,7 +628,7 @@ bool LevelEditorScreen::StartEstimate(int plays, std::string* why) {
     estimate_.request = std::move(request);
     estimateStart_ = SteadySeconds();
     estimatePanel_ = true;
-    status_.clear();
+    SetStatus({});
     Refresh();
     return true;
 }
@@ -505,7 +665,7 @@ bool LevelEditorScreen::ApplySuggestedStars(std::string* why) {
         reason = r.refused;
     }
     if (why) *why = reason;
-    status_ = "Star scores not set: " + reason;
+    SetStatus("Star scores not set: " + reason, TextKey("EditorStarsNotSet"), {reason}, true);
     Refresh();
     return false;
 }
@@ -580,6 +740,28 @@ void LevelEditorScreen::DrawBoard() {
         sr->color = Color(0.2f, 0.15f, 0.35f, 0.35f);
         sr->sortingOrder = board_order::kFloor;
     }
+    // A double block tile is drawn in play much as a single one (its upper layer's rim a little
+    // darker); here its two layers are drawn as a stack, as on its tool's button, so that the
+    // designer sees which tiles take two chains.
+    for (Square* sq : lm->GetSquares()) {
+        std::vector<Square*> tiles;
+        for (const Ref<Square>& layer : sq->block)
+            if (layer && layer->type == SquareTypes::BLOCK) tiles.push_back(&*layer);
+        if (tiles.size() < 2) continue;
+        const float shift[2] = {0.14f, -0.12f};
+        for (size_t k = 0; k < 2; ++k) {
+            Transform& tr = tiles[k]->transform();
+            tr.localPosition = {shift[k], shift[k], tr.localPosition.z};
+            tr.localScale = {0.8f, 0.8f, 1};
+        }
+    }
+    // A cage's number (its hit points) would be drawn smaller than a player reads on the
+    // editor's smaller board; every cage has the level's one value, which the inspector's
+    // "Cage hits" shows, so the board does not repeat it.
+    for (Square* sq : lm->GetSquares())
+        for (const Ref<Square>& layer : sq->block)
+            if (layer && layer->type == SquareTypes::WIREBLOCK)
+                if (GameObject* hp = layer->gameObject()->FindChild("HP")) hp->SetActive(false);
     for (const LintProblem& p : editor_->Problems()) {
         if (!p.cell) continue;
         Square* sq = lm->GetSquare(p.cell->col, p.cell->row);
@@ -608,7 +790,10 @@ void LevelEditorScreen::Relayout() {
         }
     const float margin = std::max(4.f, std::min(W, H) * 0.02f);
     const float freeH = std::max(top - bottom - 2 * margin, H / 4);
-    lm->FitBoardInto({margin, bottom + margin, W - 2 * margin, freeH}, 1.f);
+    // The whole grid fits, its faint holes too: fitted as play fits its board (by the cells that
+    // are not holes), a board with holes at its edges was enlarged past the screen and under
+    // the panels when laid out again (after a play, at a resize), out of the pointer's reach.
+    lm->FitBoardInto({margin, bottom + margin, W - 2 * margin, freeH}, 1.f, true);
     laidOut_ = std::pair{sw, sh};
 }
 
@@ -628,12 +813,16 @@ void LevelEditorScreen::Update() {
         }
     }
     if (!shown_) return;
+    OpenPageFile();
     HandleKeys();
     HandleTouches();
 }
 
 void LevelEditorScreen::HandleKeys() {
-    if (Input::GetKeyUp(KeyCode::Escape)) {
+    // The release of the back key that closed a dialog (the end panel of a play from the editor,
+    // which brings the editor back in the same frame) is the dialog's: taken here too, it closed
+    // the editor at once, and the designer landed on the map.
+    if (Input::GetKeyUp(KeyCode::Escape) && !PopupWindow::BackKeyTaken()) {
         RequestClose();
         return;
     }
@@ -702,17 +891,24 @@ void LevelEditorScreen::Refresh() {
     Widgets* w = widgets.get();
     if (!w) return;
     const LevelEditor* e = editor();
-    if (w->failure) w->failure->SetActive(!e);
+    // A chosen text that could not be opened shows its messages over the inspector, also while
+    // a level stays open (until its next edit or the Back button).
+    const bool failed = !e || !openFailure_.empty();
+    if (w->failure) w->failure->SetActive(failed);
+    if (w->failureBack) w->failureBack->gameObject()->SetActive(e != nullptr);
     const bool panel = e && estimatePanel_ && estimate_.state != EstimateState::None;
-    if (w->inspector) w->inspector->SetActive(e != nullptr && !panel);
+    if (w->inspector) w->inspector->SetActive(!failed && !panel);
     if (w->failureText) {
-        std::string lines = "This level text cannot be opened; nothing is written:\n";
-        for (const std::string& l : openFailure_) lines += "\n" + l;
+        std::string lines = LocalizedText("EditorOpenFailure") + "\n";
+        for (const std::string& l : openFailureShown_) lines += "\n" + l;
+        if (e) lines += "\n\n" + LocalizedText("EditorKeptAsItWas");
         w->failureText->text = lines;
     }
     if (w->title) {
-        std::string t = e ? (target_ ? target_->Name() : e->Resource()) : "";
-        if (e && e->Edited()) t += "  (edited)";
+        // The file's name (the status line says the whole path where it saves).
+        std::string t =
+            e ? std::filesystem::path(target_ ? target_->Name() : e->Resource()).filename().string() : "";
+        if (e && e->Edited()) t = LocalizedFormat("EditorEdited", {t});
         w->title->text = t;
     }
     if (w->undo) w->undo->interactable = e && e->CanUndo();
@@ -730,22 +926,28 @@ void LevelEditorScreen::Refresh() {
             caption->GetComponent<Text>()->text = PaceButtonCaption(*this);
     w->estimatePanel.Refresh(*this);
     if (w->status) {
-        std::string s = status_;
+        std::string s = statusKey_.empty() ? status_ : LocalizedFormat(statusKey_, statusArgs_);
         if (s.empty() && e && !e->Playable())
             for (const LintProblem& p : e->Problems())
                 if (p.isError || p.unplayable) {
-                    s = "Cannot play: " + CellWords(p) + p.message;
+                    s = LocalizedFormat("EditorCannotPlay", {ProblemWords(p, false)});
                     break;
                 }
-        if (s.empty() && e) s = "Ready to play";
+        if (s.empty() && e) s = LocalizedText("EditorReady");
         w->status->text = s;
-        w->status->color = e && e->Playable() && status_.rfind("Not saved", 0) != 0 ? kLabelColor
-                                                                                    : kErrorColor;
+        w->status->color = e && e->Playable() && !statusIsError_ ? kLabelColor : kErrorColor;
     }
     for (auto& [b, frame] : w->brushFrames)
         frame->color = b == brush_ && !fill_ ? kSelectedColor : kIdleColor;
     for (auto& [b, frame] : w->brushFrames)
         if (b == brush_ && fill_) frame->color = Color::RGBA8(120, 230, 160);
+    if (w->toolName) {
+        std::string_view key = TextKey("EditorToolErase");
+        for (const BrushButton& b : kBrushes)
+            if (EditorBrush{b.tool} == brush_) key = b.key;
+        const std::string name = LocalizedText(key);
+        w->toolName->text = fill_ ? LocalizedFormat("EditorToolFill", {name}) : name;
+    }
     if (w->fillFrame) w->fillFrame->color = fill_ ? Color::RGBA8(120, 230, 160) : kIdleColor;
     // The messages, errors and what stops play first.
     std::vector<const LintProblem*> shownProblems;
@@ -760,12 +962,12 @@ void LevelEditorScreen::Refresh() {
         if (k < shownProblems.size()) {
             const LintProblem& p = *shownProblems[k];
             const bool last = k + 1 == w->messages.size() && shownProblems.size() > w->messages.size();
-            t->text = last ? "... and " + std::to_string(shownProblems.size() - k) + " more"
-                           : (p.line ? "line " + std::to_string(p.line) + ": " : "") + CellWords(p) +
-                                 (p.isError ? "error: " : "") + p.message;
+            t->text = last ? LocalizedFormat("EditorMoreMessages",
+                                             static_cast<long long>(shownProblems.size() - k))
+                           : ProblemWords(p, true);
             t->color = p.isError || p.unplayable ? kErrorColor : kWarningColor;
         } else {
-            t->text = k == 0 && e ? "The checker has nothing to say about this level." : "";
+            t->text = k == 0 && e ? LocalizedText("EditorNoMessages") : "";
             t->color = kLabelColor;
         }
     }
@@ -773,10 +975,10 @@ void LevelEditorScreen::Refresh() {
     const LevelData& l = e->Level();
     for (auto& [goal, frame] : w->goalFrames) frame->color = goal == l.target ? kSelectedColor : kIdleColor;
     if (w->goalWords) {
-        const char* words[] = {"Score: reach a star's score", "Ingredients: bring them down",
-                               "Colours: collect pieces",     "Blocks: clear every block tile",
-                               "Cages: break every cage",     "Bombs: collect timed bombs"};
-        w->goalWords->text = words[std::clamp(static_cast<int>(l.target), 0, 5)];
+        constexpr std::string_view words[] = {TextKey("EditorGoalScore"), TextKey("EditorGoalCollect"),
+                                              TextKey("EditorGoalItems"), TextKey("EditorGoalBlocks"),
+                                              TextKey("EditorGoalCages"), TextKey("EditorGoalBombs")};
+        w->goalWords->text = LocalizedText(words[std::clamp(static_cast<int>(l.target), 0, 5)]);
     }
     if (w->scoreRow) w->scoreRow->SetActive(l.target == Target::SCORE);
     const bool entries = l.target == Target::COLLECT || l.target == Target::ITEMS;
@@ -787,8 +989,8 @@ void LevelEditorScreen::Refresh() {
         LevelData counted = l;
         CountGoalCells(counted);
         w->blocksText->text = l.target == Target::BLOCKS
-                                  ? "Block tiles on the board: " + std::to_string(counted.targetBlocks)
-                                  : "Cages on the board: " + std::to_string(counted.TargetCages);
+                                  ? LocalizedFormat("EditorBlockCount", counted.targetBlocks)
+                                  : LocalizedFormat("EditorCageCount", counted.TargetCages);
     }
     const std::vector<LevelGoalEntry> list = e->GoalEntries();
     const size_t most = l.target == Target::COLLECT ? 4 : static_cast<size_t>(kMaxGoalEntries);
@@ -803,7 +1005,9 @@ void LevelEditorScreen::Refresh() {
     }
     if (w->addEntry) w->addEntry->gameObject()->SetActive(entries && list.size() < most);
     if (w->removeEntry) w->removeEntry->gameObject()->SetActive(entries && !list.empty());
-    if (w->limitKind) w->limitKind->text = l.limitType == LIMIT::TIME ? "Seconds" : "Moves";
+    if (w->limitKind)
+        w->limitKind->text = LocalizedText(l.limitType == LIMIT::TIME ? TextKey("EditorSeconds")
+                                                                      : TextKey("EditorMoves"));
     for (auto& [name, text] : w->values) {
         int v = 0;
         if (name == "Limit") v = l.Limit;
@@ -824,28 +1028,29 @@ void LevelEditorScreen::Refresh() {
 namespace {
 
 // A value with a minus and a plus button: "NameMinus", "NamePlus"; the value's text is "Name".
-void Stepper(GameObject* parent, const std::string& name, const std::string& caption, Vec2 pos,
+void Stepper(GameObject* parent, const std::string& name, std::string_view captionKey, Vec2 pos,
              LevelEditorScreen* screen, LevelEditorScreen::Widgets& w,
              std::function<EditResult(LevelEditor&, int delta)> change) {
     // `pos` is the box's top left corner.
-    RectTransform* box = MakeRect(parent, name + "Box", AnchorPreset::TopLeft, pos + Vec2{170, -50},
-                                  {340, 100});
+    RectTransform* box = MakeRect(parent, name + "Box", AnchorPreset::TopLeft, pos + Vec2{170, -53},
+                                  {340, 106});
     GameObject* b = box->gameObject();
-    Label(b, "Caption", AnchorPreset::TopLeft, {170, -18}, {340, 36}, caption, 28, kLabelColor);
+    Localize(Label(b, "Caption", AnchorPreset::TopLeft, {170, -20}, {340, 40}, "", 34, kLabelColor),
+             captionKey);
     auto press = [screen, change](int sign) {
         screen->Edit([&](LevelEditor& e) { return change(e, sign); });
     };
-    TextButton(b, name + "Minus", AnchorPreset::TopLeft, {40, -68}, {76, 64}, "ui_button_blue", "-",
+    TextButton(b, name + "Minus", AnchorPreset::TopLeft, {40, -74}, {76, 62}, "ui_button_blue", "-",
                [press] { press(-1); });
-    Text* value = Label(b, name, AnchorPreset::TopLeft, {170, -68}, {170, 60}, "", 40, Color::white());
-    TextButton(b, name + "Plus", AnchorPreset::TopLeft, {300, -68}, {76, 64}, "ui_button_blue", "+",
+    Text* value = Label(b, name, AnchorPreset::TopLeft, {170, -74}, {170, 58}, "", 40, Color::white());
+    TextButton(b, name + "Plus", AnchorPreset::TopLeft, {300, -74}, {76, 62}, "ui_button_blue", "+",
                [press] { press(1); });
     w.values.push_back({name, value});
 }
 
 // A row of the inspector for one kind of goal, placed by its top edge.
 GameObject* GoalRow(GameObject* parent, const std::string& name, float top) {
-    RectTransform* row = MakeRect(parent, name, AnchorPreset::TopLeft, {540, top}, {1080, 120});
+    RectTransform* row = MakeRect(parent, name, AnchorPreset::TopLeft, {540, top}, {1080, 150});
     row->pivot = {0.5f, 1};
     return row->gameObject();
 }
@@ -864,73 +1069,110 @@ LevelEditorScreen* BuildLevelEditor() {
     screen->canvas = root;
 
     // The tool bar.
-    Image* top = MakeImage(root, "EditorTop", AnchorPreset::TopCenter, {0, 0}, {1080, 330}, "", kPanelColor);
+    // The tool bar's and the bottom's backgrounds run past the screen's edges, so that their
+    // rims are off the screen and the texts may come near its sides.
+    MakeImage(root, "EditorTopStrip", AnchorPreset::TopCenter, {0, 60}, {1200, 530}, "", kPanelColor);
+    RectTransform* top = MakeRect(root, "EditorTop", AnchorPreset::TopCenter, {0, 0}, {1080, 470});
     GameObject* t = top->gameObject();
     screen->topBar = t;
-    TextButton(t, "EditorClose", AnchorPreset::TopLeft, {90, -48}, {160, 76}, "ui_button_red", "Close",
-               [screen] { screen->RequestClose(); });
-    W.title = Label(t, "EditorTitle", AnchorPreset::TopCenter, {80, -48}, {860, 60}, "", 32);
-    // The brushes, then the fill mode.
+    KeyButton(t, "EditorClose", AnchorPreset::TopLeft, {115, -56}, {210, 72}, "ui_button_red",
+              TextKey("EditorClose"), [screen] { screen->RequestClose(); });
+    // The file's name, and what a press on the board does (the brush's name).
+    W.title = Label(t, "EditorTitle", AnchorPreset::TopLeft, {430, -56}, {380, 56}, "", 34);
+    W.title->alignment = TextAnchor::MiddleLeft;
+    if (PageFilesAvailable()) {
+        // In the browser: Open, the page's chooser of stored levels and uploads, beside Close;
+        // the file's name gets the room that is left.
+        KeyButton(t, "EditorOpen", AnchorPreset::TopLeft, {330, -56}, {200, 72}, "ui_button_blue",
+                  TextKey("EditorOpen"), [screen] { screen->RequestOpen(); });
+        if (auto* rt = W.title->GetComponent<RectTransform>()) {
+            rt->sizeDelta = {190, 56};
+            rt->SetAnchoredPosition({540, rt->anchoredPosition().y});
+        }
+    }
+    W.toolName = Label(t, "EditorToolName", AnchorPreset::TopLeft, {840, -56}, {400, 56}, "", 34,
+                       kSelectedColor);
+    W.toolName->alignment = TextAnchor::MiddleRight;
+    // The brushes.
     const float step = 88;
-    const float x0 = 540 - step * 6 + step / 2;
-    float x = x0;
+    float x = 540 - step * static_cast<float>(std::size(kBrushes) - 1) / 2;
     for (const BrushButton& b : kBrushes) {
         const EditorBrush brush{b.tool};
-        Image* frame = MakeImage(t, std::string("Frame-") + b.name, AnchorPreset::TopLeft, {x, -140},
+        Image* frame = MakeImage(t, std::string("Frame-") + b.name, AnchorPreset::TopLeft, {x, -146},
                                  {84, 84}, "", kIdleColor);
         frame->raycastTarget = false;
-        Button* button = MakeButton(t, std::string("Tool-") + b.name, AnchorPreset::TopLeft, {x, -140},
-                                    {72, 72}, b.picture, [screen, brush] { screen->SetBrush(brush); });
-        if (std::string_view(b.name) == "hole")
-            if (auto* img = button->GetComponent<Image>()) img->color = Color(1, 1, 1, 0.35f);
+        Button* button = MakeButton(t, std::string("Tool-") + b.name, AnchorPreset::TopLeft, {x, -146},
+                                    {72, 72}, b.stacked ? "" : b.picture,
+                                    [screen, brush] { screen->SetBrush(brush); });
+        Image* face = button->GetComponent<Image>();
+        if (std::string_view(b.name) == "hole") face->color = Color(1, 1, 1, 0.35f);
+        if (b.alpha < 1) face->color = Color(1, 1, 1, b.alpha);
+        if (b.stacked) {
+            // The button's own face is clear; two smaller pictures make the stack.
+            face->color = Color(1, 1, 1, 0);
+            for (const Vec2 at : {Vec2{8, 8}, Vec2{-7, -7}}) {
+                Image* layer = MakeImage(button->gameObject(), "Layer", AnchorPreset::Center, at, {56, 56},
+                                         b.picture);
+                layer->raycastTarget = false;
+            }
+        }
+        if (*b.badge) {
+            Image* badge = MakeImage(button->gameObject(), "Badge", AnchorPreset::Center,
+                                     b.badgeWhole ? Vec2{0, 0} : Vec2{14, -14},
+                                     b.badgeWhole ? Vec2{60, 60} : Vec2{44, 44}, b.badge);
+            badge->raycastTarget = false;
+            badge->color = Color::RGBA8(150, 120, 230);  // the white sign would be lost on a floor
+        }
         if (*b.mark)
             Label(button->gameObject(), "Mark", AnchorPreset::Stretch, {0, 0}, {0, 0}, b.mark, 48,
                   Color::RGBA8(60, 40, 90));
         W.brushFrames.push_back({brush, frame});
         x += step;
     }
-    W.fillFrame = MakeImage(t, "Frame-fill", AnchorPreset::TopLeft, {x, -140}, {84, 84}, "", kIdleColor);
+    // The commands, in two rows: the level's (undo, redo, save, play), then the fill mode and
+    // the estimate's. Wide buttons, so that each caption reads in every language.
+    const Vec2 wide{258, 72}, wider{346, 72};
+    auto firstRow = [](int k) { return Vec2{144.f + 264.f * static_cast<float>(k), -236}; };
+    auto secondRow = [](int k) { return Vec2{188.f + 352.f * static_cast<float>(k), -314}; };
+    W.undo = KeyButton(t, "EditorUndo", AnchorPreset::TopLeft, firstRow(0), wide, "ui_button_blue",
+                       TextKey("EditorUndo"), [screen] { screen->Undo(); });
+    W.redo = KeyButton(t, "EditorRedo", AnchorPreset::TopLeft, firstRow(1), wide, "ui_button_blue",
+                       TextKey("EditorRedo"), [screen] { screen->Redo(); });
+    W.save = KeyButton(t, "EditorSave", AnchorPreset::TopLeft, firstRow(2), wide, "ui_button_orange",
+                       TextKey("EditorSave"), [screen] { screen->Save(nullptr); });
+    W.play = KeyButton(t, "EditorPlay", AnchorPreset::TopLeft, firstRow(3), wide, "ui_button_green",
+                       TextKey("EditorPlay"), [screen] { screen->Play(nullptr); });
+    W.fillFrame = MakeImage(t, "Frame-fill", AnchorPreset::TopLeft, secondRow(0), wider + Vec2{10, 10}, "",
+                            kIdleColor);
     W.fillFrame->raycastTarget = false;
-    TextButton(t, "Tool-fill", AnchorPreset::TopLeft, {x, -140}, {72, 72}, "ui_button_green", "Fill",
-               [screen] { screen->SetFillMode(!screen->fillMode()); });
-    // The commands.
-    const Vec2 command{166, 80};
-    auto commandAt = [](int k) { return Vec2{97.f + 177.f * static_cast<float>(k), -240}; };
-    W.undo = TextButton(t, "EditorUndo", AnchorPreset::TopLeft, commandAt(0), command, "ui_button_blue",
-                        "Undo", [screen] { screen->Undo(); });
-    W.redo = TextButton(t, "EditorRedo", AnchorPreset::TopLeft, commandAt(1), command, "ui_button_blue",
-                        "Redo", [screen] { screen->Redo(); });
-    W.save = TextButton(t, "EditorSave", AnchorPreset::TopLeft, commandAt(2), command, "ui_button_orange",
-                        "Save", [screen] { screen->Save(nullptr); });
-    W.play = TextButton(t, "EditorPlay", AnchorPreset::TopLeft, commandAt(3), command, "ui_button_green",
-                        "Play", [screen] { screen->Play(nullptr); });
-    W.estimate = TextButton(t, "EditorEstimate", AnchorPreset::TopLeft, commandAt(4), command,
-                            "ui_button_orange", "Estimate", [screen] { screen->PressEstimate(); });
+    KeyButton(t, "Tool-fill", AnchorPreset::TopLeft, secondRow(0), wider, "ui_button_green",
+              TextKey("EditorFill"), [screen] { screen->SetFillMode(!screen->fillMode()); });
+    // These two captions change: the refresh sets them.
+    W.estimate = TextButton(t, "EditorEstimate", AnchorPreset::TopLeft, secondRow(1), wider,
+                            "ui_button_orange", "", [screen] { screen->PressEstimate(); });
     // The pace of the estimate's plays: the bot's own, or a person's.
     W.pace = TextButton(
-        t, "EditorPace", AnchorPreset::TopLeft, commandAt(5), command, "ui_button_blue", "Bot pace",
-        [screen] {
+        t, "EditorPace", AnchorPreset::TopLeft, secondRow(2), wider, "ui_button_blue", "", [screen] {
             screen->SetEstimatePace(screen->estimatePace() > 0 ? 0 : LevelEditorScreen::kPersonPace);
         });
-    W.status = Label(t, "EditorStatus", AnchorPreset::TopCenter, {0, -286}, {1040, 44}, "", 26);
+    W.status = Label(t, "EditorStatus", AnchorPreset::TopCenter, {0, -352}, {1040, 76}, "", 34);
     W.status->wrap = true;
-    W.status->minFontSize = 16;
 
     // The bottom: the checker's messages over the inspector.
-    Image* bottom = MakeImage(root, "EditorBottom", AnchorPreset::BottomCenter, {0, 0}, {1080, 760}, "",
-                              kPanelColor);
+    MakeImage(root, "EditorBottomStrip", AnchorPreset::BottomCenter, {0, -60}, {1200, 900}, "", kPanelColor);
+    RectTransform* bottom = MakeRect(root, "EditorBottom", AnchorPreset::BottomCenter, {0, 0}, {1080, 840});
     GameObject* b = bottom->gameObject();
     screen->bottomArea = b;
-    for (int k = 0; k < 4; ++k) {
-        Text* m = Label(b, "Message" + std::to_string(k + 1), AnchorPreset::TopLeft, {540, -30.f - 46.f * k},
-                        {1040, 46}, "", 26);
+    // Two messages of up to three lines (the list's last line says how many more there are).
+    for (int k = 0; k < 2; ++k) {
+        Text* m = Label(b, "Message" + std::to_string(k + 1), AnchorPreset::TopLeft, {540, -96.f - 116.f * k},
+                        {1000, 112}, "", 34);
         m->alignment = TextAnchor::MiddleLeft;
-        m->wrap = true;  // a long message takes two smaller lines
-        m->minFontSize = 16;
+        m->wrap = true;
         W.messages.push_back(m);
     }
 
-    RectTransform* insp = MakeRect(b, "Inspector", AnchorPreset::TopLeft, {540, -200}, {1080, 560});
+    RectTransform* insp = MakeRect(b, "Inspector", AnchorPreset::TopLeft, {540, -268}, {1080, 572});
     W.inspector = insp->gameObject();
     GameObject* in = W.inspector;
     insp->pivot = {0.5f, 1};
@@ -948,21 +1190,23 @@ LevelEditorScreen* BuildLevelEditor() {
             ->preserveAspect = true;
         W.goalFrames.push_back({goal, frame});
     }
-    W.goalWords = Label(in, "GoalWords", AnchorPreset::TopLeft, {830, -50}, {440, 60}, "", 28);
+    W.goalWords = Label(in, "GoalWords", AnchorPreset::TopLeft, {830, -50}, {440, 92}, "", 34);
+    W.goalWords->wrap = true;
     // The goal's counts, one row per kind of goal.
-    const float rowY = -110;
+    const float rowY = -100;
     W.scoreRow = GoalRow(in, "ScoreGoal", rowY);
-    Stepper(W.scoreRow, "StarGoal", "Stars to reach", {20, 0}, screen, W, [](LevelEditor& e, int d) {
+    Stepper(W.scoreRow, "StarGoal", TextKey("EditorStarGoal"), {20, 0}, screen, W, [](LevelEditor& e, int d) {
         return e.SetStarGoal(static_cast<int>(e.Level().starsTargetCount) + d);
     });
     W.blocksRow = GoalRow(in, "BoardGoal", rowY);
-    W.blocksText = Label(W.blocksRow, "BoardGoalCount", AnchorPreset::TopLeft, {360, -60}, {680, 60}, "", 32);
+    W.blocksText = Label(W.blocksRow, "BoardGoalCount", AnchorPreset::TopLeft, {540, -53}, {1000, 60}, "",
+                         36);
     W.bombsRow = GoalRow(in, "BombsGoal", rowY);
-    Stepper(W.bombsRow, "Bombs", "Bombs", {20, 0}, screen, W, [](LevelEditor& e, int d) {
+    Stepper(W.bombsRow, "Bombs", TextKey("EditorBombs"), {20, 0}, screen, W, [](LevelEditor& e, int d) {
         const int v = e.Level().bombsCollect;
         return e.SetBombs(std::max(0, v + d * StepOf(d < 0 ? v - 1 : v)), e.Level().bombTimer);
     });
-    Stepper(W.bombsRow, "Timer", "Bomb timer (moves)", {370, 0}, screen, W, [](LevelEditor& e, int d) {
+    Stepper(W.bombsRow, "Timer", TextKey("EditorBombTimer"), {370, 0}, screen, W, [](LevelEditor& e, int d) {
         return e.SetBombs(e.Level().bombsCollect, e.Level().bombTimer + d);
     });
     W.entriesRow = GoalRow(in, "EntriesGoal", rowY);
@@ -970,7 +1214,7 @@ LevelEditorScreen* BuildLevelEditor() {
         LevelEditorScreen::Widgets::Entry slot;
         const float ex = 20 + 150.f * static_cast<float>(k);
         slot.root = MakeRect(W.entriesRow, "Entry" + std::to_string(k + 1), AnchorPreset::TopLeft,
-                             {ex + 70, -60}, {140, 120})
+                             {ex + 70, -75}, {140, 150})
                         ->gameObject();
         const size_t index = static_cast<size_t>(k);
         auto changeEntry = [screen, index](int countDelta, int whatDelta) {
@@ -986,18 +1230,18 @@ LevelEditorScreen* BuildLevelEditor() {
             });
         };
         Button* pic = MakeButton(slot.root, "EntryWhat" + std::to_string(k + 1), AnchorPreset::Center,
-                                 {0, 20}, {70, 70}, "item_0", [changeEntry] { changeEntry(0, 1); });
+                                 {0, 44}, {56, 56}, "item_0", [changeEntry] { changeEntry(0, 1); });
         slot.picture = pic->GetComponent<Image>();
         slot.picture->preserveAspect = true;
-        TextButton(slot.root, "EntryMinus" + std::to_string(k + 1), AnchorPreset::Center, {-48, -36},
-                   {48, 44}, "ui_button_blue", "-", [changeEntry] { changeEntry(-1, 0); });
-        slot.count = Label(slot.root, "EntryCount" + std::to_string(k + 1), AnchorPreset::Center, {0, -36},
-                           {56, 40}, "", 30, Color::white());
-        TextButton(slot.root, "EntryPlus" + std::to_string(k + 1), AnchorPreset::Center, {48, -36}, {48, 44},
+        slot.count = Label(slot.root, "EntryCount" + std::to_string(k + 1), AnchorPreset::Center, {0, 0},
+                           {130, 40}, "", 34, Color::white());
+        TextButton(slot.root, "EntryMinus" + std::to_string(k + 1), AnchorPreset::Center, {-36, -44},
+                   {64, 62}, "ui_button_blue", "-", [changeEntry] { changeEntry(-1, 0); });
+        TextButton(slot.root, "EntryPlus" + std::to_string(k + 1), AnchorPreset::Center, {36, -44}, {64, 62},
                    "ui_button_blue", "+", [changeEntry] { changeEntry(1, 0); });
         W.entries.push_back(slot);
     }
-    W.addEntry = TextButton(W.entriesRow, "EntryAdd", AnchorPreset::TopRight, {-50, -30}, {80, 56},
+    W.addEntry = TextButton(W.entriesRow, "EntryAdd", AnchorPreset::TopRight, {-50, -38}, {80, 66},
                             "ui_button_green", "+", [screen] {
                                 screen->Edit([](LevelEditor& e) {
                                     std::vector<LevelGoalEntry> list = e.GoalEntries();
@@ -1006,7 +1250,7 @@ LevelEditorScreen* BuildLevelEditor() {
                                     return e.SetGoalEntries(list);
                                 });
                             });
-    W.removeEntry = TextButton(W.entriesRow, "EntryRemove", AnchorPreset::TopRight, {-50, -92}, {80, 56},
+    W.removeEntry = TextButton(W.entriesRow, "EntryRemove", AnchorPreset::TopRight, {-50, -112}, {80, 66},
                                "ui_button_red", "-", [screen] {
                                    screen->Edit([](LevelEditor& e) {
                                        std::vector<LevelGoalEntry> list = e.GoalEntries();
@@ -1015,25 +1259,26 @@ LevelEditorScreen* BuildLevelEditor() {
                                    });
                                });
     // The limit, the colours, the cages' hit points.
-    const float r1 = -240, r2 = -350, r3 = -460;
-    Button* kind = TextButton(in, "LimitKind", AnchorPreset::TopLeft, {110, r1 - 60}, {180, 64},
-                              "ui_button_orange", "Moves", [screen] {
-                                  screen->Edit([](LevelEditor& e) {
-                                      const LIMIT k = e.Level().limitType == LIMIT::MOVES ? LIMIT::TIME
-                                                                                          : LIMIT::MOVES;
-                                      return e.SetLimit(k, e.Level().Limit);
-                                  });
-                              });
+    const float r1 = -255, r2 = -361, r3 = -467;
+    Button* kind = TextButton(
+        in, "LimitKind", AnchorPreset::TopLeft, {110, r1 - 74}, {184, 62}, "ui_button_orange", "", [screen] {
+            screen->Edit([](LevelEditor& e) {
+                const LIMIT k = e.Level().limitType == LIMIT::MOVES ? LIMIT::TIME : LIMIT::MOVES;
+                return e.SetLimit(k, e.Level().Limit);
+            });
+        });
     W.limitKind = kind->gameObject()->FindChild("Text")->GetComponent<Text>();
-    Stepper(in, "Limit", "Limit", {210, r1}, screen, W, [](LevelEditor& e, int d) {
+    Stepper(in, "Limit", TextKey("EditorLimit"), {210, r1}, screen, W, [](LevelEditor& e, int d) {
         const int v = e.Level().Limit;
         return e.SetLimit(e.Level().limitType, v + d * StepOf(d < 0 ? v - 1 : v));
     });
-    Stepper(in, "Colours", "Colours in play", {620, r1}, screen, W,
+    Stepper(in, "Colours", TextKey("EditorColours"), {620, r1}, screen, W,
             [](LevelEditor& e, int d) { return e.SetColours(e.Level().colorLimit + d); });
     // The three star scores.
+    constexpr std::string_view kStarKeys[] = {TextKey("EditorStar1"), TextKey("EditorStar2"),
+                                              TextKey("EditorStar3")};
     for (int k = 1; k <= 3; ++k)
-        Stepper(in, "Star" + std::to_string(k), "Score for star " + std::to_string(k),
+        Stepper(in, "Star" + std::to_string(k), kStarKeys[k - 1],
                 {20 + 350.f * static_cast<float>(k - 1), r2}, screen, W, [k](LevelEditor& e, int d) {
                     const LevelData& l = e.Level();
                     int s[3] = {l.star1, l.star2, l.star3};
@@ -1042,21 +1287,23 @@ LevelEditorScreen* BuildLevelEditor() {
                     return e.SetStars(s[0], s[1], s[2]);
                 });
     // The board's size and the cages' hit points.
-    Stepper(in, "Cols", "Columns", {20, r3}, screen, W,
+    Stepper(in, "Cols", TextKey("EditorColumns"), {20, r3}, screen, W,
             [](LevelEditor& e, int d) { return e.Resize(e.Level().maxCols + d, e.Level().maxRows); });
-    Stepper(in, "Rows", "Rows", {370, r3}, screen, W,
+    Stepper(in, "Rows", TextKey("EditorRows"), {370, r3}, screen, W,
             [](LevelEditor& e, int d) { return e.Resize(e.Level().maxCols, e.Level().maxRows + d); });
-    Stepper(in, "CageHP", "Cage hits", {720, r3}, screen, W,
+    Stepper(in, "CageHP", TextKey("EditorCageHits"), {720, r3}, screen, W,
             [](LevelEditor& e, int d) { return e.SetCageHP(e.Level().cageHP + d); });
 
     // The estimate's figures, in the inspector's place while shown.
-    W.estimatePanel.Build(b, {540, -200}, {1080, 560}, screen);
+    W.estimatePanel.Build(b, {540, -268}, {1080, 572}, screen);
 
     // A text that could not be opened: its messages instead of the inspector.
-    W.failure = MakeRect(b, "OpenFailure", AnchorPreset::TopLeft, {540, -380}, {1040, 560})->gameObject();
-    W.failureText = MakeText(W.failure, "OpenFailureText", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", 30,
+    W.failure = MakeRect(b, "OpenFailure", AnchorPreset::TopLeft, {540, -440}, {1000, 760})->gameObject();
+    W.failureText = MakeText(W.failure, "OpenFailureText", AnchorPreset::Stretch, {0, 0}, {0, 0}, "", 34,
                              kErrorColor, TextAnchor::UpperLeft);
     W.failureText->richText = false;
+    W.failureBack = TextButton(W.failure, "OpenFailureBack", AnchorPreset::TopLeft, {870, -500}, {300, 76},
+                               "ui_button_blue", "Back", [screen] { screen->DismissOpenFailure(); });
 
     // Everything above placed at the top left is placed by its centre, measured from the
     // parent's top left corner (the rows by their top edges keep their own pivots).

@@ -77,6 +77,17 @@ class LevelEditorScreen : public Component {
     // nothing (error says the same in one line).
     bool OpenLevel(const std::string& which, std::optional<std::string> savePath = std::nullopt,
                    std::string* error = nullptr);
+    // Opens a level text given as data (a file uploaded to the browser's page) named `name`,
+    // kept and saved where LevelStoragePath(name) says. A text that cannot be opened leaves the
+    // level being edited as it was: the editor shows the checker's messages with file and line
+    // over the inspector and writes nothing.
+    bool OpenText(const std::string& name, std::string_view text, std::string* error = nullptr);
+    // The Open button, in the browser build only: the page's chooser of the levels kept in the
+    // browser's store and of an upload; the level chosen is opened on a later frame.
+    void RequestOpen();
+    // Puts away the messages of a chosen text that could not be opened (the Back button under
+    // them), back to the level kept open.
+    void DismissOpenFailure();
     // Opens an editor already made, saving to `target`.
     void Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget> target);
     // Shows the editor again as it was left for a play from it (the board, its history).
@@ -174,6 +185,8 @@ class LevelEditorScreen : public Component {
 
   private:
     void Show();
+    void SetStatus(std::string english, std::string_view key = {}, std::vector<std::string> args = {},
+                   bool error = false);
     void Changed(bool relayout);
     bool StepHistory(bool (LevelEditor::*step)());
     void DrawBoard();
@@ -185,18 +198,27 @@ class LevelEditorScreen : public Component {
     void UpdateEstimate();
     void ResetEstimate();
     std::optional<std::pair<int, int>> CellAt(Vec2 screen) const;
+    void OpenPageFile();
+    bool FailOpen(std::vector<std::string> lines, std::vector<std::string> shown, const std::string& name,
+                  std::string* error);
 
     bool shown_ = false;
     std::optional<LevelEditor> editor_;
     std::unique_ptr<LevelSaveTarget> target_;
     std::vector<std::string> openFailure_;
+    std::vector<std::string> openFailureShown_;  // the same in the player's language
     EditorBrush brush_{EditTool::Plain};
     bool fill_ = false;
     bool stroking_ = false;
     std::optional<std::pair<int, int>> lastCell_;
     std::optional<Vec2> lastPoint_;  // where the finger was last seen in this stroke (screen pixels)
     std::string lastRefusal_;
-    std::string status_;
+    std::string status_;  // in English (the dump's)
+    // What the status line shows of status_: its key in the language table and the values of
+    // its placeholders (no key: status_ as it is).
+    std::string statusKey_;
+    std::vector<std::string> statusArgs_;
+    bool statusIsError_ = false;
     std::optional<std::pair<int, int>> laidOut_;  // the screen size the board was fitted to
     int laidOutCols_ = 0, laidOutRows_ = 0;
     bool closeArmed_ = false;  // Close pressed once with unsaved edits

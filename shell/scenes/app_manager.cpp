@@ -7,6 +7,7 @@
 #include "platform/io/language_table.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/web/page_screen.h"
 #include "shell/ads/ad_manager.h"
 #include "shell/scenes/settings_panel.h"
 #include "shell/shops/menu_more_games.h"
@@ -61,8 +62,11 @@ void AppManager::FadeIn(std::function<void()> callback) {
         return;
     }
     SetOverlay(true, 1);
+    // The page's loading screen stays over the black until the screen has faded in.
+    PageScreenFading(true);
     Ref<AppManager> self(this);
     Tweens::Fade(*imageFade, 0, kFadeSeconds).SetUpdate(true).OnComplete([self, callback] {
+        PageScreenFading(false);
         if (AppManager* app = self.get(); app && app->imageFade)
             app->imageFade->gameObject()->SetActive(false);
         if (callback) callback();
@@ -114,6 +118,7 @@ Routine AppManager::LoadSceneCR(int sceneBuildIndex, bool showLoading) {
     }
     // The old scene's tweens and delayed calls end here, so none acts on the new scene.
     Tweens::KillAll();
+    PageScreenFading(false);  // a fade in that was cut short never ends by itself
     Engine& engine = Engine::Get();
     engine.LoadScene(sceneBuildIndex);
     while (engine.sceneLoadPending()) co_await NextFrame();
@@ -148,6 +153,7 @@ void AppManager::ResetForLaunch() {
     sceneLoading_ = false;
     if (settings) settings->Set(false);
     SetOverlay(false, 0);
+    PageScreenFading(false);
     if (loading) loading->SetActive(false);
 }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "board/level_lint.h"
 #include "board/types.h"
 #include "boosts/boost_texts.h"
 #include "platform/core/log.h"
@@ -145,16 +146,93 @@ TEST(LanguageKeys, TheTableIsWrittenAsTheReaderExpects) {
     EXPECT_EQ(start, file.size()) << "the last line ends with CR LF";
 }
 
-// Format texts keep their placeholder in every language.
+// Format texts keep their placeholders ("{0}", "{1}" ...) in every language.
 TEST(LanguageKeys, FormatTextsKeepTheirPlaceholder) {
     LocalizedTexts table;
     ParseLanguageTable(ReadAll(kSource / "assets/StreamingAssets" / kLanguageTableFile), table);
-    for (const auto& [key, texts] : table) {
-        const bool format = texts[0].find("{0}") != std::string::npos;
-        for (int l = 1; l < kLanguageCount; ++l)
-            EXPECT_EQ(texts[static_cast<size_t>(l)].find("{0}") != std::string::npos, format)
-                << key << " in " << kLanguageCodes[static_cast<size_t>(l)];
-    }
+    for (const auto& [key, texts] : table)
+        for (int k = 0; k < 10; ++k) {
+            const std::string mark = "{" + std::to_string(k) + "}";
+            const bool format = texts[0].find(mark) != std::string::npos;
+            for (int l = 1; l < kLanguageCount; ++l)
+                EXPECT_EQ(texts[static_cast<size_t>(l)].find(mark) != std::string::npos, format)
+                    << key << " " << mark << " in " << kLanguageCodes[static_cast<size_t>(l)];
+        }
+}
+
+// The highest "{k}" of a text, -1 when it has none.
+int HighestPlaceholder(const std::string& text) {
+    int most = -1;
+    for (int k = 0; k < 10; ++k)
+        if (text.find("{" + std::to_string(k) + "}") != std::string::npos) most = k;
+    return most;
+}
+
+// The checker's messages, which the level editor shows in the player's language: each one has
+// a key of the table whose texts ask for no value the message does not give, and (in English)
+// use every value it gives. The texts below make each check speak at least once.
+TEST(LanguageKeys, TheCheckersMessagesHaveKeysWithTheirValues) {
+    LocalizedTexts table;
+    ParseLanguageTable(ReadAll(kSource / "assets/StreamingAssets" / kLanguageTableFile), table);
+    const std::string row5 = "10 10 10 10 10\n";
+    const std::string grid = row5 + row5 + row5 + row5 + row5;
+    const std::string head = "SIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n";
+    const std::vector<std::string> texts = {
+        // No line at all but the grid's.
+        "10 10 10\n10 10 10\n10 10 10\n",
+        "MODE 0\nSIZE 5/5\nLIMIT 2/0\nCOLOR LIMIT 8\nSTARS 300/200/100\nGETSTARS 5\nCAGE 0\n"
+        "13 10 10 10 10\n" +
+            row5 + row5 + row5 + row5,
+        "MODE 1\n" + head + "COLLECT COUNT 0/0/0/0/9\n" + grid,
+        "MODE 1\nSIZE 5/10\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 5\n"
+        "COLLECT ITEMS 0\n" +
+            grid + grid,
+        "MODE 1\n" + head + "COLLECT COUNT 5\nCOLLECT ITEMS 1\n" + row5 + row5 + row5 + row5 +
+            "00 00 00 00 00\n",
+        "MODE 1\n" + head + "COLLECT COUNT 5\nCOLLECT ITEMS 1\n" + row5 + row5 + row5 + "15 15 15 15 15\n" +
+            row5,
+        "MODE 1\n" + head + "COLLECT COUNT 5\nCOLLECT ITEMS 1\n" + row5 + row5 + row5 + "15 15 10 15 15\n" +
+            "15 15 00 15 15\n",
+        "MODE 2\n" + head + "COLLECT COUNT 5/0\nCOLLECT ITEMS 6/0\n" + grid,
+        "MODE 2\n" + head + "COLLECT COUNT 5\nCOLLECT ITEMS 6\n" + grid,
+        "MODE 2\n" + head + grid,
+        "MODE 3\n" + head + grid,
+        "MODE 3\n" + head + "25 10 10 10 10\n" + row5 + row5 + row5 + row5,
+        "MODE 4\n" + head + "CAGE 1\n03 10 10 10 10\n70 73 10 19 10\n" + row5 + row5 + row5,
+        "MODE 4\n" + head + grid,
+        "MODE 5\n" + head + grid,
+        "MODE 5\n" + head + "BOMBS 0/5\n" + grid,
+        "MODE 5\n" + head + "BOMBS 3/0\n" + grid,
+        "MODE 5\n" + head + "BOMBS 90/5\n" + grid,
+        "MODE 9\n" + head + grid,
+        "MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nGETSTARS 1\n"
+        "10 00 10\n00 00 00\n10 00 10\n",
+        // The loader's errors.
+        "MODE 0\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 40\nSTARS 100/200/300\n" + grid,
+        "MODE 0\nSIZE 5/5\nLIMIT 0/x\nCOLOR LIMIT 4\nSTARS 100/200\n" + grid,
+        "MODE zero\nSIZE 0/5\nLIMIT 0/20\n" + grid,
+        "COLLECT COUNT 5\nMODE 1\n" + head + "COLLECT COUNT 1/1/1/1/1/1/1\nCOLLECT ITEMS 9\n" + grid,
+        "MODE 2\n" + head + "COLLECT COUNT 5\nCOLLECT ITEMS 1/2/3/4/5/6/7\n" + grid,
+        "MODE 2\n" + head + "COLLECT COUNT 5\nCOLLECT ITEMS 8\n" + grid,
+        "10 10 10\nMODE 0\n" + head + "1x 10 10 10 10\n10 10 10 10 10 10\n" + grid,
+        "MODE 0\nSIZE5/5\n" + grid,
+    };
+    std::set<std::string> said;
+    for (const std::string& text : texts)
+        for (const LintProblem& p : LintLevelText("check.txt", text)) {
+            ASSERT_FALSE(p.key.empty()) << "no key for: " << p.message;
+            said.insert(p.key);
+            const auto it = table.find(p.key);
+            ASSERT_NE(it, table.end()) << p.key << " (" << p.message << ") is not in " << kLanguageTableFile;
+            for (int l = 0; l < kLanguageCount; ++l)
+                EXPECT_LT(HighestPlaceholder(it->second[static_cast<size_t>(l)]),
+                          static_cast<int>(p.args.size()))
+                    << p.key << " in " << kLanguageCodes[static_cast<size_t>(l)] << " asks for a value "
+                    << p.message << " does not give";
+            EXPECT_EQ(HighestPlaceholder(it->second[0]) + 1, static_cast<int>(p.args.size()))
+                << p.key << " leaves values of \"" << p.message << "\" unsaid";
+        }
+    EXPECT_GE(said.size(), 36u) << "the texts above make fewer checks speak than they did";
 }
 
 }  // namespace

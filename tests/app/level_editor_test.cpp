@@ -3,6 +3,8 @@
 // play hook and the way back.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "match/level_manager.h"
 #include "match/square.h"
 #include "platform/io/resources.h"
+#include "platform/web/page_files.h"
 #include "scripted_game.h"
 #include "shell/editor/level_editor_screen.h"
 
@@ -218,6 +221,48 @@ TEST_F(LevelEditorTest, ADamagedLevelShowsTheCheckersLinesAndNothingIsWritten) {
     EXPECT_EQ(files, 3);  // plain.txt and the two damaged ones
 }
 
+// A file the page hands over (an upload in the browser build) opens on the editor's next frame;
+// a damaged one shows the checker's lines under its own name and leaves the level being edited,
+// its save target and its history as they were.
+TEST_F(LevelEditorTest, AnUploadedTextOpensAndADamagedOneKeepsTheLevelBeingEdited) {
+    Run("edit open " + level.string() + "\nedit tool hole\nedit paint 0,0\n");
+    const std::string edited = Text();
+    const std::string damaged = "MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\n10 10 10\n10 1x 10\n";
+    ASSERT_TRUE(HandPageFile("C:\\levels/broken.txt", damaged, false));
+    Run("frame 0.016\n");
+    EXPECT_NE(Dump("editorOpenFailure").find("broken.txt:6:"), std::string::npos)
+        << Dump("editorOpenFailure");
+    EXPECT_EQ(Text(), edited);
+    EXPECT_EQ(Dump("editorSaveTo"), "\"" + level.string() + "\"");
+    EXPECT_EQ(Dump("editorCanUndo"), "true");
+    EXPECT_NE(Dump("editorStatus").find("the level being edited is kept"), std::string::npos);
+    // The next edit puts the messages away; the level is saved where it was going.
+    Run("edit paint 1,0\nedit save\n");
+    EXPECT_EQ(Dump("editorOpenFailure"), "[]");
+    EXPECT_EQ(Read(level), Text());
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);  // nothing of the damaged upload was written
+
+    const std::string upload =
+        "MODE 0\nSIZE 3/3\nLIMIT 0/15\nCOLOR LIMIT 4\nSTARS 100/200/300\nGETSTARS 1\n"
+        "10 10 10\n10 10 10\n10 10 10\n";
+    ASSERT_TRUE(HandPageFile("three.txt", upload, false));
+    Run("frame 0.016\n");
+    EXPECT_EQ(Dump("editorLevel"), "\"three.txt\"");
+    EXPECT_EQ(Dump("editorOpenFailure"), "[]");
+    EXPECT_EQ(Dump("editorCanUndo"), "false");
+    EXPECT_EQ(LevelEditorScreen::current()->editor()->Level().maxCols, 3);
+    EXPECT_EQ(LevelEditorScreen::current()->editor()->Level().Limit, 15);
+
+    // The page's hand-over is bounded as a level text is, and takes file names only.
+    EXPECT_FALSE(HandPageFile("big.txt", std::string(kMaxPageFileBytes + 1, '1'), false));
+    EXPECT_FALSE(HandPageFile("levels/..", "x", false));
+    EXPECT_FALSE(HandPageFile("", "x", false));
+    EXPECT_FALSE(HandPageFile(std::string(256, 'a'), "x", false));
+    EXPECT_FALSE(TakePageFile());
+}
+
 TEST_F(LevelEditorTest, ANewPathStartsANewLevelWrittenAtTheFirstSave) {
     const fs::path p = dir / "new.txt";
     Run("edit open " + p.string() + "\n");
@@ -245,6 +290,48 @@ TEST_F(LevelEditorTest, PlayRunsTheLevelAndTheMapBringsTheEditorBackAsItWas) {
     EXPECT_EQ(lm->gameStatus(), GameState::Editor);
     EXPECT_EQ(Text(), before);
     EXPECT_EQ(Dump("editorCanUndo"), "true");
+}
+
+// The back key on the end panel of a play from the editor brings the editor back and leaves it
+// shown (the key's release is the panel's, not also the editor's Close).
+TEST_F(LevelEditorTest, TheBackKeyOnThePlaysEndPanelReturnsToTheEditor) {
+    Run("edit open " + level.string() + "\nedit save\nedit play\n");
+    LevelManager* lm = LevelManager::i();
+    ASSERT_EQ(lm->gameStatus(), GameState::Playing);
+    lm->SetGameStatus(GameState::Win);
+    Run("wait 2\n");
+    ASSERT_NE(Dump("screens").find("MenuComplete"), std::string::npos) << Dump("screens");
+    Run("key Escape\nwait 2\n");
+    EXPECT_TRUE(LevelEditorScreen::current()->shown());
+    EXPECT_EQ(lm->gameStatus(), GameState::Editor);
+    EXPECT_EQ(Read(level), Text());
+}
+
+// Laid out again (after a play from it), the editor fits its whole grid, the holes at the edges
+// too: the cells keep their size (the outline, now around fewer cells, moves it a little) and
+// every cell stays on the screen.
+TEST_F(LevelEditorTest, TheBoardKeepsItsPlaceWithHolesAtItsEdgesAfterAPlay) {
+    // The corner cells' centres [[x0,y0],[x1,y1]] of the dump, and the cells' pitch.
+    auto corners = [&] {
+        std::array<float, 4> v{};
+        EXPECT_EQ(
+            std::sscanf(Dump("editorCellScreen").c_str(), "[[%f,%f],[%f,%f]]", &v[0], &v[1], &v[2], &v[3]),
+            4);
+        return v;
+    };
+    Run("edit open " + level.string() + "\nframe 0.016\n");
+    const auto before = corners();
+    const float pitch = (before[2] - before[0]) / 4;
+    Run("edit tool hole\nedit paint 0,0-4,0 0,1-0,4\nframe 0.016\nedit play\n");
+    LevelManager::i()->SetGameStatus(GameState::Map);
+    Run("frame 0.016\nframe 0.016\n");
+    ASSERT_TRUE(LevelEditorScreen::current()->shown());
+    const auto after = corners();
+    EXPECT_NEAR((after[2] - after[0]) / 4, pitch, pitch * 0.05f);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_GT(after[k] - pitch / 2, 0.f) << k;
+        EXPECT_LT(after[k] + pitch / 2, k % 2 == 0 ? 540.f : 960.f) << k;
+    }
 }
 
 TEST_F(LevelEditorTest, TheInspectorsButtonsEditTheFields) {

@@ -110,6 +110,8 @@ TEST_P(TestPlayExitTest, ReturnsToTheCallerWithNothingSpentOrKept) {
     const int lives = InitScript::lifes();
     ASSERT_EQ(lives, InitScript::Instance()->CapOfLife - 2);
     const bool broken = c.end == GameState::PrepareGame;
+    const int levelBefore = LevelManager::i()->currentLevel;
+    ASSERT_NE(levelBefore, LevelManager::kTestPlayLevel);
     StartPlay(*c.level ? Fixture(c.level) : mirlobo::testing::EasyLevel(),
               broken ? c.end : GameState::Playing);
     EXPECT_EQ(LevelManager::i()->currentLevel, LevelManager::kTestPlayLevel);
@@ -136,6 +138,8 @@ TEST_P(TestPlayExitTest, ReturnsToTheCallerWithNothingSpentOrKept) {
     EXPECT_EQ(shown.find("Best score"), std::string::npos) << shown;
     Run(std::string(c.out) + kAfterButton);
     ExpectBackWithNothingChanged();
+    // The level the game was on before comes back (the backdrop behind the editor follows it).
+    EXPECT_EQ(LevelManager::i()->currentLevel, levelBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(

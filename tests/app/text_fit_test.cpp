@@ -15,11 +15,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/level_estimator.h"
 #include "match/level_manager.h"
 #include "match/settings_keys.h"
 #include "platform/io/resources.h"
@@ -29,6 +31,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "progress/init_script.h"
 #include "shell/ads/house_ads.h"
+#include "shell/editor/level_editor_screen.h"
 #include "shell/kit/game_manager.h"
 #include "shell/map/map_scene.h"
 #include "tests/app/screen_walk.h"
@@ -128,6 +131,63 @@ class TextFit : public ScriptedGameTest,
 
 TEST_P(TextFit, EveryLabelOfEveryScreenFitsAndReads) {
     mirlobo::testing::WalkEveryScreen(*this);
+    ExpectAllFit();
+}
+
+// The level editor and its estimate panel: each goal's inspector, the checker's longest
+// messages, the status line's notices, and the estimate running, stopped, done and stale.
+TEST_P(TextFit, TheLevelEditorsLabelsFitAndRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("mirlobo_textfit_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string plain = (dir / "plain.txt").string(), saved = (dir / "saved.txt").string();
+    // A 7 x 7 level that plays; the estimate runs on it.
+    std::ofstream(plain, std::ios::binary)
+        << "MODE 0\nSIZE 7/7\nLIMIT 0/15\nCOLOR LIMIT 4\nSTARS 300/600/900\nGETSTARS 1\n"
+           "10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n"
+           "10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n10 10 10 10 10 10 10\n";
+    // A text the editor cannot open.
+    const std::string damaged = (dir / "damaged.txt").string();
+    std::ofstream(damaged, std::ios::binary) << "MODE 0\nSIZE 7/7\nLIMIT 0/15\nCOLOR LIMIT 40\n";
+    Run("edit open " + plain + " " + saved + "\nwait 0.5\n");
+    Look("editor, score goal");
+    Run("edit set goal COLLECT\nedit set entries 10:0,12:1,8:2,20:3\nedit set size 7x10\n");
+    Look("editor, ingredients on a tall board");
+    Run("edit set size 7x7\nedit set goal ITEMS\nedit set entries 10:0,12:1,8:2,20:3,5:4,7:5\n");
+    Look("editor, six colours asked for with four in play");
+    Run("edit set goal BLOCKS\nedit set time 60\n");
+    Look("editor, blocks goal without tiles, a time limit");
+    Run("edit set goal CAGES\nedit tool cage\nedit paint 1,1\nedit set cage-hp 3\n");
+    Look("editor, cages");
+    Run("edit set goal BOMBS\nedit set bombs 90,0\nedit set stars 900,600,300\n");
+    Look("editor, bombs and stars out of order");
+    Run("edit undo\nedit undo\nedit undo\nedit undo\nedit undo\nedit undo\nedit undo\nedit undo\n"
+        "edit undo\nedit undo\nedit undo\nedit undo\n");
+    Run("edit tool hole\nedit paint 0,0-6,6\n");
+    Look("editor, no room for a chain");
+    Run("edit undo\nedit tool erase\nedit tool fill\nedit paint 3,3\n");
+    Look("editor, the eraser cannot fill");
+    Run("edit tool paint\nedit tool double-block\nedit paint 2,2\nedit save\n");
+    Look("editor, saved");
+    Run("edit tool plain\nedit paint 2,2\nbutton EditorClose\nwait 0.2\n");
+    Look("editor, unsaved changes");
+    Run("button EditorPace\nwait 0.1\n");
+    // A run slow enough to be seen under way, then the scene's own for a run to its end.
+    const LevelEstimatorFactory own = LevelEditorScreen::current()->makeEstimator;
+    LevelEditorScreen::current()->makeEstimator = [] { return MakeSlicedLevelEstimator(0.0005); };
+    Run("button EditorEstimate\nwait 0.2\n");
+    Look("estimate running");
+    Run("button EditorEstimate\nwait 0.1\n");
+    Look("estimate stopped");
+    LevelEditorScreen::current()->makeEstimator = own;
+    Run("edit estimate 10\nwait 0.1\n");
+    Look("estimate done");
+    Run("button EstimateApply\nwait 0.1\n");
+    Look("estimate stale");
+    Run("edit open " + damaged + "\nwait 0.2\n");
+    Look("editor, a damaged text");
+    fs::remove_all(dir);
     ExpectAllFit();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,9 @@ class ContextPerTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The games the tests start with a window write their log to the state folder: that is
+    // the build tree's, never the user's (a test that reads a log names a folder of its own).
+    setenv("XDG_STATE_HOME", MIRLOBO_BIN_DIR "/test-state", 1);
     // Tests read the log through LogCapture; only errors reach the terminal.
     mirlobo::Log::SetMinLevel(mirlobo::LogLevel::Error);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ContextPerTest);

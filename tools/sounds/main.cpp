@@ -1,10 +1,12 @@
 // mirlobo-sounds OUTDIR: writes every clip of the sound bank and both music tracks as
 // WAV files, with a line of measurements per clip (its class, length, loudness as heard,
 // true peak, low-end share, centroid), for listening and review.
-// mirlobo-sounds --ogg OUTDIR: writes them as the Ogg Vorbis files the game plays (the
-// build runs this), and last an index.txt naming them.
+// mirlobo-sounds --ogg [--quality Q] OUTDIR: writes them as the Ogg Vorbis files the game
+// plays (the build runs this at the default quality, 0.4), and last an index.txt naming
+// them. The browser build asks for a lower quality (a phone's speaker, a smaller download).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -40,7 +42,7 @@ void ReportHeader() {
 }
 
 // The files the game plays: the bank and the tracks, made at once on several threads.
-int WriteGameFiles(const std::filesystem::path& out) {
+int WriteGameFiles(const std::filesystem::path& out, float quality) {
     std::vector<std::future<AudioClip>> tracks;
     for (int i = 0; i < mirlobo::kMusicTrackCount; ++i)
         tracks.push_back(std::async(std::launch::async, [i] { return mirlobo::BuildMusicTrack(i); }));
@@ -50,11 +52,11 @@ int WriteGameFiles(const std::filesystem::path& out) {
     for (const auto& [field, clips] : bank.all())
         for (const AudioClip& clip : clips) {
             names.push_back(clip.name + std::string(mirlobo::kSoundFileExtension));
-            ok = mirlobo::WriteOggVorbis(clip, out / names.back(), 0.4f) && ok;
+            ok = mirlobo::WriteOggVorbis(clip, out / names.back(), quality) && ok;
         }
     for (int i = 0; i < mirlobo::kMusicTrackCount; ++i) {
         names.push_back(mirlobo::MusicTrackFileName(i));
-        ok = mirlobo::WriteOggVorbis(tracks[i].get(), out / names.back(), 0.4f) && ok;
+        ok = mirlobo::WriteOggVorbis(tracks[i].get(), out / names.back(), quality) && ok;
     }
     if (!ok) return 1;
     std::ofstream index(out / "index.txt", std::ios::trunc);
@@ -72,9 +74,18 @@ int WriteGameFiles(const std::filesystem::path& out) {
 int main(int argc, char** argv) {
     mirlobo::Context context;  // the state of this program
     mirlobo::ContextScope scope(context);
-    const bool ogg = argc == 3 && std::string(argv[1]) == "--ogg";
-    if (argc != 2 && !ogg) {
-        std::fprintf(stderr, "usage: mirlobo-sounds [--ogg] OUTDIR\n");
+    const bool ogg = argc >= 3 && std::string(argv[1]) == "--ogg";
+    float quality = 0.4f;
+    if (ogg && argc == 5 && std::string(argv[2]) == "--quality") {
+        // Vorbis takes -0.1 (about 45 kbit/s for stereo) to 1.
+        char* end = nullptr;
+        quality = std::strtof(argv[3], &end);
+        if (end == argv[3] || *end != '\0' || !(quality >= -0.1f && quality <= 1.0f)) {
+            std::fprintf(stderr, "mirlobo-sounds: --quality %s: not a number from -0.1 to 1\n", argv[3]);
+            return 2;
+        }
+    } else if (argc != 2 && !(ogg && argc == 3)) {
+        std::fprintf(stderr, "usage: mirlobo-sounds [--ogg [--quality Q]] OUTDIR\n");
         return 2;
     }
     const std::filesystem::path out = argv[argc - 1];
@@ -84,7 +95,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot create folder: %s\n", out.string().c_str(), ec.message().c_str());
         return 1;
     }
-    if (ogg) return WriteGameFiles(out);
+    if (ogg) return WriteGameFiles(out, quality);
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
 

@@ -11,8 +11,12 @@
 (function () {
   var query = new URLSearchParams(window.location.search);
   var args = (query.get('args') || '').split(/\s+/).filter(function (a) { return a.length > 0; });
-  // The page's game keeps its saves; a headless run keeps them only when asked to.
-  if (args.indexOf('--data-dir') < 0 && args.indexOf('--headless') < 0) args.push('--data-dir', '/data');
+  // The page's game keeps its saves; a headless run keeps them only when asked to (an option
+  // may be given as "--data-dir DIR" or "--data-dir=DIR").
+  var given = function (name) {
+    return args.some(function (a) { return a === name || a.indexOf(name + '=') === 0; });
+  };
+  if (!given('--data-dir') && !given('--headless')) args.push('--data-dir', '/data');
   Module['arguments'] = args;
 })();
 

@@ -16,13 +16,14 @@ target_link_options(mirlobo PRIVATE
   -sMINIFY_HTML=0
   # SDL's audio needs these two of Emscripten's JavaScript functions (named in a file: they start with $).
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library-funcs.txt"
-  -sEXPORTED_FUNCTIONS=_main,_mirlobo_script_line
+  -sEXPORTED_FUNCTIONS=_main,_mirlobo_script_line,_mirlobo_page_file,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lidbfs.js
   "SHELL:--shell-file ${web_dir}/shell.html"
   "SHELL:--pre-js ${web_dir}/pre.js"
   # Emscripten functions the page has its own take on (the capped pixel ratio).
   "SHELL:--js-library ${web_dir}/library.js"
+  "SHELL:--pre-js ${web_dir}/level_files.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/Levels@/assets/Levels"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@/assets/sprites"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/StreamingAssets@/assets/StreamingAssets"
@@ -30,5 +31,5 @@ target_link_options(mirlobo PRIVATE
   "SHELL:--preload-file ${MIRLOBO_WEB_PACK}/fonts@/assets/fonts"
   "--exclude-file=*.md"
   "--exclude-file=*levels.svg")
-set_property(TARGET mirlobo APPEND PROPERTY LINK_DEPENDS "${web_dir}/shell.html" "${web_dir}/pre.js")
-set_property(TARGET mirlobo APPEND PROPERTY LINK_DEPENDS "${web_dir}/library.js")
+set_property(TARGET mirlobo APPEND PROPERTY LINK_DEPENDS "${web_dir}/shell.html" "${web_dir}/pre.js"
+  "${web_dir}/level_files.js" "${web_dir}/library.js")

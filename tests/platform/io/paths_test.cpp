@@ -67,6 +67,27 @@ TEST_F(DataDirTest, ChoosesOverrideThenXdgThenHome) {
     }
 }
 
+// The log's folder follows the same rules with $XDG_STATE_HOME.
+TEST_F(DataDirTest, StateFolderIsXdgStateThenHome) {
+    const struct {
+        const char* xdg;
+        const char* home;
+        const char* want;
+    } cases[] = {
+        {"/xdg", "/home/u", "/xdg/mirlobo"},
+        {nullptr, "/home/u", "/home/u/.local/state/mirlobo"},
+        {"", "/home/u", "/home/u/.local/state/mirlobo"},
+        {"relative/xdg", "/home/u", "/home/u/.local/state/mirlobo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("xdg=") + (c.xdg ? c.xdg : "-"));
+        EnvVar xdg("XDG_STATE_HOME", c.xdg);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(StateDir(), fs::path(c.want));
+        EXPECT_EQ(DefaultLogFile(), fs::path(c.want) / "mirlobo.log");
+    }
+}
+
 TEST_F(DataDirTest, EnsureCreatesNestedFolders) {
     testing::TempDir tmp;
     EnvVar xdg("XDG_DATA_HOME", (tmp / "x" / "y").c_str());
