@@ -126,8 +126,12 @@ function checkLogLevels(game, where) {
     const held = [];
     let credits = 0;
     window.mirloboTestFrames = {
+      // One animation frame: every callback asked for since the last one runs in it, as in
+      // a browser's frame. The game's main loop is not the page's only caller: the loading
+      // screen watches for the first frame by animation frames too, and a step that let
+      // through one callback could give the frame to it and run none of the game's.
       step() {
-        if (held.length) raf(held.shift());
+        if (held.length) held.splice(0).forEach((callback) => raf(callback));
         else credits++;
       },
     };
