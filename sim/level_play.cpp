@@ -29,6 +29,7 @@
 #include "platform/io/settings_store.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/focus.h"
 #include "shell/boosts/boost_bar.h"
 #include "shell/scenes/game_scene.h"
 #include "sim/invariants.h"
@@ -402,6 +403,7 @@ struct PlayStepper::Impl {
     std::optional<HeadlessRunner> runner;
     std::optional<LevelPlay> play;
     bool done = false;
+    bool focusWas = true;  // the context's key focus before the play, given back at its end
 };
 
 namespace {
@@ -422,6 +424,9 @@ PlayStepper::PlayStepper(const std::string& text, uint64_t seed, const PlayOptio
     Resources::ClearOverrides();
     Random::InitState(seed);
     impl_->engine.emplace();
+    // The bot presses no key: the interface's key focus is off for its plays.
+    impl_->focusWas = Focus::enabled();
+    Focus::SetEnabled(false);
     impl_->runner.emplace(*impl_->engine);
     impl_->play.emplace(*impl_->runner, impl_->opt, impl_->res);
     impl_->play->Open(text);
@@ -439,6 +444,7 @@ void PlayStepper::End() {
     impl_->runner.reset();
     impl_->engine.reset();
     Resources::ClearOverrides();
+    Focus::SetEnabled(impl_->focusWas);
 }
 
 bool PlayStepper::Step() {

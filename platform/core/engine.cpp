@@ -95,12 +95,17 @@ void Engine::Unregister(Component* c) {
         if (i >= 0 && i < static_cast<int>(list->size()) && (*list)[i] == c) (*list)[i] = nullptr;
         c->*slot = -1;
     }
-    // Components waiting for Start were added recently and sit at the end.
-    for (size_t i = pendingStart_.size(); i-- > 0;)
-        if (pendingStart_[i] == c) {
-            pendingStart_[i] = nullptr;
-            break;
-        }
+    // Only a component that has not started waits for Start (the start takes it off the list):
+    // a started one is not looked for, as the list also holds every inactive component that
+    // never started (hidden panels), and a search for each destroyed piece made tearing a
+    // board down grow with their number. Components waiting were added recently and sit at
+    // the end.
+    if (!c->started_)
+        for (size_t i = pendingStart_.size(); i-- > 0;)
+            if (pendingStart_[i] == c) {
+                pendingStart_[i] = nullptr;
+                break;
+            }
     componentsDirty_ = true;
 }
 int Engine::componentCount() const {

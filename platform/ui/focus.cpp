@@ -35,6 +35,7 @@ struct FocusState {
     bool first = false;
     Held pressed;
     int lastEmptySearch = -1000;
+    bool enabled = true;
 };
 
 FocusState& State() {
@@ -340,6 +341,7 @@ void Focus::Refresh() {
 
 void Focus::Process(bool inputOn) {
     FocusState& s = State();
+    if (!s.enabled) return;
     Validate(s);
     if (InputActions::pointerLast()) {
         CancelPress(s);
@@ -384,6 +386,7 @@ void Focus::Process(bool inputOn) {
 
 void Focus::Draw(RenderDevice& device) {
     FocusState& s = State();
+    if (!s.enabled) return;
     const FocusItem cur = ItemOf(s.current);
     if (!s.visible || !cur || (cur.region && !cur.region->FocusRing())) return;
     if (Screen::width() <= 0 || Screen::height() <= 0) return;
@@ -404,7 +407,17 @@ void Focus::Draw(RenderDevice& device) {
 }
 
 void Focus::Reset() {
+    const bool on = State().enabled;
     State() = {};
+    State().enabled = on;
+}
+
+void Focus::SetEnabled(bool on) {
+    State().enabled = on;
+}
+
+bool Focus::enabled() {
+    return State().enabled;
 }
 
 }  // namespace mirlobo

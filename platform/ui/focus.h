@@ -111,6 +111,11 @@ class Focus {
     // Draws the ring (from the EventSystem's overlay above every canvas).
     static void Draw(RenderDevice& device);
     static void Reset();  // forgets the focus and what it remembers
+    // A context that no key or pad reaches (the bot's plays) turns the focus off: it then
+    // follows nothing and draws nothing, and costs nothing a frame (it would look under the
+    // board's middle for a covering panel every frame). On by default; Reset keeps it.
+    static void SetEnabled(bool on);
+    static bool enabled();
 };
 
 }  // namespace mirlobo

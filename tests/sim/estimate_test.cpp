@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/io/resources.h"
+#include "platform/ui/focus.h"
 #include "sim/estimate.h"
 #include "sim/level_play.h"
 
@@ -156,3 +157,12 @@ TEST(Estimate, SuggestsTheScoresReachedByEachShareOfThePlays) {
 }
 
 }  // namespace
+
+// A play turns the context's key focus off for itself (nothing presses keys in it) and gives
+// the context its focus back at the end.
+TEST(Estimate, APlayLeavesTheContextsKeyFocusAsItWas) {
+    ASSERT_TRUE(Focus::enabled());
+    const PlayResult r = PlayLevel(SmallLevel(), 7);
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(Focus::enabled());
+}

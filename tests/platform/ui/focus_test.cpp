@@ -222,5 +222,24 @@ TEST_F(FocusTest, ARegionComesFirstTakesItsStepsAndPagesFromAButton) {
     EXPECT_EQ(Focused(), "A");
 }
 
+// A context whose focus is off (the bot's plays) follows nothing: no key moves or presses it,
+// no ring shows; a reset keeps it off, and on again it works as before.
+TEST_F(FocusTest, TurnedOffItFollowsNothingUntilTurnedOn) {
+    Focus::SetEnabled(false);
+    ui.runner.Step();
+    EXPECT_EQ(Focused(), "") << "nothing was chosen";
+    Key(KeyCode::Tab);
+    Key(KeyCode::Return);
+    EXPECT_FALSE(Focus::shown());
+    EXPECT_TRUE(clicks.empty());
+    Focus::Reset();
+    EXPECT_FALSE(Focus::enabled());
+    Focus::SetEnabled(true);
+    ui.runner.Step();
+    EXPECT_EQ(Focused(), "A");
+    Key(KeyCode::Tab);
+    EXPECT_TRUE(Focus::shown());
+}
+
 }  // namespace
 }  // namespace mirlobo
