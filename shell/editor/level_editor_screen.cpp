@@ -959,6 +959,9 @@ void LevelEditorScreen::Refresh() {
     }
     for (size_t k = 0; k < w->messages.size(); ++k) {
         Text* t = w->messages[k];
+        // The messages of a text that could not be opened cover this list's place: the list is
+        // hidden under them rather than drawn through them.
+        t->gameObject()->SetActive(!failed);
         if (k < shownProblems.size()) {
             const LintProblem& p = *shownProblems[k];
             const bool last = k + 1 == w->messages.size() && shownProblems.size() > w->messages.size();
