@@ -305,8 +305,8 @@ std::string ShownButtons(const std::vector<GameObject*>& roots) {
             return;
         seen.push_back(name);
         const Rect r = rt->screenRect();
-        out += fmt::format("{}{}:[{:.1f},{:.1f},{:.1f},{:.1f}]", out.size() > 1 ? "," : "", JsonQuote(name), r.x,
-                           r.y, r.width, r.height);
+        out += fmt::format("{}{}:[{:.1f},{:.1f},{:.1f},{:.1f}]", out.size() > 1 ? "," : "", JsonQuote(name),
+                           r.x, r.y, r.width, r.height);
     };
     for (GameObject* root : roots) {
         root->ForEachComponentInChildren<Button>([&](Button* b) { add(b); });
