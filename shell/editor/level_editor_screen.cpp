@@ -18,6 +18,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/web/page_files.h"
+#include "platform/web/page_screen.h"
 #include "shell/editor/estimate_panel.h"
 #include "shell/editor/page_level_files.h"
 #include "shell/kit/menu_texts.h"
@@ -226,6 +227,7 @@ void LevelEditorScreen::Awake() {
 void LevelEditorScreen::OnDestroy() {
     EditorSlot& slot = Context::Current().Get<EditorSlot>();
     if (slot.screen == this) slot.screen = nullptr;
+    if (cornerTaken_) PageCornerTaken(false);
 }
 
 std::string LevelEditorScreen::DefaultSavePath(int level) {
@@ -811,6 +813,12 @@ void LevelEditorScreen::Update() {
             pendingOpen_.reset();
             OpenLevel(which, savePath);
         }
+    }
+    // The inspector's bottom row reaches the screen's bottom left corner, where the browser's
+    // page puts its full-screen button: the page hides it while the editor is shown.
+    if (shown_ != cornerTaken_) {
+        cornerTaken_ = shown_;
+        PageCornerTaken(shown_);
     }
     if (!shown_) return;
     OpenPageFile();

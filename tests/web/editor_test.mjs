@@ -114,6 +114,14 @@ async function toPage(page, x, y) {
     h: window.Module.canvas.height }));
   return { x: x / k, y: (h - y) / k };
 }
+// The shown buttons whose middle a click would not reach: something of the page over the game's
+// canvas there.
+async function coveredButtons(page, d) {
+  const points = [];
+  for (const [name, r] of Object.entries(d.editorButtons || {})) points.push([name, await toPage(page, r[0] + r[2] / 2, r[1] + r[3] / 2)]);
+  return page.evaluate((all) => all.filter(([, p]) => document.elementFromPoint(p.x, p.y) !== window.Module.canvas)
+    .map(([name, p]) => `${name} (under ${document.elementFromPoint(p.x, p.y)?.id || document.elementFromPoint(p.x, p.y)?.tagName})`), points);
+}
 // A click in the middle of the shown button `name`, where the dump's editorButtons (or `d`'s)
 // says it is drawn; `times` clicks one after the other (a stepper pressed that often).
 async function press(page, name, { d = null, times = 1 } = {}) {
@@ -204,6 +212,9 @@ try {
   let page = await openGame(context, ['--edit', 'made.txt', '--seed', '3', '--script', '-']);
   let d = await until(page, (x) => x.editorLevel !== undefined && x.editorCellScreen, 'the editor');
   await shot(page, '1-new-level');
+  const covered = await coveredButtons(page, d);
+  check(covered.length === 0, `the page covers none of the editor's ${Object.keys(d.editorButtons).length} buttons`,
+    `the page covers the editor's buttons ${covered.join(', ')}`);
   // Holes everywhere (the hole tool in fill mode), then four plain rows painted by drags.
   await press(page, 'Tool-hole', { d });
   await press(page, 'Tool-fill', { d });
@@ -261,6 +272,11 @@ try {
     'the play of the level');
   await page.waitForTimeout(1500);
   await shot(page, '7-playing');
+  // The page's full-screen button, kept out of the editor's corner, is back for the play.
+  const fullscreenShown = await page.evaluate(() => document.getElementById('fullscreen')?.hidden === false);
+  const fullscreenAvailable = await page.evaluate(() => window.Module.mirloboFullscreenAvailable());
+  check(fullscreenShown === fullscreenAvailable, 'the page\'s full-screen button is back while the level is played',
+    `while the level is played the page's full-screen button is ${fullscreenShown ? 'shown' : 'hidden'}`);
   for (let move = 0; move < 8; ++move) {
     d = await dump(page);
     if (d.state !== 'Playing' || d.Limit <= 0) break;
