@@ -21,10 +21,12 @@
 #include "platform/render/camera.h"
 #include "platform/render/rich_text.h"
 #include "platform/services/analytics.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "progress/init_script.h"
 #include "progress/levels_map.h"
 #include "progress/map_focus.h"
@@ -288,14 +290,45 @@ std::string BoardCorners() {
     return fmt::format("[[{:.1f},{:.1f}],[{:.1f},{:.1f}]]", a.x, a.y, b.x, b.y);
 }
 
+// Where each shown button under `roots` is drawn, by its object name: `[X,Y,W,H]`, the bottom
+// left corner and the size in screen pixels (origin bottom-left, as BoardCorners), so that a
+// driver from outside presses the editor's buttons by name rather than by coordinates that a
+// change of the layout would break. A name met twice keeps its first button (the one a
+// `button NAME` line presses).
+std::string ShownButtons(const std::vector<GameObject*>& roots) {
+    std::string out = "{";
+    std::vector<std::string> seen;
+    auto add = [&](const Component* b) {
+        const auto* rt = b->GetComponent<RectTransform>();
+        const std::string& name = b->gameObject()->name;
+        if (!rt || !b->isActiveAndEnabled() || std::find(seen.begin(), seen.end(), name) != seen.end())
+            return;
+        seen.push_back(name);
+        const Rect r = rt->screenRect();
+        out += fmt::format("{}{}:[{:.1f},{:.1f},{:.1f},{:.1f}]", out.size() > 1 ? "," : "", JsonQuote(name),
+                           r.x, r.y, r.width, r.height);
+    };
+    for (GameObject* root : roots) {
+        root->ForEachComponentInChildren<Button>([&](Button* b) { add(b); });
+        root->ForEachComponentInChildren<AnimatedButton>([&](AnimatedButton* b) { add(b); });
+    }
+    return out + "}";
+}
+
 // The level editor while it is shown: the level as it would be saved, the checker's messages
 // with their cells, whether it can be played, and the editor's own state.
 void EditorFields(Fields& field) {
     const LevelEditorScreen* screen = LevelEditorScreen::current();
     LevelManager* lm = LevelManager::i();
     // The editor's level being played: the board's corners, for a pointer from outside.
-    if (screen && !screen->shown() && lm && lm->currentLevel == LevelManager::kTestPlayLevel)
+    if (screen && !screen->shown() && lm && lm->currentLevel == LevelManager::kTestPlayLevel) {
         field("editorCellScreen", BoardCorners());
+        // The game's buttons (the end panel's Next leads back to the editor).
+        std::vector<GameObject*> roots;
+        if (Engine* engine = Engine::Instance())
+            for (const auto& root : engine->roots()) roots.push_back(root.get());
+        field("editorButtons", ShownButtons(roots));
+    }
     if (!screen || !screen->shown()) return;
     const LevelEditor* e = screen->editor();
     field("editorLevel", JsonQuote(e ? e->Resource() : ""));
@@ -324,6 +357,9 @@ void EditorFields(Fields& field) {
     field("editorRefused", JsonQuote(screen->lastRefusal()));
     field("editorStatus", JsonQuote(screen->status()));
     field("editorCellScreen", e ? BoardCorners() : "null");
+    std::vector<GameObject*> editorRoot;
+    if (GameObject* canvas = screen->canvas.get()) editorRoot.push_back(canvas);
+    field("editorButtons", ShownButtons(editorRoot));
     // The estimate: the run under way or the last one, and its figures once done.
     const EditorEstimate& est = screen->estimate();
     const char* states[] = {"none", "running", "done", "stopped"};

@@ -18,6 +18,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/web/page_files.h"
+#include "platform/web/page_screen.h"
 #include "shell/editor/estimate_panel.h"
 #include "shell/editor/page_level_files.h"
 #include "shell/kit/menu_texts.h"
@@ -226,6 +227,7 @@ void LevelEditorScreen::Awake() {
 void LevelEditorScreen::OnDestroy() {
     EditorSlot& slot = Context::Current().Get<EditorSlot>();
     if (slot.screen == this) slot.screen = nullptr;
+    if (cornerTaken_) PageCornerTaken(false);
 }
 
 std::string LevelEditorScreen::DefaultSavePath(int level) {
@@ -812,6 +814,12 @@ void LevelEditorScreen::Update() {
             OpenLevel(which, savePath);
         }
     }
+    // The inspector's bottom row reaches the screen's bottom left corner, where the browser's
+    // page puts its full-screen button: the page hides it while the editor is shown.
+    if (shown_ != cornerTaken_) {
+        cornerTaken_ = shown_;
+        PageCornerTaken(shown_);
+    }
     if (!shown_) return;
     OpenPageFile();
     HandleKeys();
@@ -959,6 +967,9 @@ void LevelEditorScreen::Refresh() {
     }
     for (size_t k = 0; k < w->messages.size(); ++k) {
         Text* t = w->messages[k];
+        // The messages of a text that could not be opened cover this list's place: the list is
+        // hidden under them rather than drawn through them.
+        t->gameObject()->SetActive(!failed);
         if (k < shownProblems.size()) {
             const LintProblem& p = *shownProblems[k];
             const bool last = k + 1 == w->messages.size() && shownProblems.size() > w->messages.size();

@@ -203,6 +203,7 @@ class LevelEditorScreen : public Component {
                   std::string* error);
 
     bool shown_ = false;
+    bool cornerTaken_ = false;  // the page was asked to keep its corner button away
     std::optional<LevelEditor> editor_;
     std::unique_ptr<LevelSaveTarget> target_;
     std::vector<std::string> openFailure_;

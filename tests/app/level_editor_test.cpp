@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -227,9 +229,13 @@ TEST_F(LevelEditorTest, ADamagedLevelShowsTheCheckersLinesAndNothingIsWritten) {
 TEST_F(LevelEditorTest, AnUploadedTextOpensAndADamagedOneKeepsTheLevelBeingEdited) {
     Run("edit open " + level.string() + "\nedit tool hole\nedit paint 0,0\n");
     const std::string edited = Text();
+    const std::string noMessages = "The checker has nothing to say about this level.";
+    EXPECT_NE(Dump("texts").find(noMessages), std::string::npos) << Dump("texts");
     const std::string damaged = "MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\n10 10 10\n10 1x 10\n";
     ASSERT_TRUE(HandPageFile("C:\\levels/broken.txt", damaged, false));
     Run("frame 0.016\n");
+    // The upload's messages take the place of the level's: those are not drawn under them.
+    EXPECT_EQ(Dump("texts").find(noMessages), std::string::npos) << Dump("texts");
     EXPECT_NE(Dump("editorOpenFailure").find("broken.txt:6:"), std::string::npos)
         << Dump("editorOpenFailure");
     EXPECT_EQ(Text(), edited);
@@ -239,6 +245,7 @@ TEST_F(LevelEditorTest, AnUploadedTextOpensAndADamagedOneKeepsTheLevelBeingEdite
     // The next edit puts the messages away; the level is saved where it was going.
     Run("edit paint 1,0\nedit save\n");
     EXPECT_EQ(Dump("editorOpenFailure"), "[]");
+    EXPECT_NE(Dump("texts").find(noMessages), std::string::npos) << Dump("texts");
     EXPECT_EQ(Read(level), Text());
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
@@ -332,6 +339,85 @@ TEST_F(LevelEditorTest, TheBoardKeepsItsPlaceWithHolesAtItsEdgesAfterAPlay) {
         EXPECT_GT(after[k] - pitch / 2, 0.f) << k;
         EXPECT_LT(after[k] + pitch / 2, k % 2 == 0 ? 540.f : 960.f) << k;
     }
+}
+
+// The dump's rectangles of the editor's shown buttons are where a touch presses them: each
+// case touches the centre of one button's rectangle, as a pointer from outside does.
+TEST_F(LevelEditorTest, TheDumpSaysWhereEachShownButtonIsDrawn) {
+    // name -> [x, y, w, h] of the dump's editorButtons; every name once.
+    auto buttons = [&] {
+        std::map<std::string, std::array<float, 4>> out;
+        const std::string field = Dump("editorButtons");
+        static const std::regex entry(R"re("([^"]+)":\[([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+)\])re");
+        for (std::sregex_iterator it(field.begin(), field.end(), entry), end; it != end; ++it) {
+            const std::array<float, 4> r{std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4]),
+                                         std::stof((*it)[5])};
+            EXPECT_TRUE(out.emplace((*it)[1], r).second) << (*it)[1] << " twice";
+        }
+        return out;
+    };
+    auto touch = [&](const std::string& name) {
+        const auto all = buttons();
+        const auto found = all.find(name);
+        if (found == all.end()) {
+            ADD_FAILURE() << name << " is not in editorButtons: " << Dump("editorButtons");
+            return;
+        }
+        const auto& r = found->second;
+        const std::string at = std::to_string(r[0] + r[2] / 2) + "," + std::to_string(r[1] + r[3] / 2);
+        Run("touch down " + at + "\nframe 0.016\ntouch up " + at + "\nframe 0.016\nframe 0.016\n");
+    };
+    // Each case: the buttons touched in turn, then a dump key and a text its value holds.
+    const struct {
+        std::vector<std::string> touched;
+        const char* key;
+        const char* holds;
+    } cases[] = {
+        {{"Tool-block"}, "editorTool", "\"block\""},
+        {{"Tool-fill"}, "editorFill", "true"},
+        {{"Tool-fill", "Tool-fill"}, "editorFill", "false"},
+        {{"LimitMinus"}, "editorText", "LIMIT 0/19\n"},
+        {{"LimitKind"}, "editorText", "LIMIT 1/20\n"},
+        {{"ColoursMinus"}, "editorText", "COLOR LIMIT 3\n"},
+        {{"Star3Minus", "Star1Plus"}, "editorText", "STARS 150/200/250\n"},
+        {{"RowsPlus"}, "editorText", "SIZE 5/6\n"},
+        {{"RowsPlus", "EditorUndo"}, "editorCanRedo", "true"},
+        // A button of a row the goal shows only once that goal is chosen.
+        {{"Goal-BOMBS", "BombsPlus"}, "editorText", "BOMBS 1/10\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.touched.back());
+        Run("edit open " + level.string() + "\nframe 0.016\n");
+        const auto shown = buttons();
+        for (const char* name : {"EditorClose", "EditorUndo", "EditorRedo", "EditorSave", "EditorPlay",
+                                 "Tool-hole", "Tool-erase", "Tool-fill", "EditorEstimate", "EditorPace",
+                                 "Goal-SCORE", "LimitMinus", "LimitPlus", "Star2Plus", "CageHPMinus"})
+            EXPECT_TRUE(shown.count(name)) << name;
+        // The editor's buttons are all on the screen.
+        for (const auto& [name, r] : shown) {
+            EXPECT_GT(r[2], 10.f) << name;
+            EXPECT_GT(r[3], 10.f) << name;
+            EXPECT_TRUE(r[0] >= 0 && r[0] + r[2] <= 540 && r[1] >= 0 && r[1] + r[3] <= 960) << name;
+        }
+        // Hidden ones are left out: the bombs' row, the Back of a text that could not be opened.
+        EXPECT_FALSE(shown.count("BombsPlus"));
+        EXPECT_FALSE(shown.count("OpenFailureBack"));
+        for (const std::string& name : c.touched) touch(name);
+        // The level's text unquoted, the other keys as the dump writes them.
+        const std::string value = std::string(c.key) == "editorText" ? Text() : Dump(c.key);
+        EXPECT_NE(value.find(c.holds), std::string::npos) << value;
+        Run("edit close\n");
+    }
+    // While the editor's level is played, the game's buttons: the end panel's Next goes back.
+    Run("edit open " + level.string() + "\nedit play\n");
+    LevelManager* lm = LevelManager::i();
+    ASSERT_EQ(lm->gameStatus(), GameState::Playing);
+    lm->SetGameStatus(GameState::Win);
+    Run("wait 2\n");
+    touch("Next");
+    Run("wait 1\n");
+    EXPECT_TRUE(LevelEditorScreen::current()->shown());
+    EXPECT_EQ(lm->gameStatus(), GameState::Editor);
 }
 
 TEST_F(LevelEditorTest, TheInspectorsButtonsEditTheFields) {

@@ -1,5 +1,6 @@
-// The level editor of the browser build in headless Chromium, used with a real mouse: a new
-// level painted on the canvas by clicks and drags, saved (the download is the text the native
+// The level editor of the browser build in headless Chromium, used with a real mouse alone: a
+// new level painted on the canvas by clicks and drags, its moves, colours and star scores set
+// by the inspector's steppers, saved (the download is the text the native
 // editor writes for the same edits, and the level is in the browser's store after a reload,
 // where the Open chooser lists it), a damaged upload shown with the checker's FILE:LINE lines
 // while the level stays, the level played from the editor and won by mouse drags, and the way
@@ -106,25 +107,41 @@ const shot = async (page, name) => {
   return file;
 };
 
-// The editor's interface is laid out on a canvas of 1080 x 1920 units over the page.
-async function ui(page, x, y) {
-  const k = await page.evaluate(() => window.innerWidth / 1080);
-  await page.mouse.click(x * k, y * k);
-  await page.waitForTimeout(120);
+// A point of the game's screen (its pixels, origin bottom-left, as the dump gives them) in page
+// pixels.
+async function toPage(page, x, y) {
+  const { k, h } = await page.evaluate(() => ({ k: window.Module.canvas.width / window.innerWidth,
+    h: window.Module.canvas.height }));
+  return { x: x / k, y: (h - y) / k };
 }
-const kToolY = 140, kCommandY = 240;
-const toolX = (k) => 56 + 88 * k;  // hole 0, plain 1, ..., erase 10, Fill 11
-const commandX = (k) => 97 + 177 * k;  // Undo, Redo, Save, Play, Estimate, Pace
+// The shown buttons whose middle a click would not reach: something of the page over the game's
+// canvas there.
+async function coveredButtons(page, d) {
+  const points = [];
+  for (const [name, r] of Object.entries(d.editorButtons || {})) points.push([name, await toPage(page, r[0] + r[2] / 2, r[1] + r[3] / 2)]);
+  return page.evaluate((all) => all.filter(([, p]) => document.elementFromPoint(p.x, p.y) !== window.Module.canvas)
+    .map(([name, p]) => `${name} (under ${document.elementFromPoint(p.x, p.y)?.id || document.elementFromPoint(p.x, p.y)?.tagName})`), points);
+}
+// A click in the middle of the shown button `name`, where the dump's editorButtons (or `d`'s)
+// says it is drawn; `times` clicks one after the other (a stepper pressed that often).
+async function press(page, name, { d = null, times = 1 } = {}) {
+  d = d || (await dump(page));
+  const r = (d.editorButtons || {})[name];
+  if (!r) throw new Error(`no button ${name} is shown (the shown ones: ${Object.keys(d.editorButtons || {}).join(' ')})`);
+  const p = await toPage(page, r[0] + r[2] / 2, r[1] + r[3] / 2);
+  for (let k = 0; k < times; ++k) {
+    await page.mouse.click(p.x, p.y);
+    await page.waitForTimeout(100);
+  }
+}
 
 // Where cell (col, row) is drawn, in page pixels, from the dump's corner cells (screen pixels,
 // origin bottom-left).
 async function cellAt(page, d, col, row) {
   const [[x0, y0], [x1, y1]] = d.editorCellScreen;
-  const { w, h } = await page.evaluate(() => ({ w: window.Module.canvas.width / window.innerWidth,
-    h: window.Module.canvas.height }));
   const cx = d.maxCols > 1 ? (x1 - x0) / (d.maxCols - 1) : 0;
   const cy = d.maxRows > 1 ? (y1 - y0) / (d.maxRows - 1) : 0;
-  return { x: (x0 + col * cx) / w, y: (h - (y0 + row * cy)) / w };
+  return toPage(page, x0 + col * cx, y0 + row * cy);
 }
 // A press through the cells, moving a few pixels at a time, then the release.
 async function drag(page, d, cells) {
@@ -171,6 +188,11 @@ function longestChain(d) {
 const nativeEdits = ['edit tool hole', 'edit tool fill', 'edit paint 0,0', 'edit tool paint', 'edit tool plain',
   'edit paint 2,2-6,2', 'edit paint 2,3-6,3', 'edit paint 2,4-6,4', 'edit paint 2,5-6,5',
   'edit set moves 4', 'edit set colours 4', 'edit set stars 100,200,300'];
+// The same fields by the inspector's steppers, from a new level's 30 moves, 5 colours and stars
+// 1000/2000/3000: a press steps by 1 below 20, by 5 below 100, by 50 below 1000, by 250 below
+// 10000 (the first star first, so that the three stay in order).
+const stepperPresses = [['LimitMinus', 18], ['ColoursMinus', 1], ['Star1Minus', 18], ['Star2Minus', 20],
+  ['Star3Minus', 22]];
 const nativeText = (() => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirlobo-editor-native-'));
   const file = path.join(dir, 'made.txt');
@@ -190,20 +212,27 @@ try {
   let page = await openGame(context, ['--edit', 'made.txt', '--seed', '3', '--script', '-']);
   let d = await until(page, (x) => x.editorLevel !== undefined && x.editorCellScreen, 'the editor');
   await shot(page, '1-new-level');
+  const covered = await coveredButtons(page, d);
+  check(covered.length === 0, `the page covers none of the editor's ${Object.keys(d.editorButtons).length} buttons`,
+    `the page covers the editor's buttons ${covered.join(', ')}`);
   // Holes everywhere (the hole tool in fill mode), then four plain rows painted by drags.
-  await ui(page, toolX(0), kToolY);
-  await ui(page, toolX(11), kToolY);
+  await press(page, 'Tool-hole', { d });
+  await press(page, 'Tool-fill', { d });
   const c00 = await cellAt(page, d, 0, 0);
   await page.mouse.click(c00.x, c00.y);
   await page.waitForTimeout(150);
-  await ui(page, toolX(11), kToolY);
-  await ui(page, toolX(1), kToolY);
+  await press(page, 'Tool-fill', { d });
+  await press(page, 'Tool-plain', { d });
   d = await dump(page);
+  check(d.editorTool === 'plain' && !d.editorFill, 'the tool bar\'s buttons take the plain tool in paint mode',
+    `after the tool bar's buttons: tool ${d.editorTool}, fill ${d.editorFill}`);
   for (let row = 2; row <= 5; ++row) await drag(page, d, [[2, row], [6, row]]);
-  // The level's fields through the script channel (the inspector's steppers are tested natively).
-  for (const line of nativeEdits.slice(9)) await page.evaluate((l) => window.mirlobo.script(l), line);
-  d = await until(page, (x) => x.editorText.includes('STARS 100/200/300'), 'the fields');
   await shot(page, '2-painted');
+  // The moves, the colours and the star scores by the inspector's buttons.
+  d = await dump(page);
+  for (const [name, times] of stepperPresses) await press(page, name, { d, times });
+  d = await until(page, (x) => x.editorText.includes('STARS 100/200/300'), 'the stepped star scores', 10);
+  await shot(page, '3-fields');
   check(d.editorText === nativeText, 'the board painted by the mouse is the native script\'s level',
     `the painted level differs from the native one:\n${d.editorText}\n--- native:\n${nativeText}`);
   check(d.editorSaveTo === '/data/levels/made.txt', 'a new level is kept in the browser\'s store',
@@ -211,38 +240,43 @@ try {
 
   // Save: a download of the level text, and the file in the page's store.
   const download = page.waitForEvent('download', { timeout: 10000 });
-  await ui(page, commandX(2), kCommandY);
+  await press(page, 'EditorSave');
   const file = await download;
   const saved = fs.readFileSync(await file.path(), 'utf8');
   check(file.suggestedFilename() === 'made.txt' && saved === nativeText,
     'Save offers the download made.txt, the native editor\'s text',
     `the download ${file.suggestedFilename()} holds:\n${saved}`);
   d = await until(page, (x) => x.editorStatus.startsWith('Saved'), 'the saved status');
-  await shot(page, '3-saved');
+  await shot(page, '4-saved');
   await page.evaluate(() => window.mirlobo.saved());
 
   // A damaged upload: the checker's line, under the file's name; the level stays.
-  await ui(page, 990, 48);
+  await press(page, 'EditorOpen');
   await page.waitForSelector('#mirlobo-open');
-  await shot(page, '4-open-chooser');
+  await shot(page, '5-open-chooser');
   await page.setInputFiles('#mirlobo-upload', { name: 'broken.txt', mimeType: 'text/plain', buffer: Buffer.from(damaged) });
   d = await until(page, (x) => x.editorOpenFailure.length > 0, 'the damaged upload\'s messages');
-  await shot(page, '5-damaged-upload');
+  await shot(page, '6-damaged-upload');
   check(d.editorOpenFailure.some((l) => l.startsWith('broken.txt:6:')) && d.editorText === nativeText &&
     d.editorSaveTo === '/data/levels/made.txt',
   `a damaged upload shows ${JSON.stringify(d.editorOpenFailure[0])} and the level stays`,
   `after a damaged upload: ${JSON.stringify(d.editorOpenFailure)}, saving to ${d.editorSaveTo}`);
   const stored = await page.evaluate(() => window.Module.FS.readdir('/data/levels'));
   check(!stored.includes('broken.txt'), 'nothing of it is stored', `the store holds ${stored.join(' ')}`);
-  await ui(page, 890, 1760);  // Back, under the messages
+  await press(page, 'OpenFailureBack', { d });  // under the messages
   d = await until(page, (x) => x.editorOpenFailure.length === 0, 'the Back button');
 
   // Play, won by drags of the longest chains, and back to the editor.
-  await ui(page, commandX(3), kCommandY);
+  await press(page, 'EditorPlay');
   d = await until(page, (x) => x.state === 'Playing' && x.editorCellScreen && x.cells.some((c) => c.item),
     'the play of the level');
   await page.waitForTimeout(1500);
-  await shot(page, '6-playing');
+  await shot(page, '7-playing');
+  // The page's full-screen button, kept out of the editor's corner, is back for the play.
+  const fullscreenShown = await page.evaluate(() => document.getElementById('fullscreen')?.hidden === false);
+  const fullscreenAvailable = await page.evaluate(() => window.Module.mirloboFullscreenAvailable());
+  check(fullscreenShown === fullscreenAvailable, 'the page\'s full-screen button is back while the level is played',
+    `while the level is played the page's full-screen button is ${fullscreenShown ? 'shown' : 'hidden'}`);
   for (let move = 0; move < 8; ++move) {
     d = await dump(page);
     if (d.state !== 'Playing' || d.Limit <= 0) break;
@@ -258,14 +292,15 @@ try {
   d = await until(page, (x) => x.state === 'Win' || x.state === 'GameOver' || x.state === 'PreFailed',
     'the end of the level', 30);
   await page.waitForTimeout(1500);
-  await shot(page, '7-end');
+  await shot(page, '8-end');
   check(d.state === 'Win' && d.stars >= 1, `the level is won by mouse drags (${d.stars} stars, score ${d.Score})`,
     `the level ended ${d.state} with score ${d.Score}`);
-  await page.keyboard.press('Escape');
+  // The end panel's Next button leads back to the editor.
+  await press(page, 'Next');
   await until(page, (x) => x.editorText !== undefined, 'the editor after the play', 20);
   await page.waitForTimeout(1500);  // the end panel's closing
   d = await dump(page);
-  await shot(page, '8-back-in-editor');
+  await shot(page, '9-back-in-editor');
   check(d.editorText === nativeText && d.editorSaveTo === '/data/levels/made.txt' &&
     !(d.screens || []).includes('MenuComplete'),
     'the end of the play brings the editor back with the level as it was',
@@ -280,10 +315,10 @@ try {
     `after a reload the editor has:\n${d.editorText}`);
   await page.close();
   page = await openGame(context, ['--edit', 'other.txt', '--seed', '3', '--script', '-']);
-  await until(page, (x) => x.editorText !== undefined && x.editorCellScreen, 'the editor on another level');
-  await ui(page, 990, 48);
+  d = await until(page, (x) => x.editorText !== undefined && x.editorCellScreen, 'the editor on another level');
+  await press(page, 'EditorOpen', { d });
   await page.waitForSelector('#mirlobo-open .mirlobo-stored');
-  await shot(page, '9-chooser-after-reload');
+  await shot(page, '10-chooser-after-reload');
   await page.click('#mirlobo-open .mirlobo-stored:text-is("made.txt")');
   d = await until(page, (x) => x.editorSaveTo === '/data/levels/made.txt', 'the stored level chosen');
   check(d.editorText === nativeText, 'the Open chooser lists the stored level and opens it',
@@ -295,11 +330,11 @@ try {
   page = await openGame(context, ['--edit', String(opts.level || 21), '--script', '-']);
   d = await until(page, (x) => x.editorPlayable === true && x.editorCellScreen, 'the pack level in the editor');
   if (plays !== 100) await page.evaluate((n) => window.mirlobo.script(`edit estimate ${n} pace 0 seed 1`), plays);
-  else await ui(page, commandX(4), kCommandY);
+  else await press(page, 'EditorEstimate', { d });
   const started = await page.evaluate(() => performance.now());
   d = await until(page, (x) => x.estimateState === 'done', 'the estimate', 120);
   const ended = await page.evaluate(() => performance.now());
-  await shot(page, '10-estimate');
+  await shot(page, '11-estimate');
   const seconds = (ended - started) / 1000;
   const frames = (await page.evaluate(() => window.mirlobo.frameTimes())).filter((t) => t >= started && t <= ended);
   const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);

@@ -148,14 +148,15 @@ Module['mirloboToggleFullscreen'] = function () {
 
 // The page's full-screen button (shell.html): shown where the browser has full screen,
 // except in an installed app's own window (standalone or full-screen display), which has
-// no use for it. It keeps the keys' focus where it was (Space would press it again) and its
+// no use for it, and while a screen of the game has a button in its corner (the level
+// editor: PageCornerTaken sets mirloboCornerTaken and calls the update). It keeps the keys' focus where it was (Space would press it again) and its
 // touches from the game.
 (function () {
   var button = document.getElementById('fullscreen');
   if (!button) return;
   var own = window.matchMedia && window.matchMedia('(display-mode: standalone), (display-mode: fullscreen)');
   var update = function () {
-    button.hidden = !Module['mirloboFullscreenAvailable']() || !!(own && own.matches);
+    button.hidden = !Module['mirloboFullscreenAvailable']() || !!(own && own.matches) || !!Module['mirloboCornerTaken'];
     var full = !!(document.fullscreenElement || document.webkitFullscreenElement);
     button.title = full ? 'Leave full screen' : 'Full screen';
     button.setAttribute('aria-label', button.title);
@@ -170,6 +171,7 @@ Module['mirloboToggleFullscreen'] = function () {
   document.addEventListener('fullscreenchange', update);
   document.addEventListener('webkitfullscreenchange', update);
   if (own && own.addEventListener) own.addEventListener('change', update);
+  Module['mirloboUpdateFullscreenButton'] = update;
   update();
 })();
 
