@@ -6,38 +6,19 @@
 //   node tests/web/app_test.mjs --web build/web --dev tools/dev --native build/release/mirlobo
 //        --fixtures tests/fixtures --modules build/webtest/node_modules
 // Exit status 77 (one line) when Chromium, playwright-core, Python or the browser build is missing.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { chromiumArgs, counters, needBrowser, pageUrl as pageAt, parseOptions, runNative, skipper }
+  from './harness.mjs';
 
-const opts = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-const skip = (why) => {
-  console.log(`app test skipped: ${why}`);
-  process.exit(77);
-};
-const onPath = (name) => (process.env.PATH || '').split(':').map((d) => path.join(d, name)).find((p) => fs.existsSync(p));
-const chromium = onPath('chromium') || onPath('chromium-browser');
-if (!chromium) skip('no Chromium on PATH (Debian: chromium)');
-if (!onPath('python3')) skip('no python3 on PATH');
-if (!fs.existsSync(path.join(opts.web, 'mirlobo.html'))) skip(`no browser build in ${opts.web} (tools/dev web makes it)`);
-let playwright;
-try {
-  playwright = createRequire(path.resolve(opts.modules) + '/')('playwright-core');
-} catch {
-  skip(`no playwright-core in ${opts.modules} (tools/dev web installs it)`);
-}
-
-let failures = 0;
-const fail = (what) => {
-  failures++;
-  console.log(`FAIL ${what}`);
-};
-const check = (ok, good, bad) => (ok ? console.log(`ok ${good}`) : fail(bad));
+const opts = parseOptions();
+const { chromium, playwright } = needBrowser(opts, skipper('app test'), { files: ['mirlobo.html'],
+  programs: ['python3'] });
+const { fail, check, finish } = counters();
 
 // Two builds: the one made (A) and the same with another version (B), as a later build would
 // be; B's changed files go without compressed copies (the server then sends them as they are).
@@ -88,15 +69,12 @@ const stop = async (s) => {
 server = await serve(dirA);
 const origin = `http://127.0.0.1:${server.port}`;
 const scriptArgs = ['--headless', '--seed', '5', '--data-dir', '/data', '--script', '-'];
-const pageUrl = (argv) => `${origin}/mirlobo.html${argv ? `?args=${encodeURIComponent(argv.join(' '))}` : ''}`;
+const pageUrl = (argv) => (argv ? pageAt(`${origin}/mirlobo.html`, argv) : `${origin}/mirlobo.html`);
 
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 // A profile of its own on disk: Chromium installs no app from an incognito window.
 const profile = path.join(tmp, 'profile');
-const context = await playwright.chromium.launchPersistentContext(profile, { executablePath: chromium, args,
-  viewport: { width: 390, height: 844 } });
+const context = await playwright.chromium.launchPersistentContext(profile, { executablePath: chromium,
+  args: chromiumArgs(), viewport: { width: 390, height: 844 } });
 const page = context.pages()[0] || (await context.newPage());
 page.on('pageerror', (e) => fail(`page error: ${e.message}`));
 const runLine = (line) => page.evaluate((l) => window.mirlobo.script(l), line);
@@ -228,9 +206,8 @@ let stars;
   console.log('ok with the network off the page starts and shows its first frame');
   const lines = fs.readFileSync(path.join(opts.fixtures, 'scripts', 'diagonal_chain.script'), 'utf8').split('\n');
   lines.push('dump');
-  const native = spawnSync(opts.native, ['--headless', '--seed', '7', '--script', '-'], {
-    input: lines.map((l) => l.replaceAll('@FIXTURES@', opts.fixtures)).join('\n') + '\n', encoding: 'utf8',
-    env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+  const native = runNative(opts.native, ['--headless', '--seed', '7', '--script', '-'],
+    lines.map((l) => l.replaceAll('@FIXTURES@', opts.fixtures)).join('\n') + '\n');
   await page.goto(pageUrl(['--headless', '--seed', '7', '--script', '-']));
   await page.evaluate(() => window.mirlobo.ready);
   const level = fs.readFileSync(path.join(opts.fixtures, 'levels', 'plain_5x5.txt'), 'utf8');
@@ -289,8 +266,7 @@ let stars;
 await context.close();
 await stop(server);
 fs.rmSync(tmp, { recursive: true, force: true });
-console.log(failures ? `${failures} failed` : 'all app checks passed');
-process.exit(failures ? 1 : 0);
+finish('all app checks passed');
 
 // The colour of a 1 x 1 PNG (as Chromium writes them: 8-bit RGB or RGBA; its one row's filter
 // sees nothing to its left or above, so the bytes are the colour).

@@ -5,63 +5,22 @@
 //   node tests/web/browser_test.mjs --web build/web --native build/release/mirlobo
 //        --fixtures tests/fixtures --modules build/webtest/node_modules [--out DIR]
 // Exit status 77 (one line) when Chromium, playwright-core or the browser build is missing.
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { chromiumArgs, counters, needBrowser, pageUrl as pageAt, parseOptions, putFixtureLevels, runNative, serveBuild,
+  skipper } from './harness.mjs';
 
-const opts = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-const skip = (why) => {
-  console.log(`browser test skipped: ${why}`);
-  process.exit(77);
-};
-const chromium = ['chromium', 'chromium-browser']
-  .map((name) => (process.env.PATH || '').split(':').map((d) => path.join(d, name)))
-  .flat()
-  .find((p) => fs.existsSync(p));
-if (!chromium) skip('no Chromium on PATH (Debian: chromium)');
-for (const f of ['mirlobo.html', 'mirlobo.js', 'mirlobo.wasm', 'mirlobo.data'])
-  if (!fs.existsSync(path.join(opts.web, f))) skip(`no browser build in ${opts.web} (tools/dev web makes it)`);
-let playwright;
-try {
-  playwright = createRequire(path.resolve(opts.modules) + '/')('playwright-core');
-} catch {
-  skip(`no playwright-core in ${opts.modules} (tools/dev web installs it)`);
-}
+const opts = parseOptions();
+const { chromium, playwright } = needBrowser(opts, skipper('browser test'));
 const outDir = opts.out || fs.mkdtempSync('/tmp/mirlobo-web-');
 fs.mkdirSync(outDir, { recursive: true });
+const { fail, finish } = counters();
 
-let failures = 0;
-const fail = (what) => {
-  failures++;
-  console.log(`FAIL ${what}`);
-};
+const server = await serveBuild(opts.web);
+const browser = await playwright.chromium.launch({ executablePath: chromium, args: chromiumArgs() });
 
-// The build's folder on 127.0.0.1, each file with its type.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = path.basename(decodeURIComponent(new URL(req.url, 'http://localhost').pathname));
-  fs.readFile(path.join(opts.web, name), (err, data) => {
-    if (err) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-    res.end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/mirlobo.html`;
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await playwright.chromium.launch({ executablePath: chromium, args });
-
-const pageUrl = (argv) => `${base}?args=${encodeURIComponent(argv.join(' '))}`;
+const pageUrl = (argv) => pageAt(server.base, argv);
 async function openPage(context, argv) {
   const page = await context.newPage();
   page.on('pageerror', (e) => fail(`page error: ${e.message}`));
@@ -72,7 +31,6 @@ async function openPage(context, argv) {
 const runLine = (page, line) => page.evaluate((l) => window.mirlobo.script(l), line);
 
 // The scripts: fixtures with a dump after every command that runs frames and at the end.
-const fixtureLevels = path.join(opts.fixtures, 'levels');
 const scripts = ['diagonal_chain', 'back_tracking', 'cage_breaks', 'bombs_long_last_chain'].map((name) => {
   const lines = [];
   for (const line of fs.readFileSync(path.join(opts.fixtures, 'scripts', `${name}.script`), 'utf8').split('\n')) {
@@ -90,16 +48,10 @@ scripts.push({ name: 'level 1 on seed 11', seed: 11,
 const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
 for (const script of scripts) {
   const seed = script.seed || 7;
-  const native = spawnSync(opts.native, ['--headless', '--seed', String(seed), '--script', '-'], {
-    input: script.lines.map((l) => l.replaceAll('@FIXTURES@', opts.fixtures)).join('\n') + '\n',
-    encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+  const native = runNative(opts.native, ['--headless', '--seed', String(seed), '--script', '-'],
+    script.lines.map((l) => l.replaceAll('@FIXTURES@', opts.fixtures)).join('\n') + '\n');
   const page = await openPage(context, ['--headless', '--seed', String(seed), '--script', '-']);
-  // The fixtures' levels are written into the page's file system.
-  await page.evaluate((files) => {
-    window.Module.FS.mkdirTree('/fixtures/levels');
-    for (const [name, text] of files) window.Module.FS.writeFile(`/fixtures/levels/${name}`, text);
-  }, fs.readdirSync(fixtureLevels).filter((n) => fs.statSync(path.join(fixtureLevels, n)).isFile())
-    .map((n) => [n, fs.readFileSync(path.join(fixtureLevels, n), 'utf8')]));
+  await putFixtureLevels(page, opts.fixtures);
   let web = '';
   for (const line of script.lines) web += await runLine(page, line.replaceAll('@FIXTURES@', '/fixtures'));
   await page.close();
@@ -199,8 +151,7 @@ await context.close();
 
 await browser.close();
 server.close();
-console.log(failures ? `${failures} failed` : 'all browser checks passed');
-process.exit(failures ? 1 : 0);
+finish('all browser checks passed');
 
 // An 8-bit RGB or RGBA PNG without interlacing (as Chromium writes them) as RGBA pixels.
 function DecodePng(buf) {

@@ -10,63 +10,22 @@
 //        --bot build/release/mirlobo-bot --levels assets/Levels --modules build/webtest/node_modules
 //        [--out DIR] [--plays N]
 // Exit status 77 (one line) when Chromium, playwright-core or the browser build is missing.
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { chromiumArgs, counters, needBrowser, pageUrl as pageAt, parseOptions, runNative, serveBuild,
+  skipper } from './harness.mjs';
 
-const opts = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-const skip = (why) => {
-  console.log(`browser editor test skipped: ${why}`);
-  process.exit(77);
-};
-const chromium = ['chromium', 'chromium-browser']
-  .map((name) => (process.env.PATH || '').split(':').map((d) => path.join(d, name)))
-  .flat()
-  .find((p) => fs.existsSync(p));
-if (!chromium) skip('no Chromium on PATH (Debian: chromium)');
-for (const f of ['mirlobo.html', 'mirlobo.js', 'mirlobo.wasm', 'mirlobo.data'])
-  if (!fs.existsSync(path.join(opts.web, f))) skip(`no browser build in ${opts.web} (tools/dev web makes it)`);
-let playwright;
-try {
-  playwright = createRequire(path.resolve(opts.modules) + '/')('playwright-core');
-} catch {
-  skip(`no playwright-core in ${opts.modules} (tools/dev web installs it)`);
-}
+const opts = parseOptions();
+const { chromium, playwright } = needBrowser(opts, skipper('browser editor test'));
 const outDir = opts.out || fs.mkdtempSync(path.join(os.tmpdir(), 'mirlobo-web-editor-'));
 fs.mkdirSync(outDir, { recursive: true });
 const plays = Number(opts.plays || 100);
+const { fail, check, finish } = counters();
 
-let failures = 0;
-const fail = (what) => {
-  failures++;
-  console.log(`FAIL ${what}`);
-};
-const check = (ok, good, bad) => (ok ? console.log(`ok ${good}`) : fail(bad));
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = path.basename(decodeURIComponent(new URL(req.url, 'http://localhost').pathname));
-  fs.readFile(path.join(opts.web, name), (err, data) => {
-    if (err) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-    res.end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/mirlobo.html`;
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await playwright.chromium.launch({ executablePath: chromium, args });
-const pageUrl = (argv) => `${base}?args=${encodeURIComponent(argv.join(' '))}`;
+const server = await serveBuild(opts.web);
+const browser = await playwright.chromium.launch({ executablePath: chromium, args: chromiumArgs() });
+const pageUrl = (argv) => pageAt(server.base, argv);
 
 // The game in the page (its frames on the page's animation frames), its script lines queued
 // for the frames; what they print goes to the console, where the dumps are picked up.
@@ -196,9 +155,8 @@ const stepperPresses = [['LimitMinus', 18], ['ColoursMinus', 1], ['Star1Minus', 
 const nativeText = (() => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirlobo-editor-native-'));
   const file = path.join(dir, 'made.txt');
-  const run = spawnSync(opts.native, ['--headless', '--seed', '3', '--data-dir', dir, '--script', '-'], {
-    input: [`edit open ${file}`, ...nativeEdits, 'edit save'].join('\n') + '\n', encoding: 'utf8',
-    env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+  const run = runNative(opts.native, ['--headless', '--seed', '3', '--data-dir', dir, '--script', '-'],
+    [`edit open ${file}`, ...nativeEdits, 'edit save'].join('\n') + '\n');
   const text = run.status === 0 && fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : null;
   fs.rmSync(dir, { recursive: true, force: true });
   if (text === null) fail(`the native editor did not save the level (status ${run.status}): ${run.stderr}`);
@@ -347,8 +305,8 @@ try {
     `${frames.length} frames in ${seconds.toFixed(2)} s, the longest gap ${longest.toFixed(0)} ms`);
   if (opts.bot && opts.levels) {
     const levelFile = path.join(opts.levels, `${opts.level || 21}.txt`);
-    const bot = spawnSync(opts.bot, [levelFile, '--plays', String(plays), '--seed', '1', '--jobs', '2',
-      '--suggest-stars'], { encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+    const bot = runNative(opts.bot, [levelFile, '--plays', String(plays), '--seed', '1', '--jobs', '2',
+      '--suggest-stars']);
     // The report's two rows of the level: the means, then the stars and the suggestion.
     const rows = bot.stdout.split('\n').filter((l) => l.startsWith(path.basename(levelFile) + ' '))
       .map((l) => l.trim().split(/\s+/));
@@ -367,5 +325,4 @@ try {
 await context.close();
 await browser.close();
 server.close();
-console.log(failures ? `${failures} failed` : 'all browser editor checks passed');
-process.exit(failures ? 1 : 0);
+finish('all browser editor checks passed');

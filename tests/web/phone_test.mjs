@@ -8,59 +8,19 @@
 //   node tests/web/phone_test.mjs --web build/web --native build/release/mirlobo
 //        --fixtures tests/fixtures --modules build/webtest/node_modules
 // Exit status 77 (one line) when Chromium, playwright-core or the browser build is missing.
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { chromiumArgs, counters, needBrowser, pageUrl, parseOptions, putFixtureLevels, runNative, serveBuild,
+  skipper } from './harness.mjs';
 
-const opts = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-const skip = (why) => {
-  console.log(`phone test skipped: ${why}`);
-  process.exit(77);
-};
-const chromium = ['chromium', 'chromium-browser']
-  .map((name) => (process.env.PATH || '').split(':').map((d) => path.join(d, name)))
-  .flat()
-  .find((p) => fs.existsSync(p));
-if (!chromium) skip('no Chromium on PATH (Debian: chromium)');
-for (const f of ['mirlobo.html', 'mirlobo.js', 'mirlobo.wasm', 'mirlobo.data'])
-  if (!fs.existsSync(path.join(opts.web, f))) skip(`no browser build in ${opts.web} (tools/dev web makes it)`);
-let playwright;
-try {
-  playwright = createRequire(path.resolve(opts.modules) + '/')('playwright-core');
-} catch {
-  skip(`no playwright-core in ${opts.modules} (tools/dev web installs it)`);
-}
+const opts = parseOptions();
+const { chromium, playwright } = needBrowser(opts, skipper('phone test'));
+const { fail, check, finish } = counters();
 
-let failures = 0;
-const fail = (what) => {
-  failures++;
-  console.log(`FAIL ${what}`);
-};
-const check = (ok, good, bad) => (ok ? console.log(`ok ${good}`) : fail(bad));
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = path.basename(decodeURIComponent(new URL(req.url, 'http://localhost').pathname));
-  fs.readFile(path.join(opts.web, name), (err, data) => {
-    if (err) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-    res.end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/mirlobo.html`;
-const launchArgs = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
-const browser = await playwright.chromium.launch({ executablePath: chromium, args: launchArgs });
+const server = await serveBuild(opts.web);
+const base = server.base;
+const browser = await playwright.chromium.launch({ executablePath: chromium, args: chromiumArgs() });
 const phone = { width: 390, height: 844 };
 const density = 3;
 const cap = 2;  // the page's default cap on the drawing buffer's pixel ratio
@@ -78,7 +38,7 @@ async function openGame(context, argv, extra = '') {
     if (m.type() === 'log' && text.startsWith('{')) game.printed.push(text);
     game.logs.push({ type: m.type(), text });
   });
-  await page.goto(`${base}?args=${encodeURIComponent(argv.join(' '))}${extra}`);
+  await page.goto(pageUrl(base, argv, extra));
   await page.evaluate(() => window.mirlobo.ready);
   return game;
 }
@@ -154,9 +114,8 @@ function checkLogLevels(game, where) {
   }
   lines.push('dump');
   const record = path.join(tmp, 'run.script');
-  const native = spawnSync(opts.native, ['--headless', '--seed', '7', '--window', `${width}x${height}`, '--data-dir',
-    path.join(tmp, 'data'), '--record', record, '--script', '-'], {
-    input: lines.join('\n') + '\n', encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+  const native = runNative(opts.native, ['--headless', '--seed', '7', '--window', `${width}x${height}`, '--data-dir',
+    path.join(tmp, 'data'), '--record', record, '--script', '-'], lines.join('\n') + '\n');
   const nativeDumps = native.stdout.split('\n').filter((l) => l.startsWith('{'));
   const recorded = native.status === 0 ? fs.readFileSync(record, 'utf8').split('\n') : [];
   fs.rmSync(tmp, { recursive: true, force: true });
@@ -168,12 +127,7 @@ function checkLogLevels(game, where) {
     `the canvas draws at ${size.width} x ${size.height} for ${size.cssWidth} x ${size.cssHeight} CSS pixels at density ${density}`,
     `at density ${density} the canvas is ${size.width} x ${size.height} for ${size.cssWidth} x ${size.cssHeight} CSS ` +
       `pixels, not ${width} x ${height} (the pixel ratio capped at ${cap})`);
-  const fixtureLevels = path.join(opts.fixtures, 'levels');
-  await page.evaluate((files) => {
-    window.Module.FS.mkdirTree('/fixtures/levels');
-    for (const [name, text] of files) window.Module.FS.writeFile(`/fixtures/levels/${name}`, text);
-  }, fs.readdirSync(fixtureLevels).filter((n) => fs.statSync(path.join(fixtureLevels, n)).isFile())
-    .map((n) => [n, fs.readFileSync(path.join(fixtureLevels, n), 'utf8')]));
+  await putFixtureLevels(page, opts.fixtures);
   const cdp = await context.newCDPSession(page);
   const ratio = size.width / size.cssWidth;
   // One frame of the page, with `line` fed to its script first; false when no frame came
@@ -347,7 +301,7 @@ const context = await newPhone();
       : match(q));
   });
   const damage = await context.newPage();
-  await damage.goto(`${base}?args=${encodeURIComponent('--headless --script -')}`);
+  await damage.goto(pageUrl(base, ['--headless', '--script', '-']));
   await damage.evaluate(() => window.mirlobo.ready);
   const removed = await damage.evaluate(() => new Promise((resolve) => {
     const open = indexedDB.open('/data');
@@ -391,5 +345,4 @@ await context.close();
 
 await browser.close();
 server.close();
-console.log(failures ? `${failures} failed` : 'all phone checks passed');
-process.exit(failures ? 1 : 0);
+finish('all phone checks passed');

@@ -5,39 +5,22 @@
 //   node tools/web/perf.mjs [--web build/web] [--modules build/webtest/node_modules] [--seconds 5]
 // (tools/dev web-perf runs it.)
 import fs from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
 import path from 'node:path';
+import { chromiumArgs, needBrowser, pageUrl, parseOptions, serveBuild } from '../../tests/web/harness.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-const opts = { web: path.join(root, 'build/web'), modules: path.join(root, 'build/webtest/node_modules'), seconds: '5' };
-for (let i = 2; i + 1 < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const opts = parseOptions({ web: path.join(root, 'build/web'), modules: path.join(root, 'build/webtest/node_modules'),
+  seconds: '5' });
 const seconds = Number(opts.seconds);
-const chromium = ['chromium', 'chromium-browser']
-  .map((name) => (process.env.PATH || '').split(':').map((d) => path.join(d, name)))
-  .flat()
-  .find((p) => fs.existsSync(p));
-if (!chromium) throw new Error('no Chromium on PATH (Debian: chromium)');
-if (!fs.existsSync(path.join(opts.web, 'mirlobo.wasm'))) throw new Error(`no browser build in ${opts.web} (tools/dev web)`);
-const playwright = createRequire(path.resolve(opts.modules) + '/')('playwright-core');
+// Not a test: what is missing is an error.
+const { chromium, playwright } = needBrowser(opts, (why) => {
+  throw new Error(why);
+}, { files: ['mirlobo.wasm'] });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = path.basename(decodeURIComponent(new URL(req.url, 'http://localhost').pathname));
-  fs.readFile(path.join(opts.web, name), (err, data) => {
-    if (err) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
-    res.end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/mirlobo.html`;
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const server = await serveBuild(opts.web);
+const base = server.base;
+// Fewer of the arguments than the tests give, as these figures have always been taken.
+const args = chromiumArgs(['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking']);
 const browser = await playwright.chromium.launch({ executablePath: chromium, args });
 
 // Frames a second between two times of the page (its animation frames, one engine tick each).
@@ -58,7 +41,7 @@ async function open(density, extra, argv) {
     };
   });
   const page = await context.newPage();
-  await page.goto(`${base}?args=${encodeURIComponent(argv.join(' '))}${extra}`);
+  await page.goto(pageUrl(base, argv, extra));
   await page.evaluate(() => window.mirlobo.ready);
   return { context, page };
 }
