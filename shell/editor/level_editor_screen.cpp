@@ -151,6 +151,34 @@ bool IsNumber(const std::string& s, int& n) {
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
+// Why a text did not open: the log's lines (English, FILE:LINE) and the same in the player's
+// language, as the editor shows them.
+struct OpenMessages {
+    std::vector<std::string> lines, shown;
+};
+
+OpenMessages CannotRead(const std::string& name, const std::string& why) {
+    return {{name + ": cannot read the level text (" + why + ")"},
+            {LocalizedFormat("EditorCannotRead", {name, why})}};
+}
+
+// The checker's errors and unplayable findings of a text the editor refused.
+OpenMessages NotOpened(const std::string& name, const std::vector<LintProblem>& problems) {
+    OpenMessages m;
+    for (const LintProblem& p : problems)
+        if (p.isError || p.unplayable) {
+            m.lines.push_back(FormatLintProblem(name, p));
+            m.shown.push_back(LocalizedFormat(
+                "EditorFailureLine",
+                {p.line > 0 ? name + ":" + std::to_string(p.line) : name, ProblemWords(p, false)}));
+        }
+    if (m.lines.empty()) {
+        m.lines.push_back(name + ": the level text cannot be opened");
+        m.shown.push_back(LocalizedFormat("EditorCannotOpenText", {name}));
+    }
+    return m;
+}
+
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -279,14 +307,13 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
             Open(std::move(fresh), MakeLevelSaveTarget(target));
             return true;
         }
-        auto loaded = Resources::CheckFile(path, Resources::kMaxTextBytes, &why)
-                          ? Resources::ReadFile(path, &why, Resources::kMaxTextBytes)
-                          : std::nullopt;
-        if (!loaded) {
-            openFailure_.push_back(which + ": cannot read the level text (" + why + ")");
-            openFailureShown_.push_back(LocalizedFormat("EditorCannotRead", {which, why}));
-        } else
+        if (auto loaded = Resources::ReadFile(path, &why, Resources::kMaxTextBytes)) {
             text = *loaded;
+        } else {
+            OpenMessages m = CannotRead(which, why);
+            openFailure_ = std::move(m.lines);
+            openFailureShown_ = std::move(m.shown);
+        }
     }
     if (openFailure_.empty()) {
         auto opened = LevelEditor::Open(text, resource, &problems);
@@ -294,17 +321,9 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
             Open(std::move(*opened), MakeLevelSaveTarget(target));
             return true;
         }
-        for (const LintProblem& p : problems)
-            if (p.isError || p.unplayable) {
-                openFailure_.push_back(FormatLintProblem(resource, p));
-                openFailureShown_.push_back(LocalizedFormat(
-                    "EditorFailureLine", {p.line > 0 ? resource + ":" + std::to_string(p.line) : resource,
-                                          ProblemWords(p, false)}));
-            }
-        if (openFailure_.empty()) {
-            openFailure_.push_back(resource + ": the level text cannot be opened");
-            openFailureShown_.push_back(LocalizedFormat("EditorCannotOpenText", {resource}));
-        }
+        OpenMessages m = NotOpened(resource, problems);
+        openFailure_ = std::move(m.lines);
+        openFailureShown_ = std::move(m.shown);
     }
     // Nothing is opened and nothing will be written: the editor shows why.
     editor_.reset();
@@ -318,27 +337,17 @@ bool LevelEditorScreen::OpenLevel(const std::string& which, std::optional<std::s
 }
 
 bool LevelEditorScreen::OpenText(const std::string& name, std::string_view text, std::string* error) {
-    if (text.size() > Resources::kMaxTextBytes)
-        return FailOpen({name + ": cannot read the level text (longer than 1 MB)"},
-                        {LocalizedFormat("EditorCannotRead", {name, "longer than 1 MB"})}, name, error);
+    if (text.size() > Resources::kMaxTextBytes) {
+        OpenMessages m = CannotRead(name, "longer than 1 MB");
+        return FailOpen(std::move(m.lines), std::move(m.shown), name, error);
+    }
     std::vector<LintProblem> problems;
     if (auto opened = LevelEditor::Open(text, name, &problems)) {
         Open(std::move(*opened), MakeLevelSaveTarget(LevelStoragePath(name)));
         return true;
     }
-    std::vector<std::string> lines, shown;
-    for (const LintProblem& p : problems)
-        if (p.isError || p.unplayable) {
-            lines.push_back(FormatLintProblem(name, p));
-            shown.push_back(LocalizedFormat(
-                "EditorFailureLine",
-                {p.line > 0 ? name + ":" + std::to_string(p.line) : name, ProblemWords(p, false)}));
-        }
-    if (lines.empty()) {
-        lines.push_back(name + ": the level text cannot be opened");
-        shown.push_back(LocalizedFormat("EditorCannotOpenText", {name}));
-    }
-    return FailOpen(std::move(lines), std::move(shown), name, error);
+    OpenMessages m = NotOpened(name, problems);
+    return FailOpen(std::move(m.lines), std::move(m.shown), name, error);
 }
 
 // A chosen text that cannot be opened: its messages are shown, the level being edited (if
@@ -384,15 +393,12 @@ void LevelEditorScreen::OpenPageFile() {
         return;
     }
     std::string why;
-    auto text = Resources::CheckFile(file->name, Resources::kMaxTextBytes, &why)
-                    ? Resources::ReadFile(file->name, &why, Resources::kMaxTextBytes)
-                    : std::nullopt;
-    if (!text) {
-        FailOpen({file->name + ": cannot read the level text (" + why + ")"},
-                 {LocalizedFormat("EditorCannotRead", {file->name, why})}, file->name, nullptr);
+    if (auto text = Resources::ReadFile(file->name, &why, Resources::kMaxTextBytes)) {
+        OpenText(file->name, *text);
         return;
     }
-    OpenText(file->name, *text);
+    OpenMessages m = CannotRead(file->name, why);
+    FailOpen(std::move(m.lines), std::move(m.shown), file->name, nullptr);
 }
 
 void LevelEditorScreen::Open(LevelEditor editor, std::unique_ptr<LevelSaveTarget> target) {
