@@ -64,7 +64,11 @@ void LevelManager::InitLevel() {
 void LevelManager::GenerateLevel() {
     cursor_.Reset();
     const float z = scene_.GameField ? scene_.GameField->transform().localPosition.z : 0.f;
-    const Vec3 pos{-static_cast<float>(maxCols) * 1.6f * 0.5f + 0.8f, static_cast<float>(maxRows) / 1.4f, z};
+    CreateSquares();
+    AnimateField(FieldRestPosition(z));
+}
+
+void LevelManager::CreateSquares() {
     // Neighbouring cells differ along rows and columns, for even and odd widths alike.
     bool chessColor = false;
     for (int row = 0; row < maxRows; ++row) {
@@ -74,7 +78,11 @@ void LevelManager::GenerateLevel() {
             chessColor = !chessColor;
         }
     }
-    AnimateField(pos);
+}
+
+Vec3 LevelManager::FieldRestPosition(float z) const {
+    const float lift = target == Target::COLLECT ? 0.3f : 0.f;
+    return {-static_cast<float>(maxCols) * 1.6f * 0.5f + 0.8f, static_cast<float>(maxRows) / 1.4f + lift, z};
 }
 
 Square* LevelManager::CreateSquare(int col, int row, bool chessColor) {
@@ -320,11 +328,10 @@ void LevelManager::SetOutline(int col, int row, float zRot) {
 
 void LevelManager::AnimateField(Vec3 pos) {
     if (!scene_.GameField) return;
-    const float lift = target == Target::COLLECT ? 0.3f : 0.f;
     AnimationClip appear("appear", 1.f);
     appear.SetCurve(ClipChannel::LocalPositionX,
                     AnimationCurve{{0, pos.x + kSlideDistance}, {0.7f, pos.x - 0.2f}, {0.8f, pos.x}});
-    appear.SetCurve(ClipChannel::LocalPositionY, AnimationCurve{{0, pos.y + lift}, {1, pos.y + lift}});
+    appear.SetCurve(ClipChannel::LocalPositionY, AnimationCurve{{0, pos.y}, {1, pos.y}});
     appear.AddEvent(1.f, GameFieldAnim::kEndEvent);
 
     auto* anim = scene_.GameField->GetComponent<Animation>();
@@ -332,7 +339,7 @@ void LevelManager::AnimateField(Vec3 pos) {
     anim->AddClip(std::move(appear));
     // The clip's end event goes to the board root's receiver, which lets the boosts apply.
     if (!scene_.GameField->GetComponent<GameFieldAnim>()) scene_.GameField->AddComponent<GameFieldAnim>();
-    scene_.GameField->transform().localPosition = {pos.x + kSlideDistance, pos.y + lift, pos.z};
+    scene_.GameField->transform().localPosition = {pos.x + kSlideDistance, pos.y, pos.z};
     // The board is laid out for where the slide-in ends.
     boardRestPosition_ = scene_.GameField->transform().position() - Vec3{kSlideDistance, 0, 0};
     anim->Play("appear");

@@ -24,19 +24,9 @@ void LevelManager::ShowBoardPreview(const LevelData& level) {
     firstSquarePosition = field->transform().position().xy();
     squaresArray.assign(static_cast<size_t>(maxRows) * static_cast<size_t>(maxCols), nullptr);
     // The cells as GenerateLevel lays them out, at the place its slide-in ends.
-    bool chessColor = false;
-    for (int row = 0; row < maxRows; ++row) {
-        if (maxCols % 2 == 0) chessColor = !chessColor;
-        for (int col = 0; col < maxCols; ++col) {
-            CreateSquare(col, row, chessColor);
-            chessColor = !chessColor;
-        }
-    }
+    CreateSquares();
     GenerateOutline();
-    const float lift = target == Target::COLLECT ? 0.3f : 0.f;
-    field->transform().localPosition = {-static_cast<float>(maxCols) * 1.6f * 0.5f + 0.8f,
-                                        static_cast<float>(maxRows) / 1.4f + lift,
-                                        field->transform().localPosition.z};
+    field->transform().localPosition = FieldRestPosition(field->transform().localPosition.z);
     boardRestPosition_ = field->transform().position();
 }
 

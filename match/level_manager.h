@@ -277,7 +277,12 @@ class LevelManager : public Component, public LevelData {
     std::string outline3 = "outline_outer";
     void InitLevel();
     void GenerateLevel();
+    // Every cell of the board, row by row, in the alternating colours of a chess board.
+    void CreateSquares();
     Square* CreateSquare(int col, int row, bool chessColor);
+    // Where the board's root rests when it has slid in (the depth `z` kept): centred across,
+    // and lifted on an ingredient level, whose bottom row leads the ingredients out.
+    Vec3 FieldRestPosition(float z) const;
     void CreateObstacles(int col, int row, Square* square, SquareTypes type);
     void GenerateOutline();
     void SetOutline(int col, int row, float zRot);
