@@ -33,42 +33,38 @@ sim::EstimateOptions OptionsOf(const EstimateRequest& r) {
     return o;
 }
 
-class SlicedLevelEstimator : public LevelEstimator {
+// A run of the estimate library behind the editor's interface: the sliced one (one thread,
+// a slice a frame) and the background one (its own threads) answer alike.
+template <class Run>
+class SimLevelEstimator : public LevelEstimator {
+  public:
+    void Start(const EstimateRequest& r) override { run_.emplace(r.levelText, OptionsOf(r)); }
+    int Done() const override { return run_ ? run_->Done() : 0; }
+    int Total() const override { return run_ ? run_->Total() : 0; }
+    bool Finished() const override { return !run_ || run_->Finished(); }
+    void Cancel() override {
+        if (run_) run_->Cancel();
+    }
+    // Finished: a background run's thread has ended, so this does not wait.
+    EstimateFigures Result() override { return run_ ? FiguresOf(run_->Result()) : EstimateFigures{}; }
+
+  protected:
+    std::optional<Run> run_;
+};
+
+class SlicedLevelEstimator : public SimLevelEstimator<sim::SlicedEstimate> {
   public:
     explicit SlicedLevelEstimator(double sliceSeconds) : slice_(sliceSeconds) {}
-    void Start(const EstimateRequest& r) override { run_.emplace(r.levelText, OptionsOf(r)); }
     void Update() override {
         if (run_ && !run_->Finished()) run_->Step(slice_);
     }
-    int Done() const override { return run_ ? run_->Done() : 0; }
-    int Total() const override { return run_ ? run_->Total() : 0; }
-    bool Finished() const override { return !run_ || run_->Finished(); }
-    void Cancel() override {
-        if (run_) run_->Cancel();
-    }
-    EstimateFigures Result() override { return run_ ? FiguresOf(run_->Result()) : EstimateFigures{}; }
 
   private:
     double slice_;
-    std::optional<sim::SlicedEstimate> run_;
 };
 
 #ifndef __EMSCRIPTEN__
-class ThreadedLevelEstimator : public LevelEstimator {
-  public:
-    void Start(const EstimateRequest& r) override { run_.emplace(r.levelText, OptionsOf(r)); }
-    int Done() const override { return run_ ? run_->Done() : 0; }
-    int Total() const override { return run_ ? run_->Total() : 0; }
-    bool Finished() const override { return !run_ || run_->Finished(); }
-    void Cancel() override {
-        if (run_) run_->Cancel();
-    }
-    // Finished: the thread has ended its run, so this does not wait.
-    EstimateFigures Result() override { return run_ ? FiguresOf(run_->Result()) : EstimateFigures{}; }
-
-  private:
-    std::optional<sim::BackgroundEstimate> run_;
-};
+using ThreadedLevelEstimator = SimLevelEstimator<sim::BackgroundEstimate>;
 #endif
 
 }  // namespace
